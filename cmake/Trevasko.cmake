@@ -1,0 +1,66 @@
+# Shared build settings and helpers for every target of the project.
+
+set(TREVASKO_BUNDLE_DIR ${CMAKE_BINARY_DIR}/TrevaskoAdvancedEditor.app)
+set(TREVASKO_BUNDLE_MACOS_DIR ${TREVASKO_BUNDLE_DIR}/Contents/MacOS)
+set(TREVASKO_BUNDLE_RESOURCES_DIR ${TREVASKO_BUNDLE_DIR}/Contents/Resources)
+
+add_library(trevasko_options INTERFACE)
+target_compile_options(trevasko_options INTERFACE -Wall -Wextra)
+if(TREVASKO_SANITIZE)
+  target_compile_options(trevasko_options INTERFACE
+    -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+  target_link_options(trevasko_options INTERFACE -fsanitize=address,undefined)
+endif()
+
+# trevasko_library(<name> [LIBS <targets>...])
+# A static library made of every source in the calling folder.
+function(trevasko_library name)
+  cmake_parse_arguments(ARG "" "" "LIBS;EXTRA_SOURCES" ${ARGN})
+  file(GLOB sources CONFIGURE_DEPENDS
+    ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp
+    ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
+  add_library(${name} STATIC ${sources} ${ARG_EXTRA_SOURCES})
+  target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
+  target_link_libraries(${name} PUBLIC trevasko_options ${ARG_LIBS})
+endfunction()
+
+# trevasko_add_qtests(<test-prefix> [DIR <folder>] LIBS <targets>...)
+# One Qt Test executable and one ctest test per tst_*.cpp in the folder
+# (the calling folder by default). Tests run headless.
+function(trevasko_add_qtests prefix)
+  cmake_parse_arguments(ARG "" "DIR" "LIBS;ENVIRONMENT" ${ARGN})
+  if(NOT ARG_DIR)
+    set(ARG_DIR ${CMAKE_CURRENT_SOURCE_DIR})
+  endif()
+  string(REPLACE "/" "_" label ${prefix})
+  file(GLOB tests CONFIGURE_DEPENDS ${ARG_DIR}/tst_*.cpp)
+  foreach(src ${tests})
+    get_filename_component(base ${src} NAME_WE)
+    set(target test_${label}_${base})
+    add_executable(${target} ${src})
+    target_link_libraries(${target} PRIVATE trevasko_options Qt6::Test ${ARG_LIBS})
+    if(TARGET trevasko_test_support)
+      target_link_libraries(${target} PRIVATE trevasko_test_support)
+    endif()
+    add_test(NAME ${prefix}/${base} COMMAND ${target})
+    set_tests_properties(${prefix}/${base} PROPERTIES
+      ENVIRONMENT "QT_QPA_PLATFORM=offscreen;${ARG_ENVIRONMENT}"
+      TIMEOUT 300)
+  endforeach()
+endfunction()
+
+# trevasko_add_benchmarks(<prefix> [DIR <folder>] LIBS <targets>...)
+# One Google Benchmark executable per bm_*.cpp in the folder.
+function(trevasko_add_benchmarks prefix)
+  cmake_parse_arguments(ARG "" "DIR" "LIBS" ${ARGN})
+  if(NOT ARG_DIR)
+    set(ARG_DIR ${CMAKE_CURRENT_SOURCE_DIR})
+  endif()
+  string(REPLACE "/" "_" label ${prefix})
+  file(GLOB benches CONFIGURE_DEPENDS ${ARG_DIR}/bm_*.cpp)
+  foreach(src ${benches})
+    get_filename_component(base ${src} NAME_WE)
+    add_executable(bench_${label}_${base} ${src})
+    target_link_libraries(bench_${label}_${base} PRIVATE trevasko_options benchmark::benchmark ${ARG_LIBS})
+  endforeach()
+endfunction()

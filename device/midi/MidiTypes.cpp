@@ -1,0 +1,7 @@
+#include "device/midi/MidiTypes.h"
+
+void registerMidiMetaTypes()
+{
+    qRegisterMetaType<MIDIPacket>("MIDIPacket");
+    qRegisterMetaType<MIDIPacketList>("MIDIPacketList");
+}

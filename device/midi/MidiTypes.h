@@ -1,0 +1,59 @@
+#pragma once
+
+// The MIDI services layer's value types. Everything that builds or reads a
+// packet (device link, hosted engine, MIDI input lines) uses these.
+
+#include <QList>
+#include <QMetaType>
+#include <QtGlobal>
+
+#include <array>
+#include <cstdint>
+#include <cstring>
+
+// Handle of a source or destination; 0 means none. Handles are never reused
+// for another endpoint in the life of the process.
+using MIDIEndpointRef = quint32;
+// Handle of a client port; 0 means none.
+using MIDIPortRef = quint32;
+
+struct MIDIPacket
+{
+    static constexpr int kMaxData = 256;
+
+    quint64 timeStamp = 0; // always 0: now
+    quint16 length = 0;
+    std::array<quint8, kMaxData> data{};
+
+    MIDIPacket() = default;
+
+    // Builds a packet from up to kMaxData bytes; longer input is cut.
+    static MIDIPacket fromBytes(const quint8 *bytes, int count)
+    {
+        MIDIPacket packet;
+        const int n = qBound(0, count, kMaxData);
+        if (n > 0)
+            std::memcpy(packet.data.data(), bytes, size_t(n));
+        packet.length = quint16(n);
+        return packet;
+    }
+    static MIDIPacket fromBytes(std::initializer_list<quint8> bytes)
+    {
+        return fromBytes(bytes.begin(), int(bytes.size()));
+    }
+
+    bool operator==(const MIDIPacket &other) const
+    {
+        return length == other.length
+               && std::memcmp(data.data(), other.data.data(), length) == 0;
+    }
+};
+
+using MIDIPacketList = QList<MIDIPacket>;
+
+Q_DECLARE_METATYPE(MIDIPacket)
+Q_DECLARE_METATYPE(MIDIPacketList)
+
+// Registers the packet types for queued connections and signal spies; cheap
+// and safe to call more than once.
+void registerMidiMetaTypes();

@@ -1,0 +1,172 @@
+#include "hosted/TimerService.h"
+
+#include <QElapsedTimer>
+#include <QPointer>
+#include <QTimer>
+
+#include <chrono>
+
+namespace {
+
+class QtEngineTimer final : public EngineTimer
+{
+public:
+    explicit QtEngineTimer(QObject *parent)
+        : EngineTimer(parent)
+    {
+        m_timer.setTimerType(Qt::PreciseTimer);
+        connect(&m_timer, &QTimer::timeout, this, &EngineTimer::timeout);
+    }
+
+    void start(int intervalMs) override { m_timer.start(intervalMs); }
+    void start() override { m_timer.start(); }
+    void stop() override { m_timer.stop(); }
+    bool isActive() const override { return m_timer.isActive(); }
+    void setInterval(int intervalMs) override { m_timer.setInterval(intervalMs); }
+    int interval() const override { return m_timer.interval(); }
+    void setSingleShot(bool singleShot) override { m_timer.setSingleShot(singleShot); }
+    bool isSingleShot() const override { return m_timer.isSingleShot(); }
+
+private:
+    QTimer m_timer;
+};
+
+qint64 monotonicNs()
+{
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+} // namespace
+
+class ManualEngineTimer final : public EngineTimer
+{
+public:
+    ManualEngineTimer(ManualTimerService *service, QObject *parent)
+        : EngineTimer(parent)
+        , m_service(service)
+    {
+        m_service->m_timers.append(this);
+    }
+    ~ManualEngineTimer() override
+    {
+        if (m_service)
+            m_service->m_timers.removeOne(this);
+    }
+
+    void start(int intervalMs) override
+    {
+        m_interval = qMax(0, intervalMs);
+        start();
+    }
+    void start() override
+    {
+        m_active = true;
+        m_due = m_service->m_now + m_interval;
+        m_order = ++m_service->m_sequence;
+    }
+    void stop() override { m_active = false; }
+    bool isActive() const override { return m_active; }
+    void setInterval(int intervalMs) override
+    {
+        m_interval = qMax(0, intervalMs);
+        if (m_active)
+            start();
+    }
+    int interval() const override { return m_interval; }
+    void setSingleShot(bool singleShot) override { m_singleShot = singleShot; }
+    bool isSingleShot() const override { return m_singleShot; }
+
+    void fire()
+    {
+        if (m_singleShot) {
+            m_active = false;
+        } else {
+            // A zero interval still moves time on, so advance() ends.
+            m_due += qMax(1, m_interval);
+            m_order = ++m_service->m_sequence;
+        }
+        emit timeout();
+    }
+
+    ManualTimerService *m_service;
+    bool m_active = false;
+    bool m_singleShot = false;
+    int m_interval = 0;
+    qint64 m_due = 0;
+    quint64 m_order = 0;
+};
+
+void TimerService::singleShot(int ms, QObject *context, std::function<void()> action)
+{
+    EngineTimer *timer = createTimer(context);
+    timer->setSingleShot(true);
+    QObject::connect(timer, &EngineTimer::timeout, timer, [timer, action = std::move(action)] {
+        timer->deleteLater();
+        action();
+    });
+    timer->start(ms);
+}
+
+TimerService &TimerService::system()
+{
+    static QtTimerService service;
+    return service;
+}
+
+QtTimerService::QtTimerService()
+    : m_startNs(monotonicNs())
+{}
+
+EngineTimer *QtTimerService::createTimer(QObject *parent)
+{
+    return new QtEngineTimer(parent);
+}
+
+qint64 QtTimerService::elapsedMs() const
+{
+    return (monotonicNs() - m_startNs) / 1000000;
+}
+
+ManualTimerService::~ManualTimerService()
+{
+    for (ManualEngineTimer *timer : std::as_const(m_timers))
+        timer->m_service = nullptr;
+}
+
+EngineTimer *ManualTimerService::createTimer(QObject *parent)
+{
+    return new ManualEngineTimer(this, parent);
+}
+
+ManualEngineTimer *ManualTimerService::nextDue(qint64 limit) const
+{
+    ManualEngineTimer *best = nullptr;
+    for (ManualEngineTimer *timer : m_timers) {
+        if (!timer->m_active || timer->m_due > limit)
+            continue;
+        if (!best || timer->m_due < best->m_due
+            || (timer->m_due == best->m_due && timer->m_order < best->m_order))
+            best = timer;
+    }
+    return best;
+}
+
+void ManualTimerService::advance(qint64 ms)
+{
+    const qint64 target = m_now + qMax<qint64>(0, ms);
+    while (ManualEngineTimer *timer = nextDue(target)) {
+        m_now = qMax(m_now, timer->m_due);
+        timer->fire();
+    }
+    m_now = target;
+}
+
+int ManualTimerService::activeTimerCount() const
+{
+    int count = 0;
+    for (const ManualEngineTimer *timer : m_timers)
+        count += timer->m_active ? 1 : 0;
+    return count;
+}
