@@ -12,13 +12,25 @@ if(TREVASKO_SANITIZE)
   target_link_options(trevasko_options INTERFACE -fsanitize=address,undefined)
 endif()
 
-# trevasko_library(<name> [LIBS <targets>...])
-# A static library made of every source in the calling folder.
+# trevasko_library(<name> [LIBS <targets>...] [EXTRA_SOURCES <files>...])
+# A static library made of every source in the calling folder; nothing is
+# made while the folder has no sources yet. LIBS that are not targets yet are
+# skipped, so folders can fill in any order.
 function(trevasko_library name)
   cmake_parse_arguments(ARG "" "" "LIBS;EXTRA_SOURCES" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS
     ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp
     ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
+  if(NOT sources AND NOT ARG_EXTRA_SOURCES)
+    return()
+  endif()
+  set(libs)
+  foreach(lib ${ARG_LIBS})
+    if(TARGET ${lib} OR NOT lib MATCHES "^trevasko_")
+      list(APPEND libs ${lib})
+    endif()
+  endforeach()
+  set(ARG_LIBS ${libs})
   add_library(${name} STATIC ${sources} ${ARG_EXTRA_SOURCES})
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
   target_link_libraries(${name} PUBLIC trevasko_options ${ARG_LIBS})
