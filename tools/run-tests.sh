@@ -5,10 +5,11 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 bash tools/deps.sh
 cmake -S . -B build-tests -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTREVASKO_SANITIZE=ON
-cmake --build build-tests -j "$(nproc)"
+jobs="${JOBS:-$(nproc)}"
+cmake --build build-tests -j "$jobs"
 export QT_QPA_PLATFORM=offscreen
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:strict_string_checks=1"
 export LSAN_OPTIONS="suppressions=$PWD/tools/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 cd build-tests
-ctest --output-on-failure -j "$(nproc)"
+ctest --output-on-failure -j "$jobs"
