@@ -86,10 +86,10 @@ void AlphaNumManager::slotDisplayParam(int modlineNum, int val)
     else if (m_displayPrefix.size() == 1)
         m_displayPrefix.append(QLatin1Char(' '));
 
-    const bool shows = m_paramDisplayOpen
-                       && (m_displayMode.contains(QLatin1String("Once"))
-                           || m_displayMode.contains(QLatin1String("Initial/Return"))
-                           || m_displayMode.contains(QLatin1String("Immed Param")));
+    const bool shows =
+        m_paramDisplayOpen && (m_displayMode.contains(QLatin1String("Once")) ||
+                               m_displayMode.contains(QLatin1String("Initial/Return")) ||
+                               m_displayMode.contains(QLatin1String("Immed Param")));
     if (!shows)
         return;
 

@@ -82,11 +82,11 @@ void DisplaySink::slotAddLEDPacket(const QString &port, const QList<MIDIPacket> 
     if (identical(packetList, m_lastLedList))
         return;
     for (qsizetype i = 0; i < packetList.size();) {
-        const bool update = i + 2 < packetList.size()
-                            && isController(packetList[i], kKeyController)
-                            && isController(packetList[i + 1], kColourController)
-                            && isController(packetList[i + 2], kStateController)
-                            && packetList[i].data[2] <= 127 && packetList[i + 1].data[2] <= 1;
+        const bool update = i + 2 < packetList.size() &&
+                            isController(packetList[i], kKeyController) &&
+                            isController(packetList[i + 1], kColourController) &&
+                            isController(packetList[i + 2], kStateController) &&
+                            packetList[i].data[2] <= 127 && packetList[i + 1].data[2] <= 1;
         if (update) {
             enqueueLedUpdate(packetList, i, packetList[i].data[2], packetList[i + 1].data[2]);
             i += 3;

@@ -46,11 +46,11 @@ int updateColourAt(const QList<MIDIPacket> &packets, qsizetype i)
     const MIDIPacket &key = packets[i];
     const MIDIPacket &colour = packets[i + 1];
     const MIDIPacket &state = packets[i + 2];
-    const bool isUpdate = key.length == 3 && key.data[0] == kControlChange
-                          && key.data[1] == kKeyController && colour.length == 3
-                          && colour.data[0] == kControlChange
-                          && colour.data[1] == kColourController && state.length == 3
-                          && state.data[0] == kControlChange && state.data[1] == kStateController;
+    const bool isUpdate = key.length == 3 && key.data[0] == kControlChange &&
+                          key.data[1] == kKeyController && colour.length == 3 &&
+                          colour.data[0] == kControlChange && colour.data[1] == kColourController &&
+                          state.length == 3 && state.data[0] == kControlChange &&
+                          state.data[1] == kStateController;
     return isUpdate ? colour.data[2] : -1;
 }
 

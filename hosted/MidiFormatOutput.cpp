@@ -54,11 +54,8 @@ void MidiFormatOutput::slotNoteSet(const QString &port, int channel, int note, i
         port, MIDIPacket::fromBytes({quint8(status), dataByte(note), dataByte(velocity)}));
 }
 
-void MidiFormatOutput::slotNoteLive(const QString &port,
-                                    int channel,
-                                    int oldNote,
-                                    int newNote,
-                                    int velocity)
+void MidiFormatOutput::slotNoteLive(
+    const QString &port, int channel, int oldNote, int newNote, int velocity)
 {
     const int off = statusByte(0x80, channel);
     if (off < 0)
@@ -129,8 +126,8 @@ void MidiFormatOutput::slotMMC(const QString &port, int id, const QString &funct
 {
     for (const MmcCommand &entry : kMmcCommands) {
         if (function == QLatin1String(entry.function)) {
-            emit signalSendMidiPacketList(port, MIDIPacket::fromBytes({0xF0, 0x7F, dataByte(id),
-                                                                       0x06, entry.command, 0xF7}));
+            emit signalSendMidiPacketList(
+                port, MIDIPacket::fromBytes({0xF0, 0x7F, dataByte(id), 0x06, entry.command, 0xF7}));
             return;
         }
     }

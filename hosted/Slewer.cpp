@@ -41,8 +41,8 @@ void Slewer::slotUpdate()
 {
     if (std::trunc(m_slewValue) != std::trunc(m_slewTarget)) {
         const double next = m_slewValue + m_slewStep;
-        const bool passes = (m_slewStep > 0 && next > m_slewTarget)
-                            || (m_slewStep < 0 && next < m_slewTarget);
+        const bool passes =
+            (m_slewStep > 0 && next > m_slewTarget) || (m_slewStep < 0 && next < m_slewTarget);
         m_slewValue = passes ? m_slewTarget : next;
     } else {
         m_slewClock->stop();

@@ -19,8 +19,8 @@ bool StateRecall::validModline(int modlineNum)
 
 QList<MIDIPacket> StateRecall::ledOffPackets(int keyIndex)
 {
-    return LEDManager::ledUpdate(keyIndex, LEDManager::kGreen, 0)
-           + LEDManager::ledUpdate(keyIndex, LEDManager::kRed, 0);
+    return LEDManager::ledUpdate(keyIndex, LEDManager::kGreen, 0) +
+           LEDManager::ledUpdate(keyIndex, LEDManager::kRed, 0);
 }
 
 bool StateRecall::toggleState(const QString &presetName, int modlineNum) const

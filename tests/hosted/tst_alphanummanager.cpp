@@ -63,10 +63,9 @@ private slots:
         Display display(manager);
         manager.slotFormatAndOutputString("AB");
         QCOMPARE(manager.displayPackets().size(), 4);
-        const QList<MIDIPacket> expected{MIDIPacket::fromBytes({0xB0, 0x32, 0x41}),
-                                         MIDIPacket::fromBytes({0xB0, 0x33, 0x42}),
-                                         MIDIPacket::fromBytes({0xB0, 0x34, 0x20}),
-                                         MIDIPacket::fromBytes({0xB0, 0x35, 0x20})};
+        const QList<MIDIPacket> expected{
+            MIDIPacket::fromBytes({0xB0, 0x32, 0x41}), MIDIPacket::fromBytes({0xB0, 0x33, 0x42}),
+            MIDIPacket::fromBytes({0xB0, 0x34, 0x20}), MIDIPacket::fromBytes({0xB0, 0x35, 0x20})};
         QCOMPARE(manager.displayPackets(), expected);
         manager.slotFormatAndOutputString("");
         QCOMPARE(display.texts, QStringList({"AB  ", "    "}));
@@ -76,13 +75,17 @@ private slots:
     {
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("longer text is cut") << "LOOPER" << "LOOP";
+        QTest::newRow("longer text is cut") << "LOOPER"
+                                            << "LOOP";
         QTest::newRow("latin-1 letter") << QString::fromUtf8("Caf\u00e9") << "Caf?";
-        QTest::newRow("control character") << "A\tB" << "A?B ";
-        QTest::newRow("DEL") << "\x7f" << "?   ";
+        QTest::newRow("control character") << "A\tB"
+                                           << "A?B ";
+        QTest::newRow("DEL") << "\x7f"
+                             << "?   ";
         QTest::newRow("outside the basic plane is one character")
             << QString::fromUtf8("\xF0\x9F\x8E\xB8OK") << "?OK ";
-        QTest::newRow("edges of printable") << " ~" << " ~  ";
+        QTest::newRow("edges of printable") << " ~"
+                                            << " ~  ";
     }
     void onlyFourPrintableCharactersReachTheDevice()
     {
@@ -169,8 +172,10 @@ private slots:
     {
         QTest::addColumn<QString>("mode");
         QTest::addColumn<QString>("onPress");
-        QTest::newRow("None") << "None" << "DFLT";
-        QTest::newRow("Always") << "Always" << "LOOP";
+        QTest::newRow("None") << "None"
+                              << "DFLT";
+        QTest::newRow("Always") << "Always"
+                                << "LOOP";
     }
     void noneAndAlwaysNeverShowValues()
     {

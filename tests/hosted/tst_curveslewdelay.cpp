@@ -16,10 +16,8 @@ public:
     DebugLines()
     {
         s_lines = &m_lines;
-        m_previous = qInstallMessageHandler(
-            [](QtMsgType, const QMessageLogContext &, const QString &text) {
-                s_lines->append(text);
-            });
+        m_previous = qInstallMessageHandler([](QtMsgType, const QMessageLogContext &,
+                                               const QString &text) { s_lines->append(text); });
     }
     ~DebugLines() { qInstallMessageHandler(m_previous); }
     QStringList warnings() const { return m_lines.filter(QRegularExpression("^WARNING: ")); }
@@ -242,8 +240,9 @@ private slots:
         Delay delay(nullptr, timers);
         delay.setDelayMs(100);
         QList<QPair<int, qint64>> released;
-        connect(&delay, &Delay::signalDelayedOutput,
-                [&](int v) { released.append({v, timers.elapsedMs()}); });
+        connect(&delay, &Delay::signalDelayedOutput, [&](int v) {
+            released.append({v, timers.elapsedMs()});
+        });
         DebugLines lines;
         delay.slotInputToDealy(5);
         timers.advance(20);
@@ -262,8 +261,9 @@ private slots:
         ManualTimerService timers;
         Delay delay(nullptr, timers);
         QList<QPair<int, qint64>> released;
-        connect(&delay, &Delay::signalDelayedOutput,
-                [&](int v) { released.append({v, timers.elapsedMs()}); });
+        connect(&delay, &Delay::signalDelayedOutput, [&](int v) {
+            released.append({v, timers.elapsedMs()});
+        });
         delay.setDelayMs(500);
         delay.slotInputToDealy(1);
         timers.advance(10);

@@ -65,8 +65,8 @@ private slots:
         sink.slotAddLEDPacket(kAnyPort, LEDManager::ledUpdate(3, 0, 1));
         sink.slotAddLEDPacket(kAnyPort, LEDManager::ledUpdate(3, 1, 2));
         timers.advance(10);
-        QCOMPARE(device.packets, hexList(LEDManager::ledUpdate(3, 0, 1))
-                                     + hexList(LEDManager::ledUpdate(3, 1, 2)));
+        QCOMPARE(device.packets,
+                 hexList(LEDManager::ledUpdate(3, 0, 1)) + hexList(LEDManager::ledUpdate(3, 1, 2)));
         QCOMPARE(device.times, QList<qint64>({6, 7, 8, 9, 10, 11}));
         QCOMPARE(device.ports, QStringList(6, "TRCOM Port 1"));
     }
@@ -128,8 +128,8 @@ private slots:
         }
         QCOMPARE(sink.queuedPacketCount(), 6);
         timers.advance(10);
-        QCOMPARE(device.packets, hexList(LEDManager::ledUpdate(4, 0, 999 % 5))
-                                     + hexList(LEDManager::ledUpdate(5, 1, 1000 % 5)));
+        QCOMPARE(device.packets, hexList(LEDManager::ledUpdate(4, 0, 999 % 5)) +
+                                     hexList(LEDManager::ledUpdate(5, 1, 1000 % 5)));
     }
 
     void updateUnderWayIsNotRewritten()
@@ -142,8 +142,8 @@ private slots:
         sink.slotAddLEDPacket(kAnyPort, LEDManager::ledUpdate(0, 0, 0));
         sink.slotAddLEDPacket(kAnyPort, LEDManager::ledUpdate(0, 0, 4));
         timers.advance(10);
-        QCOMPARE(device.packets, hexList(LEDManager::ledUpdate(0, 0, 1))
-                                     + hexList(LEDManager::ledUpdate(0, 0, 4)));
+        QCOMPARE(device.packets,
+                 hexList(LEDManager::ledUpdate(0, 0, 1)) + hexList(LEDManager::ledUpdate(0, 0, 4)));
     }
 
     void onlyTheNewestDisplayUpdateOfAPollPeriodIsSent()

@@ -36,10 +36,8 @@ public:
     DebugLines()
     {
         s_lines = &m_lines;
-        m_previous = qInstallMessageHandler(
-            [](QtMsgType, const QMessageLogContext &, const QString &text) {
-                s_lines->append(text);
-            });
+        m_previous = qInstallMessageHandler([](QtMsgType, const QMessageLogContext &,
+                                               const QString &text) { s_lines->append(text); });
     }
     ~DebugLines() { qInstallMessageHandler(m_previous); }
     const QStringList &all() const { return m_lines; }
@@ -74,18 +72,16 @@ private slots:
             {"80 3C 00"});
         row("note live, no old note", [=](auto &f) { f.slotNoteLive(p, 2, -1, 64, 90); },
             {"91 40 5A"});
-        row("note live ends the old note first",
-            [=](auto &f) { f.slotNoteLive(p, 2, 60, 64, 90); }, {"81 3C 00", "91 40 5A"});
+        row("note live ends the old note first", [=](auto &f) { f.slotNoteLive(p, 2, 60, 64, 90); },
+            {"81 3C 00", "91 40 5A"});
         row("note live velocity 0 stays a note-on",
             [=](auto &f) { f.slotNoteLive(p, 1, 60, 62, 0); }, {"80 3C 00", "90 3E 00"});
         row("cc", [=](auto &f) { f.slotCC(p, 10, 7, 127); }, {"B9 07 7F"});
-        row("bank as one packet", [=](auto &f) { f.slotBank(p, 16, 1, 2); },
-            {"BF 00 01 BF 20 02"});
+        row("bank as one packet", [=](auto &f) { f.slotBank(p, 16, 1, 2); }, {"BF 00 01 BF 20 02"});
         row("program", [=](auto &f) { f.slotProgram(p, 1, 5); }, {"C0 05"});
         row("pitch bend", [=](auto &f) { f.slotPitchBend(p, 1, 0, 64); }, {"E0 00 40"});
         row("aftertouch", [=](auto &f) { f.slotAftertouch(p, 3, 7); }, {"D2 07"});
-        row("poly aftertouch", [=](auto &f) { f.slotPolyAftertouch(p, 4, 60, 33); },
-            {"A3 3C 21"});
+        row("poly aftertouch", [=](auto &f) { f.slotPolyAftertouch(p, 4, 60, 33); }, {"A3 3C 21"});
         row("mmc stop", [=](auto &f) { f.slotMMC(p, 0, "Stop"); }, {"F0 7F 00 06 01 F7"});
         row("mmc punch out", [=](auto &f) { f.slotMMC(p, 127, "Punch Out"); },
             {"F0 7F 7F 06 07 F7"});

@@ -84,7 +84,8 @@ private slots:
         manager.slotSetLedModes(5, "None", mode);
         manager.slotReceiveModlineOutput(5, 1);
         manager.slotReceiveModlineOutput(5, 0);
-        QCOMPARE(sink.lists, QList<QStringList>({update(9, 1, whenNonZero), update(9, 1, whenZero)}));
+        QCOMPARE(sink.lists,
+                 QList<QStringList>({update(9, 1, whenNonZero), update(9, 1, whenZero)}));
     }
 
     void bothColoursGoGreenFirst()
@@ -140,9 +141,9 @@ private slots:
         manager.setLedKeyIndex(4);
         manager.slotSetLedModes(0, "True", "None");
         manager.slotSetLedModes(1, "None", "Blink True");
-        manager.slotReceiveModlineOutput(0, 1);  // green on
-        manager.slotReceiveModlineOutput(1, 1);  // red blinks
-        manager.slotReceiveModlineOutput(0, 0);  // green off
+        manager.slotReceiveModlineOutput(0, 1); // green on
+        manager.slotReceiveModlineOutput(1, 1); // red blinks
+        manager.slotReceiveModlineOutput(0, 0); // green off
         QCOMPARE(hex(manager.lastLedPackets()), update(4, 1, 4) + update(4, 0, 0));
         QCOMPARE(hex(manager.currentLedPackets()), update(4, 0, 0));
     }

@@ -42,9 +42,9 @@ private slots:
     {
         StateRecall store;
         store.slotInit({}, 9);
-        QCOMPARE(hex(store.getInitMIDIPacketList()),
-                 QStringList({"B0 28 09", "B0 29 00", "B0 2A 00", "B0 28 09", "B0 29 01",
-                              "B0 2A 00"}));
+        QCOMPARE(
+            hex(store.getInitMIDIPacketList()),
+            QStringList({"B0 28 09", "B0 29 00", "B0 2A 00", "B0 28 09", "B0 29 01", "B0 2A 00"}));
         for (const MIDIPacket &packet : store.getInitMIDIPacketList())
             QCOMPARE(packet.timeStamp, quint64(0));
     }
