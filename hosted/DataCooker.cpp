@@ -42,8 +42,7 @@ constexpr int pulseOffDelayMs = 100;
 
 // Keys 1 to 5 are the bottom row, keys 6 to 0 the top row; a top-row key's
 // controllers lie 4 below those of the key under it.
-constexpr std::array<int, DataCooker::keyCount> sensorBases{44, 52, 60, 68, 76,
-                                                             40, 48, 56, 64, 72};
+constexpr std::array<int, DataCooker::keyCount> sensorBases{44, 52, 60, 68, 76, 40, 48, 56, 64, 72};
 
 // Sensor products stay far inside int range however large the gain.
 int saturatedInt(double value)
@@ -423,8 +422,9 @@ void DataCooker::slotReceiveKeyPressed(int keyPressed)
         } else if (source == prevKeyValueName) {
             if (m_prevKeyValue != -1)
                 emit signalTransformSource(m_prevKeyValue, i, prevKeyValueName);
-        } else if (source.contains(QLatin1String("Key")) && source.contains(QLatin1String("Pressed"))
-                   && !source.contains(QLatin1String("Other"))) {
+        } else if (source.contains(QLatin1String("Key")) &&
+                   source.contains(QLatin1String("Pressed")) &&
+                   !source.contains(QLatin1String("Other"))) {
             // A fresh rising value on every press.
             const QString name = QStringLiteral("Key %1 Pressed").arg(n);
             emit signalTransformSource(0, i, name);

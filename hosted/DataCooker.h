@@ -31,7 +31,8 @@ public:
 
     enum class Axis { X, Y };
 
-    explicit DataCooker(int keyIndex, QObject *parent = nullptr,
+    explicit DataCooker(int keyIndex,
+                        QObject *parent = nullptr,
                         const EngineServices &services = EngineServices::system());
     ~DataCooker() override;
 
@@ -155,8 +156,16 @@ private:
         LongTrigLatch,
         Pedal,
     };
-    enum ArmedKind { ArmedFast, ArmedDbl, ArmedLong, ArmedOff, ArmedFastLatch, ArmedDblLatch,
-                     ArmedLongLatch, ArmedCount };
+    enum ArmedKind {
+        ArmedFast,
+        ArmedDbl,
+        ArmedLong,
+        ArmedOff,
+        ArmedFastLatch,
+        ArmedDblLatch,
+        ArmedLongLatch,
+        ArmedCount
+    };
 
     struct AxisState
     {

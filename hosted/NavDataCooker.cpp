@@ -50,8 +50,8 @@ NavDataCooker::NavDataCooker(QObject *parent, const EngineServices &services)
     , m_southTrigger(nullptr, services)
 {
     m_yIncrementClock = m_time->createTimer(this);
-    connect(m_yIncrementClock, &EngineTimer::timeout, this,
-            &NavDataCooker::slotTickYIncrementClock, Qt::DirectConnection);
+    connect(m_yIncrementClock, &EngineTimer::timeout, this, &NavDataCooker::slotTickYIncrementClock,
+            Qt::DirectConnection);
 
     connect(&m_northTrigger, &Trigger::signalTriggerReturn, this,
             &NavDataCooker::slotTriggerReturnN);
@@ -82,8 +82,7 @@ void NavDataCooker::slotUpdateVals(int cc, int val)
 {
     const int direction = cc - sensorBaseCc;
     if (direction >= 0 && direction < DirectionCount) {
-        m_sensorValues[direction] =
-            saturatedInt(float(val) * m_globalGain * m_navGains[direction]);
+        m_sensorValues[direction] = saturatedInt(float(val) * m_globalGain * m_navGains[direction]);
         detectPresses();
         sourceStep();
         return;
@@ -267,9 +266,8 @@ void NavDataCooker::emitToAll(int value, const QString &source)
 void NavDataCooker::triggerReturn(Direction direction, TriggerKind kind)
 {
     emitToAll(m_sensorValues[direction], triggerNames[side(direction)][kind]);
-    m_time->singleShot(pulseOffDelayMs, this, [this, direction, kind] {
-        triggerOff(direction, kind);
-    });
+    m_time->singleShot(pulseOffDelayMs, this,
+                       [this, direction, kind] { triggerOff(direction, kind); });
 }
 
 void NavDataCooker::triggerOff(Direction direction, TriggerKind kind)
@@ -277,22 +275,70 @@ void NavDataCooker::triggerOff(Direction direction, TriggerKind kind)
     emitToAll(0, triggerNames[side(direction)][kind]);
 }
 
-void NavDataCooker::slotTriggerReturnN() { triggerReturn(North, PlainKind); }
-void NavDataCooker::slotFastTriggerReturnN() { triggerReturn(North, FastKind); }
-void NavDataCooker::slotLongTriggerReturnN() { triggerReturn(North, LongKind); }
-void NavDataCooker::slotDblTriggerReturnN() { triggerReturn(North, DblKind); }
-void NavDataCooker::slotTriggerReturnS() { triggerReturn(South, PlainKind); }
-void NavDataCooker::slotFastTriggerReturnS() { triggerReturn(South, FastKind); }
-void NavDataCooker::slotLongTriggerReturnS() { triggerReturn(South, LongKind); }
-void NavDataCooker::slotDblTriggerReturnS() { triggerReturn(South, DblKind); }
-void NavDataCooker::slotTriggerOffN() { triggerOff(North, PlainKind); }
-void NavDataCooker::slotFastTriggerOffN() { triggerOff(North, FastKind); }
-void NavDataCooker::slotLongTriggerOffN() { triggerOff(North, LongKind); }
-void NavDataCooker::slotDblTriggerOffN() { triggerOff(North, DblKind); }
-void NavDataCooker::slotTriggerOffS() { triggerOff(South, PlainKind); }
-void NavDataCooker::slotFastTriggerOffS() { triggerOff(South, FastKind); }
-void NavDataCooker::slotLongTriggerOffS() { triggerOff(South, LongKind); }
-void NavDataCooker::slotDblTriggerOffS() { triggerOff(South, DblKind); }
+void NavDataCooker::slotTriggerReturnN()
+{
+    triggerReturn(North, PlainKind);
+}
+void NavDataCooker::slotFastTriggerReturnN()
+{
+    triggerReturn(North, FastKind);
+}
+void NavDataCooker::slotLongTriggerReturnN()
+{
+    triggerReturn(North, LongKind);
+}
+void NavDataCooker::slotDblTriggerReturnN()
+{
+    triggerReturn(North, DblKind);
+}
+void NavDataCooker::slotTriggerReturnS()
+{
+    triggerReturn(South, PlainKind);
+}
+void NavDataCooker::slotFastTriggerReturnS()
+{
+    triggerReturn(South, FastKind);
+}
+void NavDataCooker::slotLongTriggerReturnS()
+{
+    triggerReturn(South, LongKind);
+}
+void NavDataCooker::slotDblTriggerReturnS()
+{
+    triggerReturn(South, DblKind);
+}
+void NavDataCooker::slotTriggerOffN()
+{
+    triggerOff(North, PlainKind);
+}
+void NavDataCooker::slotFastTriggerOffN()
+{
+    triggerOff(North, FastKind);
+}
+void NavDataCooker::slotLongTriggerOffN()
+{
+    triggerOff(North, LongKind);
+}
+void NavDataCooker::slotDblTriggerOffN()
+{
+    triggerOff(North, DblKind);
+}
+void NavDataCooker::slotTriggerOffS()
+{
+    triggerOff(South, PlainKind);
+}
+void NavDataCooker::slotFastTriggerOffS()
+{
+    triggerOff(South, FastKind);
+}
+void NavDataCooker::slotLongTriggerOffS()
+{
+    triggerOff(South, LongKind);
+}
+void NavDataCooker::slotDblTriggerOffS()
+{
+    triggerOff(South, DblKind);
+}
 
 void NavDataCooker::slotSetSource(const QString &source, int modlineInstance)
 {
@@ -318,13 +364,43 @@ void NavDataCooker::slotReceiveMidiInput(int val, const QString &instance)
     }
 }
 
-void NavDataCooker::slotSetGlobalGain(float val) { m_globalGain = val; }
-void NavDataCooker::slotSetOnThreshN(int threshold) { m_onThreshold[North] = threshold; }
-void NavDataCooker::slotSetOffThreshN(int threshold) { m_offThreshold[North] = threshold; }
-void NavDataCooker::slotSetOnThreshS(int threshold) { m_onThreshold[South] = threshold; }
-void NavDataCooker::slotSetOffThreshS(int threshold) { m_offThreshold[South] = threshold; }
-void NavDataCooker::slotSetOnThreshE(int threshold) { m_onThreshold[East] = threshold; }
-void NavDataCooker::slotSetOffThreshE(int threshold) { m_offThreshold[East] = threshold; }
-void NavDataCooker::slotSetOnThreshW(int threshold) { m_onThreshold[West] = threshold; }
-void NavDataCooker::slotSetOffThreshW(int threshold) { m_offThreshold[West] = threshold; }
-void NavDataCooker::slotSetYAccel(int accel) { m_yAcceleration = accel; }
+void NavDataCooker::slotSetGlobalGain(float val)
+{
+    m_globalGain = val;
+}
+void NavDataCooker::slotSetOnThreshN(int threshold)
+{
+    m_onThreshold[North] = threshold;
+}
+void NavDataCooker::slotSetOffThreshN(int threshold)
+{
+    m_offThreshold[North] = threshold;
+}
+void NavDataCooker::slotSetOnThreshS(int threshold)
+{
+    m_onThreshold[South] = threshold;
+}
+void NavDataCooker::slotSetOffThreshS(int threshold)
+{
+    m_offThreshold[South] = threshold;
+}
+void NavDataCooker::slotSetOnThreshE(int threshold)
+{
+    m_onThreshold[East] = threshold;
+}
+void NavDataCooker::slotSetOffThreshE(int threshold)
+{
+    m_offThreshold[East] = threshold;
+}
+void NavDataCooker::slotSetOnThreshW(int threshold)
+{
+    m_onThreshold[West] = threshold;
+}
+void NavDataCooker::slotSetOffThreshW(int threshold)
+{
+    m_offThreshold[West] = threshold;
+}
+void NavDataCooker::slotSetYAccel(int accel)
+{
+    m_yAcceleration = accel;
+}

@@ -192,8 +192,8 @@ void Pedal::setMinMaxLengthLocked()
     m_tableLength = int(m_pedalTable.size());
     // Too few entries or too narrow a span would make the scale undefined
     // or a step function; scale over the linear table's span instead.
-    if (m_pedalTable.size() < 3
-        || int(m_pedalTable.last()) - int(m_pedalTable.first()) <= 2 * scaleMargin) {
+    if (m_pedalTable.size() < 3 ||
+        int(m_pedalTable.last()) - int(m_pedalTable.first()) <= 2 * scaleMargin) {
         qCDebug(lcHosted).noquote()
             << QStringLiteral("WARNING: pedal table unusable (%1 entries), scaling over 0 to 127")
                    .arg(m_pedalTable.size());

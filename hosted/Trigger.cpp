@@ -6,8 +6,8 @@
 namespace {
 
 const char *const kindNames[Trigger::KindCount] = {
-    "trigger",      "fast trigger",      "long trigger",      "dbl trigger",
-    "off trigger",  "fast trigger latch", "long trigger latch", "dbl trigger latch"};
+    "trigger",     "fast trigger",       "long trigger",       "dbl trigger",
+    "off trigger", "fast trigger latch", "long trigger latch", "dbl trigger latch"};
 
 } // namespace
 

@@ -35,8 +35,7 @@ inline char *toString(const SourceValue &value)
 }
 
 // Records every source value a cooker emits.
-template <typename Cooker>
-class SourceRecorder
+template <typename Cooker> class SourceRecorder
 {
 public:
     explicit SourceRecorder(Cooker *cooker)
@@ -173,7 +172,10 @@ struct CookerRig
         send(base + 2, s2);
         send(base + 3, s3);
     }
-    void pressKey(int index, int pressure = 100) { sendKey(index, pressure, pressure, pressure, pressure); }
+    void pressKey(int index, int pressure = 100)
+    {
+        sendKey(index, pressure, pressure, pressure, pressure);
+    }
     void releaseKey(int index) { sendKey(index, 0, 0, 0, 0); }
 
     bool listsEqual() const

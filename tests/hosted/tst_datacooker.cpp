@@ -137,8 +137,8 @@ private slots:
         {
             int topWeight, bottomWeight, y, top, bottom;
         };
-        const Case cases[] = {{17, 14, 69, 0, 0}, {15, 12, 70, 127, 0},
-                              {14, 17, 57, 0, 0}, {12, 15, 56, 0, 127}};
+        const Case cases[] = {
+            {17, 14, 69, 0, 0}, {15, 12, 70, 127, 0}, {14, 17, 57, 0, 0}, {12, 15, 56, 0, 127}};
         for (const Case &c : cases) {
             SingleCooker key;
             key.setSources("Top", {0});
@@ -253,8 +253,7 @@ private slots:
         key.setSources("MIDI C", {0, 5});
         key.setSources("MIDI A", {1});
         key.cooker.slotReceiveMidiInput(42, "C");
-        QCOMPARE(key.recorder.values,
-                 (QList<SourceValue>{{42, 0, "MIDI C"}, {42, 5, "MIDI C"}}));
+        QCOMPARE(key.recorder.values, (QList<SourceValue>{{42, 0, "MIDI C"}, {42, 5, "MIDI C"}}));
     }
 
     void pedalIsServedWhateverTheLockout()

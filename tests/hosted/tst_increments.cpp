@@ -180,8 +180,9 @@ private slots:
         ManualTimerService time;
         Latcher latch(nullptr, {&time, &WorkerHosting::inlineHosting()});
         QList<QPair<int, qint64>> returned;
-        connect(&latch, &Latcher::signalReturnValue, &latch,
-                [&](int val, int) { returned.append({val, time.elapsedMs()}); });
+        connect(&latch, &Latcher::signalReturnValue, &latch, [&](int val, int) {
+            returned.append({val, time.elapsedMs()});
+        });
         latch.receiveInput(1, 0); // disabled: dropped
         latch.setLatchEnabled(true);
         latch.receiveInput(10, 2);

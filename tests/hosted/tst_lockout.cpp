@@ -70,7 +70,8 @@ private slots:
         for (int a = 0; a < 10; ++a) {
             QVERIFY(!DataCooker::adjacentKeysOf(a).contains(a));
             for (int b : DataCooker::adjacentKeysOf(a))
-                QVERIFY2(DataCooker::adjacentKeysOf(b).contains(a), qPrintable(QString("%1 %2").arg(a).arg(b)));
+                QVERIFY2(DataCooker::adjacentKeysOf(b).contains(a),
+                         qPrintable(QString("%1 %2").arg(a).arg(b)));
         }
         QCOMPARE(DataCooker::adjacentKeysOf(7), (QList<int>{1, 2, 3, 6, 8}));
     }
@@ -147,15 +148,17 @@ private slots:
         QList<QString> answered;
         for (int i = 0; i < 10; ++i) {
             rig.key(i).slotSetSource("Pedal", 0);
-            connect(&rig.key(i), &DataCooker::signalTransformSource, &rig.relay,
-                    [&answered, i](int, int, const QString &) { answered.append(QString::number(i)); });
+            connect(
+                &rig.key(i), &DataCooker::signalTransformSource, &rig.relay,
+                [&answered, i](int, int, const QString &) { answered.append(QString::number(i)); });
         }
         rig.nav->slotSetSource("Pedal", 0);
         connect(rig.nav.get(), &NavDataCooker::signalTransformSource, &rig.relay,
                 [&answered](int, int, const QString &) { answered.append("nav"); });
         LogCapture log;
         rig.send(86, 100);
-        QCOMPARE(answered, (QList<QString>{"0", "1", "2", "3", "4", "5", "6", "7", "8", "9", "nav"}));
+        QCOMPARE(answered,
+                 (QList<QString>{"0", "1", "2", "3", "4", "5", "6", "7", "8", "9", "nav"}));
     }
 };
 

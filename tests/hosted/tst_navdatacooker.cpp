@@ -168,8 +168,8 @@ private slots:
         QTest::newRow("fast") << "Nav N Trig Fast" << QList<int>{0, 50} << QList<int>{0, 100};
         QTest::newRow("dbl") << "Nav N Trig Dbl" << QList<int>{0, 50, 300, 350}
                              << QList<int>{300, 400};
-        QTest::newRow("long, released sooner") << "Nav N Trig Long" << QList<int>{0, 200}
-                                               << QList<int>{1000, 1100};
+        QTest::newRow("long, released sooner")
+            << "Nav N Trig Long" << QList<int>{0, 200} << QList<int>{1000, 1100};
     }
     void navTriggers()
     {
@@ -208,7 +208,7 @@ private slots:
         QCOMPARE(nav.recorder.valuesFor(5, "Nav Y Inc-Dec"), (QList<int>{1, 2, 3}));
         nav.south(40); // equal lean: inside the dead zone
         QVERIFY(!nav.cooker.isIncrementClockRunning());
-        nav.north(0);  // south leans now
+        nav.north(0); // south leans now
         nav.time.advance(11);
         QCOMPARE(nav.cooker.incrementValue(), 2);
         nav.south(0);
@@ -223,8 +223,7 @@ private slots:
             nav.cooker.slotSetSource("Pedal", 3);
             LogCapture log;
             nav.cooker.slotUpdateVals(86, 64);
-            QCOMPARE(nav.recorder.values,
-                     (QList<SourceValue>{{64, 1, "Pedal"}, {64, 3, "Pedal"}}));
+            QCOMPARE(nav.recorder.values, (QList<SourceValue>{{64, 1, "Pedal"}, {64, 3, "Pedal"}}));
             QCOMPARE(log.count("nav pad 64 1"), 1);
         }
     }
@@ -236,9 +235,8 @@ private slots:
             nav.cooker.slotSetSource("MIDI C", 2);
             nav.cooker.slotReceiveMidiInput(77, "C");
             nav.cooker.slotReceiveMidiInput(78, "A");
-            const QList<SourceValue> expected = mode == "modline"
-                                                    ? QList<SourceValue>{{77, 2, "MIDI C"}}
-                                                    : QList<SourceValue>{};
+            const QList<SourceValue> expected =
+                mode == "modline" ? QList<SourceValue>{{77, 2, "MIDI C"}} : QList<SourceValue>{};
             QCOMPARE(nav.recorder.values, expected);
         }
     }

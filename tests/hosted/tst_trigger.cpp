@@ -84,29 +84,29 @@ private slots:
         // The held pressure gives a live pressure of 75.
         QTest::newRow("fast") << "Fast Trig" << QList<int>{0, 300}
                               << QList<Timed>{{0, 127}, {100, 0}};
-        QTest::newRow("dbl within 600") << "Dbl Trig" << QList<int>{0, 100, 400, 500}
-                                        << QList<Timed>{{400, 127}, {500, 0}};
+        QTest::newRow("dbl within 600")
+            << "Dbl Trig" << QList<int>{0, 100, 400, 500} << QList<Timed>{{400, 127}, {500, 0}};
         QTest::newRow("dbl too slow, then a new window")
             << "Dbl Trig" << QList<int>{0, 100, 700, 800, 1000, 1100}
             << QList<Timed>{{1000, 127}, {1100, 0}};
         QTest::newRow("dbl third press opens a new window")
             << "Dbl Trig" << QList<int>{0, 50, 100, 150, 200, 250}
             << QList<Timed>{{100, 127}, {200, 0}};
-        QTest::newRow("long held") << "Long Trig" << QList<int>{0, 1500}
-                                   << QList<Timed>{{1000, 127}, {1100, 0}};
+        QTest::newRow("long held")
+            << "Long Trig" << QList<int>{0, 1500} << QList<Timed>{{1000, 127}, {1100, 0}};
         QTest::newRow("long released at 900, then a full second")
             << "Long Trig" << QList<int>{0, 900, 1000, 2500}
             << QList<Timed>{{2000, 127}, {2100, 0}};
         QTest::newRow("off") << "Off Trig" << QList<int>{0, 300}
                              << QList<Timed>{{0, 0}, {300, 127}, {400, 0}};
-        QTest::newRow("fast latch") << "Fast Trig Latch" << QList<int>{0, 300}
-                                    << QList<Timed>{{0, 0}, {30, 75}};
+        QTest::newRow("fast latch")
+            << "Fast Trig Latch" << QList<int>{0, 300} << QList<Timed>{{0, 0}, {30, 75}};
         QTest::newRow("dbl latch") << "Dbl Trig Latch" << QList<int>{0, 100, 400, 700}
                                    << QList<Timed>{{400, 0}, {430, 75}};
-        QTest::newRow("long latch") << "Long Trig Latch" << QList<int>{0, 1500}
-                                    << QList<Timed>{{1000, 0}, {1030, 75}};
-        QTest::newRow("long latch released early") << "Long Trig Latch" << QList<int>{0, 999}
-                                                   << QList<Timed>{};
+        QTest::newRow("long latch")
+            << "Long Trig Latch" << QList<int>{0, 1500} << QList<Timed>{{1000, 0}, {1030, 75}};
+        QTest::newRow("long latch released early")
+            << "Long Trig Latch" << QList<int>{0, 999} << QList<Timed>{};
     }
     void keyTriggerTimings()
     {
@@ -189,7 +189,7 @@ private slots:
         auto *dblWorker = qobject_cast<TriggerWorker *>(hosting.workers.last());
         trigger.dblTriggerHit(); // pulse, window closed
         QCOMPARE(dbls.count(), 1);
-        trigger.dblTriggerHit(); // a new window
+        trigger.dblTriggerHit();                     // a new window
         emit dblWorker->signalSendTriggerTimeout(1); // the first window's late expiry
         QVERIFY(trigger.dblWindowOpen());
         trigger.dblTriggerHit();
@@ -212,7 +212,8 @@ private slots:
         trigger.offTrigger();
         time.advance(0);
         QCOMPARE(offs.count(), 1);
-        QCOMPARE(log.lines(), (QStringList{"start trigger clock", "trigger timed out", "off trigger"}));
+        QCOMPARE(log.lines(),
+                 (QStringList{"start trigger clock", "trigger timed out", "off trigger"}));
     }
 };
 
