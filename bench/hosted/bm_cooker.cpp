@@ -1,0 +1,91 @@
+// Cost of one sensor control change in a key cooker: every change reaches
+// all ten key cookers, so rejecting a foreign controller must be nearly
+// free, and the owner's work must stay well inside the device's report rate.
+
+#include "hosted/DataCooker.h"
+#include "hosted/TimerService.h"
+#include "hosted/WorkerHost.h"
+
+#include <QLoggingCategory>
+#include <benchmark/benchmark.h>
+
+#include <array>
+
+namespace {
+
+// Stands in for a modline: keeps only its own index and source, as a
+// modline's slotTransformSource does before its chain.
+class StubModline : public QObject
+{
+    Q_OBJECT
+public:
+    StubModline(int index, QString source)
+        : m_index(index)
+        , m_source(std::move(source))
+    {}
+
+public slots:
+    void slotTransformSource(int data, int modlineNum, const QString &source)
+    {
+        if (modlineNum == m_index && source == m_source)
+            m_kept = data;
+    }
+
+public:
+    int kept() const { return m_kept; }
+
+private:
+    int m_index;
+    QString m_source;
+    int m_kept = -1;
+};
+
+void silenceHostedLines()
+{
+    QLoggingCategory::setFilterRules(QStringLiteral("trevasko.hosted.debug=false"));
+}
+
+void BM_CookerForeignCC(benchmark::State &state)
+{
+    silenceHostedLines();
+    ManualTimerService time;
+    DataCooker cooker(0, nullptr, {&time, &WorkerHosting::inlineHosting()});
+    int value = 0;
+    for (auto _ : state) {
+        cooker.slotUpdateVals(52, value); // key index 1's controller
+        value = (value + 1) & 127;
+    }
+    benchmark::DoNotOptimize(cooker.isKeyDown());
+}
+BENCHMARK(BM_CookerForeignCC);
+
+void BM_CookerOwnCC(benchmark::State &state)
+{
+    silenceHostedLines();
+    ManualTimerService time;
+    DataCooker cooker(0, nullptr, {&time, &WorkerHosting::inlineHosting()});
+    const std::array<QString, 6> sources{"Pressure Live", "X Live", "Y Live",
+                                         "Foot On",       "Top",    "Bottom"};
+    std::vector<std::unique_ptr<StubModline>> rows;
+    for (int i = 0; i < 6; ++i) {
+        rows.push_back(std::make_unique<StubModline>(i, sources[i]));
+        QObject::connect(&cooker, &DataCooker::signalTransformSource, rows.back().get(),
+                         &StubModline::slotTransformSource);
+        cooker.slotSetSource(sources[i], i);
+    }
+    for (int cc = 44; cc < 48; ++cc)
+        cooker.slotUpdateVals(cc, 60); // the key is held from here on
+    int value = 40;
+    for (auto _ : state) {
+        cooker.slotUpdateVals(44, value);
+        value = value == 120 ? 40 : value + 1;
+    }
+    benchmark::DoNotOptimize(rows.front()->kept());
+}
+BENCHMARK(BM_CookerOwnCC);
+
+} // namespace
+
+BENCHMARK_MAIN();
+
+#include "bm_cooker.moc"

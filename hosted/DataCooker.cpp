@@ -1,0 +1,780 @@
+#include "hosted/DataCooker.h"
+
+#include "hosted/HostedLog.h"
+#include "hosted/LockoutRelay.h"
+#include "hosted/Pedal.h"
+#include "hosted/TimerService.h"
+
+#include <cmath>
+
+namespace {
+
+const QString pressureLiveName = QStringLiteral("Pressure Live");
+const QString xLiveName = QStringLiteral("X Live");
+const QString yLiveName = QStringLiteral("Y Live");
+const QString pressureLatchName = QStringLiteral("Pressure Latch");
+const QString xLatchName = QStringLiteral("X Latch");
+const QString yLatchName = QStringLiteral("Y Latch");
+const QString footOnName = QStringLiteral("Foot On");
+const QString footOffName = QStringLiteral("Foot Off");
+const QString xIncrementName = QStringLiteral("X Increment");
+const QString yIncrementName = QStringLiteral("Y Increment");
+const QString topName = QStringLiteral("Top");
+const QString bottomName = QStringLiteral("Bottom");
+const QString fastTrigName = QStringLiteral("Fast Trig");
+const QString dblTrigName = QStringLiteral("Dbl Trig");
+const QString longTrigName = QStringLiteral("Long Trig");
+const QString offTrigName = QStringLiteral("Off Trig");
+const QString deltaTrigName = QStringLiteral("Delta Trig");
+const QString fastTrigLatchName = QStringLiteral("Fast Trig Latch");
+const QString dblTrigLatchName = QStringLiteral("Dbl Trig Latch");
+const QString longTrigLatchName = QStringLiteral("Long Trig Latch");
+const QString pedalName = QStringLiteral("Pedal");
+const QString anyKeyValueName = QStringLiteral("Any Key Value");
+const QString thisKeyValueName = QStringLiteral("This Key Value");
+const QString prevKeyValueName = QStringLiteral("Prev Key Value");
+const QString otherKeyPressedName = QStringLiteral("Other Key Pressed");
+const QString navYx10KeyName = QStringLiteral("Nav Yx10 & Key");
+const QString navYName = QStringLiteral("Nav Y");
+
+constexpr int latchOffDelayMs = 30;
+constexpr int pulseOffDelayMs = 100;
+
+// Keys 1 to 5 are the bottom row, keys 6 to 0 the top row; a top-row key's
+// controllers lie 4 below those of the key under it.
+constexpr std::array<int, DataCooker::keyCount> sensorBases{44, 52, 60, 68, 76, 40, 48, 56, 64, 72};
+
+// Sensor products stay far inside int range however large the gain.
+int saturatedInt(double value)
+{
+    constexpr double limit = 1000000.0;
+    if (std::isnan(value))
+        return 0;
+    return int(qBound(-limit, value, limit));
+}
+
+} // namespace
+
+DataCooker::DataCooker(int keyIndex, QObject *parent, const EngineServices &services)
+    : QObject(parent)
+    , m_keyIndex(keyIndex)
+    , m_sensorBaseCc(sensorBaseCcFor(keyIndex))
+    , m_time(services.time)
+    , m_pedalTracker(new Pedal(this, keyIndex))
+    , m_pressureLatcher(nullptr, services)
+    , m_xLatcher(nullptr, services)
+    , m_yLatcher(nullptr, services)
+    , m_keyTrigger(nullptr, services)
+{
+    m_y.clock = m_time->createTimer(this);
+    m_x.clock = m_time->createTimer(this);
+    connect(m_y.clock, &EngineTimer::timeout, this, &DataCooker::slotTickYIncrementClock,
+            Qt::DirectConnection);
+    connect(m_x.clock, &EngineTimer::timeout, this, &DataCooker::slotTickXIncrementClock,
+            Qt::DirectConnection);
+
+    connect(&m_pressureLatcher, &Latcher::signalReturnValue, this,
+            &DataCooker::slotPressureLatchReturn);
+    connect(&m_xLatcher, &Latcher::signalReturnValue, this, &DataCooker::slotXLatchReturn);
+    connect(&m_yLatcher, &Latcher::signalReturnValue, this, &DataCooker::slotYLatchReturn);
+
+    connect(&m_keyTrigger, &Trigger::signalFastTriggerReturn, this,
+            &DataCooker::slotFastTriggerReturn);
+    connect(&m_keyTrigger, &Trigger::signalLongTriggerReturn, this,
+            &DataCooker::slotLongTriggerReturn);
+    connect(&m_keyTrigger, &Trigger::signalDblTriggerReturn, this,
+            &DataCooker::slotDblTriggerReturn);
+    connect(&m_keyTrigger, &Trigger::signalOffTriggerReturn, this,
+            &DataCooker::slotOffTriggerReturn);
+    connect(&m_keyTrigger, &Trigger::signalFastTriggerLatchReturn, this,
+            &DataCooker::slotFastTriggerLatchReturn);
+    connect(&m_keyTrigger, &Trigger::signalLongTriggerLatchReturn, this,
+            &DataCooker::slotLongTriggerLatchReturn);
+    connect(&m_keyTrigger, &Trigger::signalDblTriggerLatchReturn, this,
+            &DataCooker::slotDblTriggerLatchReturn);
+}
+
+DataCooker::~DataCooker() = default;
+
+int DataCooker::sensorBaseCcFor(int keyIndex)
+{
+    return keyIndex >= 0 && keyIndex < keyCount ? sensorBases[keyIndex] : -1;
+}
+
+const QList<int> &DataCooker::adjacentKeysOf(int keyIndex)
+{
+    // Neighbours on the 2 by 5 grid: side by side, above and below, diagonal.
+    static const std::array<QList<int>, keyCount> adjacent{{
+        {1, 5, 6},
+        {0, 2, 5, 6, 7},
+        {1, 3, 6, 7, 8},
+        {2, 4, 7, 8, 9},
+        {3, 8, 9},
+        {0, 1, 6},
+        {0, 1, 2, 5, 7},
+        {1, 2, 3, 6, 8},
+        {2, 3, 4, 7, 9},
+        {3, 4, 8},
+    }};
+    static const QList<int> none;
+    return keyIndex >= 0 && keyIndex < keyCount ? adjacent[keyIndex] : none;
+}
+
+QString DataCooker::sourceOf(int modline) const
+{
+    return modline >= 0 && modline < modlineCount ? m_sources[modline] : QString();
+}
+
+DataCooker::ChainSource DataCooker::chainSourceFor(const QString &source)
+{
+    static const std::array<std::pair<const QString *, ChainSource>, 21> names{{
+        {&pressureLiveName, ChainSource::PressureLive},
+        {&xLiveName, ChainSource::XLive},
+        {&yLiveName, ChainSource::YLive},
+        {&pressureLatchName, ChainSource::PressureLatch},
+        {&xLatchName, ChainSource::XLatch},
+        {&yLatchName, ChainSource::YLatch},
+        {&footOnName, ChainSource::FootOn},
+        {&footOffName, ChainSource::FootOff},
+        {&xIncrementName, ChainSource::XIncrement},
+        {&yIncrementName, ChainSource::YIncrement},
+        {&topName, ChainSource::Top},
+        {&bottomName, ChainSource::Bottom},
+        {&fastTrigName, ChainSource::FastTrig},
+        {&dblTrigName, ChainSource::DblTrig},
+        {&longTrigName, ChainSource::LongTrig},
+        {&offTrigName, ChainSource::OffTrig},
+        {&deltaTrigName, ChainSource::DeltaTrig},
+        {&fastTrigLatchName, ChainSource::FastTrigLatch},
+        {&dblTrigLatchName, ChainSource::DblTrigLatch},
+        {&longTrigLatchName, ChainSource::LongTrigLatch},
+        {&pedalName, ChainSource::Pedal},
+    }};
+    for (const auto &[name, kind] : names) {
+        if (source == *name)
+            return kind;
+    }
+    return ChainSource::Other;
+}
+
+int DataCooker::gained(int val) const
+{
+    return saturatedInt(float(val) * m_globalGain);
+}
+
+void DataCooker::slotUpdateVals(int cc, int val)
+{
+    const int offset = cc - m_sensorBaseCc;
+    if (offset >= 0 && offset < 4) {
+        m_sensorValues[offset] = gained(val);
+        cookLockout();
+        m_keyAdmitted = lockoutAdmits();
+        if (!m_keyAdmitted)
+            return;
+        cookRaw();
+        cookSources();
+        return;
+    }
+    if (cc != pedalCc)
+        return;
+    // The pedal is served whatever the key's state and the lockout.
+    m_pedalValue = m_pedalTracker->slotWindowInput(gained(val));
+    if (m_pedalValue == -1)
+        return;
+    for (int i = 0; i < modlineCount; ++i) {
+        if (m_chain[i] == ChainSource::Pedal)
+            emit signalTransformSource(m_pedalValue, i, pedalName);
+    }
+}
+
+void DataCooker::slotSetSource(const QString &source, int modlineInstance)
+{
+    if (modlineInstance < 0 || modlineInstance >= modlineCount)
+        return;
+    m_sources[modlineInstance] = source;
+    m_chain[modlineInstance] = chainSourceFor(source);
+    m_anyChainSource = false;
+    for (ChainSource kind : m_chain)
+        m_anyChainSource |= kind != ChainSource::Other && kind != ChainSource::Pedal;
+}
+
+// ---- cooked values
+
+int DataCooker::pressureRaw() const
+{
+    const auto &s = m_sensorValues;
+    if (m_sensorResponse == 0)
+        return qMax(qMax(qMax(0, s[0]), qMax(s[1], s[2])), s[3]);
+    return (s[0] + s[1] + s[2] + s[3]) / 4;
+}
+
+int DataCooker::pressureLive() const
+{
+    if (!m_keyDown)
+        return 0;
+    const int span = 127 - m_onThreshold;
+    const int above = pressureRaw() - m_onThreshold;
+    // An on threshold of 127 or more leaves no span to scale over: a key
+    // that got down that way is at full pressure.
+    if (span <= 0)
+        return above > 0 ? 127 : 0;
+    const float q = float(above) / float(span);
+    const double scaled = double(q) * 127.0;
+    return scaled <= 0 ? 0 : saturatedInt(scaled);
+}
+
+int DataCooker::positionLive(int high0, int high1, int low0, int low1) const
+{
+    if (!m_keyDown)
+        return 63;
+    const int sum = high0 + high1 + low0 + low1;
+    if (sum == 0)
+        return 0;
+    return (128 * (high0 + high1) + (low0 + low1)) / sum - 1;
+}
+
+int DataCooker::xLive() const
+{
+    const auto &s = m_sensorValues;
+    return positionLive(s[1], s[3], s[0], s[2]);
+}
+
+int DataCooker::yLive() const
+{
+    const auto &s = m_sensorValues;
+    return positionLive(s[0], s[1], s[2], s[3]);
+}
+
+int DataCooker::top() const
+{
+    return m_keyDown && double(yLive()) > 63 + m_y.deadZone / 2.5 ? 127 : 0;
+}
+
+int DataCooker::bottom() const
+{
+    return m_keyDown && 63 - m_y.deadZone / 2.5 > double(yLive()) ? 127 : 0;
+}
+
+bool DataCooker::isIncrementClockRunning(Axis axis) const
+{
+    return axisState(axis).clock->isActive();
+}
+
+// ---- lockout
+
+void DataCooker::lockoutRegister(int keyNumber)
+{
+    if (!m_lockoutList.contains(keyNumber))
+        m_lockoutList.append(keyNumber);
+}
+
+bool DataCooker::lockoutRemove(int keyNumber)
+{
+    return m_lockoutList.removeOne(keyNumber);
+}
+
+bool DataCooker::lockoutAdmits() const
+{
+    if (m_keySafetyMode == 2)
+        return true;
+    // A held key may always let go; otherwise a key whose entry was cleared
+    // (new safety mode, device re-plugged) could stay down for good.
+    if (m_keyDown && pressureRaw() < m_offThreshold)
+        return true;
+    if (m_lockoutList.isEmpty() || m_lockoutList.contains(m_keyIndex))
+        return true;
+    if (m_keySafetyMode != 1)
+        return false;
+    for (int listed : m_lockoutList) {
+        if (adjacentKeysOf(listed).contains(m_keyIndex))
+            return false;
+    }
+    return true;
+}
+
+void DataCooker::cookLockout()
+{
+    const int p = pressureRaw();
+    if (p > m_onThreshold && !m_keyDown) {
+        if (m_keySafetyMode != 2 && lockoutAdmits() && m_relay)
+            m_relay->slotLockoutKeyPressedReleased(m_keyIndex, true);
+    } else if (p < m_offThreshold && m_keyDown) {
+        if (m_relay)
+            m_relay->slotLockoutKeyPressedReleased(m_keyIndex, false);
+    }
+}
+
+void DataCooker::slotSetLockoutRelay(LockoutRelay *relay)
+{
+    m_relay = relay;
+}
+
+// ---- press detection and the source chain
+
+void DataCooker::cookRaw()
+{
+    const int p = pressureRaw();
+    if (p > m_onThreshold && !m_keyDown) {
+        m_keyDown = true;
+        emit signalThisKeyPressed(m_keyIndex);
+    } else if (p < m_offThreshold && m_keyDown) {
+        m_keyDown = false;
+        emit signalThisKeyOff(m_keyIndex);
+    }
+}
+
+void DataCooker::cookSources()
+{
+    if (!m_anyChainSource)
+        return;
+    for (int i = 0; i < modlineCount; ++i) {
+        switch (m_chain[i]) {
+        case ChainSource::PressureLive:
+            emit signalTransformSource(pressureLive(), i, pressureLiveName);
+            break;
+        case ChainSource::XLive:
+            emit signalTransformSource(xLive(), i, xLiveName);
+            break;
+        case ChainSource::YLive:
+            emit signalTransformSource(yLive(), i, yLiveName);
+            break;
+        case ChainSource::PressureLatch:
+            latchStep(m_pressureLatcher, pressureLive(), i);
+            break;
+        case ChainSource::XLatch:
+            latchStep(m_xLatcher, xLive(), i);
+            break;
+        case ChainSource::YLatch:
+            latchStep(m_yLatcher, yLive(), i);
+            break;
+        case ChainSource::FootOn:
+            emit signalTransformSource(footOn(), i, footOnName);
+            break;
+        case ChainSource::FootOff:
+            emit signalTransformSource(footOff(), i, footOffName);
+            break;
+        case ChainSource::XIncrement:
+            incrementStep(Axis::X);
+            break;
+        case ChainSource::YIncrement:
+            incrementStep(Axis::Y);
+            break;
+        case ChainSource::Top:
+            emit signalTransformSource(top(), i, topName);
+            break;
+        case ChainSource::Bottom:
+            emit signalTransformSource(bottom(), i, bottomName);
+            break;
+        case ChainSource::FastTrig:
+            triggerStep(ArmedFast);
+            break;
+        case ChainSource::DblTrig:
+            triggerStep(ArmedDbl);
+            break;
+        case ChainSource::LongTrig:
+            triggerStep(ArmedLong);
+            break;
+        case ChainSource::OffTrig:
+            triggerStep(ArmedOff);
+            break;
+        case ChainSource::DeltaTrig:
+            qCDebug(lcHosted) << pressureLive();
+            break;
+        case ChainSource::FastTrigLatch:
+            triggerStep(ArmedFastLatch);
+            break;
+        case ChainSource::DblTrigLatch:
+            triggerStep(ArmedDblLatch);
+            break;
+        case ChainSource::LongTrigLatch:
+            triggerStep(ArmedLongLatch);
+            break;
+        case ChainSource::Pedal:
+        case ChainSource::Other:
+            break;
+        }
+    }
+}
+
+void DataCooker::emitToAll(int value, const QString &source)
+{
+    for (int i = 0; i < modlineCount; ++i)
+        emit signalTransformSource(value, i, source);
+}
+
+// ---- sources from elsewhere
+
+void DataCooker::slotReceiveKeyPressed(int keyPressed)
+{
+    const int n = ((keyPressed + 1) % 10 + 10) % 10;
+    const int own = keyLabel();
+    m_prevKeyValue = m_lastKeyValue;
+    m_lastKeyValue = n;
+    for (int i = 0; i < modlineCount; ++i) {
+        const QString &source = m_sources[i];
+        if (source.isEmpty())
+            continue;
+        if (source == anyKeyValueName) {
+            emit signalTransformSource(n, i, anyKeyValueName);
+        } else if (source == thisKeyValueName) {
+            if (n == own)
+                emit signalTransformSource(n, i, thisKeyValueName);
+        } else if (source == prevKeyValueName) {
+            if (m_prevKeyValue != -1)
+                emit signalTransformSource(m_prevKeyValue, i, prevKeyValueName);
+        } else if (source.contains(QLatin1String("Key")) &&
+                   source.contains(QLatin1String("Pressed")) &&
+                   !source.contains(QLatin1String("Other"))) {
+            // A fresh rising value on every press.
+            const QString name = QStringLiteral("Key %1 Pressed").arg(n);
+            emit signalTransformSource(0, i, name);
+            emit signalTransformSource(127, i, name);
+        } else if (source == otherKeyPressedName) {
+            if (n != own) {
+                emit signalTransformSource(0, i, otherKeyPressedName);
+                emit signalTransformSource(127, i, otherKeyPressedName);
+            }
+        } else if (source == navYx10KeyName) {
+            if (n == own)
+                emit signalTransformSource(n + m_navDecade, i, navYx10KeyName);
+        }
+    }
+}
+
+void DataCooker::slotReceiveNavY(int count)
+{
+    for (int i = 0; i < modlineCount; ++i) {
+        if (m_sources[i] == navYName) {
+            qCDebug(lcHosted) << "nav y count in key" << count << i;
+            emit signalTransformSource(count, i, navYName);
+        }
+    }
+}
+
+void DataCooker::slotReceiveNavDecade(int decade)
+{
+    m_navDecade = decade;
+}
+
+void DataCooker::slotReceiveModlineOutput(int modlineNum, int val)
+{
+    if (m_outputDepth >= maxModlineOutputDepth) {
+        if (!m_outputLoopWarned) {
+            m_outputLoopWarned = true;
+            qCDebug(lcHosted).noquote()
+                << QStringLiteral("WARNING: modline outputs of key %1 feed each other; outputs "
+                                  "nested deeper than %2 dropped")
+                       .arg(keyLabel())
+                       .arg(maxModlineOutputDepth);
+        }
+        return;
+    }
+    const QString name = QStringLiteral("Modline %1 Output").arg(modlineNum + 1);
+    ++m_outputDepth;
+    for (int i = 0; i < modlineCount; ++i) {
+        if (i != modlineNum && m_sources[i].contains(name))
+            emit signalTransformSource(val, i, name);
+    }
+    if (--m_outputDepth == 0)
+        m_outputLoopWarned = false;
+}
+
+void DataCooker::slotReceiveMidiInput(int val, const QString &instance)
+{
+    const QString name = QStringLiteral("MIDI %1").arg(instance);
+    for (int i = 0; i < modlineCount; ++i) {
+        if (m_sources[i].contains(name))
+            emit signalTransformSource(val, i, name);
+    }
+}
+
+// ---- settings
+
+void DataCooker::slotSetOnThresh(int key, int threshold)
+{
+    if (key == m_keyIndex)
+        m_onThreshold = threshold;
+}
+
+void DataCooker::slotSetOffThresh(int key, int threshold)
+{
+    if (key == m_keyIndex)
+        m_offThreshold = threshold;
+}
+
+void DataCooker::slotSetYDeadZone(int key, int deadZone)
+{
+    if (key == m_keyIndex)
+        m_y.deadZone = deadZone;
+}
+
+void DataCooker::slotSetXDeadZone(int key, int deadZone)
+{
+    if (key == m_keyIndex)
+        m_x.deadZone = deadZone;
+}
+
+namespace {
+
+int intervalForAcceleration(int accel)
+{
+    return int(float((127 - accel) + 1) / 127.0f * 50.0f);
+}
+
+} // namespace
+
+void DataCooker::slotSetYAccel(int key, int accel)
+{
+    if (key == m_keyIndex)
+        m_y.interval = intervalForAcceleration(accel);
+}
+
+void DataCooker::slotSetXAccel(int key, int accel)
+{
+    if (key == m_keyIndex)
+        m_x.interval = intervalForAcceleration(accel);
+}
+
+void DataCooker::slotSetGlobalGain(float val)
+{
+    m_globalGain = val;
+}
+
+void DataCooker::slotSetSensorResponse(int response)
+{
+    m_sensorResponse = response;
+}
+
+void DataCooker::slotSetKeySafetyMode(int mode)
+{
+    // Entries made under the old rules would block keys the new mode admits,
+    // or never be released; every cooker hears the change, so the ten lists
+    // stay equal.
+    if (mode != m_keySafetyMode)
+        m_lockoutList.clear();
+    m_keySafetyMode = mode;
+}
+
+// ---- increments
+
+void DataCooker::incrementStep(Axis axis)
+{
+    AxisState &state = axisState(axis);
+    if (!m_keyDown) {
+        state.clock->stop();
+        return;
+    }
+    const double position = axis == Axis::X ? xLive() : yLive();
+    const double band = state.deadZone / 2.5;
+    if (position > 63 + band) {
+        state.rising = true;
+    } else if (position < 63 - band) {
+        state.rising = false;
+    } else {
+        state.clock->stop();
+        return;
+    }
+    if (!state.clock->isActive())
+        state.clock->start(state.interval + 1);
+}
+
+void DataCooker::tickIncrement(Axis axis, const QString &source)
+{
+    AxisState &state = axisState(axis);
+    if (!m_keyDown) {
+        state.clock->stop();
+        return;
+    }
+    if (state.rising) {
+        if (state.value <= 126)
+            ++state.value;
+    } else if (state.value > 0) {
+        --state.value;
+    }
+    if (state.value != state.lastSent) {
+        emitToAll(state.value, source);
+        state.lastSent = state.value;
+    }
+}
+
+void DataCooker::slotTickXIncrementClock()
+{
+    tickIncrement(Axis::X, xIncrementName);
+}
+
+void DataCooker::slotTickYIncrementClock()
+{
+    tickIncrement(Axis::Y, yIncrementName);
+}
+
+void DataCooker::slotXIncSet(int value)
+{
+    m_x.value = value;
+}
+
+void DataCooker::slotYIncSet(int value)
+{
+    m_y.value = value;
+}
+
+void DataCooker::slotStateRecallXIncDec(int value)
+{
+    m_x.value = value;
+}
+
+void DataCooker::slotStateRecallYIncDec(int value)
+{
+    m_y.value = value;
+}
+
+// ---- latches
+
+void DataCooker::latchStep(Latcher &latch, int value, int modline)
+{
+    latch.setLatchEnabled(m_keyDown);
+    if (m_keyDown)
+        latch.receiveInput(value, modline);
+}
+
+void DataCooker::slotPressureLatchReturn(int val, int modlineNum)
+{
+    qCDebug(lcHosted) << "pressure latch return" << val << modlineNum;
+    emitToAll(val, pressureLatchName);
+}
+
+void DataCooker::slotXLatchReturn(int val, int)
+{
+    emitToAll(val, xLatchName);
+}
+
+void DataCooker::slotYLatchReturn(int val, int)
+{
+    emitToAll(val, yLatchName);
+}
+
+// ---- triggers
+
+void DataCooker::triggerStep(ArmedKind kind)
+{
+    bool &armed = m_triggerArmed[kind];
+    if (m_keyDown && !armed) {
+        armed = true;
+        switch (kind) {
+        case ArmedFast:
+            m_keyTrigger.fastTrigger();
+            break;
+        case ArmedDbl:
+            m_keyTrigger.dblTriggerHit();
+            break;
+        case ArmedLong:
+            m_keyTrigger.longTrigger();
+            break;
+        case ArmedOff:
+            slotOffTriggerOff();
+            break;
+        case ArmedFastLatch:
+            m_keyTrigger.fastTriggerLatch();
+            break;
+        case ArmedDblLatch:
+            m_keyTrigger.dblTriggerLatchHit();
+            break;
+        case ArmedLongLatch:
+            m_keyTrigger.longTriggerLatch();
+            break;
+        case ArmedCount:
+            break;
+        }
+    } else if (!m_keyDown && armed) {
+        armed = false;
+        if (kind == ArmedLong)
+            m_keyTrigger.longTriggerAbort();
+        else if (kind == ArmedOff)
+            m_keyTrigger.offTrigger();
+        else if (kind == ArmedLongLatch)
+            m_keyTrigger.longTriggerLatchAbort();
+    }
+}
+
+void DataCooker::pulseReturn(const QString &source, void (DataCooker::*off)())
+{
+    emitToAll(127, source);
+    m_time->singleShot(pulseOffDelayMs, this, [this, off] { (this->*off)(); });
+}
+
+void DataCooker::latchPulseReturn(const QString &source, void (DataCooker::*off)())
+{
+    emitToAll(0, source);
+    m_time->singleShot(latchOffDelayMs, this, [this, off] { (this->*off)(); });
+}
+
+void DataCooker::slotFastTriggerReturn()
+{
+    pulseReturn(fastTrigName, &DataCooker::slotFastTriggerOff);
+}
+
+void DataCooker::slotDblTriggerReturn()
+{
+    pulseReturn(dblTrigName, &DataCooker::slotDblTriggerOff);
+}
+
+void DataCooker::slotLongTriggerReturn()
+{
+    pulseReturn(longTrigName, &DataCooker::slotLongTriggerOff);
+}
+
+void DataCooker::slotOffTriggerReturn()
+{
+    qCDebug(lcHosted) << "Off Trigger";
+    pulseReturn(offTrigName, &DataCooker::slotOffTriggerOff);
+}
+
+void DataCooker::slotFastTriggerLatchReturn()
+{
+    qCDebug(lcHosted) << "fast trig latch return";
+    latchPulseReturn(fastTrigLatchName, &DataCooker::slotFastTriggerLatchOff);
+}
+
+void DataCooker::slotDblTriggerLatchReturn()
+{
+    latchPulseReturn(dblTrigLatchName, &DataCooker::slotDblTriggerLatchOff);
+}
+
+void DataCooker::slotLongTriggerLatchReturn()
+{
+    latchPulseReturn(longTrigLatchName, &DataCooker::slotLongTriggerLatchOff);
+}
+
+void DataCooker::slotFastTriggerOff()
+{
+    emitToAll(0, fastTrigName);
+}
+
+void DataCooker::slotDblTriggerOff()
+{
+    emitToAll(0, dblTrigName);
+}
+
+void DataCooker::slotLongTriggerOff()
+{
+    emitToAll(0, longTrigName);
+}
+
+void DataCooker::slotOffTriggerOff()
+{
+    emitToAll(0, offTrigName);
+}
+
+void DataCooker::slotFastTriggerLatchOff()
+{
+    emitToAll(pressureLive(), fastTrigLatchName);
+}
+
+void DataCooker::slotDblTriggerLatchOff()
+{
+    emitToAll(pressureLive(), dblTrigLatchName);
+}
+
+void DataCooker::slotLongTriggerLatchOff()
+{
+    emitToAll(pressureLive(), longTrigLatchName);
+}

@@ -1,0 +1,234 @@
+#pragma once
+
+#include "hosted/Latcher.h"
+#include "hosted/Trigger.h"
+#include "hosted/WorkerHost.h"
+
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <array>
+
+class EngineTimer;
+class LockoutRelay;
+class Pedal;
+
+// Turns the raw values of one foot key's four corner sensors into the values
+// of the key's sources, and serves the sources that come from elsewhere
+// (other keys' presses, the nav counter, its own modlines' outputs, the
+// external MIDI inputs, the pedal) to the key's six modlines. Lives and works
+// on the GUI thread.
+class DataCooker : public QObject
+{
+    Q_OBJECT
+public:
+    static constexpr int keyCount = 10;
+    static constexpr int modlineCount = 6;
+    static constexpr int pedalCc = 86;
+    // Modline outputs may feed each other in a loop; deliveries nested
+    // deeper than this are dropped.
+    static constexpr int maxModlineOutputDepth = 8;
+
+    enum class Axis { X, Y };
+
+    explicit DataCooker(int keyIndex,
+                        QObject *parent = nullptr,
+                        const EngineServices &services = EngineServices::system());
+    ~DataCooker() override;
+
+    static int sensorBaseCcFor(int keyIndex);
+    static const QList<int> &adjacentKeysOf(int keyIndex);
+
+    int keyIndex() const { return m_keyIndex; }
+    int keyLabel() const { return (m_keyIndex + 1) % 10; }
+    int sensorBaseCc() const { return m_sensorBaseCc; }
+    bool isKeyDown() const { return m_keyDown; }
+    bool isKeyAdmitted() const { return m_keyAdmitted; }
+    QString sourceOf(int modline) const;
+
+    // The cooked values, from the current sensor values and settings.
+    int pressureRaw() const;
+    int pressureLive() const;
+    int xLive() const;
+    int yLive() const;
+    int top() const;
+    int bottom() const;
+    int footOn() const { return m_keyDown ? 127 : 0; }
+    int footOff() const { return m_keyDown ? 0 : 127; }
+
+    int incrementValue(Axis axis) const { return axisState(axis).value; }
+    int incrementInterval(Axis axis) const { return axisState(axis).interval; }
+    bool isIncrementClockRunning(Axis axis) const;
+    int xIncrementValue() const { return incrementValue(Axis::X); }
+    int yIncrementValue() const { return incrementValue(Axis::Y); }
+    int lastKeyValue() const { return m_lastKeyValue; }
+    int prevKeyValue() const { return m_prevKeyValue; }
+    int pedalValue() const { return m_pedalValue; }
+
+    // Lockout state. Only the relay changes the list, so that all ten
+    // cookers hold the same one.
+    int keySafetyMode() const { return m_keySafetyMode; }
+    const QList<int> &lockoutList() const { return m_lockoutList; }
+    void lockoutRegister(int keyNumber);
+    bool lockoutRemove(int keyNumber);
+    void clearLockoutList() { m_lockoutList.clear(); }
+
+    Pedal *pedalTracker() const { return m_pedalTracker; }
+    Trigger &keyTrigger() { return m_keyTrigger; }
+
+public slots:
+    void slotUpdateVals(int cc, int val);
+    void slotSetSource(const QString &source, int modlineInstance);
+    void slotReceiveKeyPressed(int keyPressed);
+    void slotReceiveNavY(int count);
+    void slotReceiveNavDecade(int decade);
+    void slotReceiveModlineOutput(int modlineNum, int val);
+    void slotReceiveMidiInput(int val, const QString &instance);
+
+    void slotSetOnThresh(int key, int threshold);
+    void slotSetOffThresh(int key, int threshold);
+    void slotSetYDeadZone(int key, int deadZone);
+    void slotSetXDeadZone(int key, int deadZone);
+    void slotSetYAccel(int key, int accel);
+    void slotSetXAccel(int key, int accel);
+    void slotSetGlobalGain(float val);
+    void slotSetSensorResponse(int response);
+    void slotSetKeySafetyMode(int mode);
+    // Where press and release reports go; stands for the text's way through
+    // the parent key to the main window.
+    void slotSetLockoutRelay(LockoutRelay *relay);
+
+    void slotTickXIncrementClock();
+    void slotTickYIncrementClock();
+    void slotXIncSet(int value);
+    void slotYIncSet(int value);
+    void slotStateRecallXIncDec(int value);
+    void slotStateRecallYIncDec(int value);
+
+    void slotPressureLatchReturn(int val, int modlineNum);
+    void slotXLatchReturn(int val, int modlineNum);
+    void slotYLatchReturn(int val, int modlineNum);
+
+    void slotFastTriggerReturn();
+    void slotDblTriggerReturn();
+    void slotLongTriggerReturn();
+    void slotOffTriggerReturn();
+    void slotFastTriggerLatchReturn();
+    void slotDblTriggerLatchReturn();
+    void slotLongTriggerLatchReturn();
+    void slotFastTriggerOff();
+    void slotDblTriggerOff();
+    void slotLongTriggerOff();
+    void slotOffTriggerOff();
+    void slotFastTriggerLatchOff();
+    void slotDblTriggerLatchOff();
+    void slotLongTriggerLatchOff();
+
+signals:
+    void signalTransformSource(int data, int modlineNum, const QString &source);
+    void signalThisKeyPressed(int keyPressed);
+    void signalThisKeyOff(int keyOff);
+
+private:
+    // The sources the sensor chain serves, cached when a modline chooses
+    // its source so the chain compares no text.
+    enum class ChainSource : quint8 {
+        Other,
+        PressureLive,
+        XLive,
+        YLive,
+        PressureLatch,
+        XLatch,
+        YLatch,
+        FootOn,
+        FootOff,
+        XIncrement,
+        YIncrement,
+        Top,
+        Bottom,
+        FastTrig,
+        DblTrig,
+        LongTrig,
+        OffTrig,
+        DeltaTrig,
+        FastTrigLatch,
+        DblTrigLatch,
+        LongTrigLatch,
+        Pedal,
+    };
+    enum ArmedKind {
+        ArmedFast,
+        ArmedDbl,
+        ArmedLong,
+        ArmedOff,
+        ArmedFastLatch,
+        ArmedDblLatch,
+        ArmedLongLatch,
+        ArmedCount
+    };
+
+    struct AxisState
+    {
+        int deadZone = 16;
+        int interval = 10;
+        int value = 0;
+        int lastSent = -1;
+        bool rising = false;
+        EngineTimer *clock = nullptr;
+    };
+
+    static ChainSource chainSourceFor(const QString &source);
+    int gained(int val) const;
+    int positionLive(int high0, int high1, int low0, int low1) const;
+    AxisState &axisState(Axis axis) { return axis == Axis::X ? m_x : m_y; }
+    const AxisState &axisState(Axis axis) const { return axis == Axis::X ? m_x : m_y; }
+
+    void cookLockout();
+    bool lockoutAdmits() const;
+    void cookRaw();
+    void cookSources();
+    void emitToAll(int value, const QString &source);
+    void incrementStep(Axis axis);
+    void tickIncrement(Axis axis, const QString &source);
+    void latchStep(Latcher &latch, int value, int modline);
+    void triggerStep(ArmedKind kind);
+    void pulseReturn(const QString &source, void (DataCooker::*off)());
+    void latchPulseReturn(const QString &source, void (DataCooker::*off)());
+
+    const int m_keyIndex;
+    const int m_sensorBaseCc;
+    TimerService *m_time;
+    std::array<int, 4> m_sensorValues{0, 0, 0, 0};
+    int m_onThreshold = 10;
+    int m_offThreshold = 5;
+    AxisState m_x;
+    AxisState m_y;
+    float m_globalGain = 1.0f;
+    int m_sensorResponse = 0;
+
+    int m_keySafetyMode = 2;
+    bool m_keyAdmitted = true;
+    QList<int> m_lockoutList;
+    LockoutRelay *m_relay = nullptr;
+
+    bool m_keyDown = false;
+    std::array<QString, modlineCount> m_sources;
+    std::array<ChainSource, modlineCount> m_chain{};
+    bool m_anyChainSource = false;
+
+    Pedal *m_pedalTracker;
+    int m_pedalValue = 0;
+    int m_lastKeyValue = -1;
+    int m_prevKeyValue = -1;
+    int m_navDecade = 0;
+    int m_outputDepth = 0;
+    bool m_outputLoopWarned = false;
+
+    std::array<bool, ArmedCount> m_triggerArmed{};
+    // Members with worker threads last: destroyed first, so their threads
+    // are joined while everything they report to still exists.
+    Latcher m_pressureLatcher;
+    Latcher m_xLatcher;
+    Latcher m_yLatcher;
+    Trigger m_keyTrigger;
+};

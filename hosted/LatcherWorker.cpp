@@ -1,0 +1,21 @@
+#include "hosted/LatcherWorker.h"
+
+#include "hosted/TimerService.h"
+
+LatcherWorker::LatcherWorker(TimerService &time)
+    : m_time(time)
+{}
+
+void LatcherWorker::slotProcessInput(int val, quint32 hold)
+{
+    m_delayLine.append({val, hold});
+    m_time.singleShot(delayMs, this, [this] { slotDelayInput(); });
+}
+
+void LatcherWorker::slotDelayInput()
+{
+    if (m_delayLine.isEmpty())
+        return;
+    const InFlight oldest = m_delayLine.takeFirst();
+    emit signalSendLatchedValue(oldest.value, oldest.hold);
+}

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QList>
+#include <QObject>
+
+class TimerService;
+
+// The delay line of one latch: hands every value back 100 ms after it came
+// in, oldest first. Lives on its latch's worker thread.
+class LatcherWorker : public QObject
+{
+    Q_OBJECT
+public:
+    static constexpr int delayMs = 100;
+
+    explicit LatcherWorker(TimerService &time);
+
+public slots:
+    // hold identifies the key hold the value belongs to; it travels back
+    // unchanged so the latch can drop values of an earlier hold.
+    void slotProcessInput(int val, quint32 hold);
+    void slotDelayInput();
+
+signals:
+    void signalSendLatchedValue(int val, quint32 hold);
+
+private:
+    struct InFlight
+    {
+        int value;
+        quint32 hold;
+    };
+
+    TimerService &m_time;
+    QList<InFlight> m_delayLine;
+};

@@ -1,0 +1,406 @@
+#include "hosted/NavDataCooker.h"
+
+#include "hosted/HostedLog.h"
+#include "hosted/TimerService.h"
+
+#include <cmath>
+
+namespace {
+
+const QString navYName = QStringLiteral("Nav Y");
+const QString navYDecadeName = QStringLiteral("Nav Y Decade");
+const QString navYIncDecName = QStringLiteral("Nav Y Inc-Dec");
+const QString navNFootOnName = QStringLiteral("Nav N Foot On");
+const QString navSFootOnName = QStringLiteral("Nav S Foot On");
+const QString navNFootOffName = QStringLiteral("Nav N Foot Off");
+const QString navSFootOffName = QStringLiteral("Nav S Foot Off");
+const QString pedalName = QStringLiteral("Pedal");
+const QString modlineModeName = QStringLiteral("modline");
+const QString programModeName = QStringLiteral("program");
+
+// [direction: 0 north, 1 south][kind: plain, fast, dbl, long]
+const QString triggerNames[2][4] = {
+    {QStringLiteral("Nav N Trig"), QStringLiteral("Nav N Trig Fast"),
+     QStringLiteral("Nav N Trig Dbl"), QStringLiteral("Nav N Trig Long")},
+    {QStringLiteral("Nav S Trig"), QStringLiteral("Nav S Trig Fast"),
+     QStringLiteral("Nav S Trig Dbl"), QStringLiteral("Nav S Trig Long")},
+};
+
+constexpr int pulseOffDelayMs = 100;
+
+int saturatedInt(double value)
+{
+    constexpr double limit = 1000000.0;
+    if (std::isnan(value))
+        return 0;
+    return int(qBound(-limit, value, limit));
+}
+
+int side(NavDataCooker::Direction direction)
+{
+    return direction == NavDataCooker::North ? 0 : 1;
+}
+
+} // namespace
+
+NavDataCooker::NavDataCooker(QObject *parent, const EngineServices &services)
+    : QObject(parent)
+    , m_time(services.time)
+    , m_northTrigger(nullptr, services)
+    , m_southTrigger(nullptr, services)
+{
+    m_yIncrementClock = m_time->createTimer(this);
+    connect(m_yIncrementClock, &EngineTimer::timeout, this, &NavDataCooker::slotTickYIncrementClock,
+            Qt::DirectConnection);
+
+    connect(&m_northTrigger, &Trigger::signalTriggerReturn, this,
+            &NavDataCooker::slotTriggerReturnN);
+    connect(&m_northTrigger, &Trigger::signalFastTriggerReturn, this,
+            &NavDataCooker::slotFastTriggerReturnN);
+    connect(&m_northTrigger, &Trigger::signalLongTriggerReturn, this,
+            &NavDataCooker::slotLongTriggerReturnN);
+    connect(&m_northTrigger, &Trigger::signalDblTriggerReturn, this,
+            &NavDataCooker::slotDblTriggerReturnN);
+    connect(&m_southTrigger, &Trigger::signalTriggerReturn, this,
+            &NavDataCooker::slotTriggerReturnS);
+    connect(&m_southTrigger, &Trigger::signalFastTriggerReturn, this,
+            &NavDataCooker::slotFastTriggerReturnS);
+    connect(&m_southTrigger, &Trigger::signalLongTriggerReturn, this,
+            &NavDataCooker::slotLongTriggerReturnS);
+    connect(&m_southTrigger, &Trigger::signalDblTriggerReturn, this,
+            &NavDataCooker::slotDblTriggerReturnS);
+}
+
+NavDataCooker::~NavDataCooker() = default;
+
+bool NavDataCooker::isIncrementClockRunning() const
+{
+    return m_yIncrementClock->isActive();
+}
+
+void NavDataCooker::slotUpdateVals(int cc, int val)
+{
+    const int direction = cc - sensorBaseCc;
+    if (direction >= 0 && direction < DirectionCount) {
+        m_sensorValues[direction] = saturatedInt(float(val) * m_globalGain * m_navGains[direction]);
+        detectPresses();
+        sourceStep();
+        return;
+    }
+    if (cc != pedalCc)
+        return;
+    m_pedalValue = val;
+    for (int i = 0; i < modlineCount; ++i) {
+        if (m_sources[i] == pedalName) {
+            qCDebug(lcHosted) << "nav pad" << m_pedalValue << i;
+            emit signalTransformSource(m_pedalValue, i, pedalName);
+        }
+    }
+}
+
+void NavDataCooker::detectPresses()
+{
+    for (Direction direction : {North, South, East, West}) {
+        const int value = m_sensorValues[direction];
+        bool &down = m_navDown[direction];
+        if (value > m_onThreshold[direction] && !down) {
+            down = true;
+            if (direction == North || direction == South)
+                emit signalThisKeyPressed(0);
+        } else if (value < m_offThreshold[direction] && down) {
+            down = false;
+        }
+    }
+    if (!m_navDown[North] && !m_navDown[South])
+        m_counterStepArmed = true;
+}
+
+void NavDataCooker::sourceStep()
+{
+    // Each press of east or west changes the preset once; both must be
+    // released before the next change, and east wins when both are held.
+    if (m_navDown[East]) {
+        if (m_presetChangeArmed) {
+            m_presetChangeArmed = false;
+            emit signalPresetChange(true);
+            return;
+        }
+    } else if (!m_navDown[West]) {
+        m_presetChangeArmed = true;
+    }
+    if (m_navDown[West] && m_presetChangeArmed) {
+        m_presetChangeArmed = false;
+        emit signalPresetChange(false);
+        return;
+    }
+
+    if (m_modlineMode != modlineModeName) {
+        const int counter = readCounter();
+        emit signalNavY(counter);
+        emit signalNavDecade(counter * 10);
+        return;
+    }
+
+    for (int i = 0; i < modlineCount; ++i) {
+        const QString &source = m_sources[i];
+        if (source.isEmpty())
+            continue;
+        if (source == navYName) {
+            emit signalTransformSource(readCounter(), i, navYName);
+        } else if (source == navYDecadeName) {
+            emit signalTransformSource(readCounter() * 10, i, navYDecadeName);
+        } else if (source == navYIncDecName) {
+            incrementControl();
+        } else if (source == navNFootOnName) {
+            emit signalTransformSource(navNFootOn(), i, navNFootOnName);
+        } else if (source == navSFootOnName) {
+            emit signalTransformSource(navSFootOn(), i, navSFootOnName);
+        } else if (source == navNFootOffName) {
+            emit signalTransformSource(navNFootOff(), i, navNFootOffName);
+        } else if (source == navSFootOffName) {
+            emit signalTransformSource(navSFootOff(), i, navSFootOffName);
+        } else {
+            for (Direction direction : {North, South}) {
+                for (int kind = 0; kind < TriggerKindCount; ++kind) {
+                    if (source == triggerNames[side(direction)][kind])
+                        triggerStep(direction, TriggerKind(kind));
+                }
+            }
+        }
+    }
+}
+
+int NavDataCooker::readCounter()
+{
+    // The step flag is set again only once north and south are both up, so
+    // each press steps the counter once however often it is read.
+    bool stepped = false;
+    if (m_navDown[North] && m_counterStepArmed) {
+        m_counterStepArmed = false;
+        ++m_navCounter;
+        if (m_navCounter > m_counterMax)
+            m_navCounter = m_counterWrap ? m_counterMin : m_counterMax;
+        stepped = true;
+    } else if (m_navDown[South] && m_counterStepArmed) {
+        m_counterStepArmed = false;
+        --m_navCounter;
+        if (m_navCounter < m_counterMin)
+            m_navCounter = m_counterWrap ? m_counterMax : m_counterMin;
+        stepped = true;
+    }
+    if (stepped && m_modlineMode == programModeName)
+        emit signalDisplayProgramChangeDecade(m_navCounter);
+    return m_navCounter;
+}
+
+void NavDataCooker::incrementControl()
+{
+    if (!m_navDown[North] && !m_navDown[South]) {
+        m_yIncrementClock->stop();
+        return;
+    }
+    const double band = m_yDeadZone / 2.5;
+    const int lean = m_sensorValues[North] - m_sensorValues[South];
+    if (lean > band) {
+        m_incrementRising = true;
+    } else if (-lean > band) {
+        m_incrementRising = false;
+    } else {
+        m_yIncrementClock->stop();
+        return;
+    }
+    if (!m_yIncrementClock->isActive())
+        m_yIncrementClock->start(m_yAcceleration + 1);
+}
+
+void NavDataCooker::slotTickYIncrementClock()
+{
+    if (m_incrementRising) {
+        if (m_incrementValue < 127)
+            ++m_incrementValue;
+    } else if (m_incrementValue > 0) {
+        --m_incrementValue;
+    }
+    if (m_incrementValue != m_lastIncrementSent) {
+        emitToAll(m_incrementValue, navYIncDecName);
+        m_lastIncrementSent = m_incrementValue;
+    }
+}
+
+void NavDataCooker::triggerStep(Direction direction, TriggerKind kind)
+{
+    bool &armed = m_triggerArmed[side(direction)][kind];
+    Trigger &trigger = direction == North ? m_northTrigger : m_southTrigger;
+    const bool down = m_navDown[direction];
+    if (down && !armed) {
+        armed = true;
+        switch (kind) {
+        case PlainKind:
+            trigger.trigger();
+            break;
+        case FastKind:
+            trigger.fastTrigger();
+            break;
+        case DblKind:
+            trigger.dblTriggerHit();
+            break;
+        case LongKind:
+            trigger.longTrigger();
+            break;
+        case TriggerKindCount:
+            break;
+        }
+    } else if (!down && armed) {
+        // The long clock runs on: the nav long pulse comes 1000 ms after
+        // the press even when the direction was let go sooner.
+        armed = false;
+    }
+}
+
+void NavDataCooker::emitToAll(int value, const QString &source)
+{
+    for (int i = 0; i < modlineCount; ++i)
+        emit signalTransformSource(value, i, source);
+}
+
+void NavDataCooker::triggerReturn(Direction direction, TriggerKind kind)
+{
+    emitToAll(m_sensorValues[direction], triggerNames[side(direction)][kind]);
+    m_time->singleShot(pulseOffDelayMs, this,
+                       [this, direction, kind] { triggerOff(direction, kind); });
+}
+
+void NavDataCooker::triggerOff(Direction direction, TriggerKind kind)
+{
+    emitToAll(0, triggerNames[side(direction)][kind]);
+}
+
+void NavDataCooker::slotTriggerReturnN()
+{
+    triggerReturn(North, PlainKind);
+}
+void NavDataCooker::slotFastTriggerReturnN()
+{
+    triggerReturn(North, FastKind);
+}
+void NavDataCooker::slotLongTriggerReturnN()
+{
+    triggerReturn(North, LongKind);
+}
+void NavDataCooker::slotDblTriggerReturnN()
+{
+    triggerReturn(North, DblKind);
+}
+void NavDataCooker::slotTriggerReturnS()
+{
+    triggerReturn(South, PlainKind);
+}
+void NavDataCooker::slotFastTriggerReturnS()
+{
+    triggerReturn(South, FastKind);
+}
+void NavDataCooker::slotLongTriggerReturnS()
+{
+    triggerReturn(South, LongKind);
+}
+void NavDataCooker::slotDblTriggerReturnS()
+{
+    triggerReturn(South, DblKind);
+}
+void NavDataCooker::slotTriggerOffN()
+{
+    triggerOff(North, PlainKind);
+}
+void NavDataCooker::slotFastTriggerOffN()
+{
+    triggerOff(North, FastKind);
+}
+void NavDataCooker::slotLongTriggerOffN()
+{
+    triggerOff(North, LongKind);
+}
+void NavDataCooker::slotDblTriggerOffN()
+{
+    triggerOff(North, DblKind);
+}
+void NavDataCooker::slotTriggerOffS()
+{
+    triggerOff(South, PlainKind);
+}
+void NavDataCooker::slotFastTriggerOffS()
+{
+    triggerOff(South, FastKind);
+}
+void NavDataCooker::slotLongTriggerOffS()
+{
+    triggerOff(South, LongKind);
+}
+void NavDataCooker::slotDblTriggerOffS()
+{
+    triggerOff(South, DblKind);
+}
+
+void NavDataCooker::slotSetSource(const QString &source, int modlineInstance)
+{
+    if (modlineInstance >= 0 && modlineInstance < modlineCount)
+        m_sources[modlineInstance] = source;
+}
+
+void NavDataCooker::slotSetCounterParams(int min, int max, bool wrap)
+{
+    m_counterMin = min;
+    m_counterMax = max;
+    m_counterWrap = wrap;
+}
+
+void NavDataCooker::slotReceiveMidiInput(int val, const QString &instance)
+{
+    if (m_modlineMode != modlineModeName)
+        return;
+    const QString name = QStringLiteral("MIDI %1").arg(instance);
+    for (int i = 0; i < modlineCount; ++i) {
+        if (m_sources[i].contains(name))
+            emit signalTransformSource(val, i, name);
+    }
+}
+
+void NavDataCooker::slotSetGlobalGain(float val)
+{
+    m_globalGain = val;
+}
+void NavDataCooker::slotSetOnThreshN(int threshold)
+{
+    m_onThreshold[North] = threshold;
+}
+void NavDataCooker::slotSetOffThreshN(int threshold)
+{
+    m_offThreshold[North] = threshold;
+}
+void NavDataCooker::slotSetOnThreshS(int threshold)
+{
+    m_onThreshold[South] = threshold;
+}
+void NavDataCooker::slotSetOffThreshS(int threshold)
+{
+    m_offThreshold[South] = threshold;
+}
+void NavDataCooker::slotSetOnThreshE(int threshold)
+{
+    m_onThreshold[East] = threshold;
+}
+void NavDataCooker::slotSetOffThreshE(int threshold)
+{
+    m_offThreshold[East] = threshold;
+}
+void NavDataCooker::slotSetOnThreshW(int threshold)
+{
+    m_onThreshold[West] = threshold;
+}
+void NavDataCooker::slotSetOffThreshW(int threshold)
+{
+    m_offThreshold[West] = threshold;
+}
+void NavDataCooker::slotSetYAccel(int accel)
+{
+    m_yAcceleration = accel;
+}

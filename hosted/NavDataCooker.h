@@ -1,0 +1,133 @@
+#pragma once
+
+#include "hosted/Trigger.h"
+#include "hosted/WorkerHost.h"
+
+#include <QObject>
+#include <QString>
+#include <array>
+
+class EngineTimer;
+
+// Turns the nav pad's four sensors into what the nav pad does: east and west
+// step the setlist, north and south step a program counter, and in modline
+// mode the nav modlines get their sources. Lives and works on the GUI thread.
+class NavDataCooker : public QObject
+{
+    Q_OBJECT
+public:
+    static constexpr int modlineCount = 6;
+    static constexpr int sensorBaseCc = 80;
+    static constexpr int pedalCc = 86;
+    enum Direction { West, East, North, South, DirectionCount };
+
+    explicit NavDataCooker(QObject *parent = nullptr,
+                           const EngineServices &services = EngineServices::system());
+    ~NavDataCooker() override;
+
+    // "modline" or "program", written by the nav pad whenever its mode is
+    // applied.
+    QString modlineMode() const { return m_modlineMode; }
+    void setModlineMode(const QString &mode) { m_modlineMode = mode; }
+
+    int incrementValue() const { return m_incrementValue; }
+    void setIncrementValue(int value) { m_incrementValue = value; }
+    bool isIncrementClockRunning() const;
+    int navCounter() const { return m_navCounter; }
+    int sensorValue(Direction direction) const { return m_sensorValues[direction]; }
+    bool isDown(Direction direction) const { return m_navDown[direction]; }
+
+    int navNFootOn() const { return m_navDown[North] ? 1 : 0; }
+    int navSFootOn() const { return m_navDown[South] ? 1 : 0; }
+    int navEFootOn() const { return m_navDown[East] ? 1 : 0; }
+    int navWFootOn() const { return m_navDown[West] ? 1 : 0; }
+    int navNFootOff() const { return m_navDown[North] ? 0 : 1; }
+    int navSFootOff() const { return m_navDown[South] ? 0 : 1; }
+
+    Trigger &northTrigger() { return m_northTrigger; }
+    Trigger &southTrigger() { return m_southTrigger; }
+
+public slots:
+    void slotUpdateVals(int cc, int val);
+    void slotSetSource(const QString &source, int modlineInstance);
+    void slotSetCounterParams(int min, int max, bool wrap);
+    void slotReceiveMidiInput(int val, const QString &instance);
+
+    void slotSetGlobalGain(float val);
+    void slotSetOnThreshN(int threshold);
+    void slotSetOffThreshN(int threshold);
+    void slotSetOnThreshS(int threshold);
+    void slotSetOffThreshS(int threshold);
+    void slotSetOnThreshE(int threshold);
+    void slotSetOffThreshE(int threshold);
+    void slotSetOnThreshW(int threshold);
+    void slotSetOffThreshW(int threshold);
+    void slotSetYAccel(int accel);
+
+    void slotTickYIncrementClock();
+
+    void slotTriggerReturnN();
+    void slotFastTriggerReturnN();
+    void slotLongTriggerReturnN();
+    void slotDblTriggerReturnN();
+    void slotTriggerReturnS();
+    void slotFastTriggerReturnS();
+    void slotLongTriggerReturnS();
+    void slotDblTriggerReturnS();
+    void slotTriggerOffN();
+    void slotFastTriggerOffN();
+    void slotLongTriggerOffN();
+    void slotDblTriggerOffN();
+    void slotTriggerOffS();
+    void slotFastTriggerOffS();
+    void slotLongTriggerOffS();
+    void slotDblTriggerOffS();
+
+signals:
+    void signalTransformSource(int data, int modlineNum, const QString &source);
+    void signalThisKeyPressed(int keyPressed);
+    void signalPresetChange(bool next);
+    void signalNavY(int yCount);
+    void signalNavDecade(int yDecade);
+    void signalDisplayProgramChangeDecade(int counter);
+
+private:
+    enum TriggerKind { PlainKind, FastKind, DblKind, LongKind, TriggerKindCount };
+
+    void detectPresses();
+    void sourceStep();
+    int readCounter();
+    void incrementControl();
+    void triggerStep(Direction direction, TriggerKind kind);
+    void emitToAll(int value, const QString &source);
+    void triggerReturn(Direction direction, TriggerKind kind);
+    void triggerOff(Direction direction, TriggerKind kind);
+
+    TimerService *m_time;
+    std::array<int, DirectionCount> m_sensorValues{0, 0, 0, 0};
+    int m_pedalValue = 0;
+    float m_globalGain = 1.0f;
+    std::array<float, DirectionCount> m_navGains{1.0f, 1.0f, 1.1f, 1.1f};
+    std::array<int, DirectionCount> m_onThreshold{10, 10, 10, 10};
+    std::array<int, DirectionCount> m_offThreshold{5, 5, 5, 5};
+    std::array<bool, DirectionCount> m_navDown{};
+    bool m_presetChangeArmed = true;
+    bool m_counterStepArmed = false;
+    int m_navCounter = 0;
+    int m_counterMin = 0;
+    int m_counterMax = 0;
+    bool m_counterWrap = false;
+    QString m_modlineMode;
+    std::array<QString, modlineCount> m_sources;
+    int m_incrementValue = 0;
+    bool m_incrementRising = false;
+    int m_lastIncrementSent = -1;
+    // Nothing sets it; the keys' default keeps the two alike.
+    int m_yDeadZone = 16;
+    int m_yAcceleration = 10;
+    EngineTimer *m_yIncrementClock = nullptr;
+    // Per direction (north, south) and kind.
+    std::array<std::array<bool, TriggerKindCount>, 2> m_triggerArmed{};
+    Trigger m_northTrigger;
+    Trigger m_southTrigger;
+};

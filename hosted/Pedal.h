@@ -1,0 +1,69 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QMutex>
+#include <QObject>
+#include <array>
+
+// Turns expression-pedal readings into the source "Pedal": a reading passes
+// only when it leaves a dead band of 2 around the average of the last three,
+// and is scaled, inverted, between the pedal table's smallest and largest
+// entries. During a calibration it captures the distinct readings as the
+// new table instead.
+class Pedal : public QObject
+{
+    Q_OBJECT
+public:
+    static constexpr int deadBand = 2;
+    static constexpr int scaleMargin = 4;
+
+    Pedal(QObject *parent, int keyNumber);
+
+    QList<quint8> pedalTable() const;
+    int tableMin() const;
+    int tableMax() const;
+    int tableLength() const;
+    bool isCalibrating() const;
+    int windowAverage() const;
+
+public slots:
+    int slotWindowInput(int pedalInput);
+    int slotTableInput(int pedalInput);
+    void slotCalibrate(int pedalInput);
+    void slotStartCalibrate();
+    void slotStopCalibrate();
+    void slotResetCalibrate();
+    void slotInitPedalTable(const QByteArray &table);
+    void slotSetMinMaxLength();
+    void slotWritePedalTableFile();
+    void slotSetLivePedalValue(int val);
+
+signals:
+    void signalLivePedalVal(int val);
+    void signalWriteTableToDisk(const QByteArray &table);
+    void signalResetOnZeroInput();
+
+private:
+    // The *Locked helpers expect m_lock held and never emit: signals go out
+    // after it is released, so a receiver may call back into the tracker.
+    int scaleLocked(int pedalInput) const;
+    void captureLocked(int pedalInput);
+    void setMinMaxLengthLocked();
+    void setLinearTableLocked();
+    QByteArray tableBytesLocked() const;
+    void sortTableLocked();
+
+    const int m_keyNumber;
+    mutable QMutex m_lock;
+    QList<quint8> m_pedalTable;
+    std::array<int, 3> m_sampleWindow{0, 0, 0};
+    int m_sampleCount = 0;
+    int m_windowAverage = 0;
+    // The linear table's bounds until a table arrives, so scaling is always
+    // defined.
+    int m_tableMin = 0;
+    int m_tableMax = 127;
+    int m_tableLength = 0;
+    bool m_calibrating = false;
+};
