@@ -120,16 +120,18 @@ void PresetInterface::slotReadJSON()
         qDebug() << "WARNNG: Trevasko Advanced Editor JSON Not Found";
         return;
     }
+    // Whatever the file holds replaces both libraries from here on; letting
+    // go of the old ones first keeps one library in memory, not two.
+    savedLibrary = PresetLibrary();
+    workingLibrary = PresetLibrary();
     bool parsed = false;
     qint64 bytesRead = 0;
     const QVariant content = jsonParser.read(file, &parsed, &bytesRead);
     file.close();
     if (parsed && content.metaType().id() == QMetaType::QVariantMap) {
         savedLibrary = content.toMap();
-    } else {
-        if (bytesRead > 0)
-            JsonFile::keepUnreadableCopy(libraryPath);
-        savedLibrary = PresetLibrary();
+    } else if (bytesRead > 0) {
+        JsonFile::keepUnreadableCopy(libraryPath);
     }
     workingLibrary = savedLibrary;
 }
