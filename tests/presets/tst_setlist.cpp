@@ -5,11 +5,14 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QImage>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QXmlStreamReader>
 
 namespace {
 const QString empty = QStringLiteral("[EMPTY]");
@@ -149,6 +152,47 @@ private slots:
         setlist.slotShowSetlist();
         QVERIFY(window->isVisible());
         QVERIFY(setlist.isHidden());
+    }
+
+    // The style sheets name ":/resources/<alias>"; every alias must be in the
+    // resource file, drawn at the size the window shows unscaled.
+    void imagesAreInTheResourceFile()
+    {
+        const QString qrcPath = QFINDTESTDATA("../../resources/setlist.qrc");
+        QVERIFY(!qrcPath.isEmpty());
+        QFile qrc(qrcPath);
+        QVERIFY(qrc.open(QIODevice::ReadOnly));
+        QMap<QString, QString> files;
+        QXmlStreamReader xml(&qrc);
+        QString prefix;
+        while (!xml.atEnd()) {
+            xml.readNext();
+            if (xml.isStartElement() && xml.name() == QLatin1String("qresource"))
+                prefix = xml.attributes().value(QLatin1String("prefix")).toString();
+            if (xml.isStartElement() && xml.name() == QLatin1String("file")) {
+                const QString alias = xml.attributes().value(QLatin1String("alias")).toString();
+                files.insert(QStringLiteral(":") + prefix + QLatin1Char('/') + alias,
+                             xml.readElementText());
+            }
+        }
+        QCOMPARE(files.size(), 33);
+        QMap<QString, QSize> expected;
+        for (int row = 1; row <= 16; ++row) {
+            const int height = (row == 3 || row == 10) ? 18 : 19;
+            expected.insert(QStringLiteral(":/resources/setlistWindow_enable%1_on.png").arg(row),
+                            QSize(18, height));
+            expected.insert(QStringLiteral(":/resources/setlistWindow_enable%1_off.png").arg(row),
+                            QSize(19, height));
+        }
+        expected.insert(QStringLiteral(":/resources/setlist_combobox_menu_arrows.png"),
+                        QSize(6, 12));
+        QCOMPARE(files.keys(), expected.keys());
+        const QDir qrcDir = QFileInfo(qrcPath).dir();
+        for (auto it = expected.cbegin(); it != expected.cend(); ++it) {
+            const QImage image(qrcDir.filePath(files.value(it.key())));
+            QVERIFY2(!image.isNull(), qPrintable(it.key()));
+            QCOMPARE(image.size(), it.value());
+        }
     }
 
     void filePathFollowsMode_data()
