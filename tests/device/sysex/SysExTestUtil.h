@@ -131,7 +131,7 @@ inline QByteArray identityBlock(int build, const QByteArray &status, const QByte
     QByteArray block(size, '\0');
     block[2] = char((build >> 8) & 0xFF);
     block[3] = char(build & 0xFF);
-    for (int i = 0; i < 4 && i < status.size(); ++i)
+    for (int i = 0; i < 4 && i < status.size() && 8 + i < size; ++i)
         block[8 + i] = status[i];
     for (int i = 0; i < version.size() && 12 + i < size; ++i)
         block[12 + i] = version[i];
