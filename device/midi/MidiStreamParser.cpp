@@ -113,6 +113,8 @@ void MidiStreamParser::feed(const quint8 *bytes, int count, MIDIPacketList &out)
                 m_expected = 0;
         }
     }
+    if (m_inSysex)
+        emitSysexPiece(out);
 }
 
 void MidiStreamParser::flush(MIDIPacketList &out)

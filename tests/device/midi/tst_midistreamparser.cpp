@@ -66,10 +66,11 @@ private slots:
         parser.feed(message.mid(100, 300), packets);
         parser.feed(message.mid(400), packets);
 
-        QCOMPARE(packets.size(), 3);
-        QCOMPARE(packets[0].length, 256);
-        QCOMPARE(packets[1].length, 256);
-        QCOMPARE(packets[2].length, 88);
+        // Pieces end at 256 bytes and with what has arrived.
+        QList<int> lengths;
+        for (const MIDIPacket &packet : packets)
+            lengths.append(packet.length);
+        QCOMPARE(lengths, (QList<int>{100, 256, 44, 200}));
         QByteArray joined;
         for (const MIDIPacket &packet : packets)
             joined.append(reinterpret_cast<const char *>(packet.data.data()), packet.length);
