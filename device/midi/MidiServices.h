@@ -48,6 +48,8 @@ struct MIDINotification
     MIDIObjectType childType = MIDIObjectType::Other;
 };
 
+Q_DECLARE_METATYPE(MIDINotification)
+
 // Runs on the GUI thread.
 using MIDINotifyProc = std::function<void(const MIDINotification &notification)>;
 // Runs on the receive thread. connectionRef is the value given when the
