@@ -56,8 +56,7 @@ public:
     // Linux; the rest of the system finds it by "TRCOM Port 1" and
     // "TRCOM Port 2", so a client whose name contains "TRCOM" has its ports
     // presented that way, in port order. Other ports keep their own name.
-    static QString present(const QString &clientName, const QString &portName,
-                           int indexInClient);
+    static QString present(const QString &clientName, const QString &portName, int indexInClient);
 
     // Sources (readable by others) and destinations (writable by others)
     // among the ports, in the order given: ports of the System client, ports

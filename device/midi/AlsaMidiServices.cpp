@@ -36,7 +36,8 @@ quint64 portKey(int client, int port)
     return endpointKey(client, port, false) >> 1;
 }
 
-void quietAlsaErrors(const char *, int, const char *, int, const char *, ...) {}
+void quietAlsaErrors(const char *, int, const char *, int, const char *, ...)
+{}
 
 struct AlsaPort
 {
@@ -138,9 +139,9 @@ bool AlsaMidiServices::Private::open()
         return false;
     }
     clientId = snd_seq_client_id(seq);
-    announcePort = snd_seq_create_simple_port(
-        seq, "Trevasko Announcements", SND_SEQ_PORT_CAP_WRITE | SND_SEQ_PORT_CAP_NO_EXPORT,
-        kPortType);
+    announcePort =
+        snd_seq_create_simple_port(seq, "Trevasko Announcements",
+                                   SND_SEQ_PORT_CAP_WRITE | SND_SEQ_PORT_CAP_NO_EXPORT, kPortType);
     if (announcePort >= 0)
         snd_seq_connect_from(seq, announcePort, SND_SEQ_CLIENT_SYSTEM,
                              SND_SEQ_PORT_SYSTEM_ANNOUNCE);
@@ -205,9 +206,9 @@ void AlsaMidiServices::Private::rescan(const QSet<quint64> &exitedPorts,
     for (MIDIEndpointRef endpoint : known) {
         const AlsaEndpointInfo &info = others[endpoint];
         const quint64 key = endpointKey(info.client, info.port, info.source);
-        if (foundNames.value(key) != info.displayName || !foundNames.contains(key)
-            || exitedPorts.contains(portKey(info.client, info.port))
-            || exitedClients.contains(info.client)) {
+        if (foundNames.value(key) != info.displayName || !foundNames.contains(key) ||
+            exitedPorts.contains(portKey(info.client, info.port)) ||
+            exitedClients.contains(info.client)) {
             removeEndpoint(endpoint);
             changed = true;
         }
@@ -344,8 +345,10 @@ void AlsaMidiServices::Private::deliver(const Incoming &incoming)
         readProc(incoming.packets, connectionRef);
 }
 
-bool AlsaMidiServices::Private::destinationAddress(MIDIEndpointRef destination, int *client,
-                                                   int *port, int *sender)
+bool AlsaMidiServices::Private::destinationAddress(MIDIEndpointRef destination,
+                                                   int *client,
+                                                   int *port,
+                                                   int *sender)
 {
     bool connect = false;
     {
@@ -446,8 +449,8 @@ MIDIClientRef AlsaMidiServices::clientCreate(const QString &name, MIDINotifyProc
     return client;
 }
 
-MIDIPortRef AlsaMidiServices::inputPortCreate(MIDIClientRef client, const QString &name,
-                                              MIDIReadProc readProc)
+MIDIPortRef
+AlsaMidiServices::inputPortCreate(MIDIClientRef client, const QString &name, MIDIReadProc readProc)
 {
     QMutexLocker lock(&d->mutex);
     if (!d->seq || d->shutDown || !d->clients.contains(client))
@@ -456,9 +459,9 @@ MIDIPortRef AlsaMidiServices::inputPortCreate(MIDIClientRef client, const QStrin
     {
         // Private: only the sources we connect ourselves reach it.
         std::lock_guard seqLock(d->seqMutex);
-        alsaPort = snd_seq_create_simple_port(
-            d->seq, name.toUtf8().constData(),
-            SND_SEQ_PORT_CAP_WRITE | SND_SEQ_PORT_CAP_NO_EXPORT, kPortType);
+        alsaPort = snd_seq_create_simple_port(d->seq, name.toUtf8().constData(),
+                                              SND_SEQ_PORT_CAP_WRITE | SND_SEQ_PORT_CAP_NO_EXPORT,
+                                              kPortType);
     }
     if (alsaPort < 0)
         return 0;
@@ -476,9 +479,9 @@ MIDIPortRef AlsaMidiServices::outputPortCreate(MIDIClientRef client, const QStri
     int alsaPort = -1;
     {
         std::lock_guard seqLock(d->seqMutex);
-        alsaPort = snd_seq_create_simple_port(
-            d->seq, name.toUtf8().constData(),
-            SND_SEQ_PORT_CAP_READ | SND_SEQ_PORT_CAP_NO_EXPORT, kPortType);
+        alsaPort = snd_seq_create_simple_port(d->seq, name.toUtf8().constData(),
+                                              SND_SEQ_PORT_CAP_READ | SND_SEQ_PORT_CAP_NO_EXPORT,
+                                              kPortType);
     }
     if (alsaPort < 0)
         return 0;
@@ -490,7 +493,8 @@ MIDIPortRef AlsaMidiServices::outputPortCreate(MIDIClientRef client, const QStri
     return port;
 }
 
-bool AlsaMidiServices::portConnectSource(MIDIPortRef inputPort, MIDIEndpointRef source,
+bool AlsaMidiServices::portConnectSource(MIDIPortRef inputPort,
+                                         MIDIEndpointRef source,
                                          quintptr connectionRef)
 {
     QMutexLocker lock(&d->mutex);
@@ -561,15 +565,16 @@ QString AlsaMidiServices::displayName(MIDIEndpointRef endpoint) const
     return d->registry.name(endpoint);
 }
 
-bool AlsaMidiServices::send(MIDIPortRef outputPort, MIDIEndpointRef destination,
+bool AlsaMidiServices::send(MIDIPortRef outputPort,
+                            MIDIEndpointRef destination,
                             const MIDIPacketList &packets)
 {
     {
         QMutexLocker lock(&d->mutex);
         const auto port = d->ports.constFind(outputPort);
         const auto info = d->others.constFind(destination);
-        if (d->shutDown || port == d->ports.cend() || port->input || info == d->others.cend()
-            || info->source)
+        if (d->shutDown || port == d->ports.cend() || port->input || info == d->others.cend() ||
+            info->source)
             return false;
     }
     d->sysex->sendOrdinary(destination, normalised(packets));
@@ -609,9 +614,9 @@ MIDIEndpointRef AlsaMidiServices::sourceCreate(MIDIClientRef client, const QStri
     {
         // Readable and subscribable, so other programs and bridges see it.
         std::lock_guard seqLock(d->seqMutex);
-        alsaPort = snd_seq_create_simple_port(
-            d->seq, name.toUtf8().constData(),
-            SND_SEQ_PORT_CAP_READ | SND_SEQ_PORT_CAP_SUBS_READ, kPortType);
+        alsaPort = snd_seq_create_simple_port(d->seq, name.toUtf8().constData(),
+                                              SND_SEQ_PORT_CAP_READ | SND_SEQ_PORT_CAP_SUBS_READ,
+                                              kPortType);
     }
     if (alsaPort < 0)
         return 0;

@@ -20,8 +20,7 @@ struct EndpointRegistry::State
 EndpointRegistry::EndpointRegistry()
     : d(std::make_shared<State>())
     , m_context(new QObject)
-{
-}
+{}
 
 EndpointRegistry::~EndpointRegistry()
 {
@@ -149,9 +148,9 @@ int EndpointRegistry::count(MIDIObjectType type) const
 MIDIEndpointRef EndpointRegistry::at(MIDIObjectType type, int index) const
 {
     QMutexLocker lock(&d->mutex);
-    const QList<MIDIEndpointRef> *list = type == MIDIObjectType::Source ? &d->sources
+    const QList<MIDIEndpointRef> *list = type == MIDIObjectType::Source        ? &d->sources
                                          : type == MIDIObjectType::Destination ? &d->destinations
-                                                                                : nullptr;
+                                                                               : nullptr;
     if (!list || index < 0 || index >= list->size())
         return 0;
     return list->at(index);

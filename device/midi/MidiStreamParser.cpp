@@ -2,8 +2,7 @@
 
 MidiStreamParser::MidiStreamParser(int maxSysexPiece)
     : m_maxSysexPiece(qBound(1, maxSysexPiece, MIDIPacket::kMaxData))
-{
-}
+{}
 
 int MidiStreamParser::messageLength(quint8 status)
 {

@@ -33,8 +33,7 @@ public:
     static int messageLength(quint8 status);
 
     // The packets of one complete chunk of bytes.
-    static MIDIPacketList split(const QByteArray &bytes,
-                                int maxSysexPiece = MIDIPacket::kMaxData);
+    static MIDIPacketList split(const QByteArray &bytes, int maxSysexPiece = MIDIPacket::kMaxData);
 
 private:
     void emitSysexPiece(MIDIPacketList &out);

@@ -130,8 +130,8 @@ private slots:
 
     void deviceNamesArePresentedAsTheSystemExpects()
     {
-        constexpr unsigned duplex = SND_SEQ_PORT_CAP_READ | SND_SEQ_PORT_CAP_SUBS_READ
-                                    | SND_SEQ_PORT_CAP_WRITE | SND_SEQ_PORT_CAP_SUBS_WRITE;
+        constexpr unsigned duplex = SND_SEQ_PORT_CAP_READ | SND_SEQ_PORT_CAP_SUBS_READ |
+                                    SND_SEQ_PORT_CAP_WRITE | SND_SEQ_PORT_CAP_SUBS_WRITE;
         constexpr unsigned readOnly = SND_SEQ_PORT_CAP_READ | SND_SEQ_PORT_CAP_SUBS_READ;
         const QList<AlsaPortInfo> ports = {
             {0, 1, "System", "Announce", readOnly},
@@ -145,12 +145,9 @@ private slots:
             {129, 2, "Other App", "Private", SND_SEQ_PORT_CAP_WRITE},
         };
         const QList<AlsaEndpointInfo> expected = {
-            {14, 0, true, "Midi Through Port-0"},
-            {24, 1, true, "TRCOM Port 2"},
-            {24, 0, true, "TRCOM Port 1"},
-            {14, 0, false, "Midi Through Port-0"},
-            {24, 1, false, "TRCOM Port 2"},
-            {24, 0, false, "TRCOM Port 1"},
+            {14, 0, true, "Midi Through Port-0"}, {24, 1, true, "TRCOM Port 2"},
+            {24, 0, true, "TRCOM Port 1"},        {14, 0, false, "Midi Through Port-0"},
+            {24, 1, false, "TRCOM Port 2"},       {24, 0, false, "TRCOM Port 1"},
             {129, 1, false, "Other App"}, // nameless port: the client's name
         };
         const QList<AlsaEndpointInfo> endpoints = AlsaPortNames::endpoints(ports, 128);

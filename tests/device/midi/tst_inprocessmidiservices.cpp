@@ -53,17 +53,16 @@ struct Recorder
     {
         client = services.clientCreate("Trevasko MIDI Client", [this](const MIDINotification &n) {
             notifiedInsideCall |= insideCall;
-            seen.append({n, QThread::currentThread() == qApp->thread(),
-                         services.numberOfSources(), services.numberOfDestinations(),
-                         services.displayName(n.child)});
+            seen.append({n, QThread::currentThread() == qApp->thread(), services.numberOfSources(),
+                         services.numberOfDestinations(), services.displayName(n.child)});
         });
-        in = services.inputPortCreate(client, "Trevasko MIDI Client In Port",
-                                      [this](const MIDIPacketList &packets, quintptr ref) {
-                                          QMutexLocker lock(&mutex);
-                                          for (const MIDIPacket &p : packets)
-                                              reads.append({bytesOf(p), ref,
-                                                            QThread::currentThread()});
-                                      });
+        in = services.inputPortCreate(
+            client, "Trevasko MIDI Client In Port",
+            [this](const MIDIPacketList &packets, quintptr ref) {
+                QMutexLocker lock(&mutex);
+                for (const MIDIPacket &p : packets)
+                    reads.append({bytesOf(p), ref, QThread::currentThread()});
+            });
         out = services.outputPortCreate(client, "Trevasko MIDI Client Out Port");
     }
 
