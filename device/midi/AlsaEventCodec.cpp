@@ -13,7 +13,7 @@ bool AlsaEventCodec::encode(const MIDIPacket &message, snd_seq_event_t *event)
     snd_seq_ev_clear(event);
 
     if (status == 0xF0 || status == 0xF7 || status < 0x80) {
-        // A piece of a system-exclusive message (its first one starts with
+        // A fragment of a system-exclusive message (its first one starts with
         // F0, later ones with data bytes or the closing F7).
         snd_seq_ev_set_sysex(event, message.length, const_cast<quint8 *>(d));
         return true;

@@ -13,7 +13,7 @@ class AlsaEventCodec
 {
 public:
     // Fills the event's type and data for one message as MidiStreamParser
-    // cuts it (a channel, system common or real-time message, or a piece of
+    // cuts it (a channel, system common or real-time message, or a fragment of
     // a system-exclusive message, which the event then points into). Source,
     // destination and scheduling are the caller's. False for bytes that make
     // no event.

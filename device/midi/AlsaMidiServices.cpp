@@ -442,8 +442,8 @@ AlsaMidiServices::AlsaMidiServices()
     };
     hooks.writeChunk = [this](MIDIEndpointRef destination, const quint8 *data, int offset,
                               int count, int *written) {
-        const MIDIPacket piece = MIDIPacket::fromBytes(data + offset, count);
-        const SysexSender::ChunkResult result = d->writeEvents(destination, {piece});
+        const MIDIPacket fragment = MIDIPacket::fromBytes(data + offset, count);
+        const SysexSender::ChunkResult result = d->writeEvents(destination, {fragment});
         *written = result == SysexSender::ChunkResult::Written ? count : 0;
         return result;
     };

@@ -53,7 +53,7 @@ public:
     // Unplugs the endpoint; a system-exclusive send to it fails as Unplugged.
     void removeExternalEndpoint(MIDIEndpointRef endpoint);
     // Bytes leaving an external source: split into one message per packet
-    // (running status resolved, system-exclusive in pieces of at most 256
+    // (running status resolved, system-exclusive in fragments of at most 256
     // bytes) and delivered to every port connected to it, in order.
     void injectFromSource(MIDIEndpointRef source, const QByteArray &bytes);
 

@@ -15,7 +15,7 @@
 //   display name of a removed endpoint can still be read.
 // - Read callbacks run on one receive thread, in arrival order. Each packet
 //   holds one channel message with its status byte (no running status) or a
-//   piece of at most 256 bytes of a system-exclusive message.
+//   fragment of at most 256 bytes of a system-exclusive message.
 // - After shutdown() (also run by the destructor) no callback runs.
 
 #include "device/midi/MidiTypes.h"

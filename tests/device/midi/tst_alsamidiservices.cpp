@@ -62,8 +62,8 @@ private slots:
         row("stop", "FC", SND_SEQ_EVENT_STOP);
         row("reset", "FF", SND_SEQ_EVENT_RESET);
         row("whole sysex", "F0001B487A01F7", SND_SEQ_EVENT_SYSEX);
-        row("sysex middle piece", "0102030405", SND_SEQ_EVENT_SYSEX);
-        row("sysex last piece is only the end", "F7", SND_SEQ_EVENT_SYSEX);
+        row("sysex middle fragment", "0102030405", SND_SEQ_EVENT_SYSEX);
+        row("sysex last fragment is only the end", "F7", SND_SEQ_EVENT_SYSEX);
     }
 
     void eventsRoundTrip()

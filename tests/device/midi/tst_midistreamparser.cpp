@@ -53,7 +53,7 @@ private slots:
         QCOMPARE(hexPackets(MidiStreamParser::split(input)), packets);
     }
 
-    void longSysexComesInPiecesAcrossFeeds()
+    void longSysexComesInFragmentsAcrossFeeds()
     {
         QByteArray message(600, '\x11');
         message[0] = char(0xF0);
@@ -61,12 +61,12 @@ private slots:
 
         MidiStreamParser parser;
         MIDIPacketList packets;
-        // Fed in odd pieces, as a device would deliver it.
+        // Fed in odd fragments, as a device would deliver it.
         parser.feed(message.left(100), packets);
         parser.feed(message.mid(100, 300), packets);
         parser.feed(message.mid(400), packets);
 
-        // Pieces end at 256 bytes and with what has arrived.
+        // Fragments end at 256 bytes and with what has arrived.
         QList<int> lengths;
         for (const MIDIPacket &packet : packets)
             lengths.append(packet.length);
