@@ -94,8 +94,8 @@ public slots:
     void slotSetGlobalGain(float val);
     void slotSetSensorResponse(int response);
     void slotSetKeySafetyMode(int mode);
-    // Where press and release reports go; stands for the text's way through
-    // the parent key to the main window.
+    // Where press and release reports go, so the main window can keep every
+    // key's lockout list equal without the cooker knowing the key.
     void slotSetLockoutRelay(LockoutRelay *relay);
 
     void slotTickXIncrementClock();

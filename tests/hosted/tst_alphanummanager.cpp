@@ -144,7 +144,7 @@ private slots:
 
     void pendingOpenIsNotCancelledByAnotherPress()
     {
-        // The delayed open follows the text as written: it lands even after
+        // A delayed open is never cancelled: it lands even after
         // another key closed the display in the meantime.
         ManualTimerService timers;
         auto manager = keyManager(timers, 1, "Initial/Return");
