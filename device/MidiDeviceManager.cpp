@@ -164,6 +164,8 @@ void MidiDeviceManager::midiSystemChanged(const MIDINotification &notification)
         if (!name.contains(kDeviceName))
             rebuildMenusAndExternalConnections();
     } else if (notification.childType == MIDIObjectType::Destination) {
+        if (isDevicePort1(name))
+            getDestination(); // hosted packets follow the device at once
         if (!name.contains(kDeviceName))
             rebuildMenusAndExternalConnections();
     }
