@@ -98,12 +98,16 @@ private slots:
     {
         Sender s;
         s.services.setSysexChunkSize(32);
-        s.services.setSysexBytesPerSecond(4000);
+        s.services.setSysexBytesPerSecond(8000);
         QList<int> left;
         QObject::connect(&s.manager, &MidiDeviceManager::signalFwBytesLeft,
                          [&](int n) { left.append(n); });
         QSignalSpy failed(&s.manager, &MidiDeviceManager::signalFwTransferFailed);
-        QTimer::singleShot(100, &s.device, [&] { s.device.unplug(); });
+        // Pulled out once the transfer is under way.
+        QObject::connect(&s.manager, &MidiDeviceManager::signalFwBytesLeft, &s.device, [&](int n) {
+            if (n < 2000 && s.device.isPlugged())
+                s.device.unplug();
+        });
 
         const QByteArray firmware = image(2000);
         QVERIFY(!s.send("update firmware", firmware));
@@ -141,9 +145,12 @@ private slots:
 
         // The second call comes from inside the first one's wait, the third
         // from inside the second one's.
+        // The worker holds every byte until the third call waits too.
+        s.services.setSysexStalled(true);
         QTimer::singleShot(20, &s.manager, [&] {
             QVERIFY(s.manager.isSysExBusy());
             QTimer::singleShot(20, &s.manager, [&] {
+                QTimer::singleShot(20, &s.manager, [&] { s.services.setSysexStalled(false); });
                 QVERIFY(s.send("standalone settings image", third));
                 returned.append("third");
                 seenAtReturn.append(int(s.received().size()));
@@ -171,9 +178,11 @@ private slots:
         const QByteArray firmware = image(800);
         // A backlight change while the firmware goes out: its ticks come and
         // go without sending.
+        s.services.setSysexStalled(true);
         QTimer::singleShot(20, &s.manager, [&] {
             s.manager.slotBackLightOnOff(true);
             s.time.advance(300);
+            s.services.setSysexStalled(false);
         });
         QVERIFY(s.send("update firmware", firmware));
         QCOMPARE(s.received(), QList<QByteArray>{firmware});
@@ -192,8 +201,10 @@ private slots:
         const QByteArray presets = image(600);
         // A port-1 source appearing during the send makes the manager query
         // the device again; the query waits for the image.
+        s.services.setSysexStalled(true);
         QTimer::singleShot(20, &s.manager,
                            [&] { s.services.addExternalSource("TRCOM Port 1 (second)"); });
+        QTimer::singleShot(100, &s.manager, [&] { s.services.setSysexStalled(false); });
         QVERIFY(s.send("standalone presets image", presets));
         QTRY_COMPARE(s.device.queries().size(), 1);
         const QByteArray query(reinterpret_cast<const char *>(_fw_query_syx_trevasko),
