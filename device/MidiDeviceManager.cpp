@@ -70,6 +70,8 @@ void MidiDeviceManager::init()
     connect(m_commandQueue, &DeviceCommandQueue::signalStopStandaloneCalibration, this,
             &MidiDeviceManager::signalStopStandaloneCalibration);
     createAppMidiClient();
+    connect(&m_formatter, &MidiFormatOutput::signalSendMidiPacketList, this,
+            &MidiDeviceManager::hosted_slotSendPacket);
 }
 
 MidiDeviceManager::~MidiDeviceManager()

@@ -239,12 +239,14 @@ private slots:
         link.manager.hosted_slotSendPacket("Trevasko Expander", MIDIPacket::fromBytes({0x90, 60, 1}));
         link.manager.hosted_slotSendPacket("Synth", MIDIPacket::fromBytes({0xC0, 5}));
         link.manager.hosted_slotSendPacket("Nowhere", cc);
+        // The formatter's packets take the same road.
+        link.manager.formatter()->slotCC("TRCOM Port 1", 1, 51, 66);
         link.settle();
 
         QCOMPARE(heard, (QList<QPair<QString, QByteArray>>{
                             {"Trevasko Share", QByteArray::fromHex("B00764")}}));
-        QCOMPARE(link.device.controlChanges(1), (QList<QPair<int, int>>{{50, 65}}));
-        QCOMPARE(link.device.channelMessages().size(), 2);
+        QCOMPARE(link.device.controlChanges(1), (QList<QPair<int, int>>{{50, 65}, {51, 66}}));
+        QCOMPARE(link.device.channelMessages().size(), 3);
         QCOMPARE(link.device.channelMessages().at(1).port, 2);
         QMutexLocker lock(&synthMutex);
         QCOMPARE(synthGot, QList<QByteArray>{QByteArray::fromHex("C005")});
