@@ -2,6 +2,7 @@
 #include "device/MidiParse.h"
 #include "hosted/TimerService.h"
 
+#include "RealThreadTestMain.h"
 #include "SimulatedDevice.h"
 
 #include <QSignalSpy>
@@ -36,10 +37,7 @@ struct Link
         QObject::connect(&manager, &MidiDeviceManager::hosted_signalMidiInputSourceMenus,
                          [this](const DeviceMenuMap &m) { sourceMenus.append(m); });
     }
-    ~Link()
-    {
-        device.unplug();
-    }
+    ~Link() { device.unplug(); }
     // Lets notifications and deliveries settle.
     void settle()
     {
@@ -150,8 +148,9 @@ private slots:
         QTest::newRow("90 bytes") << firmwareReply(90) << QList<int>{} << 1 << 0;
         QTest::newRow("92 bytes") << firmwareReply(92) << QList<int>{} << 1 << 0;
         QTest::newRow("marker at 3") << firmwareReply(91, 3) << QList<int>{} << 1 << 0;
-        QTest::newRow("no marker") << QByteArray(91, 0x00).replace(0, 1, "\xF0").replace(90, 1, "\xF7")
-                                   << QList<int>{} << 1 << 0;
+        QTest::newRow("no marker")
+            << QByteArray(91, 0x00).replace(0, 1, "\xF0").replace(90, 1, "\xF7") << QList<int>{}
+            << 1 << 0;
     }
     void theReplyIsRecognisedOncePerQuery()
     {
@@ -187,9 +186,12 @@ private slots:
         QObject::connect(&link.manager, &MidiDeviceManager::hosted_signalParsePacket, &parser,
                          &MidiParse::slotParsePacket, Qt::DirectConnection);
         QList<QPair<int, int>> updates;
-        QObject::connect(&parser, &MidiParse::signalUpdateSensor, &parser,
-                         [&](int cc, int value) { updates.append({cc, value}); },
-                         Qt::QueuedConnection);
+        QObject::connect(
+            &parser, &MidiParse::signalUpdateSensor, &parser,
+            [&](int cc, int value) {
+                updates.append({cc, value});
+            },
+            Qt::QueuedConnection);
         QSignalSpy replies(&link.manager, &MidiDeviceManager::signalProcessFwQueryReply);
         link.device.setQueryReply(firmwareReply());
 
@@ -217,8 +219,8 @@ private slots:
         QObject::connect(
             &link.manager, &MidiDeviceManager::hosted_signalParseMidiInputPacket, &link.manager,
             [&](const MIDIPacket *p, const QString &name) {
-                heard.append({name, QByteArray(reinterpret_cast<const char *>(p->data.data()),
-                                               p->length)});
+                heard.append(
+                    {name, QByteArray(reinterpret_cast<const char *>(p->data.data()), p->length)});
             },
             Qt::DirectConnection);
         QList<QByteArray> synthGot;
@@ -236,7 +238,8 @@ private slots:
         link.manager.hosted_slotSendPacket("Trevasko Share", cc);
         link.manager.hosted_slotSendPacket("trevasko share", cc); // no such destination
         link.manager.hosted_slotSendPacket("TRCOM PORT 1", MIDIPacket::fromBytes({0xB0, 50, 65}));
-        link.manager.hosted_slotSendPacket("Trevasko Expander", MIDIPacket::fromBytes({0x90, 60, 1}));
+        link.manager.hosted_slotSendPacket("Trevasko Expander",
+                                           MIDIPacket::fromBytes({0x90, 60, 1}));
         link.manager.hosted_slotSendPacket("Synth", MIDIPacket::fromBytes({0xC0, 5}));
         link.manager.hosted_slotSendPacket("Nowhere", cc);
         // The formatter's packets take the same road.
@@ -261,8 +264,8 @@ private slots:
             &link.manager, &MidiDeviceManager::hosted_signalParseMidiInputPacket, &link.manager,
             [&](const MIDIPacket *p, const QString &name) {
                 QMutexLocker lock(&mutex);
-                heard.append({name, QByteArray(reinterpret_cast<const char *>(p->data.data()),
-                                               p->length)});
+                heard.append(
+                    {name, QByteArray(reinterpret_cast<const char *>(p->data.data()), p->length)});
             },
             Qt::DirectConnection);
         const MIDIEndpointRef early = link.services.addExternalSource("Early");
@@ -289,5 +292,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(DeviceManagerTest)
+TREVASKO_REAL_THREAD_TEST_MAIN(DeviceManagerTest)
 #include "tst_devicemanager.moc"

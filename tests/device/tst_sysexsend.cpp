@@ -2,6 +2,7 @@
 #include "device/sysex/SysExCommands.h"
 #include "hosted/TimerService.h"
 
+#include "RealThreadTestMain.h"
 #include "SimulatedDevice.h"
 
 #include <QSignalSpy>
@@ -123,11 +124,11 @@ private slots:
         s.device.unplug();
         s.settle();
         QSignalSpy failed(&s.manager, &MidiDeviceManager::signalFwTransferFailed);
-        QTest::ignoreMessage(QtDebugMsg,
-                             "WARNING: Send SysEx Matching Destination: \"TRCOM Port 1\" NOT Found.");
+        QTest::ignoreMessage(
+            QtDebugMsg, "WARNING: Send SysEx Matching Destination: \"TRCOM Port 1\" NOT Found.");
         QVERIFY(!s.send("message", image(43)));
-        QTest::ignoreMessage(QtDebugMsg,
-                             "WARNING: Send SysEx Matching Destination: \"TRCOM Port 1\" NOT Found.");
+        QTest::ignoreMessage(
+            QtDebugMsg, "WARNING: Send SysEx Matching Destination: \"TRCOM Port 1\" NOT Found.");
         QVERIFY(!s.send("update firmware", image(100)));
         QCOMPARE(failed.size(), 1);
     }
@@ -213,5 +214,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(SysExSendTest)
+TREVASKO_REAL_THREAD_TEST_MAIN(SysExSendTest)
 #include "tst_sysexsend.moc"
