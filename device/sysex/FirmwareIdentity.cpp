@@ -73,13 +73,12 @@ bool fw_process_midi(FirmwareStatus *record)
     return true;
 }
 
-void trevasko_midi_process(ImageContext *context, FirmwareStatus *record, unsigned char byte)
+bool trevasko_midi_process(ImageContext *context, FirmwareStatus *record, unsigned char byte)
 {
     sx_process(context, byte);
     switch (sysex_completion_type()) {
     case SX_COMPLETE_FW_REPLY:
-        fw_process_midi(record);
-        break;
+        return fw_process_midi(record);
     case SX_COMPLETE_DEBUG: {
         // The text is read as far as it was received and never past the
         // buffer, whether or not the device terminated it.
@@ -90,23 +89,75 @@ void trevasko_midi_process(ImageContext *context, FirmwareStatus *record, unsign
             ++len;
         sysex_print("hw debug: %.*s", len, reinterpret_cast<const char *>(d));
         sysex_completion_flag_clear();
-        break;
+        return false;
     }
     default:
-        break;
+        return false;
     }
 }
 
-void trevasko_midi_process_all(ImageContext *context,
-                               FirmwareStatus *record,
-                               const unsigned char *bytes,
-                               int length)
+int trevasko_midi_process_all(ImageContext *context,
+                              FirmwareStatus *record,
+                              const unsigned char *bytes,
+                              int length)
 {
+    int recorded = 0;
     for (int i = 0; i < length; ++i)
-        trevasko_midi_process(context, record, bytes[i]);
+        recorded += trevasko_midi_process(context, record, bytes[i]) ? 1 : 0;
+    return recorded;
 }
 
 bool firmware_compatable(int build)
 {
     return build == 67 || build == 68;
+}
+
+FirmwareFileCheck firmware_file_check(ImageContext *context,
+                                      FirmwareStatus *identity,
+                                      const unsigned char *bytes,
+                                      int length)
+{
+    if (!bytes || length <= 0)
+        return FW_FILE_EMPTY;
+    bool inMessage = false;
+    for (int i = 0; i < length; ++i) {
+        const unsigned char b = bytes[i];
+        if (b == 0xF0) {
+            if (inMessage)
+                return FW_FILE_FRAMING;
+            inMessage = true;
+        } else if (b == 0xF7) {
+            if (!inMessage)
+                return FW_FILE_FRAMING;
+            inMessage = false;
+        } else if (b & 0x80) {
+            return FW_FILE_DATA_BYTE;
+        } else if (!inMessage) {
+            return FW_FILE_FRAMING;
+        }
+    }
+    if (inMessage)
+        return FW_FILE_FRAMING;
+    sx_init();
+    sysex_completion_flag_clear();
+    if (trevasko_midi_process_all(context, identity, bytes, length) == 0)
+        return FW_FILE_NO_IDENTITY;
+    return FW_FILE_OK;
+}
+
+const char *firmware_file_check_text(FirmwareFileCheck check)
+{
+    switch (check) {
+    case FW_FILE_OK:
+        return "valid";
+    case FW_FILE_EMPTY:
+        return "empty";
+    case FW_FILE_FRAMING:
+        return "not framed as system-exclusive messages";
+    case FW_FILE_DATA_BYTE:
+        return "holds a data byte at or above 0x80";
+    case FW_FILE_NO_IDENTITY:
+        return "holds no identity packet with a good checksum";
+    }
+    return "unknown";
 }

@@ -29,14 +29,33 @@ bool fw_process_midi(FirmwareStatus *record);
 
 // Feeds one byte to the receiver. A completed identity lands in record; a
 // completed device debug text is printed as "hw debug: %s". Either way the
-// completion mark is cleared afterwards.
-void trevasko_midi_process(ImageContext *context, FirmwareStatus *record, unsigned char byte);
+// completion mark is cleared afterwards. Returns whether an identity was
+// recorded with this byte.
+bool trevasko_midi_process(ImageContext *context, FirmwareStatus *record, unsigned char byte);
 
-// Feeds a whole buffer through trevasko_midi_process.
-void trevasko_midi_process_all(ImageContext *context,
+// Feeds a whole buffer through trevasko_midi_process; returns how many
+// identities were recorded.
+int trevasko_midi_process_all(ImageContext *context,
                                FirmwareStatus *record,
                                const unsigned char *bytes,
                                int length);
 
 // True exactly for the builds the images are made for (67 and 68).
 bool firmware_compatable(int build);
+
+// Checks a firmware file before it is offered for an update: not empty, one
+// or more complete F0..F7 messages and nothing between them, data bytes
+// below 0x80, and at least one identity packet with a good checksum. The
+// identity found (the last good one) lands in identity.
+enum FirmwareFileCheck {
+    FW_FILE_OK = 0,
+    FW_FILE_EMPTY,
+    FW_FILE_FRAMING,
+    FW_FILE_DATA_BYTE,
+    FW_FILE_NO_IDENTITY,
+};
+FirmwareFileCheck firmware_file_check(ImageContext *context,
+                                      FirmwareStatus *identity,
+                                      const unsigned char *bytes,
+                                      int length);
+const char *firmware_file_check_text(FirmwareFileCheck check);
