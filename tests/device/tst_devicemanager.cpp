@@ -1,5 +1,6 @@
 #include "device/MidiDeviceManager.h"
 #include "device/MidiParse.h"
+#include "device/SysExComposer.h"
 #include "hosted/TimerService.h"
 
 #include "RealThreadTestMain.h"
@@ -177,6 +178,20 @@ private slots:
         QVERIFY(link.manager.connectSource());
         link.settle();
         QCOMPARE(replies.size(), 2 * passedOn);
+    }
+
+    void theReplyReachesTheComposerOnItsThread()
+    {
+        Link link;
+        SysExComposer composer;
+        QObject::connect(&link.manager, &MidiDeviceManager::signalProcessFwQueryReply, &composer,
+                         &SysExComposer::slotGetConnectedVersion);
+        QSignalSpy versions(&composer, &SysExComposer::signalSendBuildNums);
+        link.device.setQueryReply(firmwareReply());
+        link.device.plug();
+        // Every reply passed on is reported, parsed or not.
+        QTRY_COMPARE(versions.size(), 1);
+        QCOMPARE(versions.at(0).at(0).toInt(), 0);
     }
 
     void sensorUpdatesFlowInHostedModeOnly()

@@ -1,4 +1,5 @@
 #include "device/MidiDeviceManager.h"
+#include "device/SysExComposer.h"
 #include "device/sysex/SysExCommands.h"
 #include "hosted/TimerService.h"
 
@@ -211,6 +212,20 @@ private slots:
         const QByteArray query(reinterpret_cast<const char *>(_fw_query_syx_trevasko),
                                kFirmwareQueryLength);
         QCOMPARE(s.received(), (QList<QByteArray>{presets, query}));
+    }
+
+    void theComposersSendsReturnOnceSent()
+    {
+        Sender s;
+        SysExComposer composer;
+        QObject::connect(&composer, &SysExComposer::signalSendSysEx, &s.manager,
+                         &MidiDeviceManager::slotSendSysEx);
+        QByteArray presets = image(500);
+        emit composer.signalSendSysEx("standalone presets image",
+                                      reinterpret_cast<unsigned char *>(presets.data()),
+                                      int(presets.size()), "TRCOM Port 1");
+        QVERIFY(!s.manager.isSysExBusy());
+        QCOMPARE(s.received(), QList<QByteArray>{presets});
     }
 };
 
