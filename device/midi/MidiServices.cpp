@@ -1,5 +1,6 @@
 #include "device/midi/MidiServices.h"
 
+#include "device/midi/AlsaMidiServices.h"
 #include "device/midi/InProcessMidiServices.h"
 
 MidiBackendKind selectedMidiBackend()
@@ -12,10 +13,7 @@ MidiBackendKind selectedMidiBackend()
 
 std::unique_ptr<MidiServices> createMidiServices(MidiBackendKind kind)
 {
-    switch (kind) {
-    case MidiBackendKind::InProcess:
-    case MidiBackendKind::Alsa:
-        break;
-    }
-    return std::make_unique<InProcessMidiServices>();
+    if (kind == MidiBackendKind::InProcess)
+        return std::make_unique<InProcessMidiServices>();
+    return std::make_unique<AlsaMidiServices>();
 }

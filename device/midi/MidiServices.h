@@ -48,6 +48,8 @@ struct MIDINotification
     MIDIObjectType childType = MIDIObjectType::Other;
 };
 
+Q_DECLARE_METATYPE(MIDINotification)
+
 // Runs on the GUI thread.
 using MIDINotifyProc = std::function<void(const MIDINotification &notification)>;
 // Runs on the receive thread. connectionRef is the value given when the
@@ -56,11 +58,11 @@ using MIDIReadProc = std::function<void(const MIDIPacketList &packets, quintptr 
 
 enum class MIDISysexStatus : int {
     Pending = 0,
-    Done,        // every byte was handed to the destination
-    Unplugged,   // the destination disappeared (or never existed)
-    WriteError,  // the backend could not write a chunk
-    TimedOut,    // no byte could be sent for timeoutMs
-    Cancelled,   // the services were shut down first
+    Done,       // every byte was handed to the destination
+    Unplugged,  // the destination disappeared (or never existed)
+    WriteError, // the backend could not write a chunk
+    TimedOut,   // no byte could be sent for timeoutMs
+    Cancelled,  // the services were shut down first
 };
 
 struct MIDISysexSendRequest;
@@ -117,13 +119,13 @@ public:
     // Handles are 0 when the backend cannot make the object; every operation
     // accepts 0 or a stale handle and then does nothing.
     virtual MIDIClientRef clientCreate(const QString &name, MIDINotifyProc notifyProc) = 0;
-    virtual MIDIPortRef inputPortCreate(MIDIClientRef client, const QString &name,
-                                        MIDIReadProc readProc) = 0;
+    virtual MIDIPortRef
+    inputPortCreate(MIDIClientRef client, const QString &name, MIDIReadProc readProc) = 0;
     virtual MIDIPortRef outputPortCreate(MIDIClientRef client, const QString &name) = 0;
     // Connecting a source already connected to the port only replaces its
     // connection reference: packets are never delivered twice.
-    virtual bool portConnectSource(MIDIPortRef inputPort, MIDIEndpointRef source,
-                                   quintptr connectionRef) = 0;
+    virtual bool
+    portConnectSource(MIDIPortRef inputPort, MIDIEndpointRef source, quintptr connectionRef) = 0;
     virtual bool portDisconnectSource(MIDIPortRef inputPort, MIDIEndpointRef source) = 0;
 
     virtual int numberOfSources() const = 0;
@@ -135,8 +137,8 @@ public:
 
     // Delivers the packets to the destination, in order, after any
     // system-exclusive send in flight to it has ended.
-    virtual bool send(MIDIPortRef outputPort, MIDIEndpointRef destination,
-                      const MIDIPacketList &packets) = 0;
+    virtual bool
+    send(MIDIPortRef outputPort, MIDIEndpointRef destination, const MIDIPacketList &packets) = 0;
     // Every port connected to our virtual source receives the packets.
     virtual bool received(MIDIEndpointRef virtualSource, const MIDIPacketList &packets) = 0;
     // A source other programs can read; notified like any other source.

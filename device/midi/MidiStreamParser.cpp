@@ -2,8 +2,7 @@
 
 MidiStreamParser::MidiStreamParser(int maxSysexPiece)
     : m_maxSysexPiece(qBound(1, maxSysexPiece, MIDIPacket::kMaxData))
-{
-}
+{}
 
 int MidiStreamParser::messageLength(quint8 status)
 {
@@ -113,6 +112,8 @@ void MidiStreamParser::feed(const quint8 *bytes, int count, MIDIPacketList &out)
                 m_expected = 0;
         }
     }
+    if (m_inSysex)
+        emitSysexPiece(out);
 }
 
 void MidiStreamParser::flush(MIDIPacketList &out)

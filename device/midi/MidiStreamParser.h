@@ -3,7 +3,9 @@
 // Cuts a MIDI byte stream into the packets the layer delivers: one channel
 // or system common message per packet with its status byte (running status
 // written out), each real-time byte on its own, and system-exclusive data in
-// pieces of at most maxSysexPiece bytes, a piece ending at the F7. Data bytes
+// pieces of at most maxSysexPiece bytes, a piece ending at the F7 or with the
+// bytes fed so far (a message arriving bit by bit is handed on as it comes,
+// like a device's USB packets). Data bytes
 // without a status and unfinished messages cut short by a new status are
 // dropped, as a receiving device would.
 
@@ -14,8 +16,8 @@ class MidiStreamParser
 public:
     explicit MidiStreamParser(int maxSysexPiece = MIDIPacket::kMaxData);
 
-    // Appends the finished packets to out; an unfinished message waits for
-    // the next call.
+    // Appends the finished packets to out; an unfinished channel message
+    // waits for the next call.
     void feed(const quint8 *bytes, int count, MIDIPacketList &out);
     void feed(const QByteArray &bytes, MIDIPacketList &out)
     {
@@ -31,8 +33,7 @@ public:
     static int messageLength(quint8 status);
 
     // The packets of one complete chunk of bytes.
-    static MIDIPacketList split(const QByteArray &bytes,
-                                int maxSysexPiece = MIDIPacket::kMaxData);
+    static MIDIPacketList split(const QByteArray &bytes, int maxSysexPiece = MIDIPacket::kMaxData);
 
 private:
     void emitSysexPiece(MIDIPacketList &out);

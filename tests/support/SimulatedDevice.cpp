@@ -242,8 +242,8 @@ void SimulatedDevice::receive(int port, const MIDIPacket &packet)
                 }
             } else if (byte >= 0x80 && n == 0) {
                 // The layer hands over one channel message per packet.
-                channel.append(QByteArray(reinterpret_cast<const char *>(packet.data.data()),
-                                          packet.length));
+                channel.append(
+                    QByteArray(reinterpret_cast<const char *>(packet.data.data()), packet.length));
                 break;
             }
         }

@@ -23,9 +23,9 @@ public:
 
     struct Message
     {
-        int port = 0;       // 1 or 2
-        qint64 timeMs = 0;  // by the device's clock when the message ended
-        QByteArray bytes;   // a whole system-exclusive message or one channel message
+        int port = 0;      // 1 or 2
+        qint64 timeMs = 0; // by the device's clock when the message ended
+        QByteArray bytes;  // a whole system-exclusive message or one channel message
     };
 
     explicit SimulatedDevice(InProcessMidiServices &services, QObject *parent = nullptr);

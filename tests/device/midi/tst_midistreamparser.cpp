@@ -11,8 +11,7 @@ private:
     {
         QStringList out;
         for (const MIDIPacket &packet : packets)
-            out.append(QByteArray(reinterpret_cast<const char *>(packet.data.data()),
-                                  packet.length)
+            out.append(QByteArray(reinterpret_cast<const char *>(packet.data.data()), packet.length)
                            .toHex(' ')
                            .toUpper());
         return out;
@@ -27,7 +26,8 @@ private slots:
         QTest::newRow("two messages in one packet")
             << QByteArray::fromHex("B02840903C7F") << QStringList{"B0 28 40", "90 3C 7F"};
         QTest::newRow("running status written out")
-            << QByteArray::fromHex("903C7F3D7F3E00") << QStringList{"90 3C 7F", "90 3D 7F", "90 3E 00"};
+            << QByteArray::fromHex("903C7F3D7F3E00")
+            << QStringList{"90 3C 7F", "90 3D 7F", "90 3E 00"};
         QTest::newRow("two-byte messages")
             << QByteArray::fromHex("C005D040") << QStringList{"C0 05", "D0 40"};
         QTest::newRow("real-time inside a message")
@@ -66,10 +66,11 @@ private slots:
         parser.feed(message.mid(100, 300), packets);
         parser.feed(message.mid(400), packets);
 
-        QCOMPARE(packets.size(), 3);
-        QCOMPARE(packets[0].length, 256);
-        QCOMPARE(packets[1].length, 256);
-        QCOMPARE(packets[2].length, 88);
+        // Pieces end at 256 bytes and with what has arrived.
+        QList<int> lengths;
+        for (const MIDIPacket &packet : packets)
+            lengths.append(packet.length);
+        QCOMPARE(lengths, (QList<int>{100, 256, 44, 200}));
         QByteArray joined;
         for (const MIDIPacket &packet : packets)
             joined.append(reinterpret_cast<const char *>(packet.data.data()), packet.length);
