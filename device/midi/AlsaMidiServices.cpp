@@ -576,29 +576,9 @@ bool AlsaMidiServices::portDisconnectSource(MIDIPortRef inputPort, MIDIEndpointR
     return true;
 }
 
-int AlsaMidiServices::numberOfSources() const
+const EndpointRegistry &AlsaMidiServices::endpointRegistry() const
 {
-    return d->registry.count(MIDIObjectType::Source);
-}
-
-MIDIEndpointRef AlsaMidiServices::source(int index) const
-{
-    return d->registry.at(MIDIObjectType::Source, index);
-}
-
-int AlsaMidiServices::numberOfDestinations() const
-{
-    return d->registry.count(MIDIObjectType::Destination);
-}
-
-MIDIEndpointRef AlsaMidiServices::destination(int index) const
-{
-    return d->registry.at(MIDIObjectType::Destination, index);
-}
-
-QString AlsaMidiServices::displayName(MIDIEndpointRef endpoint) const
-{
-    return d->registry.name(endpoint);
+    return d->registry;
 }
 
 bool AlsaMidiServices::send(MIDIPortRef outputPort,

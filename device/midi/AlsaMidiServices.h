@@ -3,11 +3,11 @@
 // The MIDI services on the ALSA sequencer. Without a sequencer (no sound
 // devices) it says so once and offers an empty MIDI world.
 
-#include "device/midi/MidiServices.h"
+#include "device/midi/RegistryMidiServices.h"
 
 #include <memory>
 
-class AlsaMidiServices final : public MidiServices
+class AlsaMidiServices final : public RegistryMidiServices
 {
 public:
     // MIDI's own wire rate: a device behind a serial link keeps up, and a
@@ -29,11 +29,6 @@ public:
                            MIDIEndpointRef source,
                            quintptr connectionRef) override;
     bool portDisconnectSource(MIDIPortRef inputPort, MIDIEndpointRef source) override;
-    int numberOfSources() const override;
-    MIDIEndpointRef source(int index) const override;
-    int numberOfDestinations() const override;
-    MIDIEndpointRef destination(int index) const override;
-    QString displayName(MIDIEndpointRef endpoint) const override;
     bool send(MIDIPortRef outputPort,
               MIDIEndpointRef destination,
               const MIDIPacketList &packets) override;
@@ -43,6 +38,9 @@ public:
     bool portDispose(MIDIPortRef port) override;
     bool sendSysex(MIDISysexSendRequest *request) override;
     void shutdown() override;
+
+protected:
+    const EndpointRegistry &endpointRegistry() const override;
 
 private:
     struct Private;

@@ -238,29 +238,9 @@ bool InProcessMidiServices::portDisconnectSource(MIDIPortRef inputPort, MIDIEndp
     return port != d->ports.end() && port->connections.remove(source) > 0;
 }
 
-int InProcessMidiServices::numberOfSources() const
+const EndpointRegistry &InProcessMidiServices::endpointRegistry() const
 {
-    return d->registry.count(MIDIObjectType::Source);
-}
-
-MIDIEndpointRef InProcessMidiServices::source(int index) const
-{
-    return d->registry.at(MIDIObjectType::Source, index);
-}
-
-int InProcessMidiServices::numberOfDestinations() const
-{
-    return d->registry.count(MIDIObjectType::Destination);
-}
-
-MIDIEndpointRef InProcessMidiServices::destination(int index) const
-{
-    return d->registry.at(MIDIObjectType::Destination, index);
-}
-
-QString InProcessMidiServices::displayName(MIDIEndpointRef endpoint) const
-{
-    return d->registry.name(endpoint);
+    return d->registry;
 }
 
 bool InProcessMidiServices::send(MIDIPortRef outputPort,

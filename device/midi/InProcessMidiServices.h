@@ -4,11 +4,11 @@
 // simulated devices into it through the "external" calls below, which may
 // be made from any thread; everything else follows MidiServices.
 
-#include "device/midi/MidiServices.h"
+#include "device/midi/RegistryMidiServices.h"
 
 #include <memory>
 
-class InProcessMidiServices final : public MidiServices
+class InProcessMidiServices final : public RegistryMidiServices
 {
 public:
     // Runs on the receive thread for every packet sent to the destination.
@@ -27,11 +27,6 @@ public:
                            MIDIEndpointRef source,
                            quintptr connectionRef) override;
     bool portDisconnectSource(MIDIPortRef inputPort, MIDIEndpointRef source) override;
-    int numberOfSources() const override;
-    MIDIEndpointRef source(int index) const override;
-    int numberOfDestinations() const override;
-    MIDIEndpointRef destination(int index) const override;
-    QString displayName(MIDIEndpointRef endpoint) const override;
     bool send(MIDIPortRef outputPort,
               MIDIEndpointRef destination,
               const MIDIPacketList &packets) override;
@@ -70,6 +65,9 @@ public:
     // Blocks the calling thread until everything queued for the receive
     // thread so far has been delivered (tests only).
     void waitForDeliveries();
+
+protected:
+    const EndpointRegistry &endpointRegistry() const override;
 
 private:
     struct Private;
