@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+// Whole-file writes and the safety copy of unreadable files, shared by every
+// JSON file of the program (preset libraries, setlists, single presets,
+// settings).
+class JsonFile
+{
+public:
+    enum class WriteResult {
+        Written,
+        // The file could not be opened for writing (missing or read-only
+        // folder, read-only file); nothing was touched. Callers print their
+        // own message for this case.
+        OpenFailed,
+        // Opened, but writing or committing failed; the old file is left
+        // whole and a "WARNING: " line has been printed.
+        WriteFailed,
+    };
+
+    // Replaces the file's content with data atomically: a failed or
+    // interrupted write leaves the previous file intact.
+    static WriteResult writeAtomically(const QString &path, const QByteArray &data);
+
+    // Copies a file that exists but cannot be read as intended to
+    // "<path>.unreadable" (or "<path>.unreadable.2", ".3", ... when earlier
+    // copies exist, which are never overwritten) before the program starts
+    // over with empty content, so that a later save cannot destroy the
+    // user's only copy. Prints a "WARNING: " line either way and returns the
+    // copy's path, empty when the copy failed.
+    static QString keepUnreadableCopy(const QString &path);
+};

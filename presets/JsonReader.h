@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QVariant>
+
+class QIODevice;
+
+// Reads any JSON text into QVariant values:
+// - a number without fraction or exponent is a quint64, or a qint64 when it is
+//   negative; a number with a fraction or exponent is a double, so "1.0" stays
+//   a real and "1" stays an integer;
+// - true/false are bools, strings QStrings, null an invalid QVariant;
+// - objects are QVariantMaps (the last of repeated member names wins), arrays
+//   QVariantLists.
+// Every member name and short string that occurs more than once in a text is
+// one shared QString, which keeps large preset libraries small in memory.
+class JsonReader
+{
+public:
+    // Zeroed bytes the parser may read past the end of the text.
+    static constexpr qsizetype padding = 64;
+
+    // The value of text, or an invalid QVariant with *ok false when text is
+    // not one complete JSON value.
+    QVariant parse(QByteArrayView text, bool *ok = nullptr) const;
+
+    // Reads the device from its current position to the end and parses that.
+    // bytesRead, when given, receives how many bytes were read.
+    QVariant read(QIODevice &device, bool *ok = nullptr, qint64 *bytesRead = nullptr) const;
+
+private:
+    QVariant parsePadded(const char *data, qsizetype size, qsizetype capacity, bool *ok) const;
+};

@@ -1,0 +1,182 @@
+#include "presets/PresetInterface.h"
+
+#include "presets/FactoryPreset.h"
+#include "presets/JsonFile.h"
+#include "presets/PresetValues.h"
+#include "presets/ResourcePaths.h"
+
+#include <QDebug>
+#include <QFile>
+
+PresetInterface::PresetInterface(QWidget *parent)
+    : QWidget(parent)
+{
+    // Explicitly hidden, so showing the parent never shows this child.
+    hide();
+}
+
+PresetInterface::~PresetInterface() = default;
+
+void PresetInterface::closeEvent(QCloseEvent *) {}
+
+QString PresetInterface::slotGetPresetStringFromInt(int n)
+{
+    if (n <= 9)
+        return QStringLiteral("Preset_00%1").arg(n);
+    if (n <= 99)
+        return QStringLiteral("Preset_0%1").arg(n);
+    if (n < maxPresets)
+        return QStringLiteral("Preset_%1").arg(n);
+    return QString();
+}
+
+int PresetInterface::slotGetNumPresetsInJson()
+{
+    int count = 0;
+    for (auto it = workingLibrary.keyBegin(); it != workingLibrary.keyEnd(); ++it) {
+        if (it->contains(QLatin1String("Preset")))
+            ++count;
+    }
+    return std::min(count, int(maxPresets));
+}
+
+void PresetInterface::slotSetMode(QString newMode)
+{
+    mode = newMode;
+}
+
+void PresetInterface::slotStoreValue(QString name, QVariant value, int presetNum)
+{
+    const int number = presetNum == -1 ? currentPreset : presetNum;
+    const QString presetString = slotGetPresetStringFromInt(number);
+    // Storing into a preset that does not exist would create one holding a
+    // single entry, which every list operation would then take for a preset.
+    if (number < 0 || number >= maxPresets || !workingLibrary.contains(presetString)) {
+        qDebug().noquote() << QStringLiteral("WARNING: there is no preset %1 to store \"%2\" in; nothing was stored")
+                                  .arg(number)
+                                  .arg(name);
+        return;
+    }
+    QVariant &stored = workingLibrary[presetString];
+    PresetMap preset = stored.toMap();
+    // Let go of the stored copy first so that the insert does not copy the
+    // whole preset again.
+    stored = QVariant();
+    preset.insert(name, value);
+    stored = QVariant(std::move(preset));
+}
+
+void PresetInterface::slotCheckSaveState()
+{
+    const QString presetString = slotGetPresetStringFromInt(currentPreset);
+    const PresetMap working = workingLibrary.value(presetString).toMap();
+    const PresetMap saved = savedLibrary.value(presetString).toMap();
+    bool dirty = false;
+    if (!working.isSharedWith(saved)) {
+        for (auto it = working.cbegin(); it != working.cend() && !dirty; ++it) {
+            const auto savedValue = saved.constFind(it.key());
+            if (savedValue == saved.cend() || !PresetValues::equal(it.value(), savedValue.value()))
+                dirty = true;
+        }
+    }
+    emit signalPresetDirty(dirty);
+}
+
+void PresetInterface::slotRecallPreset(int i)
+{
+    currentPreset = i;
+    const PresetLibrary libraryCopy = workingLibrary;
+    const PresetMap preset = workingLibrary.value(slotGetPresetStringFromInt(i)).toMap();
+    emit signalRecallPreset(preset, libraryCopy);
+    slotCheckSaveState();
+}
+
+QVariantMap PresetInterface::getPresetMap(int n)
+{
+    return workingLibrary.value(slotGetPresetStringFromInt(n)).toMap();
+}
+
+void PresetInterface::slotPopulateSetlistMenus() {}
+
+void PresetInterface::slotUpdateJSONPath()
+{
+    libraryPath = ResourcePaths::presetsDir()
+        + (mode == QLatin1String("hosted") ? QStringLiteral("hosted_trevaskoadvanced.json")
+                                           : QStringLiteral("trevaskoadvanced.json"));
+}
+
+void PresetInterface::slotReadJSON()
+{
+    QFile file(libraryPath);
+    // A missing file is created empty; an existing one is only read, so that
+    // a read-only library still loads.
+    const bool opened = file.exists() ? file.open(QIODevice::ReadOnly)
+                                      : file.open(QIODevice::ReadWrite);
+    if (!opened) {
+        qDebug() << "WARNNG: Trevasko Advanced Editor JSON Not Found";
+        return;
+    }
+    bool parsed = false;
+    qint64 bytesRead = 0;
+    const QVariant content = jsonParser.read(file, &parsed, &bytesRead);
+    file.close();
+    if (parsed && content.metaType().id() == QMetaType::QVariantMap) {
+        savedLibrary = content.toMap();
+    } else {
+        if (bytesRead > 0)
+            JsonFile::keepUnreadableCopy(libraryPath);
+        savedLibrary = PresetLibrary();
+    }
+    workingLibrary = savedLibrary;
+}
+
+bool PresetInterface::writeLibraryFile(const QString &path, const QVariantMap &map)
+{
+    bool serialized = false;
+    const QByteArray text = jsonSerializer.serialize(map, &serialized);
+    if (!serialized) {
+        // Writing it anyway would leave a file that no reader accepts.
+        qDebug().noquote() << QStringLiteral("WARNING: %1 was not written: the library holds a real that is "
+                                             "not a finite number")
+                                  .arg(path);
+        return true;
+    }
+    return JsonFile::writeAtomically(path, text) != JsonFile::WriteResult::OpenFailed;
+}
+
+void PresetInterface::slotWriteJSON(QVariantMap jsonMap)
+{
+    if (!writeLibraryFile(libraryPath, jsonMap))
+        qDebug() << "Trevasko Advanced Editor JSON Not Found";
+}
+
+void PresetInterface::slotConstructDefaultStandaloneMap()
+{
+    defaultPresetMap.clear();
+    FactoryPreset::setEntries(defaultPresetMap, FactoryPreset::Mode::Standalone);
+}
+
+void PresetInterface::slotConstructDefaultHostedMap()
+{
+    FactoryPreset::setEntries(defaultPresetMap, FactoryPreset::Mode::Hosted);
+}
+
+void PresetInterface::writeDefualtJSON()
+{
+    const struct
+    {
+        void (PresetInterface::*build)();
+        const char *path;
+    } modes[] = {
+        {&PresetInterface::slotConstructDefaultStandaloneMap, "./presets/trevaskoadvanced.json"},
+        {&PresetInterface::slotConstructDefaultHostedMap, "./presets/hosted_trevaskoadvanced.json"},
+    };
+    for (const auto &m : modes) {
+        (this->*m.build)();
+        libraryPath = QString::fromLatin1(m.path);
+        for (int n = 0; n < 10; ++n)
+            savedLibrary.insert(slotGetPresetStringFromInt(n), defaultPresetMap);
+        if (!writeLibraryFile(libraryPath, savedLibrary))
+            qDebug() << QStringLiteral("Trevasko Advanced Editor JSON Not Found: %1").arg(libraryPath);
+    }
+}

@@ -1,0 +1,93 @@
+#pragma once
+
+#include "presets/JsonReader.h"
+#include "presets/JsonWriter.h"
+#include "presets/PresetTypes.h"
+
+#include <QList>
+#include <QString>
+#include <QVariant>
+#include <QWidget>
+
+class QCloseEvent;
+class QComboBox;
+
+// The preset library of the current mode: the saved library (what the file
+// holds) and the working library (what the editors change), recall of a
+// preset into the editors, storing of edited values and the dirty state of
+// the current preset, the library file, and the factory preset of the mode.
+//
+// It is a widget only for its parent and signals; it is never shown.
+// Presets are numbered densely from 0 and stored under their preset string
+// (Preset_000 .. Preset_999); a library holds at most maxPresets presets.
+class PresetInterface : public QWidget
+{
+    Q_OBJECT
+
+public:
+    static constexpr int maxPresets = 1000;
+
+    explicit PresetInterface(QWidget *parent = nullptr);
+    ~PresetInterface() override;
+
+    // A copy of the working preset of number n, unsaved edits included; empty
+    // when there is none.
+    QVariantMap getPresetMap(int n);
+
+    // Writes the factory library files of both modes below the working
+    // directory: ten copies of the standalone factory preset to
+    // "./presets/trevaskoadvanced.json", then ten of the hosted one to
+    // "./presets/hosted_trevaskoadvanced.json". A developer's operation.
+    void writeDefualtJSON();
+
+    // "standalone" or "hosted" as last given by slotSetMode.
+    QString mode;
+    PresetLibrary savedLibrary;
+    QList<PresetMap> savedPresetList;
+    PresetLibrary workingLibrary;
+    QList<PresetMap> workingPresetList;
+    // The factory preset of the mode built last.
+    PresetMap defaultPresetMap;
+    JsonReader jsonParser;
+    JsonWriter jsonSerializer;
+    QString libraryPath;
+    // -1 for none; set by every recall.
+    int currentPreset = -1;
+
+signals:
+    void signalRecallPreset(QVariantMap preset, QVariantMap jsonMasterMapCopy);
+    void signalPopulateSetlistMenus(QComboBox *presetMenu);
+    void signalAddRemovePreset();
+    void signalPresetDirty(bool dirty);
+    void signalPresetMenu(int goToPresetNum);
+
+public slots:
+    // Stores value under name in the working preset of presetNum (-1: the
+    // current preset). A number that names no preset stores nothing.
+    void slotStoreValue(QString name, QVariant value, int presetNum);
+    // Emits signalPresetDirty once: whether any entry of the current working
+    // preset differs from its saved value (PresetValues::equal).
+    void slotCheckSaveState();
+    void slotUpdateJSONPath();
+    void slotReadJSON();
+    void slotWriteJSON(QVariantMap jsonMap);
+    void slotConstructDefaultStandaloneMap();
+    void slotConstructDefaultHostedMap();
+    // Makes i current, emits signalRecallPreset and then the dirty state.
+    void slotRecallPreset(int i);
+    void slotPopulateSetlistMenus();
+    // "Preset_00%1" below 10 (negative numbers too), "Preset_0%1" below 100,
+    // "Preset_%1" below 1000, a null text from 1000 on.
+    QString slotGetPresetStringFromInt(int n);
+    // The number of working library keys containing "Preset", at most
+    // maxPresets.
+    int slotGetNumPresetsInJson();
+    void slotSetMode(QString newMode);
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    // Writes map to path; false when the file could not be opened.
+    bool writeLibraryFile(const QString &path, const QVariantMap &map);
+};

@@ -1,0 +1,227 @@
+#include "presets/JsonFile.h"
+#include "presets/JsonReader.h"
+#include "presets/JsonWriter.h"
+
+#include <QBuffer>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <limits>
+
+class TestJson : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void writesTheOneLineLayout_data();
+    void writesTheOneLineLayout();
+    void refusesNonFiniteReals();
+    void readsNumbersByTheirSpelling_data();
+    void readsNumbersByTheirSpelling();
+    void readsOtherValues();
+    void rejectsWhatIsNotOneJsonValue_data();
+    void rejectsWhatIsNotOneJsonValue();
+    void sharesRepeatedNames();
+    void roundTripsEscapesAndReals();
+    void readsFromDevice();
+    void atomicWriteReplacesAndReportsOpenFailure();
+    void unreadableCopiesNeverOverwriteEachOther();
+};
+
+void TestJson::writesTheOneLineLayout_data()
+{
+    QTest::addColumn<QVariant>("value");
+    QTest::addColumn<QByteArray>("expected");
+
+    QVariantMap preset;
+    preset.insert("b", 60);
+    preset.insert("a", true);
+    preset.insert("gain", 1.0);
+    QVariantMap library;
+    library.insert("Preset_001", QVariantMap());
+    library.insert("Preset_000", preset);
+
+    QTest::newRow("empty object") << QVariant(QVariantMap()) << QByteArray("{  }");
+    QTest::newRow("nested, sorted")
+        << QVariant(library)
+        << QByteArray(R"({ "Preset_000" : { "a" : true, "b" : 60, "gain" : 1.0 }, "Preset_001" : {  } })");
+    QTest::newRow("reals") << QVariant(QVariantList{1.0, 0.5, 1.23456789, -2.0, 1e20, 1.5e-7, 100000.0,
+                                                    1234567.0, 0.0})
+                           << QByteArray("[ 1.0, 0.5, 1.23457, -2.0, 1e+20, 1.5e-07, 100000.0, 1.23457e+06, 0.0 ]");
+    QTest::newRow("integers") << QVariant(QVariantList{qint64(-5), quint64(18446744073709551615ull), 0,
+                                                       qint64(std::numeric_limits<qint64>::min())})
+                              << QByteArray("[ -5, 18446744073709551615, 0, -9223372036854775808 ]");
+    QTest::newRow("escapes") << QVariant(QString::fromUtf8("q\"b\\s/\b\f\n\r\t\x01\x7f caf\u00e9 \u20ac \U0001F600"))
+                             << QByteArray(R"("q\"b\\s/\b\f\n\r\t\u0001)"
+                                           "\x7f"
+                                           R"( caf\u00e9 \u20ac \ud83d\ude00")");
+    QTest::newRow("null, false, empty text")
+        << QVariant(QVariantList{QVariant(), false, QString()}) << QByteArray(R"([ null, false, "" ])");
+    QTest::newRow("empty array") << QVariant(QVariantList()) << QByteArray("[  ]");
+}
+
+void TestJson::writesTheOneLineLayout()
+{
+    QFETCH(QVariant, value);
+    QFETCH(QByteArray, expected);
+    bool ok = false;
+    QCOMPARE(JsonWriter().serialize(value, &ok), expected);
+    QVERIFY(ok);
+}
+
+void TestJson::refusesNonFiniteReals()
+{
+    QVariantMap map;
+    map.insert("gain", std::numeric_limits<double>::infinity());
+    bool ok = true;
+    QVERIFY(JsonWriter().serialize(map, &ok).isNull());
+    QVERIFY(!ok);
+    map.insert("gain", std::numeric_limits<double>::quiet_NaN());
+    QVERIFY(JsonWriter().serialize(map, &ok).isNull());
+    QVERIFY(!ok);
+}
+
+void TestJson::readsNumbersByTheirSpelling_data()
+{
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<QVariant>("expected");
+    QTest::newRow("whole") << QByteArray("60") << QVariant(quint64(60));
+    QTest::newRow("zero") << QByteArray("0") << QVariant(quint64(0));
+    QTest::newRow("negative") << QByteArray("-7") << QVariant(qint64(-7));
+    QTest::newRow("above signed range") << QByteArray("18446744073709551615")
+                                        << QVariant(quint64(18446744073709551615ull));
+    QTest::newRow("whole real") << QByteArray("1.0") << QVariant(1.0);
+    QTest::newRow("exponent") << QByteArray("1e3") << QVariant(1000.0);
+    QTest::newRow("negative real") << QByteArray("-0.25") << QVariant(-0.25);
+}
+
+void TestJson::readsNumbersByTheirSpelling()
+{
+    QFETCH(QByteArray, text);
+    QFETCH(QVariant, expected);
+    bool ok = false;
+    const QVariant value = JsonReader().parse(text, &ok);
+    QVERIFY(ok);
+    QCOMPARE(value.metaType(), expected.metaType());
+    QCOMPARE(value, expected);
+}
+
+void TestJson::readsOtherValues()
+{
+    bool ok = false;
+    const QVariant value = JsonReader().parse(
+        "\n{ \"b\" : [true, null, \"caf\\u00e9\"],\r\n \"a\":{}, \"a\" : \"last wins\" }  ", &ok);
+    QVERIFY(ok);
+    QCOMPARE(value.metaType().id(), QMetaType::QVariantMap);
+    const QVariantMap map = value.toMap();
+    QCOMPARE(map.keys(), (QStringList{"a", "b"}));
+    QCOMPARE(map.value("a"), QVariant(QStringLiteral("last wins")));
+    const QVariantList list = map.value("b").toList();
+    QCOMPARE(list.size(), 3);
+    QCOMPARE(list.at(0).metaType().id(), QMetaType::Bool);
+    QVERIFY(!list.at(1).isValid());
+    QCOMPARE(list.at(2).toString(), QString::fromUtf8("caf\u00e9"));
+}
+
+void TestJson::rejectsWhatIsNotOneJsonValue_data()
+{
+    QTest::addColumn<QByteArray>("text");
+    QTest::newRow("empty") << QByteArray();
+    QTest::newRow("blank") << QByteArray("  \n");
+    QTest::newRow("cut short") << QByteArray(R"({ "a" : 1, )");
+    QTest::newRow("trailing text") << QByteArray("{ } x");
+    QTest::newRow("raw control character") << QByteArray("\"a\x01\"");
+    QTest::newRow("bare word") << QByteArray("inf");
+}
+
+void TestJson::rejectsWhatIsNotOneJsonValue()
+{
+    QFETCH(QByteArray, text);
+    bool ok = true;
+    QVERIFY(!JsonReader().parse(text, &ok).isValid());
+    QVERIFY(!ok);
+}
+
+void TestJson::sharesRepeatedNames()
+{
+    const QVariantMap map = JsonReader()
+                                .parse(R"({ "p0" : { "key1_modline1_source" : "None" },
+                                            "p1" : { "key1_modline1_source" : "None" } })")
+                                .toMap();
+    const QVariantMap p0 = map.value("p0").toMap();
+    const QVariantMap p1 = map.value("p1").toMap();
+    QCOMPARE(p0.firstKey().constData(), p1.firstKey().constData());
+    QCOMPARE(p0.first().toString().constData(), p1.first().toString().constData());
+}
+
+void TestJson::roundTripsEscapesAndReals()
+{
+    QVariantMap map;
+    map.insert("name", QString::fromUtf8("\u00e9t\u00e9 \"x\"\\ \n \U0001F600 \x02"));
+    map.insert("gain", 1.0);
+    map.insert("half", 0.5);
+    map.insert("int", 60);
+    map.insert("flag", true);
+    const QByteArray text = JsonWriter().serialize(map);
+    for (char c : text)
+        QVERIFY2(uchar(c) < 0x80, "the file is plain ASCII");
+    const QVariantMap back = JsonReader().parse(text).toMap();
+    QCOMPARE(back.value("name"), map.value("name"));
+    QCOMPARE(back.value("gain").metaType().id(), QMetaType::Double);
+    QCOMPARE(back.value("gain").toDouble(), 1.0);
+    QCOMPARE(back.value("half").toDouble(), 0.5);
+    QCOMPARE(back.value("int").metaType().id(), QMetaType::ULongLong);
+    QCOMPARE(back.value("int").toInt(), 60);
+    QCOMPARE(back.value("flag").metaType().id(), QMetaType::Bool);
+    QCOMPARE(JsonWriter().serialize(back), text);
+}
+
+void TestJson::readsFromDevice()
+{
+    QByteArray data(R"({ "a" : 1 })");
+    QBuffer buffer(&data);
+    QVERIFY(buffer.open(QIODevice::ReadOnly));
+    bool ok = false;
+    qint64 bytes = 0;
+    const QVariant value = JsonReader().read(buffer, &ok, &bytes);
+    QVERIFY(ok);
+    QCOMPARE(bytes, data.size());
+    QCOMPARE(value.toMap().value("a"), QVariant(quint64(1)));
+}
+
+void TestJson::atomicWriteReplacesAndReportsOpenFailure()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("file.json");
+    QCOMPARE(JsonFile::writeAtomically(path, "a longer first content"), JsonFile::WriteResult::Written);
+    QCOMPARE(JsonFile::writeAtomically(path, "{  }"), JsonFile::WriteResult::Written);
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), QByteArray("{  }"));
+    QCOMPARE(JsonFile::writeAtomically(dir.filePath("missing/file.json"), "{  }"),
+             JsonFile::WriteResult::OpenFailed);
+}
+
+void TestJson::unreadableCopiesNeverOverwriteEachOther()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("lib.json");
+    auto writeRaw = [](const QString &p, const QByteArray &bytes) {
+        QFile f(p);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    };
+    writeRaw(path, "first");
+    QTest::ignoreMessage(QtDebugMsg, QRegularExpression("^WARNING: .*lib\\.json\\.unreadable"));
+    QCOMPARE(JsonFile::keepUnreadableCopy(path), path + ".unreadable");
+    writeRaw(path, "second");
+    QTest::ignoreMessage(QtDebugMsg, QRegularExpression("^WARNING: .*lib\\.json\\.unreadable\\.2"));
+    QCOMPARE(JsonFile::keepUnreadableCopy(path), path + ".unreadable.2");
+    QFile first(path + ".unreadable");
+    QVERIFY(first.open(QIODevice::ReadOnly));
+    QCOMPARE(first.readAll(), QByteArray("first"));
+}
+
+QTEST_GUILESS_MAIN(TestJson)
+#include "tst_json.moc"

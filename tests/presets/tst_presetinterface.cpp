@@ -1,0 +1,480 @@
+#include "presets/JsonWriter.h"
+#include "presets/PresetInterface.h"
+#include "presets/PresetValues.h"
+#include "presets/ResourcePaths.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <limits>
+
+namespace {
+
+QByteArray fileBytes(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return QByteArray("<missing>");
+    return file.readAll();
+}
+
+void writeBytes(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(bytes);
+}
+
+} // namespace
+
+class TestPresetInterface : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void neverShown();
+    void presetStrings_data();
+    void presetStrings();
+    void presetCountTakesKeysWithPresetUpToTheLimit();
+    void valueEquality_data();
+    void valueEquality();
+    void storeAndDirtySequence();
+    void storeNamesItsPreset();
+    void storeIntoMissingPresetStoresNothing();
+    void recallSignalsInOrder();
+    void setModeAloneChangesNothingElse();
+    void pathRules();
+    void readsMissingEmptyUnparsableAndNonObjectFiles();
+    void readWithoutPresetsFolderKeepsLibraries();
+    void writesExactBytesAndReadsThemBack();
+    void writeFailuresLeaveTheFile();
+    void factoryLibraryWriter();
+
+private:
+    QString presetsDir() const { return dir->path() + "/Contents/Resources/presets/"; }
+    // A library read from a file, as the program has it after start-up.
+    void loadLibrary(PresetInterface &presets, const QByteArray &json);
+
+    std::unique_ptr<QTemporaryDir> dir;
+};
+
+void TestPresetInterface::init()
+{
+    dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(QDir().mkpath(presetsDir()));
+    ResourcePaths::setContentsDirOverride(dir->path() + "/Contents");
+}
+
+void TestPresetInterface::cleanup()
+{
+    ResourcePaths::setContentsDirOverride(QString());
+    dir.reset();
+}
+
+void TestPresetInterface::loadLibrary(PresetInterface &presets, const QByteArray &json)
+{
+    presets.slotSetMode("hosted");
+    presets.slotUpdateJSONPath();
+    writeBytes(presets.libraryPath, json);
+    presets.slotReadJSON();
+}
+
+void TestPresetInterface::neverShown()
+{
+    QWidget window;
+    auto *presets = new PresetInterface(&window);
+    window.show();
+    QVERIFY(window.isVisible());
+    QVERIFY(!presets->isVisible());
+    QCOMPARE(presets->currentPreset, -1);
+    QVERIFY(presets->mode.isNull() && presets->libraryPath.isEmpty() && presets->defaultPresetMap.isEmpty());
+}
+
+void TestPresetInterface::presetStrings_data()
+{
+    QTest::addColumn<int>("number");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("0") << 0 << "Preset_000";
+    QTest::newRow("9") << 9 << "Preset_009";
+    QTest::newRow("10") << 10 << "Preset_010";
+    QTest::newRow("99") << 99 << "Preset_099";
+    QTest::newRow("100") << 100 << "Preset_100";
+    QTest::newRow("999") << 999 << "Preset_999";
+    QTest::newRow("1000") << 1000 << QString();
+    QTest::newRow("-1") << -1 << "Preset_00-1";
+}
+
+void TestPresetInterface::presetStrings()
+{
+    QFETCH(int, number);
+    QFETCH(QString, expected);
+    PresetInterface presets;
+    const QString text = presets.slotGetPresetStringFromInt(number);
+    QCOMPARE(text, expected);
+    QCOMPARE(text.isNull(), expected.isNull());
+}
+
+void TestPresetInterface::presetCountTakesKeysWithPresetUpToTheLimit()
+{
+    PresetInterface presets;
+    QCOMPARE(presets.slotGetNumPresetsInJson(), 0);
+    presets.workingLibrary.insert("Preset_000", QVariantMap());
+    presets.workingLibrary.insert("Preset_001", QVariantMap());
+    presets.workingLibrary.insert("Other", QVariantMap());
+    presets.workingLibrary.insert("preset_lower", QVariantMap());
+    QCOMPARE(presets.slotGetNumPresetsInJson(), 2);
+    for (int n = 0; n < 1000; ++n)
+        presets.workingLibrary.insert(presets.slotGetPresetStringFromInt(n), QVariantMap());
+    presets.workingLibrary.insert("MyPreset", QVariantMap());
+    QCOMPARE(presets.slotGetNumPresetsInJson(), 1000);
+}
+
+void TestPresetInterface::valueEquality_data()
+{
+    QTest::addColumn<QVariant>("working");
+    QTest::addColumn<QVariant>("saved");
+    QTest::addColumn<bool>("equal");
+    QTest::newRow("true vs file 1") << QVariant(true) << QVariant(quint64(1)) << true;
+    QTest::newRow("false vs file 1") << QVariant(false) << QVariant(quint64(1)) << false;
+    QTest::newRow("int 60 vs file 60") << QVariant(60) << QVariant(quint64(60)) << true;
+    QTest::newRow("int 61 vs file 60") << QVariant(61) << QVariant(quint64(60)) << false;
+    QTest::newRow("int -1 vs largest unsigned") << QVariant(-1) << QVariant(std::numeric_limits<quint64>::max())
+                                                << false;
+    QTest::newRow("negative both") << QVariant(-3) << QVariant(qint64(-3)) << true;
+    QTest::newRow("real vs real") << QVariant(1.0) << QVariant(1.0) << true;
+    QTest::newRow("int 1 vs real 1.0") << QVariant(1) << QVariant(1.0) << true;
+    QTest::newRow("real 1.5 vs file 1") << QVariant(1.5) << QVariant(quint64(1)) << false;
+    QTest::newRow("texts") << QVariant("None") << QVariant("None") << true;
+    QTest::newRow("texts differ in case") << QVariant("none") << QVariant("None") << false;
+    QTest::newRow("text vs number it spells") << QVariant("60") << QVariant(quint64(60)) << true;
+    QTest::newRow("number vs text it cannot be") << QVariant(60) << QVariant("abc") << false;
+    QTest::newRow("text vs invalid") << QVariant("x") << QVariant() << false;
+    QTest::newRow("both invalid") << QVariant() << QVariant() << true;
+}
+
+void TestPresetInterface::valueEquality()
+{
+    QFETCH(QVariant, working);
+    QFETCH(QVariant, saved);
+    QTEST(PresetValues::equal(working, saved), "equal");
+}
+
+void TestPresetInterface::storeAndDirtySequence()
+{
+    PresetInterface presets;
+    QSignalSpy dirty(&presets, &PresetInterface::signalPresetDirty);
+    presets.slotCheckSaveState();
+    QCOMPARE(dirty.takeFirst().at(0).toBool(), false); // empty library
+
+    loadLibrary(presets, R"({ "Preset_000" : { "enable" : 1, "note" : 60, "gain" : 1.0, "source" : "None" },
+                             "Preset_001" : { "note" : 10 } })");
+    presets.slotRecallPreset(0);
+    QCOMPARE(dirty.takeFirst().at(0).toBool(), false);
+
+    struct Step
+    {
+        const char *name;
+        QVariant value;
+        bool dirty;
+    };
+    const Step steps[] = {
+        {"enable", true, false},          // an editor's truth value over the file's 1
+        {"note", 61, true},               //
+        {"note", 60, false},              // back to the saved value: clean again
+        {"gain", 1, false},               // an integer 1 over the real 1.0
+        {"gain", 1.5, true},              //
+        {"gain", 1.0, false},             //
+        {"source", "Pressure Live", true},
+        {"source", "None", false},
+        {"new_entry", 0, true},           // not in the saved preset at all
+    };
+    for (const Step &step : steps) {
+        presets.slotStoreValue(step.name, step.value, -1);
+        QCOMPARE(dirty.size(), 0); // a store never checks by itself
+        presets.slotCheckSaveState();
+        QCOMPARE(dirty.size(), 1);
+        QVERIFY2(dirty.takeFirst().at(0).toBool() == step.dirty, step.name);
+    }
+    QCOMPARE(presets.savedLibrary.value("Preset_000").toMap().value("note"), QVariant(quint64(60)));
+    QCOMPARE(presets.workingLibrary.value("Preset_000").toMap().value("new_entry"), QVariant(0));
+    QCOMPARE(presets.workingLibrary.value("Preset_000").toMap().value("enable"), QVariant(true));
+}
+
+void TestPresetInterface::storeNamesItsPreset()
+{
+    PresetInterface presets;
+    QByteArray json = "{ ";
+    for (int n = 0; n < 6; ++n)
+        json += QStringLiteral("\"Preset_00%1\" : { \"note\" : 60 }%2").arg(n).arg(n < 5 ? ", " : " }").toLatin1();
+    loadLibrary(presets, json);
+    const QByteArray before = fileBytes(presets.libraryPath);
+
+    presets.slotRecallPreset(3);
+    presets.slotStoreValue("note", 1, -1);
+    presets.slotStoreValue("note", 5, 5);
+    QCOMPARE(presets.getPresetMap(3).value("note"), QVariant(1));
+    QCOMPARE(presets.getPresetMap(5).value("note"), QVariant(5));
+    QCOMPARE(presets.getPresetMap(4).value("note"), QVariant(quint64(60)));
+    QCOMPARE(presets.savedLibrary.value("Preset_003").toMap().value("note"), QVariant(quint64(60)));
+    QCOMPARE(presets.currentPreset, 3);
+    QCOMPARE(fileBytes(presets.libraryPath), before);
+    QVERIFY(presets.getPresetMap(42).isEmpty());
+}
+
+void TestPresetInterface::storeIntoMissingPresetStoresNothing()
+{
+    PresetInterface presets;
+    loadLibrary(presets, R"({ "Preset_000" : { "note" : 60 } })");
+    const PresetLibrary before = presets.workingLibrary;
+
+    // Before any recall there is no current preset.
+    QTest::ignoreMessage(QtDebugMsg, QRegularExpression("^WARNING: there is no preset -1 "));
+    presets.slotStoreValue("note", 1, -1);
+    QTest::ignoreMessage(QtDebugMsg, QRegularExpression("^WARNING: there is no preset 7 "));
+    presets.slotStoreValue("note", 1, 7);
+    QTest::ignoreMessage(QtDebugMsg, QRegularExpression("^WARNING: there is no preset 1000 "));
+    presets.slotStoreValue("note", 1, 1000);
+    presets.slotRecallPreset(2); // an item that does not exist
+    QTest::ignoreMessage(QtDebugMsg, QRegularExpression("^WARNING: there is no preset 2 "));
+    presets.slotStoreValue("note", 1, -1);
+    QCOMPARE(presets.workingLibrary, before);
+    QCOMPARE(presets.slotGetNumPresetsInJson(), 1);
+}
+
+void TestPresetInterface::recallSignalsInOrder()
+{
+    PresetInterface presets;
+    loadLibrary(presets, R"({ "Preset_000" : { "note" : 60 }, "Preset_001" : { "note" : 61 } })");
+    presets.slotRecallPreset(1);
+    presets.slotStoreValue("note", 99, -1);
+
+    QStringList order;
+    QVariantMap recalled, libraryCopy;
+    bool dirtyState = false;
+    connect(&presets, &PresetInterface::signalRecallPreset, this,
+            [&](const QVariantMap &preset, const QVariantMap &library) {
+                order << "recall";
+                recalled = preset;
+                libraryCopy = library;
+            });
+    connect(&presets, &PresetInterface::signalPresetDirty, this, [&](bool dirty) {
+        order << "dirty";
+        dirtyState = dirty;
+    });
+    presets.slotRecallPreset(0);
+    QCOMPARE(order, (QStringList{"recall", "dirty"}));
+    QCOMPARE(recalled.value("note"), QVariant(quint64(60)));
+    QCOMPARE(libraryCopy.value("Preset_001").toMap().value("note"), QVariant(99));
+    QVERIFY(!dirtyState);
+    QCOMPARE(presets.currentPreset, 0);
+
+    order.clear();
+    presets.slotRecallPreset(1);
+    QCOMPARE(order, (QStringList{"recall", "dirty"}));
+    QVERIFY(dirtyState);
+
+    order.clear();
+    presets.slotRecallPreset(-1); // a menu without a selection
+    QCOMPARE(order, (QStringList{"recall", "dirty"}));
+    QVERIFY(recalled.isEmpty());
+    QVERIFY(!dirtyState);
+    QCOMPARE(presets.currentPreset, -1);
+}
+
+void TestPresetInterface::setModeAloneChangesNothingElse()
+{
+    PresetInterface presets;
+    loadLibrary(presets, R"({ "Preset_000" : { "note" : 60 } })");
+    const QString path = presets.libraryPath;
+    presets.slotSetMode("standalone");
+    QCOMPARE(presets.mode, QStringLiteral("standalone"));
+    QCOMPARE(presets.libraryPath, path);
+    QCOMPARE(presets.workingLibrary.size(), 1);
+}
+
+void TestPresetInterface::pathRules()
+{
+    PresetInterface presets;
+    presets.slotUpdateJSONPath(); // no mode yet
+    QVERIFY(presets.libraryPath.endsWith("/Contents/Resources/presets/trevaskoadvanced.json"));
+    presets.slotSetMode("hosted");
+    presets.slotUpdateJSONPath();
+    QCOMPARE(presets.libraryPath, presetsDir() + "hosted_trevaskoadvanced.json");
+    presets.slotSetMode("Hosted");
+    presets.slotUpdateJSONPath();
+    QCOMPARE(presets.libraryPath, presetsDir() + "trevaskoadvanced.json");
+    presets.slotSetMode("standalone");
+    presets.slotUpdateJSONPath();
+    QCOMPARE(presets.libraryPath, presetsDir() + "trevaskoadvanced.json");
+
+    // Without the override the application directory less five characters.
+    ResourcePaths::setContentsDirOverride(QString());
+    presets.slotUpdateJSONPath();
+    QString contents = QCoreApplication::applicationDirPath();
+    contents.chop(5);
+    QCOMPARE(presets.libraryPath, contents + "Resources/presets/trevaskoadvanced.json");
+}
+
+void TestPresetInterface::readsMissingEmptyUnparsableAndNonObjectFiles()
+{
+    PresetInterface presets;
+    presets.slotSetMode("hosted");
+    presets.slotUpdateJSONPath();
+    const QString path = presets.libraryPath;
+    auto fill = [&] {
+        presets.savedLibrary.insert("Preset_000", QVariantMap{{"a", 1}});
+        presets.workingLibrary = presets.savedLibrary;
+        presets.currentPreset = 4;
+    };
+
+    fill();
+    presets.slotReadJSON(); // missing: created empty
+    QVERIFY(QFile::exists(path));
+    QCOMPARE(QFileInfo(path).size(), 0);
+    QVERIFY(presets.savedLibrary.isEmpty() && presets.workingLibrary.isEmpty());
+    QCOMPARE(presets.currentPreset, 4);
+
+    fill();
+    presets.slotReadJSON(); // empty: no copy aside
+    QVERIFY(presets.savedLibrary.isEmpty() && presets.workingLibrary.isEmpty());
+    QVERIFY(!QFile::exists(path + ".unreadable"));
+
+    const QByteArray broken = R"({ "Preset_000" : { "note" : 6)";
+    writeBytes(path, broken);
+    fill();
+    QTest::ignoreMessage(QtDebugMsg, QRegularExpression("^WARNING: .*hosted_trevaskoadvanced\\.json\\.unreadable"));
+    presets.slotReadJSON();
+    QVERIFY(presets.savedLibrary.isEmpty() && presets.workingLibrary.isEmpty());
+    QCOMPARE(fileBytes(path + ".unreadable"), broken);
+
+    writeBytes(path, "[ 1, 2 ]");
+    fill();
+    QTest::ignoreMessage(QtDebugMsg, QRegularExpression("^WARNING: .*\\.unreadable\\.2"));
+    presets.slotReadJSON();
+    QVERIFY(presets.savedLibrary.isEmpty() && presets.workingLibrary.isEmpty());
+    QCOMPARE(fileBytes(path + ".unreadable"), broken);
+    QCOMPARE(fileBytes(path + ".unreadable.2"), QByteArray("[ 1, 2 ]"));
+
+    // Whatever the presets hold is read unchanged, other keys included.
+    writeBytes(path, R"({"Other":{"x":"y"},"Preset_000":{"gain":2,"name":"caf\u00e9","flag":false}})");
+    presets.slotReadJSON();
+    QCOMPARE(presets.savedLibrary, presets.workingLibrary);
+    QCOMPARE(presets.savedLibrary.keys(), (QStringList{"Other", "Preset_000"}));
+    const QVariantMap preset = presets.getPresetMap(0);
+    QCOMPARE(preset.value("gain"), QVariant(quint64(2)));
+    QCOMPARE(preset.value("name"), QVariant(QString::fromUtf8("caf\u00e9")));
+    QCOMPARE(preset.value("flag"), QVariant(false));
+    QCOMPARE(presets.currentPreset, 4);
+}
+
+void TestPresetInterface::readWithoutPresetsFolderKeepsLibraries()
+{
+    PresetInterface presets;
+    ResourcePaths::setContentsDirOverride(dir->path() + "/NoSuchContents");
+    presets.slotSetMode("hosted");
+    presets.slotUpdateJSONPath();
+    presets.savedLibrary.insert("Preset_000", QVariantMap{{"a", 1}});
+    presets.workingLibrary = presets.savedLibrary;
+    QTest::ignoreMessage(QtDebugMsg, "WARNNG: Trevasko Advanced Editor JSON Not Found");
+    presets.slotReadJSON();
+    QCOMPARE(presets.savedLibrary.size(), 1);
+    QCOMPARE(presets.workingLibrary.size(), 1);
+    QVERIFY(!QFile::exists(presets.libraryPath));
+}
+
+void TestPresetInterface::writesExactBytesAndReadsThemBack()
+{
+    PresetInterface presets;
+    presets.slotSetMode("standalone");
+    presets.slotUpdateJSONPath();
+
+    presets.slotWriteJSON(QVariantMap());
+    QCOMPARE(fileBytes(presets.libraryPath), QByteArray("{  }"));
+    presets.slotReadJSON();
+    QVERIFY(presets.savedLibrary.isEmpty());
+
+    QVariantMap preset{{"gain", 1.0}, {"half", 0.5}, {"long", 1.23456789}, {"note", 60},
+                       {"enable", true}, {"name", QString::fromUtf8("\u00e9")}};
+    presets.slotWriteJSON(QVariantMap{{"Preset_000", preset}});
+    const QByteArray expected = R"({ "Preset_000" : { "enable" : true, "gain" : 1.0, "half" : 0.5, )"
+                                R"("long" : 1.23457, "name" : "\u00e9", "note" : 60 } })";
+    QCOMPARE(fileBytes(presets.libraryPath), expected);
+
+    presets.slotReadJSON();
+    QCOMPARE(presets.savedLibrary, presets.workingLibrary);
+    const QVariantMap back = presets.getPresetMap(0);
+    QCOMPARE(back.value("gain").metaType().id(), QMetaType::Double);
+    QCOMPARE(back.value("gain").toDouble(), 1.0);
+    QCOMPARE(back.value("note"), QVariant(quint64(60)));
+    QCOMPARE(back.value("enable"), QVariant(true));
+    QCOMPARE(back.value("name"), QVariant(QString::fromUtf8("\u00e9")));
+
+    // A shorter second write leaves nothing of the first.
+    presets.slotWriteJSON(QVariantMap{{"Preset_000", QVariantMap{{"a", 1}}}});
+    QCOMPARE(fileBytes(presets.libraryPath), QByteArray(R"({ "Preset_000" : { "a" : 1 } })"));
+}
+
+void TestPresetInterface::writeFailuresLeaveTheFile()
+{
+    PresetInterface presets;
+    presets.slotSetMode("hosted");
+    presets.slotUpdateJSONPath();
+    presets.slotWriteJSON(QVariantMap{{"Preset_000", QVariantMap{{"a", 1}}}});
+    const QByteArray before = fileBytes(presets.libraryPath);
+
+    QTest::ignoreMessage(QtDebugMsg, QRegularExpression("^WARNING: .* was not written"));
+    presets.slotWriteJSON(QVariantMap{{"Preset_000", QVariantMap{{"gain", qInf()}}}});
+    QCOMPARE(fileBytes(presets.libraryPath), before);
+
+    ResourcePaths::setContentsDirOverride(dir->path() + "/NoSuchContents");
+    presets.slotUpdateJSONPath();
+    QTest::ignoreMessage(QtDebugMsg, "Trevasko Advanced Editor JSON Not Found");
+    presets.slotWriteJSON(QVariantMap());
+    QVERIFY(!QFile::exists(presets.libraryPath));
+}
+
+void TestPresetInterface::factoryLibraryWriter()
+{
+    const QString previous = QDir::currentPath();
+    QVERIFY(QDir::setCurrent(dir->path()));
+    PresetInterface presets;
+    presets.workingLibrary.insert("Preset_000", QVariantMap{{"mine", 1}});
+
+    // Without a presets folder both writes fail, each with its path.
+    QTest::ignoreMessage(QtDebugMsg, "\"Trevasko Advanced Editor JSON Not Found: ./presets/trevaskoadvanced.json\"");
+    QTest::ignoreMessage(QtDebugMsg,
+                         "\"Trevasko Advanced Editor JSON Not Found: ./presets/hosted_trevaskoadvanced.json\"");
+    presets.writeDefualtJSON();
+
+    QVERIFY(QDir().mkpath("presets"));
+    presets.savedLibrary.clear();
+    presets.writeDefualtJSON();
+    QVERIFY(QDir::setCurrent(previous));
+
+    QCOMPARE(presets.libraryPath, QStringLiteral("./presets/hosted_trevaskoadvanced.json"));
+    QCOMPARE(presets.defaultPresetMap.size(), 1641);
+    QCOMPARE(presets.workingLibrary.size(), 1);
+    QCOMPARE(presets.savedLibrary.size(), 10);
+
+    for (const bool hosted : {false, true}) {
+        const QByteArray bytes = fileBytes(dir->filePath(hosted ? "presets/hosted_trevaskoadvanced.json"
+                                                                : "presets/trevaskoadvanced.json"));
+        const QVariantMap library = JsonReader().parse(bytes).toMap();
+        QCOMPARE(library.keys().size(), 10);
+        QCOMPARE(library.firstKey(), QStringLiteral("Preset_000"));
+        QCOMPARE(library.lastKey(), QStringLiteral("Preset_009"));
+        for (const QVariant &preset : library)
+            QCOMPARE(preset.toMap().size(), hosted ? 1641 : 1410);
+        QVERIFY(!bytes.contains('\n'));
+    }
+}
+
+QTEST_MAIN(TestPresetInterface)
+#include "tst_presetinterface.moc"
