@@ -11,6 +11,7 @@
 
 class QCloseEvent;
 class QComboBox;
+class PresetFileChooser;
 
 // The preset library of the current mode: the saved library (what the file
 // holds) and the working library (what the editors change), recall of a
@@ -84,10 +85,39 @@ public slots:
     int slotGetNumPresetsInJson();
     void slotSetMode(QString newMode);
 
+    // Which presets exist, what is saved of them and what the preset menu
+    // shows. Presets are added and removed through the two ordered lists and
+    // then renumbered densely from them.
+    void slotSavePreset();
+    void slotSavePresetAs(QString presetName);
+    void slotDeletePreset();
+    void slotPopulatePresetLists();
+    void slotRevertPreset();
+    void slotPopulatePresetMenu(QComboBox *presetMenu);
+    void slotOrderPresetsInJson();
+
+    // One preset to and from a single-preset file, fitted to the mode on
+    // the way in.
+    void slotExportPreset();
+    void slotImportPreset();
+
+public:
+    // The file dialogs of export and import; nullptr restores the toolkit's
+    // own. Not owned.
+    void setFileChooser(PresetFileChooser *chooser);
+
 protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
     // Writes map to path; false when the file could not be opened.
     bool writeLibraryFile(const QString &path, const QVariantMap &map);
+
+    // True when the current preset number names a preset of the working
+    // library; otherwise prints a "WARNING: " line naming the operation.
+    bool hasCurrentPreset(const char *operation);
+    // True while one more preset fits under a preset string; otherwise
+    // prints a "WARNING: " line naming the operation.
+    bool hasRoomForPreset(const char *operation);
+    PresetFileChooser *fileChooser = nullptr;
 };

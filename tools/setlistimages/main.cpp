@@ -113,7 +113,8 @@ int main(int argc, char *argv[])
     bool ok = true;
     for (int row = 1; row <= 16; ++row) {
         ok &= save(badge(row, true), dir, QStringLiteral("setlistWindow_enable%1_on.png").arg(row));
-        ok &= save(badge(row, false), dir, QStringLiteral("setlistWindow_enable%1_off.png").arg(row));
+        ok &=
+            save(badge(row, false), dir, QStringLiteral("setlistWindow_enable%1_off.png").arg(row));
     }
     ok &= save(arrows(), dir, QStringLiteral("setlist_combobox_menu_arrows.png"));
     return ok ? 0 : 1;

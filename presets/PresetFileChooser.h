@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QString>
+
+class QWidget;
+
+// Asks the user for the file of a single-preset export or import. The
+// toolkit's modal file dialogs by default; tests answer with a chooser of
+// their own. Both return an empty text when the user cancels.
+class PresetFileChooser
+{
+public:
+    virtual ~PresetFileChooser() = default;
+
+    virtual QString saveFileName(QWidget *parent,
+                                 const QString &caption,
+                                 const QString &startPath,
+                                 const QString &filter);
+    virtual QString openFileName(QWidget *parent,
+                                 const QString &caption,
+                                 const QString &startDir,
+                                 const QString &filter);
+
+    // The chooser that shows the toolkit's dialogs.
+    static PresetFileChooser &dialogs();
+};

@@ -1,0 +1,100 @@
+// One preset to and from a single-preset file.
+#include "presets/PresetInterface.h"
+
+#include "presets/JsonFile.h"
+#include "presets/PresetFileChooser.h"
+#include "presets/PresetNormaliser.h"
+
+#include <QDebug>
+#include <QFile>
+#include <QFileInfo>
+
+namespace {
+const QString presetFileFilter = QStringLiteral("Trevasko Preset Files (*.trevaskopreset)");
+const QString presetFileExtension = QStringLiteral(".trevaskopreset");
+} // namespace
+
+void PresetInterface::setFileChooser(PresetFileChooser *chooser)
+{
+    fileChooser = chooser;
+}
+
+void PresetInterface::slotExportPreset()
+{
+    if (!hasCurrentPreset("Export"))
+        return;
+    PresetMap preset = workingLibrary.value(slotGetPresetStringFromInt(currentPreset)).toMap();
+    PresetFileChooser &chooser = fileChooser ? *fileChooser : PresetFileChooser::dialogs();
+    const QString path = chooser.saveFileName(
+        this, QStringLiteral("Save Preset"),
+        QStringLiteral("./%1").arg(preset.value(QStringLiteral("preset_name")).toString()),
+        presetFileFilter);
+    // The preset in the file is named after the file.
+    QString fileName = QFileInfo(path).fileName();
+    fileName.remove(presetFileExtension, Qt::CaseSensitive);
+    qDebug().noquote() << QStringLiteral("filename: %1").arg(fileName);
+    preset.insert(QStringLiteral("preset_name"), fileName);
+    if (path.isEmpty())
+        return;
+    bool serialized = false;
+    const QByteArray text = jsonSerializer.serialize(preset, &serialized);
+    if (!serialized) {
+        qDebug().noquote() << QStringLiteral("WARNING: %1 was not written: the preset holds a real "
+                                             "that is not a finite number")
+                                  .arg(path);
+        return;
+    }
+    JsonFile::writeAtomically(path, text);
+}
+
+void PresetInterface::slotImportPreset()
+{
+    // Both are checked before the dialog: an import that cannot be fitted or
+    // numbered should not ask for a file first.
+    if (!PresetNormaliser::isKnownMode(mode)) {
+        qDebug().noquote() << QStringLiteral("WARNING: Import: the mode \"%1\" is neither hosted "
+                                             "nor standalone; nothing was imported")
+                                  .arg(mode);
+        return;
+    }
+    if (!hasRoomForPreset("Import"))
+        return;
+    PresetFileChooser &chooser = fileChooser ? *fileChooser : PresetFileChooser::dialogs();
+    const QString path = chooser.openFileName(this, QStringLiteral("Import Preset"),
+                                              QStringLiteral("./"), presetFileFilter);
+    if (path.isEmpty()) {
+        qDebug() << "nothing selected";
+        return;
+    }
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        qDebug().noquote() << QStringLiteral("WARNING: Import: %1 could not be opened (%2); "
+                                             "nothing was imported")
+                                  .arg(path, file.errorString());
+        return;
+    }
+    bool parsed = false;
+    const QVariant content = jsonParser.read(file, &parsed);
+    file.close();
+    // Without this a broken file would silently become a factory preset
+    // named "Default Preset".
+    if (!parsed || content.typeId() != QMetaType::QVariantMap) {
+        qDebug().noquote() << QStringLiteral("WARNING: Import: %1 does not hold a preset as a JSON "
+                                             "object; nothing was imported")
+                                  .arg(path);
+        return;
+    }
+    PresetMap preset = content.toMap();
+    PresetNormaliser::buildFactoryPreset(*this, mode);
+    PresetNormaliser::normalise(preset, defaultPresetMap, mode,
+                                PresetNormaliser::Report::DebugLines);
+
+    const int count = slotGetNumPresetsInJson();
+    slotPopulatePresetLists();
+    workingPresetList.append(preset);
+    savedPresetList.append(preset);
+    slotOrderPresetsInJson();
+    slotWriteJSON(savedLibrary);
+    emit signalAddRemovePreset();
+    emit signalPresetMenu(count);
+}

@@ -1,0 +1,141 @@
+// Save, save as, revert, delete, renumbering and the preset menu.
+#include "presets/PresetInterface.h"
+
+#include <QComboBox>
+#include <QDebug>
+
+bool PresetInterface::hasCurrentPreset(const char *operation)
+{
+    const QString presetString = slotGetPresetStringFromInt(currentPreset);
+    if (currentPreset >= 0 && !presetString.isEmpty() && workingLibrary.contains(presetString))
+        return true;
+    // Going on would put a preset under a number the library does not hold.
+    qDebug().noquote() << QStringLiteral("WARNING: %1: there is no current preset (number %2); "
+                                         "nothing was done")
+                              .arg(QLatin1String(operation))
+                              .arg(currentPreset);
+    return false;
+}
+
+bool PresetInterface::hasRoomForPreset(const char *operation)
+{
+    if (slotGetNumPresetsInJson() < maxPresets)
+        return true;
+    qDebug().noquote() << QStringLiteral("WARNING: %1: the library already holds %2 presets; "
+                                         "nothing was added")
+                              .arg(QLatin1String(operation))
+                              .arg(maxPresets);
+    return false;
+}
+
+void PresetInterface::slotPopulatePresetLists()
+{
+    workingPresetList.clear();
+    savedPresetList.clear();
+    const int count = slotGetNumPresetsInJson();
+    workingPresetList.reserve(count);
+    savedPresetList.reserve(count);
+    for (int i = 0; i < count; ++i) {
+        const QString presetString = slotGetPresetStringFromInt(i);
+        workingPresetList.append(workingLibrary.value(presetString).toMap());
+        savedPresetList.append(savedLibrary.value(presetString).toMap());
+    }
+}
+
+void PresetInterface::slotPopulatePresetMenu(QComboBox *presetMenu)
+{
+    // Refilling changes the menu's index; none of those changes is a recall.
+    disconnect(presetMenu, &QComboBox::currentIndexChanged, this,
+               &PresetInterface::slotRecallPreset);
+    slotPopulatePresetLists();
+    presetMenu->clear();
+    const int count = slotGetNumPresetsInJson();
+    QStringList names;
+    names.reserve(count);
+    for (int i = 0; i < count; ++i) {
+        const PresetMap preset = workingLibrary.value(slotGetPresetStringFromInt(i)).toMap();
+        names.append(preset.value(QStringLiteral("preset_name")).toString());
+    }
+    presetMenu->addItems(names);
+    connect(presetMenu, &QComboBox::currentIndexChanged, this, &PresetInterface::slotRecallPreset);
+    emit signalPopulateSetlistMenus(presetMenu);
+}
+
+void PresetInterface::slotOrderPresetsInJson()
+{
+    const int count = slotGetNumPresetsInJson();
+    for (int i = 0; i < count; ++i) {
+        const QString presetString = slotGetPresetStringFromInt(i);
+        workingLibrary.remove(presetString);
+        savedLibrary.remove(presetString);
+    }
+    const int listed = std::min(int(workingPresetList.size()), int(maxPresets));
+    for (int j = 0; j < listed; ++j) {
+        const QString presetString = slotGetPresetStringFromInt(j);
+        workingLibrary.insert(presetString, workingPresetList.at(j));
+        savedLibrary.insert(presetString, savedPresetList.value(j));
+    }
+}
+
+void PresetInterface::slotSavePreset()
+{
+    if (!hasCurrentPreset("Save"))
+        return;
+    const QString presetString = slotGetPresetStringFromInt(currentPreset);
+    savedLibrary.insert(presetString, workingLibrary.value(presetString).toMap());
+    qDebug() << "update with this preset" << currentPreset;
+    slotCheckSaveState();
+    slotWriteJSON(savedLibrary);
+    slotPopulatePresetLists();
+}
+
+void PresetInterface::slotSavePresetAs(QString presetName)
+{
+    const int count = slotGetNumPresetsInJson();
+    qDebug() << "Save As: " << presetName << count;
+    if (!hasCurrentPreset("Save As") || !hasRoomForPreset("Save As"))
+        return;
+    slotPopulatePresetLists();
+    if (currentPreset >= workingPresetList.size())
+        return;
+    PresetMap preset = workingPresetList.at(currentPreset);
+    preset.insert(QStringLiteral("preset_name"), presetName);
+    workingPresetList.append(preset);
+    savedPresetList.append(preset);
+    slotOrderPresetsInJson();
+    // The edits now live in the new preset; the one they were made on goes
+    // back to what was saved.
+    slotRevertPreset();
+    slotWriteJSON(savedLibrary);
+    emit signalAddRemovePreset();
+    emit signalPresetMenu(slotGetNumPresetsInJson() - 1);
+}
+
+void PresetInterface::slotRevertPreset()
+{
+    if (!hasCurrentPreset("Revert"))
+        return;
+    const QString presetString = slotGetPresetStringFromInt(currentPreset);
+    workingLibrary.insert(presetString, savedLibrary.value(presetString).toMap());
+    slotRecallPreset(currentPreset);
+}
+
+void PresetInterface::slotDeletePreset()
+{
+    // The lists are rebuilt first: renumbering writes every working copy from
+    // the list, and a list older than the latest edits would undo them.
+    slotPopulatePresetLists();
+    const int deleted = currentPreset;
+    if (deleted >= 0) {
+        if (deleted < savedPresetList.size())
+            savedPresetList.removeAt(deleted);
+        if (deleted < workingPresetList.size())
+            workingPresetList.removeAt(deleted);
+    }
+    if (deleted > savedPresetList.size() - 1)
+        currentPreset = int(savedPresetList.size()) - 1;
+    slotOrderPresetsInJson();
+    slotWriteJSON(savedLibrary);
+    emit signalAddRemovePreset();
+    emit signalPresetMenu(0);
+}

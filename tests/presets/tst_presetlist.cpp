@@ -1,0 +1,207 @@
+#include "LibraryFixture.h"
+
+#include <QSignalSpy>
+#include <QTest>
+
+class TestPresetList : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { qRegisterMetaType<QComboBox *>(); }
+
+    void refillListsNamesAndRecallsNothing()
+    {
+        QVariantMap content = LibraryFixture::smallLibrary(3);
+        content[LibraryFixture::presetString(1)] = QVariantMap{{QStringLiteral("value"), 1}};
+        LibraryFixture f(QStringLiteral("standalone"), content);
+        f.select(2);
+        QSignalSpy recalled(&f.library, &PresetInterface::signalRecallPreset);
+        QSignalSpy setlistRefill(&f.library, &PresetInterface::signalPopulateSetlistMenus);
+        f.library.slotPopulatePresetMenu(&f.presetMenu);
+        QCOMPARE(f.menuItems(), (QStringList{"P0", "", "P2"}));
+        QCOMPARE(f.presetMenu.currentIndex(), 0);
+        QCOMPARE(f.library.currentPreset, 2);
+        QCOMPARE(recalled.count(), 0);
+        QCOMPARE(setlistRefill.count(), 1);
+        QCOMPARE(f.library.workingPresetList.size(), 3);
+        // The menu recalls again once refilled, exactly once per change.
+        f.presetMenu.setCurrentIndex(1);
+        QCOMPARE(recalled.count(), 1);
+        QCOMPARE(f.library.currentPreset, 1);
+    }
+
+    void saveCommitsOnlyTheCurrentPreset()
+    {
+        LibraryFixture f(QStringLiteral("standalone"), LibraryFixture::smallLibrary(3));
+        f.library.slotStoreValue(QStringLiteral("value"), 20, 2);
+        f.select(1);
+        f.library.slotStoreValue(QStringLiteral("value"), 10, -1);
+        QVERIFY(f.isDirty());
+        QSignalSpy dirty(&f.library, &PresetInterface::signalPresetDirty);
+        f.library.slotSavePreset();
+        QCOMPARE(dirty.count(), 1);
+        QCOMPARE(dirty.at(0).at(0).toBool(), false);
+        QCOMPARE(f.filePreset(1).value(QStringLiteral("value")).toInt(), 10);
+        QCOMPARE(f.filePreset(2).value(QStringLiteral("value")).toInt(), 2);
+        QCOMPARE(f.working(2).value(QStringLiteral("value")).toInt(), 20);
+        f.select(2);
+        QVERIFY(f.isDirty());
+    }
+
+    void saveAsMovesTheEditsToTheNewPreset()
+    {
+        LibraryFixture f(QStringLiteral("hosted"), LibraryFixture::smallLibrary(3));
+        f.library.slotStoreValue(QStringLiteral("value"), 22, 2);
+        f.select(1);
+        f.library.slotStoreValue(QStringLiteral("value"), 11, -1);
+        f.library.slotStoreValue(QStringLiteral("added"), QStringLiteral("x"), -1);
+        QSignalSpy added(&f.library, &PresetInterface::signalAddRemovePreset);
+        QSignalSpy shown(&f.library, &PresetInterface::signalPresetMenu);
+        f.library.slotSavePresetAs(QStringLiteral("Copy"));
+
+        QCOMPARE(added.count(), 1);
+        QCOMPARE(shown.count(), 1);
+        QCOMPARE(shown.at(0).at(0).toInt(), 3);
+        QCOMPARE(f.library.currentPreset, 3);
+        QCOMPARE(f.menuItems(), (QStringList{"P0", "P1", "P2", "Copy"}));
+        // Only the name differs from the edited preset it was made from.
+        QVariantMap expected = LibraryFixture::smallPreset(1);
+        expected[QStringLiteral("preset_name")] = QStringLiteral("Copy");
+        expected[QStringLiteral("value")] = 11;
+        expected[QStringLiteral("added")] = QStringLiteral("x");
+        QCOMPARE(f.working(3), expected);
+        QCOMPARE(f.saved(3), expected);
+        QCOMPARE(f.filePreset(3).value(QStringLiteral("value")).toInt(), 11);
+        QVERIFY(!f.isDirty());
+        // The preset it was made from is back to its saved self, and other
+        // presets keep their unsaved edits out of the file.
+        QCOMPARE(f.working(1).value(QStringLiteral("value")).toInt(), 1);
+        QVERIFY(!f.working(1).contains(QStringLiteral("added")));
+        QCOMPARE(f.working(2).value(QStringLiteral("value")).toInt(), 22);
+        QCOMPARE(f.filePreset(2).value(QStringLiteral("value")).toInt(), 2);
+        QCOMPARE(f.file().size(), 4);
+    }
+
+    void revertRestoresTheSavedPreset()
+    {
+        LibraryFixture f(QStringLiteral("standalone"), LibraryFixture::smallLibrary(2));
+        f.select(1);
+        f.library.slotStoreValue(QStringLiteral("value"), 99, -1);
+        f.library.slotStoreValue(QStringLiteral("added"), true, -1);
+        f.library.slotStoreValue(QStringLiteral("value"), 98, 0);
+        QSignalSpy recalled(&f.library, &PresetInterface::signalRecallPreset);
+        f.library.slotRevertPreset();
+        QCOMPARE(recalled.count(), 1);
+        QCOMPARE(recalled.at(0).at(0).toMap(), f.saved(1));
+        QCOMPARE(f.working(1), f.saved(1));
+        QVERIFY(!f.isDirty());
+        QCOMPARE(f.working(0).value(QStringLiteral("value")).toInt(), 98);
+    }
+
+    void deleteRenumbers_data()
+    {
+        QTest::addColumn<int>("count");
+        QTest::addColumn<int>("deleted");
+        QTest::addColumn<QStringList>("remaining");
+        QTest::newRow("middle of five") << 5 << 2 << QStringList{"P0", "P1", "P3", "P4"};
+        QTest::newRow("first of five") << 5 << 0 << QStringList{"P1", "P2", "P3", "P4"};
+        QTest::newRow("last of five") << 5 << 4 << QStringList{"P0", "P1", "P2", "P3"};
+        QTest::newRow("the only one") << 1 << 0 << QStringList{};
+    }
+    void deleteRenumbers()
+    {
+        QFETCH(int, count);
+        QFETCH(int, deleted);
+        QFETCH(QStringList, remaining);
+        LibraryFixture f(QStringLiteral("standalone"), LibraryFixture::smallLibrary(count));
+        f.select(deleted);
+        QSignalSpy shown(&f.library, &PresetInterface::signalPresetMenu);
+        f.library.slotDeletePreset();
+        QCOMPARE(shown.count(), 1);
+        QCOMPARE(shown.at(0).at(0).toInt(), 0);
+        QCOMPARE(f.menuItems(), remaining);
+        QCOMPARE(f.library.workingLibrary, f.library.savedLibrary);
+        QCOMPARE(f.library.workingLibrary.size(), remaining.size());
+        QCOMPARE(f.file().size(), remaining.size());
+        for (int i = 0; i < remaining.size(); ++i) {
+            QCOMPARE(f.saved(i).value(QStringLiteral("preset_name")).toString(), remaining.at(i));
+            QCOMPARE(f.filePreset(i).value(QStringLiteral("preset_name")).toString(),
+                     remaining.at(i));
+        }
+        QCOMPARE(f.library.currentPreset, 0);
+        if (remaining.isEmpty()) {
+            QFile file(f.library.libraryPath);
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            QCOMPARE(file.readAll(), QByteArray("{  }"));
+        }
+    }
+
+    void deleteKeepsUnsavedEditsOfOtherPresets()
+    {
+        LibraryFixture f(QStringLiteral("standalone"), LibraryFixture::smallLibrary(4));
+        f.library.slotStoreValue(QStringLiteral("value"), 30, 3);
+        f.library.slotStoreValue(QStringLiteral("value"), 10, 1);
+        f.select(2);
+        f.library.slotDeletePreset();
+        QCOMPARE(f.working(1).value(QStringLiteral("value")).toInt(), 10);
+        QCOMPARE(f.working(2).value(QStringLiteral("value")).toInt(), 30);
+        QCOMPARE(f.working(2).value(QStringLiteral("preset_name")).toString(),
+                 QStringLiteral("P3"));
+        QCOMPARE(f.saved(2).value(QStringLiteral("value")).toInt(), 3);
+        QCOMPARE(f.filePreset(1).value(QStringLiteral("value")).toInt(), 1);
+    }
+
+    void operationsWithoutCurrentPresetDoNothing_data()
+    {
+        QTest::addColumn<int>("current");
+        QTest::newRow("none") << -1;
+        QTest::newRow("beyond the library") << 7;
+    }
+    void operationsWithoutCurrentPresetDoNothing()
+    {
+        QFETCH(int, current);
+        LibraryFixture f(QStringLiteral("standalone"), LibraryFixture::smallLibrary(2));
+        const QVariantMap fileBefore = f.file();
+        f.library.currentPreset = current;
+        QSignalSpy added(&f.library, &PresetInterface::signalAddRemovePreset);
+        QSignalSpy recalled(&f.library, &PresetInterface::signalRecallPreset);
+        MessageLog log;
+        f.library.slotSavePreset();
+        f.library.slotRevertPreset();
+        f.library.slotSavePresetAs(QStringLiteral("New"));
+        QCOMPARE(log.count(QStringLiteral("WARNING: ")), 3);
+        QCOMPARE(f.library.workingLibrary.size(), 2);
+        QCOMPARE(f.library.savedLibrary.size(), 2);
+        QCOMPARE(f.file(), fileBefore);
+        QCOMPARE(added.count(), 0);
+        QCOMPARE(recalled.count(), 0);
+    }
+
+    void saveAsOnAnEmptyLibraryIsRefused()
+    {
+        LibraryFixture f(QStringLiteral("standalone"));
+        MessageLog log;
+        f.library.slotSavePresetAs(QStringLiteral("New"));
+        QCOMPARE(log.count(QStringLiteral("WARNING: ")), 1);
+        QVERIFY(f.library.workingLibrary.isEmpty());
+        QVERIFY(f.library.savedLibrary.isEmpty());
+    }
+
+    void saveAsIsRefusedAtTheLimit()
+    {
+        LibraryFixture f(QStringLiteral("standalone"),
+                         LibraryFixture::smallLibrary(PresetInterface::maxPresets));
+        f.select(999);
+        QSignalSpy added(&f.library, &PresetInterface::signalAddRemovePreset);
+        MessageLog log;
+        f.library.slotSavePresetAs(QStringLiteral("One too many"));
+        QCOMPARE(log.count(QStringLiteral("WARNING: ")), 1);
+        QCOMPARE(added.count(), 0);
+        QCOMPARE(f.library.workingLibrary.size(), PresetInterface::maxPresets);
+        QVERIFY(!f.library.workingLibrary.contains(QString()));
+    }
+};
+
+QTEST_MAIN(TestPresetList)
+#include "tst_presetlist.moc"
