@@ -1,0 +1,697 @@
+#include "device/midi/AlsaMidiServices.h"
+
+#include "device/midi/AlsaEventCodec.h"
+#include "device/midi/EndpointRegistry.h"
+#include "device/midi/MidiStreamParser.h"
+#include "device/midi/SysexSender.h"
+
+#include <QDebug>
+#include <QHash>
+#include <QMutex>
+#include <QMutexLocker>
+#include <QSet>
+
+#include <alsa/asoundlib.h>
+#include <cerrno>
+#include <fcntl.h>
+#include <mutex>
+#include <poll.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+constexpr unsigned int kPortType = SND_SEQ_PORT_TYPE_MIDI_GENERIC | SND_SEQ_PORT_TYPE_APPLICATION;
+// The settle time after an announcement, so one plug is one burst.
+constexpr int kBurstSettleMs = 30;
+
+quint64 endpointKey(int client, int port, bool source)
+{
+    return (quint64(quint32(client)) << 32) | (quint64(quint32(port)) << 1) | (source ? 1 : 0);
+}
+
+quint64 portKey(int client, int port)
+{
+    return endpointKey(client, port, false) >> 1;
+}
+
+void quietAlsaErrors(const char *, int, const char *, int, const char *, ...) {}
+
+struct AlsaPort
+{
+    int alsaPort = -1;
+    bool input = false;
+    MIDIReadProc readProc;
+    QHash<MIDIEndpointRef, quintptr> connections; // source -> connection reference
+};
+
+// An event copied out of the sequencer's input buffer.
+struct Incoming
+{
+    int type = 0;
+    int destPort = -1;
+    int sourceClient = 0;
+    int sourcePort = 0;
+    int addrClient = 0; // what an announcement is about
+    int addrPort = 0;
+    MIDIPacketList packets;
+};
+
+MIDIPacketList normalised(const MIDIPacketList &packets)
+{
+    MIDIPacketList out;
+    for (const MIDIPacket &packet : packets) {
+        MidiStreamParser parser;
+        parser.feed(packet.data.data(), packet.length, out);
+        parser.flush(out);
+    }
+    return out;
+}
+
+} // namespace
+
+struct AlsaMidiServices::Private
+{
+    snd_seq_t *seq = nullptr;
+    int clientId = -1;
+    int announcePort = -1;
+    // Every sequencer call; never held while taking `mutex`.
+    std::mutex seqMutex;
+
+    EndpointRegistry registry;
+
+    // The maps below. Taken after callbackMutex and before seqMutex.
+    mutable QMutex mutex;
+    QSet<MIDIClientRef> clients;
+    QHash<MIDIPortRef, AlsaPort> ports;
+    QHash<int, MIDIPortRef> portByAlsa;
+    int senderPort = -1;
+    QHash<quint64, MIDIEndpointRef> endpointByKey;
+    QHash<MIDIEndpointRef, AlsaEndpointInfo> others; // endpoints of other clients
+    QHash<MIDIEndpointRef, int> ownSources;          // virtual source -> its port
+    QSet<MIDIEndpointRef> connectedDestinations;
+    bool shutDown = false;
+
+    // Held while a read callback runs, so disposal waits for it.
+    QMutex callbackMutex;
+    std::thread reader;
+    std::thread::id readerId;
+    int wakePipe[2] = {-1, -1};
+    std::atomic<bool> stopping{false};
+
+    std::unique_ptr<SysexSender> sysex;
+
+    bool open();
+    QList<AlsaPortInfo> queryPorts();
+    void rescan(const QSet<quint64> &exitedPorts, const QSet<int> &exitedClients);
+    void removeEndpoint(MIDIEndpointRef endpoint); // with mutex held
+    void readLoop();
+    void deliver(const Incoming &incoming);
+    bool destinationAddress(MIDIEndpointRef destination, int *client, int *port, int *sender);
+    bool writeEvents(MIDIEndpointRef destination, const MIDIPacketList &packets);
+
+    std::unique_lock<QMutex> lockCallbacks()
+    {
+        if (std::this_thread::get_id() == readerId)
+            return {};
+        return std::unique_lock<QMutex>(callbackMutex);
+    }
+};
+
+bool AlsaMidiServices::Private::open()
+{
+    // ALSA prints its own complaint when there is no sequencer; ours says
+    // what it means for the application.
+    snd_lib_error_set_handler(quietAlsaErrors);
+    const int result = snd_seq_open(&seq, "default", SND_SEQ_OPEN_DUPLEX, 0);
+    snd_lib_error_set_handler(nullptr);
+    if (result < 0) {
+        seq = nullptr;
+        static std::atomic<bool> warned{false};
+        if (!warned.exchange(true)) {
+            qDebug().noquote() << QStringLiteral(
+                                      "WARNING: No ALSA sequencer (%1): running without MIDI "
+                                      "devices")
+                                      .arg(QString::fromLocal8Bit(snd_strerror(result)));
+        }
+        return false;
+    }
+    clientId = snd_seq_client_id(seq);
+    announcePort = snd_seq_create_simple_port(
+        seq, "Trevasko Announcements", SND_SEQ_PORT_CAP_WRITE | SND_SEQ_PORT_CAP_NO_EXPORT,
+        kPortType);
+    if (announcePort >= 0)
+        snd_seq_connect_from(seq, announcePort, SND_SEQ_CLIENT_SYSTEM,
+                             SND_SEQ_PORT_SYSTEM_ANNOUNCE);
+    if (::pipe2(wakePipe, O_CLOEXEC | O_NONBLOCK) != 0) {
+        snd_seq_close(seq);
+        seq = nullptr;
+        qDebug().noquote() << "WARNING: MIDI services could not start their reader: running "
+                              "without MIDI devices";
+        return false;
+    }
+    return true;
+}
+
+QList<AlsaPortInfo> AlsaMidiServices::Private::queryPorts()
+{
+    QList<AlsaPortInfo> ports;
+    snd_seq_client_info_t *clientInfo;
+    snd_seq_port_info_t *portInfo;
+    snd_seq_client_info_alloca(&clientInfo);
+    snd_seq_port_info_alloca(&portInfo);
+    std::lock_guard lock(seqMutex);
+    snd_seq_client_info_set_client(clientInfo, -1);
+    while (snd_seq_query_next_client(seq, clientInfo) >= 0) {
+        const int client = snd_seq_client_info_get_client(clientInfo);
+        const QString clientName = QString::fromUtf8(snd_seq_client_info_get_name(clientInfo));
+        snd_seq_port_info_set_client(portInfo, client);
+        snd_seq_port_info_set_port(portInfo, -1);
+        while (snd_seq_query_next_port(seq, portInfo) >= 0) {
+            ports.append({client, snd_seq_port_info_get_port(portInfo), clientName,
+                          QString::fromUtf8(snd_seq_port_info_get_name(portInfo)),
+                          snd_seq_port_info_get_capability(portInfo)});
+        }
+    }
+    return ports;
+}
+
+void AlsaMidiServices::Private::removeEndpoint(MIDIEndpointRef endpoint)
+{
+    others.remove(endpoint);
+    ownSources.remove(endpoint);
+    endpointByKey.removeIf([endpoint](auto it) { return it.value() == endpoint; });
+    connectedDestinations.remove(endpoint);
+    for (AlsaPort &port : ports)
+        port.connections.remove(endpoint);
+    registry.remove(endpoint);
+}
+
+void AlsaMidiServices::Private::rescan(const QSet<quint64> &exitedPorts,
+                                       const QSet<int> &exitedClients)
+{
+    const QList<AlsaEndpointInfo> found = AlsaPortNames::endpoints(queryPorts(), clientId);
+    QHash<quint64, QString> foundNames;
+    for (const AlsaEndpointInfo &info : found)
+        foundNames.insert(endpointKey(info.client, info.port, info.source), info.displayName);
+
+    QMutexLocker lock(&mutex);
+    if (shutDown)
+        return;
+    bool changed = false;
+    // A port that left and came back within the burst is a new endpoint.
+    const QList<MIDIEndpointRef> known = others.keys();
+    for (MIDIEndpointRef endpoint : known) {
+        const AlsaEndpointInfo &info = others[endpoint];
+        const quint64 key = endpointKey(info.client, info.port, info.source);
+        if (foundNames.value(key) != info.displayName || !foundNames.contains(key)
+            || exitedPorts.contains(portKey(info.client, info.port))
+            || exitedClients.contains(info.client)) {
+            removeEndpoint(endpoint);
+            changed = true;
+        }
+    }
+    for (const AlsaEndpointInfo &info : found) {
+        const quint64 key = endpointKey(info.client, info.port, info.source);
+        if (endpointByKey.contains(key))
+            continue;
+        const MIDIEndpointRef endpoint = registry.add(
+            info.source ? MIDIObjectType::Source : MIDIObjectType::Destination, info.displayName);
+        endpointByKey.insert(key, endpoint);
+        others.insert(endpoint, info);
+        changed = true;
+    }
+    if (!changed)
+        registry.announceSetupChanged();
+}
+
+void AlsaMidiServices::Private::readLoop()
+{
+    std::vector<pollfd> fds;
+    {
+        std::lock_guard lock(seqMutex);
+        const int count = snd_seq_poll_descriptors_count(seq, POLLIN);
+        fds.resize(size_t(count) + 1);
+        snd_seq_poll_descriptors(seq, fds.data() + 1, unsigned(count), POLLIN);
+    }
+    fds[0] = {wakePipe[0], POLLIN, 0};
+
+    bool dirty = false;
+    QSet<quint64> exitedPorts;
+    QSet<int> exitedClients;
+    while (!stopping) {
+        const int ready = ::poll(fds.data(), nfds_t(fds.size()), dirty ? kBurstSettleMs : -1);
+        if (stopping)
+            return;
+        if (ready < 0) {
+            if (errno == EINTR)
+                continue;
+            qDebug().noquote() << "WARNING: MIDI input stopped: the sequencer cannot be polled";
+            return;
+        }
+        if (ready == 0) {
+            rescan(exitedPorts, exitedClients);
+            dirty = false;
+            exitedPorts.clear();
+            exitedClients.clear();
+            continue;
+        }
+        if (fds[0].revents) {
+            char drain[16];
+            while (::read(wakePipe[0], drain, sizeof drain) > 0) {
+            }
+        }
+        bool input = false;
+        for (size_t i = 1; i < fds.size(); ++i)
+            input |= (fds[i].revents & POLLIN) != 0;
+        if (!input)
+            continue;
+
+        QList<Incoming> events;
+        {
+            std::lock_guard lock(seqMutex);
+            // The first read has data (poll said so); later ones only take
+            // what is already buffered, so the blocking handle never waits.
+            do {
+                snd_seq_event_t *event = nullptr;
+                const int result = snd_seq_event_input(seq, &event);
+                if (result < 0 || !event)
+                    break;
+                Incoming incoming;
+                incoming.type = event->type;
+                incoming.destPort = event->dest.port;
+                incoming.sourceClient = event->source.client;
+                incoming.sourcePort = event->source.port;
+                if (event->dest.port == announcePort) {
+                    incoming.addrClient = event->data.addr.client;
+                    incoming.addrPort = event->data.addr.port;
+                } else {
+                    incoming.packets = AlsaEventCodec::packets(*event);
+                }
+                events.append(std::move(incoming));
+            } while (snd_seq_event_input_pending(seq, 0) > 0);
+        }
+
+        for (const Incoming &incoming : std::as_const(events)) {
+            if (incoming.destPort != announcePort) {
+                if (!incoming.packets.isEmpty())
+                    deliver(incoming);
+                continue;
+            }
+            switch (incoming.type) {
+            case SND_SEQ_EVENT_CLIENT_EXIT:
+                exitedClients.insert(incoming.addrClient);
+                dirty = true;
+                break;
+            case SND_SEQ_EVENT_PORT_EXIT:
+                exitedPorts.insert(portKey(incoming.addrClient, incoming.addrPort));
+                dirty = true;
+                break;
+            case SND_SEQ_EVENT_CLIENT_START:
+            case SND_SEQ_EVENT_CLIENT_CHANGE:
+            case SND_SEQ_EVENT_PORT_START:
+            case SND_SEQ_EVENT_PORT_CHANGE:
+                dirty = true;
+                break;
+            default: // subscriptions change no endpoint
+                break;
+            }
+        }
+    }
+}
+
+void AlsaMidiServices::Private::deliver(const Incoming &incoming)
+{
+    QMutexLocker callbacks(&callbackMutex);
+    MIDIReadProc readProc;
+    quintptr connectionRef = 0;
+    {
+        QMutexLocker lock(&mutex);
+        const auto port = ports.constFind(portByAlsa.value(incoming.destPort));
+        const MIDIEndpointRef source =
+            endpointByKey.value(endpointKey(incoming.sourceClient, incoming.sourcePort, true));
+        if (port == ports.cend() || !port->input || source == 0)
+            return;
+        // Someone else may have connected a source to our port: not ours.
+        const auto connection = port->connections.constFind(source);
+        if (connection == port->connections.cend())
+            return;
+        readProc = port->readProc;
+        connectionRef = connection.value();
+    }
+    if (readProc)
+        readProc(incoming.packets, connectionRef);
+}
+
+bool AlsaMidiServices::Private::destinationAddress(MIDIEndpointRef destination, int *client,
+                                                   int *port, int *sender)
+{
+    bool connect = false;
+    {
+        QMutexLocker lock(&mutex);
+        const auto info = others.constFind(destination);
+        if (shutDown || info == others.cend() || info->source || senderPort < 0)
+            return false;
+        *client = info->client;
+        *port = info->port;
+        *sender = senderPort;
+        if (!connectedDestinations.contains(destination)) {
+            connectedDestinations.insert(destination);
+            connect = true;
+        }
+    }
+    if (connect) {
+        // Shown as a connection to other programs, like other MIDI software.
+        std::lock_guard lock(seqMutex);
+        snd_seq_connect_to(seq, *sender, *client, *port);
+    }
+    return true;
+}
+
+bool AlsaMidiServices::Private::writeEvents(MIDIEndpointRef destination,
+                                            const MIDIPacketList &packets)
+{
+    int client = 0, port = 0, sender = 0;
+    if (!destinationAddress(destination, &client, &port, &sender))
+        return false;
+    std::lock_guard lock(seqMutex);
+    bool ok = true;
+    for (const MIDIPacket &packet : packets) {
+        snd_seq_event_t event;
+        if (!AlsaEventCodec::encode(packet, &event))
+            continue;
+        snd_seq_ev_set_source(&event, sender);
+        snd_seq_ev_set_dest(&event, client, port);
+        snd_seq_ev_set_direct(&event);
+        ok &= snd_seq_event_output(seq, &event) >= 0;
+    }
+    ok &= snd_seq_drain_output(seq) >= 0;
+    return ok;
+}
+
+AlsaMidiServices::AlsaMidiServices()
+    : d(std::make_unique<Private>())
+{
+    SysexSender::Hooks hooks;
+    hooks.destinationAlive = [this](MIDIEndpointRef destination) {
+        QMutexLocker lock(&d->mutex);
+        const auto info = d->others.constFind(destination);
+        return info != d->others.cend() && !info->source;
+    };
+    hooks.writeChunk = [this](MIDIEndpointRef destination, const quint8 *data, int offset,
+                              int count, int *written) {
+        *written = 0;
+        const MIDIPacket piece = MIDIPacket::fromBytes(data + offset, count);
+        if (!d->writeEvents(destination, {piece}))
+            return SysexSender::ChunkResult::Failed;
+        *written = count;
+        return SysexSender::ChunkResult::Written;
+    };
+    hooks.deliver = [this](MIDIEndpointRef destination, const MIDIPacketList &packets) {
+        d->writeEvents(destination, packets);
+    };
+    d->sysex = std::make_unique<SysexSender>(std::move(hooks));
+    d->sysex->setBytesPerSecond(kDefaultSysexBytesPerSecond);
+
+    if (!d->open())
+        return;
+    d->rescan({}, {});
+    d->reader = std::thread([this] { d->readLoop(); });
+    d->readerId = d->reader.get_id();
+}
+
+AlsaMidiServices::~AlsaMidiServices()
+{
+    shutdown();
+}
+
+bool AlsaMidiServices::hasSequencer() const
+{
+    return d->seq != nullptr;
+}
+
+MIDIClientRef AlsaMidiServices::clientCreate(const QString &name, MIDINotifyProc notifyProc)
+{
+    QMutexLocker lock(&d->mutex);
+    if (!d->seq || d->shutDown)
+        return 0;
+    {
+        std::lock_guard seqLock(d->seqMutex);
+        snd_seq_set_client_name(d->seq, name.toUtf8().constData());
+    }
+    const MIDIClientRef client = d->registry.newHandle();
+    d->clients.insert(client);
+    d->registry.setNotifyProc(std::move(notifyProc));
+    return client;
+}
+
+MIDIPortRef AlsaMidiServices::inputPortCreate(MIDIClientRef client, const QString &name,
+                                              MIDIReadProc readProc)
+{
+    QMutexLocker lock(&d->mutex);
+    if (!d->seq || d->shutDown || !d->clients.contains(client))
+        return 0;
+    int alsaPort = -1;
+    {
+        // Private: only the sources we connect ourselves reach it.
+        std::lock_guard seqLock(d->seqMutex);
+        alsaPort = snd_seq_create_simple_port(
+            d->seq, name.toUtf8().constData(),
+            SND_SEQ_PORT_CAP_WRITE | SND_SEQ_PORT_CAP_NO_EXPORT, kPortType);
+    }
+    if (alsaPort < 0)
+        return 0;
+    const MIDIPortRef port = d->registry.newHandle();
+    d->ports.insert(port, AlsaPort{alsaPort, true, std::move(readProc), {}});
+    d->portByAlsa.insert(alsaPort, port);
+    return port;
+}
+
+MIDIPortRef AlsaMidiServices::outputPortCreate(MIDIClientRef client, const QString &name)
+{
+    QMutexLocker lock(&d->mutex);
+    if (!d->seq || d->shutDown || !d->clients.contains(client))
+        return 0;
+    int alsaPort = -1;
+    {
+        std::lock_guard seqLock(d->seqMutex);
+        alsaPort = snd_seq_create_simple_port(
+            d->seq, name.toUtf8().constData(),
+            SND_SEQ_PORT_CAP_READ | SND_SEQ_PORT_CAP_NO_EXPORT, kPortType);
+    }
+    if (alsaPort < 0)
+        return 0;
+    const MIDIPortRef port = d->registry.newHandle();
+    d->ports.insert(port, AlsaPort{alsaPort, false, {}, {}});
+    d->portByAlsa.insert(alsaPort, port);
+    if (d->senderPort < 0)
+        d->senderPort = alsaPort;
+    return port;
+}
+
+bool AlsaMidiServices::portConnectSource(MIDIPortRef inputPort, MIDIEndpointRef source,
+                                         quintptr connectionRef)
+{
+    QMutexLocker lock(&d->mutex);
+    const auto port = d->ports.find(inputPort);
+    if (!d->seq || d->shutDown || port == d->ports.end() || !port->input)
+        return false;
+    int client = d->clientId;
+    int alsaPort = d->ownSources.value(source, -1);
+    if (alsaPort < 0) {
+        const auto info = d->others.constFind(source);
+        if (info == d->others.cend() || !info->source)
+            return false;
+        client = info->client;
+        alsaPort = info->port;
+    }
+    int result = 0;
+    {
+        std::lock_guard seqLock(d->seqMutex);
+        result = snd_seq_connect_from(d->seq, port->alsaPort, client, alsaPort);
+    }
+    // Already subscribed: the sequencer delivers once per port anyway.
+    if (result < 0 && result != -EBUSY)
+        return false;
+    port->connections.insert(source, connectionRef);
+    return true;
+}
+
+bool AlsaMidiServices::portDisconnectSource(MIDIPortRef inputPort, MIDIEndpointRef source)
+{
+    QMutexLocker lock(&d->mutex);
+    const auto port = d->ports.find(inputPort);
+    if (!d->seq || d->shutDown || port == d->ports.end() || !port->connections.remove(source))
+        return false;
+    int client = d->clientId;
+    int alsaPort = d->ownSources.value(source, -1);
+    if (alsaPort < 0) {
+        const AlsaEndpointInfo info = d->others.value(source);
+        client = info.client;
+        alsaPort = info.port;
+    }
+    std::lock_guard seqLock(d->seqMutex);
+    snd_seq_disconnect_from(d->seq, port->alsaPort, client, alsaPort);
+    return true;
+}
+
+int AlsaMidiServices::numberOfSources() const
+{
+    return d->registry.count(MIDIObjectType::Source);
+}
+
+MIDIEndpointRef AlsaMidiServices::source(int index) const
+{
+    return d->registry.at(MIDIObjectType::Source, index);
+}
+
+int AlsaMidiServices::numberOfDestinations() const
+{
+    return d->registry.count(MIDIObjectType::Destination);
+}
+
+MIDIEndpointRef AlsaMidiServices::destination(int index) const
+{
+    return d->registry.at(MIDIObjectType::Destination, index);
+}
+
+QString AlsaMidiServices::displayName(MIDIEndpointRef endpoint) const
+{
+    return d->registry.name(endpoint);
+}
+
+bool AlsaMidiServices::send(MIDIPortRef outputPort, MIDIEndpointRef destination,
+                            const MIDIPacketList &packets)
+{
+    {
+        QMutexLocker lock(&d->mutex);
+        const auto port = d->ports.constFind(outputPort);
+        const auto info = d->others.constFind(destination);
+        if (d->shutDown || port == d->ports.cend() || port->input || info == d->others.cend()
+            || info->source)
+            return false;
+    }
+    d->sysex->sendOrdinary(destination, normalised(packets));
+    return true;
+}
+
+bool AlsaMidiServices::received(MIDIEndpointRef virtualSource, const MIDIPacketList &packets)
+{
+    int alsaPort = -1;
+    {
+        QMutexLocker lock(&d->mutex);
+        if (d->shutDown)
+            return false;
+        alsaPort = d->ownSources.value(virtualSource, -1);
+    }
+    if (alsaPort < 0)
+        return false;
+    std::lock_guard lock(d->seqMutex);
+    for (const MIDIPacket &packet : normalised(packets)) {
+        snd_seq_event_t event;
+        if (!AlsaEventCodec::encode(packet, &event))
+            continue;
+        snd_seq_ev_set_source(&event, alsaPort);
+        snd_seq_ev_set_subs(&event);
+        snd_seq_ev_set_direct(&event);
+        snd_seq_event_output(d->seq, &event);
+    }
+    return snd_seq_drain_output(d->seq) >= 0;
+}
+
+MIDIEndpointRef AlsaMidiServices::sourceCreate(MIDIClientRef client, const QString &name)
+{
+    QMutexLocker lock(&d->mutex);
+    if (!d->seq || d->shutDown || !d->clients.contains(client))
+        return 0;
+    int alsaPort = -1;
+    {
+        // Readable and subscribable, so other programs and bridges see it.
+        std::lock_guard seqLock(d->seqMutex);
+        alsaPort = snd_seq_create_simple_port(
+            d->seq, name.toUtf8().constData(),
+            SND_SEQ_PORT_CAP_READ | SND_SEQ_PORT_CAP_SUBS_READ, kPortType);
+    }
+    if (alsaPort < 0)
+        return 0;
+    const MIDIEndpointRef source = d->registry.add(MIDIObjectType::Source, name);
+    d->ownSources.insert(source, alsaPort);
+    d->endpointByKey.insert(endpointKey(d->clientId, alsaPort, true), source);
+    return source;
+}
+
+bool AlsaMidiServices::endpointDispose(MIDIEndpointRef endpoint)
+{
+    auto callbacks = d->lockCallbacks();
+    QMutexLocker lock(&d->mutex);
+    const int alsaPort = d->ownSources.value(endpoint, -1);
+    if (!d->seq || d->shutDown || alsaPort < 0)
+        return false;
+    {
+        std::lock_guard seqLock(d->seqMutex);
+        snd_seq_delete_simple_port(d->seq, alsaPort);
+    }
+    d->removeEndpoint(endpoint);
+    return true;
+}
+
+bool AlsaMidiServices::portDispose(MIDIPortRef port)
+{
+    auto callbacks = d->lockCallbacks();
+    QMutexLocker lock(&d->mutex);
+    const auto it = d->ports.find(port);
+    if (!d->seq || d->shutDown || it == d->ports.end())
+        return false;
+    const int alsaPort = it->alsaPort;
+    d->ports.erase(it);
+    d->portByAlsa.remove(alsaPort);
+    if (d->senderPort == alsaPort) {
+        d->senderPort = -1;
+        d->connectedDestinations.clear();
+        for (const AlsaPort &other : std::as_const(d->ports)) {
+            if (!other.input) {
+                d->senderPort = other.alsaPort;
+                break;
+            }
+        }
+    }
+    std::lock_guard seqLock(d->seqMutex);
+    snd_seq_delete_simple_port(d->seq, alsaPort);
+    return true;
+}
+
+bool AlsaMidiServices::sendSysex(MIDISysexSendRequest *request)
+{
+    return d->sysex->submit(request);
+}
+
+void AlsaMidiServices::shutdown()
+{
+    {
+        QMutexLocker lock(&d->mutex);
+        if (d->shutDown)
+            return;
+        d->shutDown = true;
+    }
+    d->registry.shutdown();
+    d->sysex->stop();
+    d->stopping = true;
+    if (d->reader.joinable()) {
+        const char wake = 1;
+        [[maybe_unused]] const auto written = ::write(d->wakePipe[1], &wake, 1);
+        d->reader.join();
+    }
+    if (d->seq) {
+        std::lock_guard lock(d->seqMutex);
+        snd_seq_close(d->seq);
+        d->seq = nullptr;
+    }
+    for (int &fd : d->wakePipe) {
+        if (fd >= 0)
+            ::close(fd);
+        fd = -1;
+    }
+    QMutexLocker lock(&d->mutex);
+    d->ports.clear();
+}
