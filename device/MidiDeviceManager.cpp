@@ -1,0 +1,479 @@
+#include "device/MidiDeviceManager.h"
+
+#include "device/sysex/SysExCommands.h"
+#include "hosted/TimerService.h"
+
+#include <QDebug>
+#include <QEventLoop>
+#include <QMutexLocker>
+#include <QPointer>
+
+namespace {
+
+const QString kDeviceName = QStringLiteral("TRCOM");
+const QString kPort1Digit = QStringLiteral("1");
+const QString kPort2Digit = QStringLiteral("2");
+const QString kDevicePort1 = QStringLiteral("TRCOM Port 1");
+const QString kDevicePort2 = QStringLiteral("TRCOM Port 2");
+const QString kShareName = QStringLiteral("Trevasko Share");
+const QString kExpanderName = QStringLiteral("Trevasko Expander");
+const QString kFirmwareMessageID = QStringLiteral("update firmware");
+
+// A packet list with room for 256 bytes holds at most this much data in one
+// packet; longer packets were never sent, and still are not.
+constexpr int kMaxHostedPacketData = 242;
+
+bool isDevicePort1(const QString &name)
+{
+    return name.contains(kDeviceName) && name.contains(kPort1Digit);
+}
+
+DeviceCommand command(const unsigned char *bytes)
+{
+    return {bytes, sysex_command_length(bytes)};
+}
+
+} // namespace
+
+struct MidiDeviceManager::PendingSysEx
+{
+    MIDISysexSendRequest request;
+    bool reportsProgress = false;
+    qint64 lastReported = -1;
+    QEventLoop *loop = nullptr;
+};
+
+MidiDeviceManager::MidiDeviceManager(QObject *parent)
+    : QObject(parent)
+    , m_ownedServices(createMidiServices())
+    , m_services(*m_ownedServices)
+    , m_timers(TimerService::system())
+{
+    init();
+}
+
+MidiDeviceManager::MidiDeviceManager(MidiServices &services, TimerService &timers, QObject *parent)
+    : QObject(parent)
+    , m_services(services)
+    , m_timers(timers)
+{
+    init();
+}
+
+void MidiDeviceManager::init()
+{
+    m_commandQueue = new DeviceCommandQueue(
+        m_timers, [this](const DeviceCommand &c) { sendCommand(c); },
+        [this] { return isSysExBusy(); }, this);
+    connect(m_commandQueue, &DeviceCommandQueue::signalStartStandaloneCalibration, this,
+            &MidiDeviceManager::signalStartStandaloneCalibration);
+    connect(m_commandQueue, &DeviceCommandQueue::signalStopStandaloneCalibration, this,
+            &MidiDeviceManager::signalStopStandaloneCalibration);
+    createAppMidiClient();
+}
+
+MidiDeviceManager::~MidiDeviceManager()
+{
+    // The read callbacks run on the receive thread and call into this
+    // object: once the ports are gone, none runs again.
+    m_services.portDispose(m_deviceInPort);
+    m_services.portDispose(m_externalInPort);
+    m_services.endpointDispose(m_shareSource);
+    m_services.portDispose(m_outPort);
+    if (m_ownedServices)
+        m_ownedServices->shutdown();
+}
+
+void MidiDeviceManager::createAppMidiClient()
+{
+    QPointer<MidiDeviceManager> self(this);
+    m_midiClient = m_services.clientCreate(QStringLiteral("Trevasko MIDI Client"),
+                                           [self](const MIDINotification &notification) {
+                                               if (self)
+                                                   self->midiSystemChanged(notification);
+                                           });
+    m_deviceInPort = m_services.inputPortCreate(
+        m_midiClient, QStringLiteral("Trevasko MIDI Client In Port"),
+        [this](const MIDIPacketList &packets, quintptr) { incomingMidi(packets); });
+    m_outPort = m_services.outputPortCreate(m_midiClient,
+                                            QStringLiteral("Trevasko MIDI Client Out Port"));
+}
+
+QString MidiDeviceManager::getDisplayName(MIDIEndpointRef endpoint) const
+{
+    return m_services.displayName(endpoint);
+}
+
+int MidiDeviceManager::getSource()
+{
+    const int count = m_services.numberOfSources();
+    for (int i = 0; i < count; ++i) {
+        if (isDevicePort1(getDisplayName(m_services.source(i))))
+            return i;
+    }
+    return -1;
+}
+
+int MidiDeviceManager::getDestination()
+{
+    const int count = m_services.numberOfDestinations();
+    for (int i = 0; i < count; ++i) {
+        const MIDIEndpointRef endpoint = m_services.destination(i);
+        if (isDevicePort1(getDisplayName(endpoint))) {
+            m_deviceDestination = endpoint;
+            return i;
+        }
+    }
+    // No sends to an endpoint that has gone.
+    m_deviceDestination = 0;
+    return -1;
+}
+
+bool MidiDeviceManager::connectSource()
+{
+    const int index = getSource();
+    if (index < 0) {
+        emit signalConnected(false);
+        return false;
+    }
+    const MIDIEndpointRef source = m_services.source(index);
+    m_services.portConnectSource(m_deviceInPort, source, quintptr(source));
+    m_queryReplySeen = false;
+    slotSendSysEx(QStringLiteral("deviceQuery"), _fw_query_syx_trevasko, kFirmwareQueryLength,
+                  kDevicePort1);
+    return true;
+}
+
+void MidiDeviceManager::midiSystemChanged(const MIDINotification &notification)
+{
+    switch (notification.messageID) {
+    case MIDINotificationMessageID::SetupChanged:
+        rebuildMenusAndExternalConnections();
+        return;
+    case MIDINotificationMessageID::ObjectAdded:
+    case MIDINotificationMessageID::ObjectRemoved:
+        break;
+    default:
+        return;
+    }
+
+    const QString name = getDisplayName(notification.child);
+    if (notification.childType == MIDIObjectType::Source) {
+        if (isDevicePort1(name))
+            connectSource();
+        if (!name.contains(kDeviceName))
+            rebuildMenusAndExternalConnections();
+    } else if (notification.childType == MIDIObjectType::Destination) {
+        if (isDevicePort1(name))
+            getDestination(); // hosted packets follow the device at once
+        if (!name.contains(kDeviceName))
+            rebuildMenusAndExternalConnections();
+    }
+}
+
+void MidiDeviceManager::rebuildMenusAndExternalConnections()
+{
+    hosted_slotRepopulateMidiSourceDests();
+    hosted_slotConnectExternalMidiInputSources();
+}
+
+void MidiDeviceManager::hosted_slotRepopulateMidiSourceDests()
+{
+    m_inputSourceMap.clear();
+    const int sources = m_services.numberOfSources();
+    for (int i = 0; i < sources; ++i) {
+        const MIDIEndpointRef endpoint = m_services.source(i);
+        const QString name = getDisplayName(endpoint);
+        if (name.contains(kDeviceName) && name.contains(kPort2Digit))
+            m_inputSourceMap.insert(kExpanderName, endpoint);
+        else if (!name.contains(kDeviceName) && !name.contains(kShareName))
+            m_inputSourceMap.insert(name, endpoint);
+    }
+    emit hosted_signalMidiInputSourceMenus(m_inputSourceMap);
+
+    m_destinationMap.clear();
+    m_destinationMap.insert(kShareName, 0);
+    const int destinations = m_services.numberOfDestinations();
+    for (int i = 0; i < destinations; ++i) {
+        const MIDIEndpointRef endpoint = m_services.destination(i);
+        const QString name = getDisplayName(endpoint);
+        if (name.contains(kDevicePort1) || name.contains(kShareName))
+            continue;
+        if (name.contains(kDevicePort2))
+            m_destinationMap.insert(kExpanderName, endpoint);
+        else
+            m_destinationMap.insert(name, endpoint);
+    }
+    emit hosted_signalPopulateDeviceMenus(m_destinationMap);
+}
+
+void MidiDeviceManager::hosted_slotConnectExternalMidiInputSources()
+{
+    if (!m_externalInPort)
+        return; // standalone: there is no port to connect to
+    const int count = m_services.numberOfSources();
+    for (int i = 0; i < count; ++i) {
+        const MIDIEndpointRef source = m_services.source(i);
+        const QString name = getDisplayName(source);
+        if (isDevicePort1(name))
+            continue;
+        {
+            QMutexLocker lock(&m_externalNamesMutex);
+            m_externalNames.insert(source, name);
+        }
+        // The reference is the endpoint itself: a packet is named by the
+        // source that sent it, whatever the enumeration looks like later.
+        m_services.portConnectSource(m_externalInPort, source, quintptr(source));
+    }
+}
+
+void MidiDeviceManager::slotSetMode(const QString &m)
+{
+    m_mode = m;
+    const bool hosted = m == QLatin1String("hosted");
+    m_hosted = hosted;
+    if (hosted) {
+        if (!m_shareSource)
+            m_shareSource = m_services.sourceCreate(m_midiClient, kShareName);
+        if (!m_externalInPort) {
+            m_externalInPort = m_services.inputPortCreate(
+                m_midiClient, QStringLiteral("Trevasko External MIDI In Port"),
+                [this](const MIDIPacketList &packets, quintptr connectionRef) {
+                    midiInputIncomingMidi(packets, connectionRef);
+                });
+        }
+        slotHostedOnOff(true);
+    } else {
+        if (m_shareSource) {
+            m_services.endpointDispose(m_shareSource);
+            m_shareSource = 0;
+        }
+        if (m_externalInPort) {
+            m_services.portDispose(m_externalInPort);
+            m_externalInPort = 0;
+        }
+        slotHostedOnOff(false);
+    }
+}
+
+// --- Receive path -------------------------------------------------------
+
+void MidiDeviceManager::incomingMidi(const MIDIPacketList &packets)
+{
+    const bool hosted = m_hosted.load();
+    for (const MIDIPacket &packet : packets) {
+        m_assembler.feed(
+            packet, hosted, [this](const QByteArray &message) { slotProcessSysEx(message); },
+            [this](const MIDIPacket &other) { hosted_slotParsePacket(&other); });
+    }
+}
+
+void MidiDeviceManager::slotProcessSysEx(const QByteArray &sysExMessageByteArray)
+{
+    if (sysExMessageByteArray.size() != kFirmwareReplyLength)
+        return;
+    const QByteArray marker(reinterpret_cast<const char *>(_fw_query_reply_header),
+                            int(sizeof _fw_query_reply_header));
+    if (sysExMessageByteArray.indexOf(marker) != kFirmwareReplyHeaderIndex)
+        return;
+    bool seen = false;
+    if (!m_queryReplySeen.compare_exchange_strong(seen, true))
+        return; // one reply per query
+    emit signalProcessFwQueryReply(sysExMessageByteArray);
+}
+
+void MidiDeviceManager::hosted_slotParsePacket(const MIDIPacket *packet)
+{
+    emit hosted_signalParsePacket(packet);
+}
+
+void MidiDeviceManager::midiInputIncomingMidi(const MIDIPacketList &packets,
+                                              quintptr connectionRef)
+{
+    QString name;
+    {
+        QMutexLocker lock(&m_externalNamesMutex);
+        name = m_externalNames.value(MIDIEndpointRef(connectionRef));
+    }
+    for (const MIDIPacket &packet : packets)
+        hosted_slotParseMidiInputPacket(&packet, name);
+}
+
+void MidiDeviceManager::hosted_slotParseMidiInputPacket(const MIDIPacket *packet,
+                                                        const QString &deviceName)
+{
+    emit hosted_signalParseMidiInputPacket(packet, deviceName);
+}
+
+// --- Hosted send --------------------------------------------------------
+
+void MidiDeviceManager::hosted_slotSendPacket(const QString &port, const MIDIPacket &packet)
+{
+    if (packet.length > kMaxHostedPacketData)
+        return;
+    const MIDIPacketList list{packet};
+    if (port == kShareName) {
+        if (m_shareSource)
+            m_services.received(m_shareSource, list);
+    } else if (isDevicePort1(port)) {
+        if (m_deviceDestination)
+            m_services.send(m_outPort, m_deviceDestination, list);
+    } else {
+        const MIDIEndpointRef destination = m_destinationMap.value(port, 0);
+        if (destination)
+            m_services.send(m_outPort, destination, list);
+    }
+}
+
+// --- Command queue ------------------------------------------------------
+
+void MidiDeviceManager::slotHostedOnOff(bool onOff)
+{
+    if (onOff) {
+        m_commandQueue->replaceWith({command(_fw_scenechange_on_persist),
+                                     command(_fw_nav_standalone_on_persist),
+                                     command(_fw_tether_on), command(_fw_standalone_off),
+                                     command(_fw_nav_standalone_off)});
+    } else {
+        m_commandQueue->replaceWith({command(_fw_tether_off), command(_fw_standalone_on),
+                                     command(_fw_nav_standalone_on_persist),
+                                     command(_fw_nav_standalone_on)});
+    }
+}
+
+void MidiDeviceManager::slotTetherOnOffInStandalone(bool onOff)
+{
+    if (onOff) {
+        m_commandQueue->setCalibrationState(QStringLiteral("start"));
+        m_commandQueue->replaceWith(
+            {command(_fw_tether_on), command(_fw_nav_tether_on), command(_fw_standalone_off)});
+        emit signalStartStandaloneCalibration();
+    } else {
+        m_commandQueue->setCalibrationState(QStringLiteral("stop"));
+        m_commandQueue->replaceWith(
+            {command(_fw_tether_off), command(_fw_nav_tether_off), command(_fw_standalone_on)});
+    }
+}
+
+void MidiDeviceManager::slotBackLightOnOff(bool onOff)
+{
+    m_commandQueue->append(command(onOff ? _backlight_on : _backlight_off));
+}
+
+void MidiDeviceManager::slotSceneChangeOnOff(bool onOff)
+{
+    m_commandQueue->append(
+        command(onOff ? _fw_scenechange_on_persist : _fw_scenechange_off_persist));
+}
+
+void MidiDeviceManager::slotDrainSysexFIFO()
+{
+    m_commandQueue->slotDrainSysexFIFO();
+}
+
+void MidiDeviceManager::sendCommand(const DeviceCommand &c)
+{
+    slotSendSysEx(QStringLiteral("message"), c.bytes, c.length, kDevicePort1);
+}
+
+// --- System-exclusive send ----------------------------------------------
+
+bool MidiDeviceManager::slotSendSysEx(const QString &messageID,
+                                      const unsigned char *bytes,
+                                      int len,
+                                      const QString &destinationName)
+{
+    const bool firmware = messageID == kFirmwareMessageID;
+    // Every message goes to the device's port 1, whatever the name says.
+    if (getDestination() < 0) {
+        qDebug().noquote() << QStringLiteral(
+                                  "WARNING: Send SysEx Matching Destination: \"%1\" NOT Found.")
+                                  .arg(destinationName);
+        if (firmware)
+            emit signalFwTransferFailed();
+        return false;
+    }
+    if (!bytes || len <= 0) {
+        // An empty firmware image, say: there is nothing defined to send.
+        qDebug().noquote() << QStringLiteral("WARNING: Send SysEx \"%1\" has no bytes; not sent.")
+                                  .arg(messageID);
+        if (firmware)
+            emit signalFwTransferFailed();
+        return false;
+    }
+
+    PendingSysEx call;
+    call.reportsProgress = firmware;
+    call.request.destination = m_deviceDestination;
+    call.request.data = bytes;
+    call.request.bytesToSend = quint32(len);
+    call.request.completionRefCon = &call;
+    call.request.completionProc = [this](MIDISysexSendRequest *r) { sysExComplete(r); };
+    if (firmware)
+        call.request.progressProc = [this](MIDISysexSendRequest *r) { sysExProgress(r); };
+
+    QEventLoop loop;
+    call.loop = &loop;
+    m_sysExWaiting.append(&call);
+    startNextSysEx();
+    // Completion arrives as an event on this thread, so nothing can finish
+    // between the start above and the loop below.
+    while (!call.request.complete) {
+        if (loop.exec() != 0 || !call.request.complete) {
+            // Leaving early (the application quits) would free the request
+            // under the layer's feet: keep handling events until it is done.
+            loop.processEvents(QEventLoop::WaitForMoreEvents);
+        }
+    }
+    call.loop = nullptr;
+
+    const bool succeeded = call.request.succeeded();
+    if (firmware) {
+        if (succeeded) {
+            if (call.lastReported != 0)
+                emit signalFwBytesLeft(0);
+        } else {
+            emit signalFwTransferFailed();
+        }
+    }
+    return succeeded;
+}
+
+void MidiDeviceManager::startNextSysEx()
+{
+    while (!m_sysExInFlight && !m_sysExWaiting.isEmpty()) {
+        PendingSysEx *next = m_sysExWaiting.takeFirst();
+        m_sysExInFlight = next;
+        if (next->reportsProgress)
+            sysExProgress(&next->request);
+        if (!m_services.sendSysex(&next->request)) {
+            // Completed at once (the destination has gone): no completion
+            // procedure follows.
+            m_sysExInFlight = nullptr;
+            if (next->loop)
+                next->loop->quit();
+        }
+    }
+}
+
+void MidiDeviceManager::sysExComplete(MIDISysexSendRequest *request)
+{
+    auto *call = static_cast<PendingSysEx *>(request->completionRefCon);
+    if (m_sysExInFlight == call)
+        m_sysExInFlight = nullptr;
+    if (call->loop)
+        call->loop->quit();
+    // The next one starts now, whichever wait is running.
+    startNextSysEx();
+}
+
+void MidiDeviceManager::sysExProgress(MIDISysexSendRequest *request)
+{
+    auto *call = static_cast<PendingSysEx *>(request->completionRefCon);
+    const qint64 left = request->bytesToSend.load();
+    // The final 0 is reported only once the transfer has completed.
+    if (left == 0 || left == call->lastReported)
+        return;
+    call->lastReported = left;
+    emit signalFwBytesLeft(int(left));
+}

@@ -1,0 +1,153 @@
+#pragma once
+
+#include "device/DeviceCommandQueue.h"
+#include "device/SysExAssembler.h"
+#include "device/midi/MidiServices.h"
+#include "device/midi/MidiTypes.h"
+
+#include <QByteArray>
+#include <QHash>
+#include <QList>
+#include <QMap>
+#include <QMutex>
+#include <QObject>
+#include <QString>
+
+#include <atomic>
+#include <memory>
+
+class TimerService;
+
+// Menu text to endpoint, in the map's ascending text order; menus list the
+// texts in that order.
+using DeviceMenuMap = QMap<QString, MIDIEndpointRef>;
+
+// The system's single link to MIDI: owns the client and ports, finds the
+// device by its endpoints' names, follows plugging and unplugging, builds the
+// port menus, sends the firmware query on every connection, paces the fixed
+// command messages, sends system-exclusive messages one at a time, routes
+// hosted packets by port name, and in hosted mode hands the device's stream
+// to the sensor parser.
+//
+// Threads: everything runs on the GUI thread except the two read callbacks,
+// which run on the MIDI receive thread and touch only the receive assembly,
+// the atomic flags and the external-source name table (locked). The signals
+// that carry a packet pointer must be connected directly: the packet lives
+// only as long as the callback.
+class MidiDeviceManager : public QObject
+{
+    Q_OBJECT
+public:
+    // Uses the MIDI services selected for the process and the precise timers.
+    explicit MidiDeviceManager(QObject *parent = nullptr);
+    // Uses the given services and clock, which must outlive the manager.
+    MidiDeviceManager(MidiServices &services, TimerService &timers, QObject *parent = nullptr);
+    ~MidiDeviceManager() override;
+
+    // The index of the first source (destination) whose display name holds
+    // "TRCOM" and "1", or -1. getDestination also keeps that destination in
+    // deviceDestination, and clears it when there is none.
+    int getSource();
+    int getDestination();
+    QString getDisplayName(MIDIEndpointRef endpoint) const;
+
+    // Connects the device's port-1 source and sends the firmware query;
+    // false (after signalConnected(false)) when the device is absent.
+    bool connectSource();
+
+    QString mode() const { return m_mode; }
+    bool isHosted() const { return m_hosted.load(); }
+    MIDIEndpointRef deviceDestination() const { return m_deviceDestination; }
+    MIDIEndpointRef shareSource() const { return m_shareSource; }
+    MIDIPortRef externalInPort() const { return m_externalInPort; }
+    DeviceMenuMap destinationMap() const { return m_destinationMap; }
+    DeviceMenuMap inputSourceMap() const { return m_inputSourceMap; }
+    QString calibrationState() const { return m_commandQueue->calibrationState(); }
+    // A system-exclusive send is in flight or waiting for its turn.
+    bool isSysExBusy() const { return m_sysExInFlight || !m_sysExWaiting.isEmpty(); }
+    int pendingCommandCount() const { return m_commandQueue->pendingCount(); }
+
+public slots:
+    void hosted_slotRepopulateMidiSourceDests();
+    void hosted_slotConnectExternalMidiInputSources();
+    void slotSetMode(const QString &m);
+
+    // Receive path (the first two run on the receive thread).
+    void slotProcessSysEx(const QByteArray &sysExMessageByteArray);
+    void hosted_slotParsePacket(const MIDIPacket *packet);
+    void hosted_slotParseMidiInputPacket(const MIDIPacket *packet, const QString &deviceName);
+
+    // Hosted send by port name.
+    void hosted_slotSendPacket(const QString &port, const MIDIPacket &packet);
+
+    // Command queue.
+    void slotHostedOnOff(bool onOff);
+    void slotTetherOnOffInStandalone(bool onOff);
+    void slotBackLightOnOff(bool onOff);
+    void slotSceneChangeOnOff(bool onOff);
+    void slotDrainSysexFIFO();
+
+    // Sends one system-exclusive message to the device's port 1 and returns
+    // once it has completed, processing events meanwhile; true when every
+    // byte left. Sends asked for meanwhile wait their turn, in order. The
+    // bytes must stay untouched until the call returns.
+    bool slotSendSysEx(const QString &messageID,
+                       const unsigned char *bytes,
+                       int len,
+                       const QString &destinationName);
+
+signals:
+    void signalConnected(bool connected);
+    void hosted_signalPopulateDeviceMenus(const QMap<QString, MIDIEndpointRef> &destinations);
+    void hosted_signalMidiInputSourceMenus(const QMap<QString, MIDIEndpointRef> &sources);
+    void hosted_signalParsePacket(const MIDIPacket *packet);
+    void hosted_signalParseMidiInputPacket(const MIDIPacket *packet, const QString &deviceName);
+    void signalProcessFwQueryReply(const QByteArray &reply);
+    void signalFwBytesLeft(int bytesLeft);
+    // An "update firmware" send that did not complete (unplugged, write
+    // error, time-out, or no device): no final 0 is reported then.
+    void signalFwTransferFailed();
+    void signalStartStandaloneCalibration();
+    void signalStopStandaloneCalibration();
+
+private:
+    struct PendingSysEx;
+
+    void init();
+    void createAppMidiClient();
+    void midiSystemChanged(const MIDINotification &notification);
+    void rebuildMenusAndExternalConnections();
+    void incomingMidi(const MIDIPacketList &packets);
+    void midiInputIncomingMidi(const MIDIPacketList &packets, quintptr connectionRef);
+    void sendCommand(const DeviceCommand &command);
+
+    void startNextSysEx();
+    void sysExComplete(MIDISysexSendRequest *request);
+    void sysExProgress(MIDISysexSendRequest *request);
+
+    std::unique_ptr<MidiServices> m_ownedServices;
+    MidiServices &m_services;
+    TimerService &m_timers;
+
+    DeviceCommandQueue *m_commandQueue = nullptr;
+    QString m_mode = QStringLiteral("standalone");
+    std::atomic<bool> m_hosted{false};
+    MIDIClientRef m_midiClient = 0;
+    MIDIPortRef m_deviceInPort = 0;
+    MIDIPortRef m_outPort = 0;
+    MIDIEndpointRef m_shareSource = 0;
+    MIDIPortRef m_externalInPort = 0;
+    MIDIEndpointRef m_deviceDestination = 0;
+    SysExAssembler m_assembler; // receive thread only
+    std::atomic<bool> m_queryReplySeen{false};
+    DeviceMenuMap m_destinationMap;
+    DeviceMenuMap m_inputSourceMap;
+
+    // Display names of the external sources, by endpoint: the receive thread
+    // names each packet's source from here.
+    mutable QMutex m_externalNamesMutex;
+    QHash<MIDIEndpointRef, QString> m_externalNames;
+
+    QList<PendingSysEx *> m_sysExWaiting;
+    PendingSysEx *m_sysExInFlight = nullptr;
+};

@@ -1,0 +1,144 @@
+#include "hosted/DisplaySink.h"
+
+#include <cstring>
+
+namespace {
+
+const QString kDevicePort = QStringLiteral("TRCOM Port 1");
+
+constexpr quint8 kControlChange = 0xB0;
+constexpr quint8 kKeyController = 40;
+constexpr quint8 kColourController = 41;
+constexpr quint8 kStateController = 42;
+
+QList<MIDIPacket> neverSentList(int packets)
+{
+    // FF is no data byte, so no real update can equal it.
+    return QList<MIDIPacket>(packets, MIDIPacket::fromBytes({0xFF, 0xFF, 0xFF}));
+}
+
+bool isController(const MIDIPacket &packet, quint8 controller)
+{
+    return packet.length == 3 && packet.data[0] == kControlChange && packet.data[1] == controller;
+}
+
+int slotOf(int key, int colour)
+{
+    return key * 2 + colour;
+}
+
+} // namespace
+
+DisplaySink::DisplaySink(QObject *parent, TimerService &timers)
+    : QObject(parent)
+    , m_pollClock(timers.createTimer(this))
+    , m_drainClock(timers.createTimer(this))
+    , m_lastLedList(neverSentList(3))
+    , m_lastDisplayList(neverSentList(4))
+{
+    m_unsentLedUpdate.fill(-1);
+    connect(m_pollClock, &EngineTimer::timeout, this, &DisplaySink::slotPollAlphaList);
+    connect(m_drainClock, &EngineTimer::timeout, this, &DisplaySink::slotDrainDisplayFIFO);
+    m_pollClock->start(kPollMs);
+    m_drainClock->start(kDrainMs);
+}
+
+bool DisplaySink::identical(const QList<MIDIPacket> &a, const QList<MIDIPacket> &b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (qsizetype i = 0; i < a.size(); ++i) {
+        if (std::memcmp(a[i].data.data(), b[i].data.data(), 3) != 0)
+            return false;
+    }
+    return true;
+}
+
+void DisplaySink::enqueue(const MIDIPacket &packet, Kind kind)
+{
+    m_outputFifo.push_back({packet, kind});
+}
+
+void DisplaySink::enqueueLedUpdate(const QList<MIDIPacket> &packets,
+                                   qsizetype at,
+                                   int key,
+                                   int colour)
+{
+    qint64 &unsent = m_unsentLedUpdate[slotOf(key, colour)];
+    if (unsent >= 0) {
+        // The same LED is still waiting: only its newest state matters.
+        m_outputFifo[size_t(unsent - m_frontSequence + 2)].packet = packets[at + 2];
+        return;
+    }
+    unsent = m_frontSequence + qint64(m_outputFifo.size());
+    enqueue(packets[at], Kind::LedKey);
+    enqueue(packets[at + 1], Kind::LedColour);
+    enqueue(packets[at + 2], Kind::LedState);
+}
+
+void DisplaySink::slotAddLEDPacket(const QString &port, const QList<MIDIPacket> &packetList)
+{
+    Q_UNUSED(port);
+    if (identical(packetList, m_lastLedList))
+        return;
+    for (qsizetype i = 0; i < packetList.size();) {
+        const bool update = i + 2 < packetList.size() &&
+                            isController(packetList[i], kKeyController) &&
+                            isController(packetList[i + 1], kColourController) &&
+                            isController(packetList[i + 2], kStateController) &&
+                            packetList[i].data[2] <= 127 && packetList[i + 1].data[2] <= 1;
+        if (update) {
+            enqueueLedUpdate(packetList, i, packetList[i].data[2], packetList[i + 1].data[2]);
+            i += 3;
+        } else {
+            enqueue(packetList[i], Kind::Other);
+            ++i;
+        }
+    }
+    m_lastLedList = packetList;
+}
+
+void DisplaySink::slotAddAlphaPacket(const QString &port, const QList<MIDIPacket> &packetList)
+{
+    Q_UNUSED(port);
+    if (packetList.isEmpty() || identical(packetList, m_lastDisplayList))
+        return;
+    // A display update still waiting from this poll period is never shown.
+    m_pendingDisplayPackets = packetList;
+    if (!m_pollClock->isActive())
+        m_pollClock->start(kPollMs);
+    m_lastDisplayList = packetList;
+}
+
+void DisplaySink::slotPollAlphaList()
+{
+    if (m_pendingDisplayPackets.isEmpty()) {
+        m_pollClock->stop();
+        return;
+    }
+    for (const MIDIPacket &packet : std::as_const(m_pendingDisplayPackets))
+        enqueue(packet, Kind::Other);
+    m_pendingDisplayPackets.clear();
+}
+
+void DisplaySink::slotDrainDisplayFIFO()
+{
+    if (m_outputFifo.empty())
+        return;
+    const Queued front = m_outputFifo.front();
+    m_outputFifo.pop_front();
+    if (front.kind == Kind::LedKey) {
+        // Once its first packet is out the update is under way; a newer
+        // state for this LED queues behind it.
+        const int colour = m_outputFifo.front().packet.data[2];
+        m_unsentLedUpdate[slotOf(front.packet.data[2], colour)] = -1;
+    }
+    ++m_frontSequence;
+    emit signalSendPacket(kDevicePort, front.packet);
+}
+
+void DisplaySink::slotForgetLastLists()
+{
+    m_lastLedList = neverSentList(3);
+    m_lastDisplayList = neverSentList(4);
+}

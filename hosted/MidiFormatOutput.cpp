@@ -1,0 +1,134 @@
+#include "hosted/MidiFormatOutput.h"
+
+#include "hosted/HostedLog.h"
+
+#include <array>
+
+namespace {
+
+quint8 dataByte(int value)
+{
+    return quint8(qBound(0, value, 127));
+}
+
+struct MmcCommand
+{
+    const char *function;
+    quint8 command;
+};
+
+constexpr std::array<MmcCommand, 8> kMmcCommands{{
+    {"Stop", 0x01},
+    {"Play", 0x02},
+    {"Deferred Play", 0x03},
+    {"Fast Forward", 0x04},
+    {"Rewind", 0x05},
+    {"Punch In", 0x06},
+    {"Punch Out", 0x07},
+    {"Pause", 0x08},
+}};
+
+} // namespace
+
+MidiFormatOutput::MidiFormatOutput(QObject *parent)
+    : QObject(parent)
+{}
+
+int MidiFormatOutput::statusByte(int base, int channel)
+{
+    if (channel < 1 || channel > 16) {
+        qCDebug(lcHosted).noquote()
+            << QStringLiteral("WARNING: MIDI channel %1 is outside 1..16, message not sent")
+                   .arg(channel);
+        return -1;
+    }
+    return base + channel - 1;
+}
+
+void MidiFormatOutput::slotNoteSet(const QString &port, int channel, int note, int velocity)
+{
+    const int status = statusByte(velocity != 0 ? 0x90 : 0x80, channel);
+    if (status < 0)
+        return;
+    emit signalSendMidiPacketList(
+        port, MIDIPacket::fromBytes({quint8(status), dataByte(note), dataByte(velocity)}));
+}
+
+void MidiFormatOutput::slotNoteLive(
+    const QString &port, int channel, int oldNote, int newNote, int velocity)
+{
+    const int off = statusByte(0x80, channel);
+    if (off < 0)
+        return;
+    if (oldNote >= 0)
+        emit signalSendMidiPacketList(port,
+                                      MIDIPacket::fromBytes({quint8(off), dataByte(oldNote), 0}));
+    // A velocity of 0 still goes out as a note-on, which receivers take as
+    // a note-off.
+    emit signalSendMidiPacketList(
+        port, MIDIPacket::fromBytes({quint8(off + 0x10), dataByte(newNote), dataByte(velocity)}));
+}
+
+void MidiFormatOutput::slotCC(const QString &port, int channel, int ccNum, int ccVal)
+{
+    const int status = statusByte(0xB0, channel);
+    if (status < 0)
+        return;
+    emit signalSendMidiPacketList(
+        port, MIDIPacket::fromBytes({quint8(status), dataByte(ccNum), dataByte(ccVal)}));
+}
+
+void MidiFormatOutput::slotBank(const QString &port, int channel, int msb, int lsb)
+{
+    const int status = statusByte(0xB0, channel);
+    if (status < 0)
+        return;
+    emit signalSendMidiPacketList(port,
+                                  MIDIPacket::fromBytes({quint8(status), 0x00, dataByte(msb),
+                                                         quint8(status), 0x20, dataByte(lsb)}));
+}
+
+void MidiFormatOutput::slotProgram(const QString &port, int channel, int program)
+{
+    const int status = statusByte(0xC0, channel);
+    if (status < 0)
+        return;
+    emit signalSendMidiPacketList(port, MIDIPacket::fromBytes({quint8(status), dataByte(program)}));
+}
+
+void MidiFormatOutput::slotPitchBend(const QString &port, int channel, int lsb, int msb)
+{
+    const int status = statusByte(0xE0, channel);
+    if (status < 0)
+        return;
+    emit signalSendMidiPacketList(
+        port, MIDIPacket::fromBytes({quint8(status), dataByte(lsb), dataByte(msb)}));
+}
+
+void MidiFormatOutput::slotAftertouch(const QString &port, int channel, int val)
+{
+    const int status = statusByte(0xD0, channel);
+    if (status < 0)
+        return;
+    emit signalSendMidiPacketList(port, MIDIPacket::fromBytes({quint8(status), dataByte(val)}));
+}
+
+void MidiFormatOutput::slotPolyAftertouch(const QString &port, int channel, int note, int val)
+{
+    const int status = statusByte(0xA0, channel);
+    if (status < 0)
+        return;
+    emit signalSendMidiPacketList(
+        port, MIDIPacket::fromBytes({quint8(status), dataByte(note), dataByte(val)}));
+}
+
+void MidiFormatOutput::slotMMC(const QString &port, int id, const QString &function)
+{
+    for (const MmcCommand &entry : kMmcCommands) {
+        if (function == QLatin1String(entry.function)) {
+            emit signalSendMidiPacketList(
+                port, MIDIPacket::fromBytes({0xF0, 0x7F, dataByte(id), 0x06, entry.command, 0xF7}));
+            return;
+        }
+    }
+}

@@ -1,0 +1,43 @@
+#pragma once
+
+#include "device/midi/MidiTypes.h"
+
+#include <QObject>
+#include <QString>
+
+// Turns each MIDI output request of a modline into one finished packet for
+// the port the modline names. It keeps nothing between requests.
+//
+// It never sends malformed MIDI: data bytes are held to 0..127, since
+// counters and reversed ranges can carry values outside it this far, and a
+// channel outside 1..16 sends nothing, since channel 0 would turn the status
+// byte into another message type.
+class MidiFormatOutput : public QObject
+{
+    Q_OBJECT
+public:
+    explicit MidiFormatOutput(QObject *parent = nullptr);
+
+public slots:
+    void slotNoteSet(const QString &port, int channel, int note, int velocity);
+    // Ends oldNote (none when negative) before starting newNote.
+    void slotNoteLive(const QString &port, int channel, int oldNote, int newNote, int velocity);
+    void slotCC(const QString &port, int channel, int ccNum, int ccVal);
+    // Bank select MSB and LSB travel as one packet.
+    void slotBank(const QString &port, int channel, int msb, int lsb);
+    void slotProgram(const QString &port, int channel, int program);
+    void slotPitchBend(const QString &port, int channel, int lsb, int msb);
+    void slotAftertouch(const QString &port, int channel, int val);
+    void slotPolyAftertouch(const QString &port, int channel, int note, int val);
+    // A MIDI Machine Control command; a function text outside the eight
+    // known ones sends nothing.
+    void slotMMC(const QString &port, int id, const QString &function);
+
+signals:
+    void signalSendMidiPacketList(const QString &port, const MIDIPacket &packet);
+
+private:
+    // The status byte for a channel message, or -1 (reported) for a channel
+    // outside 1..16.
+    static int statusByte(int base, int channel);
+};

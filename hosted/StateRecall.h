@@ -1,0 +1,89 @@
+#pragma once
+
+#include "device/midi/MidiTypes.h"
+
+#include <QMap>
+#include <QObject>
+#include <QString>
+
+#include <array>
+
+// The runtime state of one key (or the nav pad) kept per preset name for
+// as long as the program runs, so that a recalled preset continues where it
+// was left: counter, increments, the rows' toggle and init-done flags and
+// the key's LEDs. It only keeps values; the owner saves into it and reads
+// back from it at every recall.
+class StateRecall : public QObject
+{
+    Q_OBJECT
+public:
+    static constexpr int kModlines = 6;
+
+    explicit StateRecall(QObject *parent = nullptr);
+
+    int keyNumVal() const { return m_keyNumVal; }
+    bool initPending() const { return m_initPending; }
+
+    QString currentPresetName() const { return m_currentPresetName; }
+    void setCurrentPresetName(const QString &name) { m_currentPresetName = name; }
+
+    // Stored values; 0 or false for a name nothing was stored under.
+    bool toggleState(const QString &presetName, int modlineNum) const;
+    int counterState(const QString &presetName) const;
+    int yIncState(const QString &presetName) const;
+    int xIncState(const QString &presetName) const;
+    bool ledState(const QString &presetName, int modlineNum) const;
+    int prevKeyValueState(const QString &presetName) const;
+    bool initModeState(const QString &presetName, int modlineNum) const;
+    // The LED list kept for a preset. A name never stored gets all of the
+    // key's LEDs off rather than nothing, so its recall does not leave the
+    // LEDs of the preset before it lit.
+    QList<MIDIPacket> ledPacketState(const QString &presetName) const;
+    bool hasLedPacketState(const QString &presetName) const;
+
+    // Green off, then red off, for the key index given to slotInit.
+    QList<MIDIPacket> getInitMIDIPacketList() const { return m_ledOffPackets; }
+
+public slots:
+    // Gives every name its starting state; only the first call counts.
+    void slotInit(const QList<QString> &presetNames, int keyNumVal);
+    void slotInitNewPreset(const QString &presetName);
+    void slotStoreToggleStates(int modlineNum, bool state);
+    void slotStoreCounterState(int val);
+    void slotStoreIncDecState(int x, int y);
+    void slotStoreLedStates(int modlineNum, bool state);
+    void slotStoreLedLastPacketList(const QList<MIDIPacket> &pktlst);
+    void slotStorePreviousKeyValueState(int val);
+    void slotStoreInitModeState(int modlineNum, bool called);
+    // Restoring is the owner's, by reading the lookups above.
+    void slotRecallState(const QString &name);
+
+signals:
+    // Declared for the owners' connections; the store itself never emits.
+    void signalStateRecallToggles(int modlineNum, bool state);
+    void signalStateRecallCounter(int);
+    void signalStateRecallYIncDec(int);
+    void signalStateRecallXIncDec(int);
+    void signalStateRecallLedStates(int modlineNum, bool state);
+    void signalStateRecallLedLastPacketList(const QList<MIDIPacket> &pktlst);
+
+private:
+    using FlagMaps = std::array<QMap<QString, bool>, kModlines>;
+
+    static bool validModline(int modlineNum);
+    static QList<MIDIPacket> ledOffPackets(int keyIndex);
+    void initName(const QString &presetName);
+
+    int m_keyNumVal = 0;
+    bool m_initPending = true;
+    QString m_currentPresetName;
+    FlagMaps m_toggleStates;
+    QMap<QString, int> m_counterStates;
+    QMap<QString, int> m_yIncStates;
+    QMap<QString, int> m_xIncStates;
+    FlagMaps m_ledStates;
+    QMap<QString, QList<MIDIPacket>> m_ledPacketStates;
+    QMap<QString, int> m_prevKeyValueStates;
+    FlagMaps m_initModeStates;
+    QList<MIDIPacket> m_ledOffPackets;
+};

@@ -1,0 +1,217 @@
+#include "device/MidiDeviceManager.h"
+#include "device/sysex/SysExCommands.h"
+#include "hosted/TimerService.h"
+
+#include "SimulatedDevice.h"
+
+#include <QSignalSpy>
+#include <QTest>
+#include <QTimer>
+
+namespace {
+
+// A well-formed system-exclusive message of the given length.
+QByteArray image(int length, char fill = 0x22)
+{
+    QByteArray bytes(length, fill);
+    bytes[0] = char(0xF0);
+    bytes[length - 1] = char(0xF7);
+    return bytes;
+}
+
+const unsigned char *data(const QByteArray &bytes)
+{
+    return reinterpret_cast<const unsigned char *>(bytes.constData());
+}
+
+struct Sender
+{
+    InProcessMidiServices services;
+    ManualTimerService time;
+    MidiDeviceManager manager{services, time};
+    SimulatedDevice device{services};
+
+    Sender()
+    {
+        device.plug();
+        settle();
+        device.clearRecords();
+    }
+    ~Sender() { device.unplug(); }
+
+    void settle()
+    {
+        for (int i = 0; i < 3; ++i) {
+            services.waitForDeliveries();
+            QCoreApplication::processEvents();
+        }
+    }
+    bool send(const QString &id, const QByteArray &bytes)
+    {
+        return manager.slotSendSysEx(id, data(bytes), int(bytes.size()), "TRCOM Port 1");
+    }
+    QList<QByteArray> received()
+    {
+        settle();
+        QList<QByteArray> out;
+        for (const SimulatedDevice::Message &m : device.sysexMessages())
+            out.append(m.bytes);
+        return out;
+    }
+};
+
+} // namespace
+
+class SysExSendTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void firmwareProgressFallsStrictlyToOneFinalZero()
+    {
+        Sender s;
+        s.services.setSysexChunkSize(64);
+        s.services.setSysexBytesPerSecond(20000);
+        QList<int> left;
+        QObject::connect(&s.manager, &MidiDeviceManager::signalFwBytesLeft,
+                         [&](int n) { left.append(n); });
+        QSignalSpy failed(&s.manager, &MidiDeviceManager::signalFwTransferFailed);
+
+        const QByteArray firmware = image(1000);
+        QVERIFY(s.send("update firmware", firmware));
+        QVERIFY(left.size() > 2);
+        QCOMPARE(left.first(), 1000);
+        QCOMPARE(left.last(), 0);
+        QCOMPARE(left.count(0), 1);
+        for (int i = 1; i < left.size(); ++i)
+            QVERIFY2(left[i] < left[i - 1], qPrintable(QString::number(i)));
+        QCOMPARE(failed.size(), 0);
+        QCOMPARE(s.received(), QList<QByteArray>{firmware});
+
+        // Other messages report nothing.
+        left.clear();
+        QVERIFY(s.send("standalone presets image", image(700)));
+        QVERIFY(left.isEmpty());
+    }
+
+    void unplugDuringATransferEndsTheWaitWithAFailure()
+    {
+        Sender s;
+        s.services.setSysexChunkSize(32);
+        s.services.setSysexBytesPerSecond(8000);
+        QList<int> left;
+        QObject::connect(&s.manager, &MidiDeviceManager::signalFwBytesLeft,
+                         [&](int n) { left.append(n); });
+        QSignalSpy failed(&s.manager, &MidiDeviceManager::signalFwTransferFailed);
+        // Pulled out once the transfer is under way.
+        QObject::connect(&s.manager, &MidiDeviceManager::signalFwBytesLeft, &s.device, [&](int n) {
+            if (n < 2000 && s.device.isPlugged())
+                s.device.unplug();
+        });
+
+        const QByteArray firmware = image(2000);
+        QVERIFY(!s.send("update firmware", firmware));
+        QCOMPARE(failed.size(), 1);
+        QVERIFY(!left.isEmpty());
+        QVERIFY(!left.contains(0));
+        QVERIFY(!s.manager.isSysExBusy());
+    }
+
+    void withoutADeviceNothingIsSentAndTheCallFails()
+    {
+        Sender s;
+        s.device.unplug();
+        s.settle();
+        QSignalSpy failed(&s.manager, &MidiDeviceManager::signalFwTransferFailed);
+        QTest::ignoreMessage(QtDebugMsg,
+                             "WARNING: Send SysEx Matching Destination: \"TRCOM Port 1\" NOT Found.");
+        QVERIFY(!s.send("message", image(43)));
+        QTest::ignoreMessage(QtDebugMsg,
+                             "WARNING: Send SysEx Matching Destination: \"TRCOM Port 1\" NOT Found.");
+        QVERIFY(!s.send("update firmware", image(100)));
+        QCOMPARE(failed.size(), 1);
+    }
+
+    void sendsAskedForDuringAWaitTakeTurnsInOrder()
+    {
+        Sender s;
+        s.services.setSysexChunkSize(32);
+        s.services.setSysexBytesPerSecond(8000);
+        const QByteArray first = image(600, 0x01);
+        const QByteArray second = image(300, 0x02);
+        const QByteArray third = image(200, 0x03);
+        QStringList returned;
+        QList<int> seenAtReturn;
+
+        // The second call comes from inside the first one's wait, the third
+        // from inside the second one's.
+        // The worker holds every byte until the third call waits too.
+        s.services.setSysexStalled(true);
+        QTimer::singleShot(20, &s.manager, [&] {
+            QVERIFY(s.manager.isSysExBusy());
+            QTimer::singleShot(20, &s.manager, [&] {
+                QTimer::singleShot(20, &s.manager, [&] { s.services.setSysexStalled(false); });
+                QVERIFY(s.send("standalone settings image", third));
+                returned.append("third");
+                seenAtReturn.append(int(s.received().size()));
+            });
+            QVERIFY(s.send("standalone presets image", second));
+            returned.append("second");
+            seenAtReturn.append(int(s.received().size()));
+        });
+        QVERIFY(s.send("update firmware", first));
+        returned.append("first");
+
+        // One at a time, in the order asked; each call returned once its
+        // own message had gone, the interrupted ones after the later calls.
+        QCOMPARE(s.received(), (QList<QByteArray>{first, second, third}));
+        QCOMPARE(returned, (QStringList{"third", "second", "first"}));
+        QCOMPARE(seenAtReturn, (QList<int>{3, 3}));
+        QVERIFY(!s.manager.isSysExBusy());
+    }
+
+    void commandsWaitUntilATransferHasCompleted()
+    {
+        Sender s;
+        s.services.setSysexChunkSize(32);
+        s.services.setSysexBytesPerSecond(8000);
+        const QByteArray firmware = image(800);
+        // A backlight change while the firmware goes out: its ticks come and
+        // go without sending.
+        s.services.setSysexStalled(true);
+        QTimer::singleShot(20, &s.manager, [&] {
+            s.manager.slotBackLightOnOff(true);
+            s.time.advance(300);
+            s.services.setSysexStalled(false);
+        });
+        QVERIFY(s.send("update firmware", firmware));
+        QCOMPARE(s.received(), QList<QByteArray>{firmware});
+        QCOMPARE(s.manager.pendingCommandCount(), 1);
+        s.time.advance(100);
+        const QByteArray backlight(reinterpret_cast<const char *>(_backlight_on),
+                                   kBacklightMessageLength);
+        QCOMPARE(s.received(), (QList<QByteArray>{firmware, backlight}));
+    }
+
+    void aQueryAskedForDuringAnImageFollowsTheImage()
+    {
+        Sender s;
+        s.services.setSysexChunkSize(32);
+        s.services.setSysexBytesPerSecond(8000);
+        const QByteArray presets = image(600);
+        // A port-1 source appearing during the send makes the manager query
+        // the device again; the query waits for the image.
+        s.services.setSysexStalled(true);
+        QTimer::singleShot(20, &s.manager,
+                           [&] { s.services.addExternalSource("TRCOM Port 1 (second)"); });
+        QTimer::singleShot(100, &s.manager, [&] { s.services.setSysexStalled(false); });
+        QVERIFY(s.send("standalone presets image", presets));
+        QTRY_COMPARE(s.device.queries().size(), 1);
+        const QByteArray query(reinterpret_cast<const char *>(_fw_query_syx_trevasko),
+                               kFirmwareQueryLength);
+        QCOMPARE(s.received(), (QList<QByteArray>{presets, query}));
+    }
+};
+
+QTEST_GUILESS_MAIN(SysExSendTest)
+#include "tst_sysexsend.moc"
