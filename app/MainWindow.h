@@ -1,12 +1,25 @@
 #pragma once
 
 #include "app/ScrollEventFilter.h"
+#include "device/midi/MidiTypes.h"
 
 #include <QAction>
 #include <QMainWindow>
+#include <QMap>
 #include <QMenuBar>
 #include <QStringList>
 #include <QVariantMap>
+
+#include <functional>
+
+class CopyPasteHandler;
+class MidiDeviceManager;
+class MidiParse;
+class MidiServices;
+class PresetInterface;
+class Setlist;
+class SysExComposer;
+class TimerService;
 
 class Ui_MainWindow;
 class Ui_saveAsDialogForm;
@@ -24,7 +37,11 @@ class MainWindow : public QMainWindow
 {
     Q_OBJECT
 public:
+    // Talks to the MIDI services selected for the process.
     explicit MainWindow(QWidget *parent = nullptr);
+    // Talks to the given MIDI services and clock, which must outlive the
+    // window (tests plug a simulated device into them).
+    MainWindow(MidiServices &midiServices, TimerService &timers, QWidget *parent = nullptr);
     ~MainWindow() override;
 
     // Where "Documentation..." leads: the README that travels in the bundle,
@@ -44,27 +61,48 @@ public slots:
     void slotDisconnectElements();
     void slotPopulateSourceDestLists();
 
+    void slotSetMode();
+    void slotPopulateDeviceMenus(QMap<QString, MIDIEndpointRef> externalDevices);
+
     void slotRecallPreset(QVariantMap preset, QVariantMap jsonMasterMapCopy);
     void slotValueChanged();
+    void slotPopulatePresetMenu();
+    void slotSetPresetMenu(int presetNum);
+    void slotRecallPresetFromSetlist(QString presetName);
     void slotDisplaySaveState(bool dirty);
     void slotSelectedKey(int selectedKey);
 
     void slotInitMenuBar();
+    void slotUpdatePasteAvailability();
     void slotOpenDoc();
 
     void slotConnected(bool connected);
     void slotReceiveVersions(int connected, QString connectedVersion, int embedded,
                              QString embeddedVersion);
+    void slotUpdateFirmware();
     void slotUpdateFwProgressBar(int bytesLeft);
 
+    void slotSaveAs();
+    void slotUpdatePresets();
+
 private:
+    void startUp(const std::function<MidiDeviceManager *()> &createDeviceManager);
     void placeOverlayBoxes();
     void takeAwayContextMenusAndFocusRects();
     void installScrollFilter();
     void openOverlay(QWidget *box);
     void closeOverlay(QWidget *box);
+    void firmwareTransferFailed();
+    // The firmware file was found and names a build: only then can the
+    // device be updated from it.
+    bool firmwareAvailable() const;
     int firmwareLength() const;
 
+    SysExComposer *composer = nullptr;
+    PresetInterface *presetLibrary = nullptr;
+    MidiDeviceManager *deviceManager = nullptr;
+    CopyPasteHandler *clipboard = nullptr;
+    MidiParse *sensorParser = nullptr;
     ScrollEventFilter scrollFilter;
     QString mode;
 
@@ -95,8 +133,16 @@ private:
     QAction *copyKeyAction = nullptr;
     QAction *pasteKeyAction = nullptr;
 
+    Setlist *setlist = nullptr;
+
     QString connectedVersionText = QStringLiteral("Not Connected");
     int connectedBuild = -1;
+    // Whether the device answered since it was last reported missing.
+    bool deviceConnected = false;
+    // A firmware transfer or an image send is under way; both wait for the
+    // device while events are processed, and neither may start twice.
+    bool firmwareUpdating = false;
+    bool sendingImages = false;
 
     Ui_MainWindow *ui = nullptr;
     Ui_saveAsDialogForm *saveAsForm = nullptr;

@@ -3,6 +3,8 @@
 #include "app/AppLook.h"
 #include "app/MainWindow.h"
 #include "app/MenuVocabularies.h"
+#include "device/midi/InProcessMidiServices.h"
+#include "hosted/TimerService.h"
 #include "presets/ResourcePaths.h"
 
 #include <QAbstractButton>
@@ -21,6 +23,7 @@ class tst_MainForm : public QObject
 
 private:
     QTemporaryDir m_contents;
+    InProcessMidiServices m_midi;
     MainWindow *m_window = nullptr;
 
     QWidget *central() const { return m_window->centralWidget(); }
@@ -54,7 +57,7 @@ private slots:
         QVERIFY(m_contents.isValid());
         QDir(m_contents.path()).mkpath(QStringLiteral("Resources/presets"));
         ResourcePaths::setContentsDirOverride(m_contents.path());
-        m_window = new MainWindow;
+        m_window = new MainWindow(m_midi, TimerService::system());
         m_window->show();
         QVERIFY(QTest::qWaitForWindowExposed(m_window));
     }
