@@ -284,6 +284,73 @@ private slots:
         QCOMPARE(p.ui().presetmenu->currentIndex(), count);
     }
 
+    void saveAsRefusedOnAnEmptyLibrary()
+    {
+        Editor editor;
+        QFile::remove(editor.bundle.presetsPath("hosted_trevaskoadvanced.json"));
+        editor.start();
+        MainWindowProbe &p = *editor.probe;
+        QCOMPARE(p.ui().presetmenu->count(), 0);
+        QTest::mouseClick(p.ui().saveas, Qt::LeftButton);
+        p.saveAs().name->setText(QStringLiteral("First"));
+        QTest::ignoreMessage(QtDebugMsg, QRegularExpression("^WARNING: save as refused"));
+        QTest::mouseClick(p.saveAs().save, Qt::LeftButton);
+        QVERIFY(p.saveAsBox()->isVisible());
+        QCOMPARE(p.library().slotGetNumPresetsInJson(), 0);
+    }
+
+    void recallSetsTheDisplayNameWithoutStoring()
+    {
+        Editor editor;
+        editor.start();
+        MainWindowProbe &p = *editor.probe;
+        QSignalSpy stores(editor.window.get(), &MainWindow::signalStoreValue);
+        QSignalSpy checks(editor.window.get(), &MainWindow::signalCheckSavedState);
+        QSignalSpy names(editor.window.get(), &MainWindow::signalSetPresetNameInKeys);
+        editor.window->slotRecallPreset(QVariantMap(), QVariantMap());
+        QCOMPARE(p.ui().displayName->text(), QString());
+        QCOMPARE(names.size(), 1);
+        QCOMPARE(stores.size(), 0);
+        QCOMPARE(checks.size(), 0);
+    }
+
+    void setlistNamesSelectPresets()
+    {
+        Editor editor;
+        editor.start();
+        MainWindowProbe &p = *editor.probe;
+        // The factory presets share one name: give one of them its own.
+        const int added = p.ui().presetmenu->count();
+        emit editor.window->signalSaveAs(QStringLiteral("Picked"));
+        editor.window->slotSetPresetMenu(0);
+        editor.window->slotRecallPresetFromSetlist(QStringLiteral("Picked"));
+        QCOMPARE(p.ui().presetmenu->currentIndex(), added);
+        QCOMPARE(p.library().currentPreset, added);
+
+        QTest::ignoreMessage(QtDebugMsg, QRegularExpression("^WARNING: setlist preset"));
+        editor.window->slotRecallPresetFromSetlist(QStringLiteral("no such preset"));
+        QCOMPARE(p.ui().presetmenu->currentIndex(), added);
+    }
+
+    void shortcutsWorkOnlyOnceEnabled()
+    {
+        Editor editor;
+        editor.start();
+        MainWindowProbe &p = *editor.probe;
+        editor.window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(editor.window.get()));
+        const int count = p.library().slotGetNumPresetsInJson();
+
+        QTest::keyClick(editor.window.get(), Qt::Key_V, Qt::ControlModifier | Qt::ShiftModifier);
+        QVERIFY(!p.pastePreset()->isEnabled());
+        QTest::keyClick(editor.window.get(), Qt::Key_C, Qt::ControlModifier | Qt::ShiftModifier);
+        QVERIFY(p.pastePreset()->isEnabled());
+        QVERIFY(p.pasteNewPreset()->isEnabled());
+        p.pasteNewPreset()->trigger();
+        QCOMPARE(p.library().slotGetNumPresetsInJson(), count + 1);
+        QCOMPARE(p.ui().presetmenu->count(), count + 1);
+    }
+
     void deleteAsksAndRefillsTheMenu()
     {
         Editor editor;
@@ -429,6 +496,28 @@ private slots:
         QVERIFY(!p.completeBox()->isVisible());
         QVERIFY(!p.dimmer()->isVisible());
         QVERIFY(p.menuBar()->isEnabled());
+    }
+
+    void firmwareUpdateFromTheHardwareMenu()
+    {
+        const QByteArray firmware = firmwareFile(kBuild, kVersion);
+        Editor editor(firmware);
+        editor.device.setQueryReply(identityPacket(kBuild, kVersion));
+        editor.start();
+        MainWindowProbe &p = *editor.probe;
+        editor.device.plug();
+        editor.settle();
+
+        p.firmwareAction()->trigger();
+        QWidget *updateBox = editor.window->findChild<QWidget *>(QStringLiteral("UpdateFirmwareForm"));
+        QVERIFY(updateBox->isVisible());
+        QVERIFY(editor.isOnTop(updateBox));
+        QTest::mouseClick(updateBox->findChild<QAbstractButton *>(QStringLiteral("update")),
+                          Qt::LeftButton);
+        QVERIFY(!updateBox->isVisible());
+        QCOMPARE(p.progress().progressBar->value(), int(firmware.size()));
+        QVERIFY(p.completeBox()->isVisible());
+        QVERIFY(p.dimmer()->isVisible());
     }
 
     void firmwareUpdateRefusedWithoutDevice()
