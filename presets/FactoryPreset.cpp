@@ -18,19 +18,35 @@ struct Value
     QVariant toVariant(int keyNumber) const
     {
         switch (kind) {
-        case Integer: return QVariant(integer);
-        case Real: return QVariant(real);
-        case Text: return QVariant(QString::fromLatin1(text));
-        case KeyLabel: return QVariant(QStringLiteral("%1KEY").arg(keyNumber % 10));
+        case Integer:
+            return QVariant(integer);
+        case Real:
+            return QVariant(real);
+        case Text:
+            return QVariant(QString::fromLatin1(text));
+        case KeyLabel:
+            return QVariant(QStringLiteral("%1KEY").arg(keyNumber % 10));
         }
         return QVariant();
     }
 };
 
-constexpr Value integer(int v) { return {Value::Integer, v, 0, ""}; }
-constexpr Value real(double v) { return {Value::Real, 0, v, ""}; }
-constexpr Value text(const char *v) { return {Value::Text, 0, 0, v}; }
-constexpr Value keyLabel() { return {Value::KeyLabel, 0, 0, ""}; }
+constexpr Value integer(int v)
+{
+    return {Value::Integer, v, 0, ""};
+}
+constexpr Value real(double v)
+{
+    return {Value::Real, 0, v, ""};
+}
+constexpr Value text(const char *v)
+{
+    return {Value::Text, 0, 0, v};
+}
+constexpr Value keyLabel()
+{
+    return {Value::KeyLabel, 0, 0, ""};
+}
 
 enum Where { Both = 0, HostedOnly = 1, KeyOnly = 2, NavOnly = 4 };
 
@@ -38,8 +54,8 @@ struct Family
 {
     Level level;
     const char *field;
-    Value value;       // for keys (and the preset entries)
-    int where = Both;  // Where flags
+    Value value;      // for keys (and the preset entries)
+    int where = Both; // Where flags
     bool navDiffers = false;
     Value navValue = integer(0);
 };
@@ -86,18 +102,18 @@ const Family families[] = {
 constexpr int keyCount = 10;
 constexpr int modlineCount = 6;
 
-template <typename Sink>
-void forEachEntry(FactoryPreset::Mode mode, Sink &&sink)
+template <typename Sink> void forEachEntry(FactoryPreset::Mode mode, Sink &&sink)
 {
     const bool hosted = mode == FactoryPreset::Mode::Hosted;
     // keyNumber 0 stands for the nav pad.
     auto setLevel = [&](Level level, const QString &prefix, int keyNumber) {
         const int excluded = keyNumber == 0 ? KeyOnly : NavOnly;
         for (const Family &family : families) {
-            if (family.level != level || (family.where & excluded)
-                || (!hosted && (family.where & HostedOnly)))
+            if (family.level != level || (family.where & excluded) ||
+                (!hosted && (family.where & HostedOnly)))
                 continue;
-            const Value &value = keyNumber == 0 && family.navDiffers ? family.navValue : family.value;
+            const Value &value =
+                keyNumber == 0 && family.navDiffers ? family.navValue : family.value;
             sink(prefix + QLatin1String(family.field), value.toVariant(keyNumber));
         }
     };

@@ -10,6 +10,7 @@
 #include <map>
 #include <string_view>
 #include <unordered_map>
+#include <vector>
 
 static_assert(JsonReader::padding >= qsizetype(simdjson::SIMDJSON_PADDING));
 
@@ -25,11 +26,19 @@ public:
         using Type = simdjson::dom::element_type;
         switch (element.type()) {
         case Type::OBJECT: {
+            const size_t level = depth++;
+            if (names.size() <= level)
+                names.resize(level + 1);
             // Library files list members in key order, so inserting at the
             // end is constant time; any other order still lands right.
             std::map<QString, QVariant> members;
-            for (simdjson::dom::key_value_pair member : simdjson::dom::object(element))
-                members.insert_or_assign(members.end(), text(member.key), value(member.value));
+            size_t position = 0;
+            for (simdjson::dom::key_value_pair member : simdjson::dom::object(element)) {
+                members.insert_or_assign(members.end(), name(level, position, member.key),
+                                         value(member.value));
+                ++position;
+            }
+            --depth;
             return QVariant(QVariantMap(std::move(members)));
         }
         case Type::ARRAY: {
@@ -59,6 +68,29 @@ public:
     }
 
 private:
+    struct Name
+    {
+        std::string_view utf8;
+        QString text;
+    };
+
+    // Objects at one depth (the presets of a library) usually list the same
+    // names in the same order: the name at a position is first compared with
+    // the one the previous object had there, which is cheaper than a lookup.
+    QString name(size_t level, size_t position, std::string_view utf8)
+    {
+        // By index: nested objects may grow names meanwhile.
+        std::vector<Name> &expected = names[level];
+        if (position < expected.size() && expected[position].utf8 == utf8)
+            return expected[position].text;
+        QString result = text(utf8);
+        if (position < expected.size())
+            expected[position] = Name{utf8, result};
+        else if (position == expected.size())
+            expected.push_back(Name{utf8, result});
+        return result;
+    }
+
     // Entry names and menu texts repeat in every preset; long texts rarely
     // do and would only fill the table.
     static constexpr size_t longestShared = 64;
@@ -76,14 +108,17 @@ private:
     }
 
     std::unordered_map<std::string_view, QString> shared;
+    std::vector<std::vector<Name>> names;
+    size_t depth = 0;
 };
 
 } // namespace
 
-QVariant JsonReader::parsePadded(const char *data, qsizetype size, qsizetype capacity, bool *ok) const
+QVariant
+JsonReader::parsePadded(const char *data, qsizetype size, qsizetype capacity, bool *ok) const
 {
     // A parser per call: its buffers grow with the text (several times a
-    // large library's size) and are given back as soon as the text is read.
+    // large library's size) and are released as soon as the text is read.
     simdjson::dom::parser parser;
     simdjson::dom::element root;
     const simdjson::padded_string_view view(data, size_t(size), size_t(capacity));

@@ -37,11 +37,7 @@ public:
         std::memcpy(p, text, size_t(length));
         commit(p + length);
     }
-    template <qsizetype N>
-    void append(const char (&text)[N])
-    {
-        append(text, N - 1);
-    }
+    template <qsizetype N> void append(const char (&text)[N]) { append(text, N - 1); }
 
 private:
     QByteArray &buffer;
@@ -64,11 +60,26 @@ void appendString(Output &out, const QString &text)
             continue;
         }
         switch (c) {
-        case '\b': *p++ = '\\'; *p++ = 'b'; continue;
-        case '\f': *p++ = '\\'; *p++ = 'f'; continue;
-        case '\n': *p++ = '\\'; *p++ = 'n'; continue;
-        case '\r': *p++ = '\\'; *p++ = 'r'; continue;
-        case '\t': *p++ = '\\'; *p++ = 't'; continue;
+        case '\b':
+            *p++ = '\\';
+            *p++ = 'b';
+            continue;
+        case '\f':
+            *p++ = '\\';
+            *p++ = 'f';
+            continue;
+        case '\n':
+            *p++ = '\\';
+            *p++ = 'n';
+            continue;
+        case '\r':
+            *p++ = '\\';
+            *p++ = 'r';
+            continue;
+        case '\t':
+            *p++ = '\\';
+            *p++ = 't';
+            continue;
         default:
             // Above U+007F by the format; the other control characters too,
             // because a raw one would make the file unreadable to any
@@ -85,8 +96,7 @@ void appendString(Output &out, const QString &text)
     out.commit(p);
 }
 
-template <typename Integer>
-void appendInteger(Output &out, Integer value)
+template <typename Integer> void appendInteger(Output &out, Integer value)
 {
     char *p = out.reserve(24);
     out.commit(std::to_chars(p, p + 24, value).ptr);
@@ -94,8 +104,7 @@ void appendInteger(Output &out, Integer value)
 
 bool appendValue(Output &out, const QVariant &value);
 
-template <typename Map>
-bool appendObject(Output &out, const Map &map)
+template <typename Map> bool appendObject(Output &out, const Map &map)
 {
     out.append("{ ");
     bool first = true;

@@ -17,7 +17,8 @@ PresetInterface::PresetInterface(QWidget *parent)
 
 PresetInterface::~PresetInterface() = default;
 
-void PresetInterface::closeEvent(QCloseEvent *) {}
+void PresetInterface::closeEvent(QCloseEvent *)
+{}
 
 QString PresetInterface::slotGetPresetStringFromInt(int n)
 {
@@ -52,9 +53,11 @@ void PresetInterface::slotStoreValue(QString name, QVariant value, int presetNum
     // Storing into a preset that does not exist would create one holding a
     // single entry, which every list operation would then take for a preset.
     if (number < 0 || number >= maxPresets || !workingLibrary.contains(presetString)) {
-        qDebug().noquote() << QStringLiteral("WARNING: there is no preset %1 to store \"%2\" in; nothing was stored")
-                                  .arg(number)
-                                  .arg(name);
+        qDebug().noquote()
+            << QStringLiteral(
+                   "WARNING: there is no preset %1 to store \"%2\" in; nothing was stored")
+                   .arg(number)
+                   .arg(name);
         return;
     }
     QVariant &stored = workingLibrary[presetString];
@@ -96,13 +99,14 @@ QVariantMap PresetInterface::getPresetMap(int n)
     return workingLibrary.value(slotGetPresetStringFromInt(n)).toMap();
 }
 
-void PresetInterface::slotPopulateSetlistMenus() {}
+void PresetInterface::slotPopulateSetlistMenus()
+{}
 
 void PresetInterface::slotUpdateJSONPath()
 {
-    libraryPath = ResourcePaths::presetsDir()
-        + (mode == QLatin1String("hosted") ? QStringLiteral("hosted_trevaskoadvanced.json")
-                                           : QStringLiteral("trevaskoadvanced.json"));
+    libraryPath = ResourcePaths::presetsDir() +
+                  (mode == QLatin1String("hosted") ? QStringLiteral("hosted_trevaskoadvanced.json")
+                                                   : QStringLiteral("trevaskoadvanced.json"));
 }
 
 void PresetInterface::slotReadJSON()
@@ -110,22 +114,24 @@ void PresetInterface::slotReadJSON()
     QFile file(libraryPath);
     // A missing file is created empty; an existing one is only read, so that
     // a read-only library still loads.
-    const bool opened = file.exists() ? file.open(QIODevice::ReadOnly)
-                                      : file.open(QIODevice::ReadWrite);
+    const bool opened =
+        file.exists() ? file.open(QIODevice::ReadOnly) : file.open(QIODevice::ReadWrite);
     if (!opened) {
         qDebug() << "WARNNG: Trevasko Advanced Editor JSON Not Found";
         return;
     }
+    // Whatever the file holds replaces both libraries from here on; letting
+    // go of the old ones first keeps one library in memory, not two.
+    savedLibrary = PresetLibrary();
+    workingLibrary = PresetLibrary();
     bool parsed = false;
     qint64 bytesRead = 0;
     const QVariant content = jsonParser.read(file, &parsed, &bytesRead);
     file.close();
     if (parsed && content.metaType().id() == QMetaType::QVariantMap) {
         savedLibrary = content.toMap();
-    } else {
-        if (bytesRead > 0)
-            JsonFile::keepUnreadableCopy(libraryPath);
-        savedLibrary = PresetLibrary();
+    } else if (bytesRead > 0) {
+        JsonFile::keepUnreadableCopy(libraryPath);
     }
     workingLibrary = savedLibrary;
 }
@@ -136,8 +142,9 @@ bool PresetInterface::writeLibraryFile(const QString &path, const QVariantMap &m
     const QByteArray text = jsonSerializer.serialize(map, &serialized);
     if (!serialized) {
         // Writing it anyway would leave a file that no reader accepts.
-        qDebug().noquote() << QStringLiteral("WARNING: %1 was not written: the library holds a real that is "
-                                             "not a finite number")
+        qDebug().noquote() << QStringLiteral(
+                                  "WARNING: %1 was not written: the library holds a real that is "
+                                  "not a finite number")
                                   .arg(path);
         return true;
     }
@@ -177,6 +184,7 @@ void PresetInterface::writeDefualtJSON()
         for (int n = 0; n < 10; ++n)
             savedLibrary.insert(slotGetPresetStringFromInt(n), defaultPresetMap);
         if (!writeLibraryFile(libraryPath, savedLibrary))
-            qDebug() << QStringLiteral("Trevasko Advanced Editor JSON Not Found: %1").arg(libraryPath);
+            qDebug()
+                << QStringLiteral("Trevasko Advanced Editor JSON Not Found: %1").arg(libraryPath);
     }
 }

@@ -18,10 +18,17 @@ TypeCounts countTypes(const QVariantMap &map)
     TypeCounts counts;
     for (const QVariant &value : map) {
         switch (value.metaType().id()) {
-        case QMetaType::Int: ++counts.integers; break;
-        case QMetaType::QString: ++counts.texts; break;
-        case QMetaType::Double: ++counts.reals; break;
-        default: ++counts.others;
+        case QMetaType::Int:
+            ++counts.integers;
+            break;
+        case QMetaType::QString:
+            ++counts.texts;
+            break;
+        case QMetaType::Double:
+            ++counts.reals;
+            break;
+        default:
+            ++counts.others;
         }
     }
     return counts;
@@ -30,7 +37,7 @@ TypeCounts countTypes(const QVariantMap &map)
 bool isHostedOnly(const QString &name)
 {
     static const QStringList suffixes{"_key_counter_min", "_key_counter_max", "_key_counter_wrap",
-                                      "_initvalue", "_initmode", "_delay"};
+                                      "_initvalue",       "_initmode",        "_delay"};
     if (name.startsWith("nav_counter_"))
         return true;
     for (const QString &suffix : suffixes) {
@@ -84,7 +91,8 @@ void TestFactoryPreset::countsAndTypes()
     QTEST(counts.reals, "reals");
     QCOMPARE(counts.others, 0);
     // Every name is set once: the ordered list has no repeats.
-    const auto list = FactoryPreset::entries(hosted ? FactoryPreset::Mode::Hosted : FactoryPreset::Mode::Standalone);
+    const auto list = FactoryPreset::entries(hosted ? FactoryPreset::Mode::Hosted
+                                                    : FactoryPreset::Mode::Standalone);
     QCOMPARE(list.size(), entries);
 }
 
@@ -200,10 +208,13 @@ void TestFactoryPreset::orderOfSettingAndOfTheMap()
     FactoryPreset::setEntries(hostedMap, FactoryPreset::Mode::Hosted);
     FactoryPreset::setEntries(standaloneMap, FactoryPreset::Mode::Standalone);
     const QStringList hostedKeys = hostedMap.keys();
-    QCOMPARE(hostedKeys.mid(0, 5), (QStringList{"10_key_counter_max", "10_key_counter_min", "10_key_counter_wrap",
-                                                "10_key_displaymode", "10_key_name"}));
-    QCOMPARE(hostedKeys.at(hostedKeys.indexOf("9_key_prefix") + 1), QStringLiteral("key10_modline1_bankmsb"));
-    QCOMPARE(hostedKeys.mid(hostedKeys.size() - 3), (QStringList{"nav_prefix", "preset_displayname", "preset_name"}));
+    QCOMPARE(hostedKeys.mid(0, 5),
+             (QStringList{"10_key_counter_max", "10_key_counter_min", "10_key_counter_wrap",
+                          "10_key_displaymode", "10_key_name"}));
+    QCOMPARE(hostedKeys.at(hostedKeys.indexOf("9_key_prefix") + 1),
+             QStringLiteral("key10_modline1_bankmsb"));
+    QCOMPARE(hostedKeys.mid(hostedKeys.size() - 3),
+             (QStringList{"nav_prefix", "preset_displayname", "preset_name"}));
     QCOMPARE(standaloneMap.firstKey(), QStringLiteral("10_key_displaymode"));
     QCOMPARE(standaloneMap.lastKey(), QStringLiteral("preset_name"));
 }
@@ -241,9 +252,11 @@ void TestFactoryPreset::writtenAndReadBackEqual()
         QVariantMap factory;
         FactoryPreset::setEntries(factory, mode);
         const QByteArray text = JsonWriter().serialize(factory);
-        QVERIFY(text.startsWith(mode == FactoryPreset::Mode::Hosted ? R"({ "10_key_counter_max" : 127, )"
-                                                                     : R"({ "10_key_displaymode" : "None", )"));
-        QVERIFY(text.endsWith(R"("preset_displayname" : "DFLT", "preset_name" : "Default Preset" })"));
+        QVERIFY(text.startsWith(mode == FactoryPreset::Mode::Hosted
+                                    ? R"({ "10_key_counter_max" : 127, )"
+                                    : R"({ "10_key_displaymode" : "None", )"));
+        QVERIFY(
+            text.endsWith(R"("preset_displayname" : "DFLT", "preset_name" : "Default Preset" })"));
         const QVariantMap back = JsonReader().parse(text).toMap();
         QCOMPARE(back.keys(), factory.keys());
         for (auto it = factory.cbegin(); it != factory.cend(); ++it)

@@ -45,19 +45,24 @@ void TestJson::writesTheOneLineLayout_data()
     QTest::newRow("empty object") << QVariant(QVariantMap()) << QByteArray("{  }");
     QTest::newRow("nested, sorted")
         << QVariant(library)
-        << QByteArray(R"({ "Preset_000" : { "a" : true, "b" : 60, "gain" : 1.0 }, "Preset_001" : {  } })");
-    QTest::newRow("reals") << QVariant(QVariantList{1.0, 0.5, 1.23456789, -2.0, 1e20, 1.5e-7, 100000.0,
-                                                    1234567.0, 0.0})
-                           << QByteArray("[ 1.0, 0.5, 1.23457, -2.0, 1e+20, 1.5e-07, 100000.0, 1.23457e+06, 0.0 ]");
-    QTest::newRow("integers") << QVariant(QVariantList{qint64(-5), quint64(18446744073709551615ull), 0,
+        << QByteArray(
+               R"({ "Preset_000" : { "a" : true, "b" : 60, "gain" : 1.0 }, "Preset_001" : {  } })");
+    QTest::newRow("reals")
+        << QVariant(
+               QVariantList{1.0, 0.5, 1.23456789, -2.0, 1e20, 1.5e-7, 100000.0, 1234567.0, 0.0})
+        << QByteArray("[ 1.0, 0.5, 1.23457, -2.0, 1e+20, 1.5e-07, 100000.0, 1.23457e+06, 0.0 ]");
+    QTest::newRow("integers") << QVariant(QVariantList{qint64(-5), quint64(18446744073709551615ull),
+                                                       0,
                                                        qint64(std::numeric_limits<qint64>::min())})
-                              << QByteArray("[ -5, 18446744073709551615, 0, -9223372036854775808 ]");
-    QTest::newRow("escapes") << QVariant(QString::fromUtf8("q\"b\\s/\b\f\n\r\t\x01\x7f caf\u00e9 \u20ac \U0001F600"))
+                              << QByteArray(
+                                     "[ -5, 18446744073709551615, 0, -9223372036854775808 ]");
+    QTest::newRow("escapes") << QVariant(QString::fromUtf8(
+                                    "q\"b\\s/\b\f\n\r\t\x01\x7f caf\u00e9 \u20ac \U0001F600"))
                              << QByteArray(R"("q\"b\\s/\b\f\n\r\t\u0001)"
                                            "\x7f"
                                            R"( caf\u00e9 \u20ac \ud83d\ude00")");
-    QTest::newRow("null, false, empty text")
-        << QVariant(QVariantList{QVariant(), false, QString()}) << QByteArray(R"([ null, false, "" ])");
+    QTest::newRow("null, false, empty text") << QVariant(QVariantList{QVariant(), false, QString()})
+                                             << QByteArray(R"([ null, false, "" ])");
     QTest::newRow("empty array") << QVariant(QVariantList()) << QByteArray("[  ]");
 }
 
@@ -89,8 +94,8 @@ void TestJson::readsNumbersByTheirSpelling_data()
     QTest::newRow("whole") << QByteArray("60") << QVariant(quint64(60));
     QTest::newRow("zero") << QByteArray("0") << QVariant(quint64(0));
     QTest::newRow("negative") << QByteArray("-7") << QVariant(qint64(-7));
-    QTest::newRow("above signed range") << QByteArray("18446744073709551615")
-                                        << QVariant(quint64(18446744073709551615ull));
+    QTest::newRow("above signed range")
+        << QByteArray("18446744073709551615") << QVariant(quint64(18446744073709551615ull));
     QTest::newRow("whole real") << QByteArray("1.0") << QVariant(1.0);
     QTest::newRow("exponent") << QByteArray("1e3") << QVariant(1000.0);
     QTest::newRow("negative real") << QByteArray("-0.25") << QVariant(-0.25);
@@ -194,7 +199,8 @@ void TestJson::atomicWriteReplacesAndReportsOpenFailure()
 {
     QTemporaryDir dir;
     const QString path = dir.filePath("file.json");
-    QCOMPARE(JsonFile::writeAtomically(path, "a longer first content"), JsonFile::WriteResult::Written);
+    QCOMPARE(JsonFile::writeAtomically(path, "a longer first content"),
+             JsonFile::WriteResult::Written);
     QCOMPARE(JsonFile::writeAtomically(path, "{  }"), JsonFile::WriteResult::Written);
     QFile file(path);
     QVERIFY(file.open(QIODevice::ReadOnly));

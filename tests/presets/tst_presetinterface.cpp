@@ -94,7 +94,8 @@ void TestPresetInterface::neverShown()
     QVERIFY(window.isVisible());
     QVERIFY(!presets->isVisible());
     QCOMPARE(presets->currentPreset, -1);
-    QVERIFY(presets->mode.isNull() && presets->libraryPath.isEmpty() && presets->defaultPresetMap.isEmpty());
+    QVERIFY(presets->mode.isNull() && presets->libraryPath.isEmpty() &&
+            presets->defaultPresetMap.isEmpty());
 }
 
 void TestPresetInterface::presetStrings_data()
@@ -145,8 +146,8 @@ void TestPresetInterface::valueEquality_data()
     QTest::newRow("false vs file 1") << QVariant(false) << QVariant(quint64(1)) << false;
     QTest::newRow("int 60 vs file 60") << QVariant(60) << QVariant(quint64(60)) << true;
     QTest::newRow("int 61 vs file 60") << QVariant(61) << QVariant(quint64(60)) << false;
-    QTest::newRow("int -1 vs largest unsigned") << QVariant(-1) << QVariant(std::numeric_limits<quint64>::max())
-                                                << false;
+    QTest::newRow("int -1 vs largest unsigned")
+        << QVariant(-1) << QVariant(std::numeric_limits<quint64>::max()) << false;
     QTest::newRow("negative both") << QVariant(-3) << QVariant(qint64(-3)) << true;
     QTest::newRow("real vs real") << QVariant(1.0) << QVariant(1.0) << true;
     QTest::newRow("int 1 vs real 1.0") << QVariant(1) << QVariant(1.0) << true;
@@ -173,7 +174,8 @@ void TestPresetInterface::storeAndDirtySequence()
     presets.slotCheckSaveState();
     QCOMPARE(dirty.takeFirst().at(0).toBool(), false); // empty library
 
-    loadLibrary(presets, R"({ "Preset_000" : { "enable" : 1, "note" : 60, "gain" : 1.0, "source" : "None" },
+    loadLibrary(presets,
+                R"({ "Preset_000" : { "enable" : 1, "note" : 60, "gain" : 1.0, "source" : "None" },
                              "Preset_001" : { "note" : 10 } })");
     presets.slotRecallPreset(0);
     QCOMPARE(dirty.takeFirst().at(0).toBool(), false);
@@ -185,15 +187,15 @@ void TestPresetInterface::storeAndDirtySequence()
         bool dirty;
     };
     const Step steps[] = {
-        {"enable", true, false},          // an editor's truth value over the file's 1
-        {"note", 61, true},               //
-        {"note", 60, false},              // back to the saved value: clean again
-        {"gain", 1, false},               // an integer 1 over the real 1.0
-        {"gain", 1.5, true},              //
-        {"gain", 1.0, false},             //
+        {"enable", true, false}, // an editor's truth value over the file's 1
+        {"note", 61, true},      //
+        {"note", 60, false},     // back to the saved value: clean again
+        {"gain", 1, false},      // an integer 1 over the real 1.0
+        {"gain", 1.5, true},     //
+        {"gain", 1.0, false},    //
         {"source", "Pressure Live", true},
         {"source", "None", false},
-        {"new_entry", 0, true},           // not in the saved preset at all
+        {"new_entry", 0, true}, // not in the saved preset at all
     };
     for (const Step &step : steps) {
         presets.slotStoreValue(step.name, step.value, -1);
@@ -212,7 +214,10 @@ void TestPresetInterface::storeNamesItsPreset()
     PresetInterface presets;
     QByteArray json = "{ ";
     for (int n = 0; n < 6; ++n)
-        json += QStringLiteral("\"Preset_00%1\" : { \"note\" : 60 }%2").arg(n).arg(n < 5 ? ", " : " }").toLatin1();
+        json += QStringLiteral("\"Preset_00%1\" : { \"note\" : 60 }%2")
+                    .arg(n)
+                    .arg(n < 5 ? ", " : " }")
+                    .toLatin1();
     loadLibrary(presets, json);
     const QByteArray before = fileBytes(presets.libraryPath);
 
@@ -349,7 +354,8 @@ void TestPresetInterface::readsMissingEmptyUnparsableAndNonObjectFiles()
     const QByteArray broken = R"({ "Preset_000" : { "note" : 6)";
     writeBytes(path, broken);
     fill();
-    QTest::ignoreMessage(QtDebugMsg, QRegularExpression("^WARNING: .*hosted_trevaskoadvanced\\.json\\.unreadable"));
+    QTest::ignoreMessage(
+        QtDebugMsg, QRegularExpression("^WARNING: .*hosted_trevaskoadvanced\\.json\\.unreadable"));
     presets.slotReadJSON();
     QVERIFY(presets.savedLibrary.isEmpty() && presets.workingLibrary.isEmpty());
     QCOMPARE(fileBytes(path + ".unreadable"), broken);
@@ -363,7 +369,8 @@ void TestPresetInterface::readsMissingEmptyUnparsableAndNonObjectFiles()
     QCOMPARE(fileBytes(path + ".unreadable.2"), QByteArray("[ 1, 2 ]"));
 
     // Whatever the presets hold is read unchanged, other keys included.
-    writeBytes(path, R"({"Other":{"x":"y"},"Preset_000":{"gain":2,"name":"caf\u00e9","flag":false}})");
+    writeBytes(path,
+               R"({"Other":{"x":"y"},"Preset_000":{"gain":2,"name":"caf\u00e9","flag":false}})");
     presets.slotReadJSON();
     QCOMPARE(presets.savedLibrary, presets.workingLibrary);
     QCOMPARE(presets.savedLibrary.keys(), (QStringList{"Other", "Preset_000"}));
@@ -400,11 +407,12 @@ void TestPresetInterface::writesExactBytesAndReadsThemBack()
     presets.slotReadJSON();
     QVERIFY(presets.savedLibrary.isEmpty());
 
-    QVariantMap preset{{"gain", 1.0}, {"half", 0.5}, {"long", 1.23456789}, {"note", 60},
-                       {"enable", true}, {"name", QString::fromUtf8("\u00e9")}};
+    QVariantMap preset{{"gain", 1.0}, {"half", 0.5},    {"long", 1.23456789},
+                       {"note", 60},  {"enable", true}, {"name", QString::fromUtf8("\u00e9")}};
     presets.slotWriteJSON(QVariantMap{{"Preset_000", preset}});
-    const QByteArray expected = R"({ "Preset_000" : { "enable" : true, "gain" : 1.0, "half" : 0.5, )"
-                                R"("long" : 1.23457, "name" : "\u00e9", "note" : 60 } })";
+    const QByteArray expected =
+        R"({ "Preset_000" : { "enable" : true, "gain" : 1.0, "half" : 0.5, )"
+        R"("long" : 1.23457, "name" : "\u00e9", "note" : 60 } })";
     QCOMPARE(fileBytes(presets.libraryPath), expected);
 
     presets.slotReadJSON();
@@ -448,9 +456,11 @@ void TestPresetInterface::factoryLibraryWriter()
     presets.workingLibrary.insert("Preset_000", QVariantMap{{"mine", 1}});
 
     // Without a presets folder both writes fail, each with its path.
-    QTest::ignoreMessage(QtDebugMsg, "\"Trevasko Advanced Editor JSON Not Found: ./presets/trevaskoadvanced.json\"");
-    QTest::ignoreMessage(QtDebugMsg,
-                         "\"Trevasko Advanced Editor JSON Not Found: ./presets/hosted_trevaskoadvanced.json\"");
+    QTest::ignoreMessage(
+        QtDebugMsg, "\"Trevasko Advanced Editor JSON Not Found: ./presets/trevaskoadvanced.json\"");
+    QTest::ignoreMessage(
+        QtDebugMsg,
+        "\"Trevasko Advanced Editor JSON Not Found: ./presets/hosted_trevaskoadvanced.json\"");
     presets.writeDefualtJSON();
 
     QVERIFY(QDir().mkpath("presets"));
@@ -464,8 +474,8 @@ void TestPresetInterface::factoryLibraryWriter()
     QCOMPARE(presets.savedLibrary.size(), 10);
 
     for (const bool hosted : {false, true}) {
-        const QByteArray bytes = fileBytes(dir->filePath(hosted ? "presets/hosted_trevaskoadvanced.json"
-                                                                : "presets/trevaskoadvanced.json"));
+        const QByteArray bytes = fileBytes(dir->filePath(
+            hosted ? "presets/hosted_trevaskoadvanced.json" : "presets/trevaskoadvanced.json"));
         const QVariantMap library = JsonReader().parse(bytes).toMap();
         QCOMPARE(library.keys().size(), 10);
         QCOMPARE(library.firstKey(), QStringLiteral("Preset_000"));

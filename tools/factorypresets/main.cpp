@@ -26,7 +26,8 @@ int main(int argc, char *argv[])
         return 2;
     }
     const QDir target(QDir(args.at(1)).filePath(QStringLiteral("presets")));
-    const QStringList names{QStringLiteral("trevaskoadvanced.json"), QStringLiteral("hosted_trevaskoadvanced.json")};
+    const QStringList names{QStringLiteral("trevaskoadvanced.json"),
+                            QStringLiteral("hosted_trevaskoadvanced.json")};
 
     QStringList missing;
     for (const QString &name : names) {
@@ -43,8 +44,8 @@ int main(int argc, char *argv[])
     // The writer writes both files below the working directory: let it do so
     // in a scratch folder and take from there only what is missing.
     QTemporaryDir scratch;
-    if (!scratch.isValid() || !QDir(scratch.path()).mkdir(QStringLiteral("presets"))
-        || !QDir::setCurrent(scratch.path())) {
+    if (!scratch.isValid() || !QDir(scratch.path()).mkdir(QStringLiteral("presets")) ||
+        !QDir::setCurrent(scratch.path())) {
         err << "factorypresets: no scratch folder\n";
         return 1;
     }
