@@ -96,8 +96,15 @@ void PresetInterface::slotSavePresetAs(QString presetName)
     if (!hasCurrentPreset("Save As") || !hasRoomForPreset("Save As"))
         return;
     slotPopulatePresetLists();
-    if (currentPreset >= workingPresetList.size())
+    // A library with gaps in its numbering can hold the current preset's
+    // string beyond the count the lists are built from.
+    if (currentPreset >= workingPresetList.size()) {
+        qDebug().noquote() << QStringLiteral("WARNING: Save As: preset %1 lies beyond the %2 "
+                                             "numbered presets; nothing was added")
+                                  .arg(currentPreset)
+                                  .arg(workingPresetList.size());
         return;
+    }
     PresetMap preset = workingPresetList.at(currentPreset);
     preset.insert(QStringLiteral("preset_name"), presetName);
     workingPresetList.append(preset);

@@ -249,6 +249,7 @@ void Setlist::slotInitComponents()
         enableBoxes.append(box);
         box->installEventFilter(this);
         setlistMenus.append(menu);
-        connect(menu, &QComboBox::currentIndexChanged, this, &Setlist::slotMenuChanged);
+        connect(menu, &QComboBox::currentIndexChanged, this, &Setlist::slotMenuChanged,
+                Qt::UniqueConnection);
     }
 }
