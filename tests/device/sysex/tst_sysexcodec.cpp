@@ -155,6 +155,21 @@ private slots:
         QCOMPARE(sx_state(), SX_IDLE);
     }
 
+    // A message handed over in pieces (as the device link assembles it from
+    // several packet lists) is read exactly like one handed over whole.
+    void splitMessage()
+    {
+        const QByteArray message = buildPacket(5, {identityBlock(0x44, ".B..", "split", 60)});
+        FirmwareStatus status;
+        feed(nullptr, &status, message.left(5));
+        feed(nullptr, &status, message.mid(5, 40));
+        QCOMPARE(status.build, 0);
+        feed(nullptr, &status, message.mid(45));
+        QCOMPARE(status.build, 68);
+        QCOMPARE(status.error, 2);
+        QCOMPARE(QByteArray(status.version), QByteArray("split"));
+    }
+
     void standardChecksumRejected()
     {
         // The same block sealed with the standard CCITT step is refused.
