@@ -13,7 +13,7 @@ bool AlsaEventCodec::encode(const MIDIPacket &message, snd_seq_event_t *event)
     snd_seq_ev_clear(event);
 
     if (status == 0xF0 || status == 0xF7 || status < 0x80) {
-        // A piece of a system-exclusive message (its first one starts with
+        // A fragment of a system-exclusive message (its first one starts with
         // F0, later ones with data bytes or the closing F7).
         snd_seq_ev_set_sysex(event, message.length, const_cast<quint8 *>(d));
         return true;
@@ -136,8 +136,8 @@ QByteArray AlsaEventCodec::decode(const snd_seq_event_t &event)
     case SND_SEQ_EVENT_RESET:
         return bytes({0xFF});
     case SND_SEQ_EVENT_SYSEX:
-        if ((event.flags & SND_SEQ_EVENT_LENGTH_MASK) != SND_SEQ_EVENT_LENGTH_VARIABLE
-            || !event.data.ext.ptr)
+        if ((event.flags & SND_SEQ_EVENT_LENGTH_MASK) != SND_SEQ_EVENT_LENGTH_VARIABLE ||
+            !event.data.ext.ptr)
             return {};
         return QByteArray(static_cast<const char *>(event.data.ext.ptr),
                           qsizetype(event.data.ext.len));
@@ -157,8 +157,8 @@ MIDIPacketList AlsaEventCodec::packets(const snd_seq_event_t &event)
     return out;
 }
 
-QString AlsaPortNames::present(const QString &clientName, const QString &portName,
-                               int indexInClient)
+QString
+AlsaPortNames::present(const QString &clientName, const QString &portName, int indexInClient)
 {
     if (clientName.contains(QLatin1String("TRCOM")))
         return QStringLiteral("TRCOM Port %1").arg(indexInClient + 1);
@@ -170,10 +170,10 @@ QList<AlsaEndpointInfo> AlsaPortNames::endpoints(const QList<AlsaPortInfo> &port
     constexpr unsigned int readable = SND_SEQ_PORT_CAP_READ | SND_SEQ_PORT_CAP_SUBS_READ;
     constexpr unsigned int writable = SND_SEQ_PORT_CAP_WRITE | SND_SEQ_PORT_CAP_SUBS_WRITE;
     auto exported = [&](const AlsaPortInfo &info) {
-        return info.client != SND_SEQ_CLIENT_SYSTEM && info.client != ownClient
-               && !(info.capability & SND_SEQ_PORT_CAP_NO_EXPORT)
-               && ((info.capability & readable) == readable
-                   || (info.capability & writable) == writable);
+        return info.client != SND_SEQ_CLIENT_SYSTEM && info.client != ownClient &&
+               !(info.capability & SND_SEQ_PORT_CAP_NO_EXPORT) &&
+               ((info.capability & readable) == readable ||
+                (info.capability & writable) == writable);
     };
 
     // A port's number among its client's exported ports, in port order.
@@ -192,8 +192,8 @@ QList<AlsaEndpointInfo> AlsaPortNames::endpoints(const QList<AlsaPortInfo> &port
             if (!exported(info) || (info.capability & needed) != needed)
                 continue;
             const int index = int(portsOfClient[info.client].indexOf(info.port));
-            out.append({info.client, info.port, source,
-                        present(info.clientName, info.portName, index)});
+            out.append(
+                {info.client, info.port, source, present(info.clientName, info.portName, index)});
         }
     }
     return out;

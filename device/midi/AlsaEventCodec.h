@@ -13,7 +13,7 @@ class AlsaEventCodec
 {
 public:
     // Fills the event's type and data for one message as MidiStreamParser
-    // cuts it (a channel, system common or real-time message, or a piece of
+    // cuts it (a channel, system common or real-time message, or a fragment of
     // a system-exclusive message, which the event then points into). Source,
     // destination and scheduling are the caller's. False for bytes that make
     // no event.
@@ -56,8 +56,7 @@ public:
     // Linux; the rest of the system finds it by "TRCOM Port 1" and
     // "TRCOM Port 2", so a client whose name contains "TRCOM" has its ports
     // presented that way, in port order. Other ports keep their own name.
-    static QString present(const QString &clientName, const QString &portName,
-                           int indexInClient);
+    static QString present(const QString &clientName, const QString &portName, int indexInClient);
 
     // Sources (readable by others) and destinations (writable by others)
     // among the ports, in the order given: ports of the System client, ports

@@ -11,8 +11,10 @@
 #include <QMutexLocker>
 #include <QSet>
 
+#include <algorithm>
 #include <alsa/asoundlib.h>
 #include <cerrno>
+#include <chrono>
 #include <fcntl.h>
 #include <mutex>
 #include <poll.h>
@@ -25,6 +27,7 @@ namespace {
 constexpr unsigned int kPortType = SND_SEQ_PORT_TYPE_MIDI_GENERIC | SND_SEQ_PORT_TYPE_APPLICATION;
 // The settle time after an announcement, so one plug is one burst.
 constexpr int kBurstSettleMs = 30;
+constexpr int kOutputRetryMs = 5;
 
 quint64 endpointKey(int client, int port, bool source)
 {
@@ -36,7 +39,8 @@ quint64 portKey(int client, int port)
     return endpointKey(client, port, false) >> 1;
 }
 
-void quietAlsaErrors(const char *, int, const char *, int, const char *, ...) {}
+void quietAlsaErrors(const char *, int, const char *, int, const char *, ...)
+{}
 
 struct AlsaPort
 {
@@ -109,7 +113,14 @@ struct AlsaMidiServices::Private
     void readLoop();
     void deliver(const Incoming &incoming);
     bool destinationAddress(MIDIEndpointRef destination, int *client, int *port, int *sender);
-    bool writeEvents(MIDIEndpointRef destination, const MIDIPacketList &packets);
+    SysexSender::ChunkResult writeEvents(MIDIEndpointRef destination,
+                                         const MIDIPacketList &packets);
+
+    void wakeReader()
+    {
+        const char wake = 1;
+        [[maybe_unused]] const auto written = ::write(wakePipe[1], &wake, 1);
+    }
 
     std::unique_lock<QMutex> lockCallbacks()
     {
@@ -124,7 +135,9 @@ bool AlsaMidiServices::Private::open()
     // ALSA prints its own complaint when there is no sequencer; ours says
     // what it means for the application.
     snd_lib_error_set_handler(quietAlsaErrors);
-    const int result = snd_seq_open(&seq, "default", SND_SEQ_OPEN_DUPLEX, 0);
+    // Non-blocking: a program that stops reading what we send to it must not
+    // stall our threads; a send that cannot go on times out instead.
+    const int result = snd_seq_open(&seq, "default", SND_SEQ_OPEN_DUPLEX, SND_SEQ_NONBLOCK);
     snd_lib_error_set_handler(nullptr);
     if (result < 0) {
         seq = nullptr;
@@ -138,9 +151,9 @@ bool AlsaMidiServices::Private::open()
         return false;
     }
     clientId = snd_seq_client_id(seq);
-    announcePort = snd_seq_create_simple_port(
-        seq, "Trevasko Announcements", SND_SEQ_PORT_CAP_WRITE | SND_SEQ_PORT_CAP_NO_EXPORT,
-        kPortType);
+    announcePort =
+        snd_seq_create_simple_port(seq, "Trevasko Announcements",
+                                   SND_SEQ_PORT_CAP_WRITE | SND_SEQ_PORT_CAP_NO_EXPORT, kPortType);
     if (announcePort >= 0)
         snd_seq_connect_from(seq, announcePort, SND_SEQ_CLIENT_SYSTEM,
                              SND_SEQ_PORT_SYSTEM_ANNOUNCE);
@@ -205,9 +218,9 @@ void AlsaMidiServices::Private::rescan(const QSet<quint64> &exitedPorts,
     for (MIDIEndpointRef endpoint : known) {
         const AlsaEndpointInfo &info = others[endpoint];
         const quint64 key = endpointKey(info.client, info.port, info.source);
-        if (foundNames.value(key) != info.displayName || !foundNames.contains(key)
-            || exitedPorts.contains(portKey(info.client, info.port))
-            || exitedClients.contains(info.client)) {
+        if (foundNames.value(key) != info.displayName || !foundNames.contains(key) ||
+            exitedPorts.contains(portKey(info.client, info.port)) ||
+            exitedClients.contains(info.client)) {
             removeEndpoint(endpoint);
             changed = true;
         }
@@ -237,11 +250,34 @@ void AlsaMidiServices::Private::readLoop()
     }
     fds[0] = {wakePipe[0], POLLIN, 0};
 
+    // A burst ends kBurstSettleMs after its last announcement, even while
+    // MIDI keeps flowing.
     bool dirty = false;
+    std::chrono::steady_clock::time_point burstEnds;
     QSet<quint64> exitedPorts;
     QSet<int> exitedClients;
     while (!stopping) {
-        const int ready = ::poll(fds.data(), nfds_t(fds.size()), dirty ? kBurstSettleMs : -1);
+        if (dirty && std::chrono::steady_clock::now() >= burstEnds) {
+            rescan(exitedPorts, exitedClients);
+            dirty = false;
+            exitedPorts.clear();
+            exitedClients.clear();
+        }
+        bool outputWaiting = false;
+        {
+            // Output the kernel could not take yet leaves when it has room.
+            std::lock_guard lock(seqMutex);
+            outputWaiting =
+                snd_seq_event_output_pending(seq) > 0 && snd_seq_drain_output(seq) == -EAGAIN;
+        }
+        int timeout = outputWaiting ? kOutputRetryMs : -1;
+        if (dirty) {
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                                  burstEnds - std::chrono::steady_clock::now())
+                                  .count();
+            timeout = int(std::clamp<qint64>(left + 1, 0, kBurstSettleMs));
+        }
+        const int ready = ::poll(fds.data(), nfds_t(fds.size()), timeout);
         if (stopping)
             return;
         if (ready < 0) {
@@ -250,13 +286,8 @@ void AlsaMidiServices::Private::readLoop()
             qDebug().noquote() << "WARNING: MIDI input stopped: the sequencer cannot be polled";
             return;
         }
-        if (ready == 0) {
-            rescan(exitedPorts, exitedClients);
-            dirty = false;
-            exitedPorts.clear();
-            exitedClients.clear();
+        if (ready == 0)
             continue;
-        }
         if (fds[0].revents) {
             char drain[16];
             while (::read(wakePipe[0], drain, sizeof drain) > 0) {
@@ -271,11 +302,11 @@ void AlsaMidiServices::Private::readLoop()
         QList<Incoming> events;
         {
             std::lock_guard lock(seqMutex);
-            // The first read has data (poll said so); later ones only take
-            // what is already buffered, so the blocking handle never waits.
-            do {
+            for (;;) {
                 snd_seq_event_t *event = nullptr;
                 const int result = snd_seq_event_input(seq, &event);
+                if (result == -ENOSPC)
+                    continue; // we were too slow; what follows still counts
                 if (result < 0 || !event)
                     break;
                 Incoming incoming;
@@ -290,7 +321,7 @@ void AlsaMidiServices::Private::readLoop()
                     incoming.packets = AlsaEventCodec::packets(*event);
                 }
                 events.append(std::move(incoming));
-            } while (snd_seq_event_input_pending(seq, 0) > 0);
+            }
         }
 
         for (const Incoming &incoming : std::as_const(events)) {
@@ -302,21 +333,21 @@ void AlsaMidiServices::Private::readLoop()
             switch (incoming.type) {
             case SND_SEQ_EVENT_CLIENT_EXIT:
                 exitedClients.insert(incoming.addrClient);
-                dirty = true;
                 break;
             case SND_SEQ_EVENT_PORT_EXIT:
                 exitedPorts.insert(portKey(incoming.addrClient, incoming.addrPort));
-                dirty = true;
                 break;
             case SND_SEQ_EVENT_CLIENT_START:
             case SND_SEQ_EVENT_CLIENT_CHANGE:
             case SND_SEQ_EVENT_PORT_START:
             case SND_SEQ_EVENT_PORT_CHANGE:
-                dirty = true;
                 break;
             default: // subscriptions change no endpoint
-                break;
+                continue;
             }
+            dirty = true;
+            burstEnds =
+                std::chrono::steady_clock::now() + std::chrono::milliseconds(kBurstSettleMs);
         }
     }
 }
@@ -344,8 +375,10 @@ void AlsaMidiServices::Private::deliver(const Incoming &incoming)
         readProc(incoming.packets, connectionRef);
 }
 
-bool AlsaMidiServices::Private::destinationAddress(MIDIEndpointRef destination, int *client,
-                                                   int *port, int *sender)
+bool AlsaMidiServices::Private::destinationAddress(MIDIEndpointRef destination,
+                                                   int *client,
+                                                   int *port,
+                                                   int *sender)
 {
     bool connect = false;
     {
@@ -369,14 +402,13 @@ bool AlsaMidiServices::Private::destinationAddress(MIDIEndpointRef destination, 
     return true;
 }
 
-bool AlsaMidiServices::Private::writeEvents(MIDIEndpointRef destination,
-                                            const MIDIPacketList &packets)
+SysexSender::ChunkResult AlsaMidiServices::Private::writeEvents(MIDIEndpointRef destination,
+                                                                const MIDIPacketList &packets)
 {
     int client = 0, port = 0, sender = 0;
     if (!destinationAddress(destination, &client, &port, &sender))
-        return false;
+        return SysexSender::ChunkResult::Failed;
     std::lock_guard lock(seqMutex);
-    bool ok = true;
     for (const MIDIPacket &packet : packets) {
         snd_seq_event_t event;
         if (!AlsaEventCodec::encode(packet, &event))
@@ -384,10 +416,19 @@ bool AlsaMidiServices::Private::writeEvents(MIDIEndpointRef destination,
         snd_seq_ev_set_source(&event, sender);
         snd_seq_ev_set_dest(&event, client, port);
         snd_seq_ev_set_direct(&event);
-        ok &= snd_seq_event_output(seq, &event) >= 0;
+        const int result = snd_seq_event_output(seq, &event);
+        // Full: this event was not taken; a sysex chunk is tried again.
+        if (result == -EAGAIN)
+            return SysexSender::ChunkResult::Stalled;
+        if (result < 0)
+            return SysexSender::ChunkResult::Failed;
     }
-    ok &= snd_seq_drain_output(seq) >= 0;
-    return ok;
+    // -EAGAIN here leaves the events in our buffer; the reader drains it.
+    const int drained = snd_seq_drain_output(seq);
+    if (drained == -EAGAIN)
+        wakeReader();
+    return drained < 0 && drained != -EAGAIN ? SysexSender::ChunkResult::Failed
+                                             : SysexSender::ChunkResult::Written;
 }
 
 AlsaMidiServices::AlsaMidiServices()
@@ -401,12 +442,10 @@ AlsaMidiServices::AlsaMidiServices()
     };
     hooks.writeChunk = [this](MIDIEndpointRef destination, const quint8 *data, int offset,
                               int count, int *written) {
-        *written = 0;
-        const MIDIPacket piece = MIDIPacket::fromBytes(data + offset, count);
-        if (!d->writeEvents(destination, {piece}))
-            return SysexSender::ChunkResult::Failed;
-        *written = count;
-        return SysexSender::ChunkResult::Written;
+        const MIDIPacket fragment = MIDIPacket::fromBytes(data + offset, count);
+        const SysexSender::ChunkResult result = d->writeEvents(destination, {fragment});
+        *written = result == SysexSender::ChunkResult::Written ? count : 0;
+        return result;
     };
     hooks.deliver = [this](MIDIEndpointRef destination, const MIDIPacketList &packets) {
         d->writeEvents(destination, packets);
@@ -446,8 +485,8 @@ MIDIClientRef AlsaMidiServices::clientCreate(const QString &name, MIDINotifyProc
     return client;
 }
 
-MIDIPortRef AlsaMidiServices::inputPortCreate(MIDIClientRef client, const QString &name,
-                                              MIDIReadProc readProc)
+MIDIPortRef
+AlsaMidiServices::inputPortCreate(MIDIClientRef client, const QString &name, MIDIReadProc readProc)
 {
     QMutexLocker lock(&d->mutex);
     if (!d->seq || d->shutDown || !d->clients.contains(client))
@@ -456,9 +495,9 @@ MIDIPortRef AlsaMidiServices::inputPortCreate(MIDIClientRef client, const QStrin
     {
         // Private: only the sources we connect ourselves reach it.
         std::lock_guard seqLock(d->seqMutex);
-        alsaPort = snd_seq_create_simple_port(
-            d->seq, name.toUtf8().constData(),
-            SND_SEQ_PORT_CAP_WRITE | SND_SEQ_PORT_CAP_NO_EXPORT, kPortType);
+        alsaPort = snd_seq_create_simple_port(d->seq, name.toUtf8().constData(),
+                                              SND_SEQ_PORT_CAP_WRITE | SND_SEQ_PORT_CAP_NO_EXPORT,
+                                              kPortType);
     }
     if (alsaPort < 0)
         return 0;
@@ -476,9 +515,9 @@ MIDIPortRef AlsaMidiServices::outputPortCreate(MIDIClientRef client, const QStri
     int alsaPort = -1;
     {
         std::lock_guard seqLock(d->seqMutex);
-        alsaPort = snd_seq_create_simple_port(
-            d->seq, name.toUtf8().constData(),
-            SND_SEQ_PORT_CAP_READ | SND_SEQ_PORT_CAP_NO_EXPORT, kPortType);
+        alsaPort = snd_seq_create_simple_port(d->seq, name.toUtf8().constData(),
+                                              SND_SEQ_PORT_CAP_READ | SND_SEQ_PORT_CAP_NO_EXPORT,
+                                              kPortType);
     }
     if (alsaPort < 0)
         return 0;
@@ -490,7 +529,8 @@ MIDIPortRef AlsaMidiServices::outputPortCreate(MIDIClientRef client, const QStri
     return port;
 }
 
-bool AlsaMidiServices::portConnectSource(MIDIPortRef inputPort, MIDIEndpointRef source,
+bool AlsaMidiServices::portConnectSource(MIDIPortRef inputPort,
+                                         MIDIEndpointRef source,
                                          quintptr connectionRef)
 {
     QMutexLocker lock(&d->mutex);
@@ -561,15 +601,16 @@ QString AlsaMidiServices::displayName(MIDIEndpointRef endpoint) const
     return d->registry.name(endpoint);
 }
 
-bool AlsaMidiServices::send(MIDIPortRef outputPort, MIDIEndpointRef destination,
+bool AlsaMidiServices::send(MIDIPortRef outputPort,
+                            MIDIEndpointRef destination,
                             const MIDIPacketList &packets)
 {
     {
         QMutexLocker lock(&d->mutex);
         const auto port = d->ports.constFind(outputPort);
         const auto info = d->others.constFind(destination);
-        if (d->shutDown || port == d->ports.cend() || port->input || info == d->others.cend()
-            || info->source)
+        if (d->shutDown || port == d->ports.cend() || port->input || info == d->others.cend() ||
+            info->source)
             return false;
     }
     d->sysex->sendOrdinary(destination, normalised(packets));
@@ -597,7 +638,10 @@ bool AlsaMidiServices::received(MIDIEndpointRef virtualSource, const MIDIPacketL
         snd_seq_ev_set_direct(&event);
         snd_seq_event_output(d->seq, &event);
     }
-    return snd_seq_drain_output(d->seq) >= 0;
+    const int drained = snd_seq_drain_output(d->seq);
+    if (drained == -EAGAIN)
+        d->wakeReader();
+    return drained >= 0 || drained == -EAGAIN;
 }
 
 MIDIEndpointRef AlsaMidiServices::sourceCreate(MIDIClientRef client, const QString &name)
@@ -609,9 +653,9 @@ MIDIEndpointRef AlsaMidiServices::sourceCreate(MIDIClientRef client, const QStri
     {
         // Readable and subscribable, so other programs and bridges see it.
         std::lock_guard seqLock(d->seqMutex);
-        alsaPort = snd_seq_create_simple_port(
-            d->seq, name.toUtf8().constData(),
-            SND_SEQ_PORT_CAP_READ | SND_SEQ_PORT_CAP_SUBS_READ, kPortType);
+        alsaPort = snd_seq_create_simple_port(d->seq, name.toUtf8().constData(),
+                                              SND_SEQ_PORT_CAP_READ | SND_SEQ_PORT_CAP_SUBS_READ,
+                                              kPortType);
     }
     if (alsaPort < 0)
         return 0;
@@ -678,8 +722,7 @@ void AlsaMidiServices::shutdown()
     d->sysex->stop();
     d->stopping = true;
     if (d->reader.joinable()) {
-        const char wake = 1;
-        [[maybe_unused]] const auto written = ::write(d->wakePipe[1], &wake, 1);
+        d->wakeReader();
         d->reader.join();
     }
     if (d->seq) {

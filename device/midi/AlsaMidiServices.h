@@ -22,10 +22,11 @@ public:
     MidiBackendKind kind() const override { return MidiBackendKind::Alsa; }
 
     MIDIClientRef clientCreate(const QString &name, MIDINotifyProc notifyProc) override;
-    MIDIPortRef inputPortCreate(MIDIClientRef client, const QString &name,
-                                MIDIReadProc readProc) override;
+    MIDIPortRef
+    inputPortCreate(MIDIClientRef client, const QString &name, MIDIReadProc readProc) override;
     MIDIPortRef outputPortCreate(MIDIClientRef client, const QString &name) override;
-    bool portConnectSource(MIDIPortRef inputPort, MIDIEndpointRef source,
+    bool portConnectSource(MIDIPortRef inputPort,
+                           MIDIEndpointRef source,
                            quintptr connectionRef) override;
     bool portDisconnectSource(MIDIPortRef inputPort, MIDIEndpointRef source) override;
     int numberOfSources() const override;
@@ -33,7 +34,8 @@ public:
     int numberOfDestinations() const override;
     MIDIEndpointRef destination(int index) const override;
     QString displayName(MIDIEndpointRef endpoint) const override;
-    bool send(MIDIPortRef outputPort, MIDIEndpointRef destination,
+    bool send(MIDIPortRef outputPort,
+              MIDIEndpointRef destination,
               const MIDIPacketList &packets) override;
     bool received(MIDIEndpointRef virtualSource, const MIDIPacketList &packets) override;
     MIDIEndpointRef sourceCreate(MIDIClientRef client, const QString &name) override;

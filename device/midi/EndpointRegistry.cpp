@@ -12,16 +12,16 @@ struct EndpointRegistry::State
     QList<MIDIEndpointRef> destinations;
     QHash<MIDIEndpointRef, QString> names;
     QList<MIDINotification> pending;
+    bool burstPending = false; // something changed since the last burst
     bool flushPosted = false;
+    bool delivering = false;
     bool shutDown = false;
-    int deliveryDepth = 0;
 };
 
 EndpointRegistry::EndpointRegistry()
     : d(std::make_shared<State>())
     , m_context(new QObject)
-{
-}
+{}
 
 EndpointRegistry::~EndpointRegistry()
 {
@@ -77,6 +77,7 @@ void EndpointRegistry::queue(const MIDINotification &notification)
         return;
     if (notification.messageID != MIDINotificationMessageID::SetupChanged)
         d->pending.append(notification);
+    d->burstPending = true;
     if (!d->flushPosted) {
         d->flushPosted = true;
         std::weak_ptr<State> weak = d;
@@ -92,30 +93,39 @@ void EndpointRegistry::queue(const MIDINotification &notification)
 
 void EndpointRegistry::deliverPending(const std::shared_ptr<State> &d)
 {
-    QList<MIDINotification> burst;
     MIDINotifyProc notifyProc;
     {
         QMutexLocker lock(&d->mutex);
-        if (d->shutDown)
+        // A handler that waits in a nested event loop must not see later
+        // changes before the rest of its own burst: the running delivery
+        // picks them up when the handler returns.
+        if (d->shutDown || d->delivering)
             return;
-        burst.swap(d->pending);
-        d->flushPosted = false;
+        d->delivering = true;
         notifyProc = d->notifyProc;
-        ++d->deliveryDepth;
     }
-    burst.append({MIDINotificationMessageID::SetupChanged, 0, MIDIObjectType::Other});
-    for (const MIDINotification &notification : std::as_const(burst)) {
+    for (;;) {
+        QList<MIDINotification> burst;
         {
             QMutexLocker lock(&d->mutex);
-            if (d->shutDown)
-                break;
+            if (d->shutDown || !d->burstPending) {
+                d->flushPosted = false;
+                d->delivering = false;
+                return;
+            }
+            burst.swap(d->pending);
+            d->burstPending = false;
         }
-        // A handler may enter the event loop; notifications queued meanwhile
-        // form the next burst, which comes after this one's.
-        notifyProc(notification);
+        burst.append({MIDINotificationMessageID::SetupChanged, 0, MIDIObjectType::Other});
+        for (const MIDINotification &notification : std::as_const(burst)) {
+            {
+                QMutexLocker lock(&d->mutex);
+                if (d->shutDown)
+                    break;
+            }
+            notifyProc(notification);
+        }
     }
-    QMutexLocker lock(&d->mutex);
-    --d->deliveryDepth;
 }
 
 bool EndpointRegistry::contains(MIDIEndpointRef endpoint) const
@@ -149,9 +159,9 @@ int EndpointRegistry::count(MIDIObjectType type) const
 MIDIEndpointRef EndpointRegistry::at(MIDIObjectType type, int index) const
 {
     QMutexLocker lock(&d->mutex);
-    const QList<MIDIEndpointRef> *list = type == MIDIObjectType::Source ? &d->sources
+    const QList<MIDIEndpointRef> *list = type == MIDIObjectType::Source        ? &d->sources
                                          : type == MIDIObjectType::Destination ? &d->destinations
-                                                                                : nullptr;
+                                                                               : nullptr;
     if (!list || index < 0 || index >= list->size())
         return 0;
     return list->at(index);
@@ -176,7 +186,7 @@ void EndpointRegistry::shutdown()
         QMutexLocker lock(&d->mutex);
         d->shutDown = true;
         d->pending.clear();
-        delivering = d->deliveryDepth > 0;
+        delivering = d->delivering;
     }
     if (!m_context)
         return;

@@ -195,8 +195,8 @@ MIDIClientRef InProcessMidiServices::clientCreate(const QString &, MIDINotifyPro
     return client;
 }
 
-MIDIPortRef InProcessMidiServices::inputPortCreate(MIDIClientRef client, const QString &,
-                                                   MIDIReadProc readProc)
+MIDIPortRef
+InProcessMidiServices::inputPortCreate(MIDIClientRef client, const QString &, MIDIReadProc readProc)
 {
     QMutexLocker lock(&d->mutex);
     if (d->shutDown || !d->clients.contains(client))
@@ -218,13 +218,14 @@ MIDIPortRef InProcessMidiServices::outputPortCreate(MIDIClientRef client, const 
     return port;
 }
 
-bool InProcessMidiServices::portConnectSource(MIDIPortRef inputPort, MIDIEndpointRef source,
+bool InProcessMidiServices::portConnectSource(MIDIPortRef inputPort,
+                                              MIDIEndpointRef source,
                                               quintptr connectionRef)
 {
     QMutexLocker lock(&d->mutex);
     const auto port = d->ports.find(inputPort);
-    if (port == d->ports.end() || !port->input
-        || d->registry.type(source) != MIDIObjectType::Source)
+    if (port == d->ports.end() || !port->input ||
+        d->registry.type(source) != MIDIObjectType::Source)
         return false;
     port->connections.insert(source, connectionRef);
     return true;
@@ -262,14 +263,15 @@ QString InProcessMidiServices::displayName(MIDIEndpointRef endpoint) const
     return d->registry.name(endpoint);
 }
 
-bool InProcessMidiServices::send(MIDIPortRef outputPort, MIDIEndpointRef destination,
+bool InProcessMidiServices::send(MIDIPortRef outputPort,
+                                 MIDIEndpointRef destination,
                                  const MIDIPacketList &packets)
 {
     {
         QMutexLocker lock(&d->mutex);
         const auto port = d->ports.constFind(outputPort);
-        if (d->shutDown || port == d->ports.cend() || port->input
-            || !d->sinks.contains(destination))
+        if (d->shutDown || port == d->ports.cend() || port->input ||
+            !d->sinks.contains(destination))
             return false;
     }
     d->sysex->sendOrdinary(destination, normalised(packets));
@@ -362,7 +364,8 @@ MIDIEndpointRef InProcessMidiServices::addExternalDestination(const QString &nam
     if (d->shutDown)
         return 0;
     const MIDIEndpointRef destination = d->registry.add(MIDIObjectType::Destination, name);
-    d->sinks.insert(destination, sink ? std::move(sink) : [](const MIDIPacket &) {});
+    d->sinks.insert(
+        destination, sink ? std::move(sink) : [](const MIDIPacket &) {});
     return destination;
 }
 

@@ -20,10 +20,11 @@ public:
     MidiBackendKind kind() const override { return MidiBackendKind::InProcess; }
 
     MIDIClientRef clientCreate(const QString &name, MIDINotifyProc notifyProc) override;
-    MIDIPortRef inputPortCreate(MIDIClientRef client, const QString &name,
-                                MIDIReadProc readProc) override;
+    MIDIPortRef
+    inputPortCreate(MIDIClientRef client, const QString &name, MIDIReadProc readProc) override;
     MIDIPortRef outputPortCreate(MIDIClientRef client, const QString &name) override;
-    bool portConnectSource(MIDIPortRef inputPort, MIDIEndpointRef source,
+    bool portConnectSource(MIDIPortRef inputPort,
+                           MIDIEndpointRef source,
                            quintptr connectionRef) override;
     bool portDisconnectSource(MIDIPortRef inputPort, MIDIEndpointRef source) override;
     int numberOfSources() const override;
@@ -31,7 +32,8 @@ public:
     int numberOfDestinations() const override;
     MIDIEndpointRef destination(int index) const override;
     QString displayName(MIDIEndpointRef endpoint) const override;
-    bool send(MIDIPortRef outputPort, MIDIEndpointRef destination,
+    bool send(MIDIPortRef outputPort,
+              MIDIEndpointRef destination,
               const MIDIPacketList &packets) override;
     bool received(MIDIEndpointRef virtualSource, const MIDIPacketList &packets) override;
     MIDIEndpointRef sourceCreate(MIDIClientRef client, const QString &name) override;
@@ -51,7 +53,7 @@ public:
     // Unplugs the endpoint; a system-exclusive send to it fails as Unplugged.
     void removeExternalEndpoint(MIDIEndpointRef endpoint);
     // Bytes leaving an external source: split into one message per packet
-    // (running status resolved, system-exclusive in pieces of at most 256
+    // (running status resolved, system-exclusive in fragments of at most 256
     // bytes) and delivered to every port connected to it, in order.
     void injectFromSource(MIDIEndpointRef source, const QByteArray &bytes);
 

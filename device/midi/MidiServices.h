@@ -15,7 +15,7 @@
 //   display name of a removed endpoint can still be read.
 // - Read callbacks run on one receive thread, in arrival order. Each packet
 //   holds one channel message with its status byte (no running status) or a
-//   piece of at most 256 bytes of a system-exclusive message.
+//   fragment of at most 256 bytes of a system-exclusive message.
 // - After shutdown() (also run by the destructor) no callback runs.
 
 #include "device/midi/MidiTypes.h"
@@ -58,11 +58,11 @@ using MIDIReadProc = std::function<void(const MIDIPacketList &packets, quintptr 
 
 enum class MIDISysexStatus : int {
     Pending = 0,
-    Done,        // every byte was handed to the destination
-    Unplugged,   // the destination disappeared (or never existed)
-    WriteError,  // the backend could not write a chunk
-    TimedOut,    // no byte could be sent for timeoutMs
-    Cancelled,   // the services were shut down first
+    Done,       // every byte was handed to the destination
+    Unplugged,  // the destination disappeared (or never existed)
+    WriteError, // the backend could not write a chunk
+    TimedOut,   // no byte could be sent for timeoutMs
+    Cancelled,  // the services were shut down first
 };
 
 struct MIDISysexSendRequest;
@@ -119,13 +119,13 @@ public:
     // Handles are 0 when the backend cannot make the object; every operation
     // accepts 0 or a stale handle and then does nothing.
     virtual MIDIClientRef clientCreate(const QString &name, MIDINotifyProc notifyProc) = 0;
-    virtual MIDIPortRef inputPortCreate(MIDIClientRef client, const QString &name,
-                                        MIDIReadProc readProc) = 0;
+    virtual MIDIPortRef
+    inputPortCreate(MIDIClientRef client, const QString &name, MIDIReadProc readProc) = 0;
     virtual MIDIPortRef outputPortCreate(MIDIClientRef client, const QString &name) = 0;
     // Connecting a source already connected to the port only replaces its
     // connection reference: packets are never delivered twice.
-    virtual bool portConnectSource(MIDIPortRef inputPort, MIDIEndpointRef source,
-                                   quintptr connectionRef) = 0;
+    virtual bool
+    portConnectSource(MIDIPortRef inputPort, MIDIEndpointRef source, quintptr connectionRef) = 0;
     virtual bool portDisconnectSource(MIDIPortRef inputPort, MIDIEndpointRef source) = 0;
 
     virtual int numberOfSources() const = 0;
@@ -137,8 +137,8 @@ public:
 
     // Delivers the packets to the destination, in order, after any
     // system-exclusive send in flight to it has ended.
-    virtual bool send(MIDIPortRef outputPort, MIDIEndpointRef destination,
-                      const MIDIPacketList &packets) = 0;
+    virtual bool
+    send(MIDIPortRef outputPort, MIDIEndpointRef destination, const MIDIPacketList &packets) = 0;
     // Every port connected to our virtual source receives the packets.
     virtual bool received(MIDIEndpointRef virtualSource, const MIDIPacketList &packets) = 0;
     // A source other programs can read; notified like any other source.

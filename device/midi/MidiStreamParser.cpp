@@ -1,9 +1,8 @@
 #include "device/midi/MidiStreamParser.h"
 
-MidiStreamParser::MidiStreamParser(int maxSysexPiece)
-    : m_maxSysexPiece(qBound(1, maxSysexPiece, MIDIPacket::kMaxData))
-{
-}
+MidiStreamParser::MidiStreamParser(int maxSysexFragment)
+    : m_maxSysexFragment(qBound(1, maxSysexFragment, MIDIPacket::kMaxData))
+{}
 
 int MidiStreamParser::messageLength(quint8 status)
 {
@@ -34,7 +33,7 @@ int MidiStreamParser::messageLength(quint8 status)
     }
 }
 
-void MidiStreamParser::emitSysexPiece(MIDIPacketList &out)
+void MidiStreamParser::emitSysexFragment(MIDIPacketList &out)
 {
     if (m_sysex.length > 0)
         out.append(m_sysex);
@@ -58,15 +57,15 @@ void MidiStreamParser::feed(const quint8 *bytes, int count, MIDIPacketList &out)
                 m_sysex.data[m_sysex.length++] = byte;
                 if (byte == 0xF7) {
                     m_inSysex = false;
-                    emitSysexPiece(out);
-                } else if (m_sysex.length >= m_maxSysexPiece) {
-                    emitSysexPiece(out);
+                    emitSysexFragment(out);
+                } else if (m_sysex.length >= m_maxSysexFragment) {
+                    emitSysexFragment(out);
                 }
                 continue;
             }
             // Any other status ends the message without its F7.
             m_inSysex = false;
-            emitSysexPiece(out);
+            emitSysexFragment(out);
         }
 
         if (byte >= 0x80) {
@@ -114,13 +113,13 @@ void MidiStreamParser::feed(const quint8 *bytes, int count, MIDIPacketList &out)
         }
     }
     if (m_inSysex)
-        emitSysexPiece(out);
+        emitSysexFragment(out);
 }
 
 void MidiStreamParser::flush(MIDIPacketList &out)
 {
     if (m_inSysex)
-        emitSysexPiece(out);
+        emitSysexFragment(out);
     m_inSysex = false;
     m_count = 0;
 }
@@ -134,9 +133,9 @@ void MidiStreamParser::reset()
     m_sysex.length = 0;
 }
 
-MIDIPacketList MidiStreamParser::split(const QByteArray &bytes, int maxSysexPiece)
+MIDIPacketList MidiStreamParser::split(const QByteArray &bytes, int maxSysexFragment)
 {
-    MidiStreamParser parser(maxSysexPiece);
+    MidiStreamParser parser(maxSysexFragment);
     MIDIPacketList out;
     parser.feed(bytes, out);
     parser.flush(out);

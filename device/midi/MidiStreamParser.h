@@ -3,7 +3,7 @@
 // Cuts a MIDI byte stream into the packets the layer delivers: one channel
 // or system common message per packet with its status byte (running status
 // written out), each real-time byte on its own, and system-exclusive data in
-// pieces of at most maxSysexPiece bytes, a piece ending at the F7 or with the
+// fragments of at most maxSysexFragment bytes, a fragment ending at the F7 or with the
 // bytes fed so far (a message arriving bit by bit is handed on as it comes,
 // like a device's USB packets). Data bytes
 // without a status and unfinished messages cut short by a new status are
@@ -14,7 +14,7 @@
 class MidiStreamParser
 {
 public:
-    explicit MidiStreamParser(int maxSysexPiece = MIDIPacket::kMaxData);
+    explicit MidiStreamParser(int maxSysexFragment = MIDIPacket::kMaxData);
 
     // Appends the finished packets to out; an unfinished channel message
     // waits for the next call.
@@ -23,7 +23,7 @@ public:
     {
         feed(reinterpret_cast<const quint8 *>(bytes.constData()), int(bytes.size()), out);
     }
-    // Hands over a system-exclusive piece still open (for a stream that ends
+    // Hands over a system-exclusive fragment still open (for a stream that ends
     // inside one) and forgets any other unfinished message.
     void flush(MIDIPacketList &out);
     void reset();
@@ -34,12 +34,12 @@ public:
 
     // The packets of one complete chunk of bytes.
     static MIDIPacketList split(const QByteArray &bytes,
-                                int maxSysexPiece = MIDIPacket::kMaxData);
+                                int maxSysexFragment = MIDIPacket::kMaxData);
 
 private:
-    void emitSysexPiece(MIDIPacketList &out);
+    void emitSysexFragment(MIDIPacketList &out);
 
-    int m_maxSysexPiece;
+    int m_maxSysexFragment;
     bool m_inSysex = false;
     quint8 m_runningStatus = 0;
     int m_expected = 0; // bytes of the current message, status included

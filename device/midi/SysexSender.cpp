@@ -9,8 +9,7 @@ using Clock = std::chrono::steady_clock;
 SysexSender::SysexSender(Hooks hooks)
     : m_hooks(std::move(hooks))
     , m_context(new QObject)
-{
-}
+{}
 
 SysexSender::~SysexSender()
 {
@@ -154,8 +153,8 @@ MIDISysexStatus SysexSender::transfer(const Job &job)
 
         const int count = int(qMin<quint32>(quint32(m_chunkSize.load()), job.length - offset));
         int written = 0;
-        const ChunkResult result = m_hooks.writeChunk(request->destination, request->data,
-                                                      int(offset), count, &written);
+        const ChunkResult result =
+            m_hooks.writeChunk(request->destination, request->data, int(offset), count, &written);
         if (result == ChunkResult::Stalled) {
             if (Clock::now() - lastProgress >= timeout)
                 return MIDISysexStatus::TimedOut;
@@ -167,7 +166,7 @@ MIDISysexStatus SysexSender::transfer(const Job &job)
             offset += quint32(qBound(0, written, count));
             request->bytesToSend = job.length - offset;
             return m_hooks.destinationAlive(request->destination) ? MIDISysexStatus::WriteError
-                                                                   : MIDISysexStatus::Unplugged;
+                                                                  : MIDISysexStatus::Unplugged;
         }
 
         offset += quint32(count);

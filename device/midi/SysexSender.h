@@ -29,8 +29,8 @@ public:
         std::function<bool(MIDIEndpointRef destination)> destinationAlive;
         // Worker thread. Writes bytes [offset, offset + count) of the data;
         // on failure *written tells how many of them left.
-        std::function<ChunkResult(MIDIEndpointRef destination, const quint8 *data, int offset,
-                                  int count, int *written)>
+        std::function<ChunkResult(
+            MIDIEndpointRef destination, const quint8 *data, int offset, int count, int *written)>
             writeChunk;
         // Any thread, called with the sender's lock held so ordinary
         // messages keep their order.

@@ -106,10 +106,10 @@ void SimulatedDevice::setReplyDelayMs(int ms)
     m_replyDelayMs = qMax(0, ms);
 }
 
-void SimulatedDevice::setReplySplit(const QList<int> &pieceSizes)
+void SimulatedDevice::setReplySplit(const QList<int> &fragmentSizes)
 {
     QMutexLocker lock(&m_mutex);
-    m_replySplit = pieceSizes;
+    m_replySplit = fragmentSizes;
 }
 
 void SimulatedDevice::setReplyCopies(int copies)
@@ -242,8 +242,8 @@ void SimulatedDevice::receive(int port, const MIDIPacket &packet)
                 }
             } else if (byte >= 0x80 && n == 0) {
                 // The layer hands over one channel message per packet.
-                channel.append(QByteArray(reinterpret_cast<const char *>(packet.data.data()),
-                                          packet.length));
+                channel.append(
+                    QByteArray(reinterpret_cast<const char *>(packet.data.data()), packet.length));
                 break;
             }
         }
@@ -287,7 +287,7 @@ void SimulatedDevice::finishMessage(int port, const QByteArray &bytes)
 void SimulatedDevice::answerQuery()
 {
     QByteArray reply;
-    QList<int> pieces;
+    QList<int> fragments;
     int copies = 1;
     int delayMs = 0;
     {
@@ -295,14 +295,14 @@ void SimulatedDevice::answerQuery()
         reply = m_reply;
         if (m_corruptIndex >= 0 && m_corruptIndex < reply.size())
             reply[m_corruptIndex] = char(m_corruptValue);
-        pieces = m_replySplit;
+        fragments = m_replySplit;
         copies = m_replyCopies;
         delayMs = m_replyDelayMs;
     }
     if (reply.isEmpty() || copies == 0)
         return;
     if (delayMs == 0) {
-        injectReply(reply, pieces, copies);
+        injectReply(reply, fragments, copies);
         return;
     }
     // The delay runs on the device's own thread; the answer is dropped when
@@ -310,20 +310,20 @@ void SimulatedDevice::answerQuery()
     QPointer<SimulatedDevice> self(this);
     QMetaObject::invokeMethod(
         this,
-        [self, reply, pieces, copies, delayMs] {
-            QTimer::singleShot(delayMs, self, [self, reply, pieces, copies] {
+        [self, reply, fragments, copies, delayMs] {
+            QTimer::singleShot(delayMs, self, [self, reply, fragments, copies] {
                 if (self)
-                    self->injectReply(reply, pieces, copies);
+                    self->injectReply(reply, fragments, copies);
             });
         },
         Qt::QueuedConnection);
 }
 
-void SimulatedDevice::injectReply(const QByteArray &reply, const QList<int> &pieces, int copies)
+void SimulatedDevice::injectReply(const QByteArray &reply, const QList<int> &fragments, int copies)
 {
     for (int copy = 0; copy < copies; ++copy) {
         int offset = 0;
-        for (int size : pieces) {
+        for (int size : fragments) {
             if (offset >= reply.size())
                 break;
             sendBytes(reply.mid(offset, size), 1);

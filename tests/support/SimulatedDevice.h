@@ -23,9 +23,9 @@ public:
 
     struct Message
     {
-        int port = 0;       // 1 or 2
-        qint64 timeMs = 0;  // by the device's clock when the message ended
-        QByteArray bytes;   // a whole system-exclusive message or one channel message
+        int port = 0;      // 1 or 2
+        qint64 timeMs = 0; // by the device's clock when the message ended
+        QByteArray bytes;  // a whole system-exclusive message or one channel message
     };
 
     explicit SimulatedDevice(InProcessMidiServices &services, QObject *parent = nullptr);
@@ -48,8 +48,8 @@ public:
     void setQueryReply(const QByteArray &reply);
     // Faults of the answer, cleared by clearReplyFaults().
     void setReplyDelayMs(int ms);
-    void setReplySplit(const QList<int> &pieceSizes); // injected piece by piece
-    void setReplyCopies(int copies);                  // 0 withholds it, 2 duplicates it
+    void setReplySplit(const QList<int> &fragmentSizes); // injected fragment by fragment
+    void setReplyCopies(int copies);                     // 0 withholds it, 2 duplicates it
     void setReplyCorruption(int byteIndex, quint8 value);
     void clearReplyFaults();
 
@@ -82,7 +82,7 @@ private:
     void receive(int port, const MIDIPacket &packet);
     void finishMessage(int port, const QByteArray &bytes);
     void answerQuery();
-    void injectReply(const QByteArray &reply, const QList<int> &pieces, int copies);
+    void injectReply(const QByteArray &reply, const QList<int> &fragments, int copies);
 
     InProcessMidiServices &m_services;
     mutable QMutex m_mutex;

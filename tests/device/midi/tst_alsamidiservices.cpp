@@ -62,8 +62,8 @@ private slots:
         row("stop", "FC", SND_SEQ_EVENT_STOP);
         row("reset", "FF", SND_SEQ_EVENT_RESET);
         row("whole sysex", "F0001B487A01F7", SND_SEQ_EVENT_SYSEX);
-        row("sysex middle piece", "0102030405", SND_SEQ_EVENT_SYSEX);
-        row("sysex last piece is only the end", "F7", SND_SEQ_EVENT_SYSEX);
+        row("sysex middle fragment", "0102030405", SND_SEQ_EVENT_SYSEX);
+        row("sysex last fragment is only the end", "F7", SND_SEQ_EVENT_SYSEX);
     }
 
     void eventsRoundTrip()
@@ -130,8 +130,8 @@ private slots:
 
     void deviceNamesArePresentedAsTheSystemExpects()
     {
-        constexpr unsigned duplex = SND_SEQ_PORT_CAP_READ | SND_SEQ_PORT_CAP_SUBS_READ
-                                    | SND_SEQ_PORT_CAP_WRITE | SND_SEQ_PORT_CAP_SUBS_WRITE;
+        constexpr unsigned duplex = SND_SEQ_PORT_CAP_READ | SND_SEQ_PORT_CAP_SUBS_READ |
+                                    SND_SEQ_PORT_CAP_WRITE | SND_SEQ_PORT_CAP_SUBS_WRITE;
         constexpr unsigned readOnly = SND_SEQ_PORT_CAP_READ | SND_SEQ_PORT_CAP_SUBS_READ;
         const QList<AlsaPortInfo> ports = {
             {0, 1, "System", "Announce", readOnly},
@@ -145,12 +145,9 @@ private slots:
             {129, 2, "Other App", "Private", SND_SEQ_PORT_CAP_WRITE},
         };
         const QList<AlsaEndpointInfo> expected = {
-            {14, 0, true, "Midi Through Port-0"},
-            {24, 1, true, "TRCOM Port 2"},
-            {24, 0, true, "TRCOM Port 1"},
-            {14, 0, false, "Midi Through Port-0"},
-            {24, 1, false, "TRCOM Port 2"},
-            {24, 0, false, "TRCOM Port 1"},
+            {14, 0, true, "Midi Through Port-0"}, {24, 1, true, "TRCOM Port 2"},
+            {24, 0, true, "TRCOM Port 1"},        {14, 0, false, "Midi Through Port-0"},
+            {24, 1, false, "TRCOM Port 2"},       {24, 0, false, "TRCOM Port 1"},
             {129, 1, false, "Other App"}, // nameless port: the client's name
         };
         const QList<AlsaEndpointInfo> endpoints = AlsaPortNames::endpoints(ports, 128);

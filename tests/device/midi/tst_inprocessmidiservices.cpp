@@ -1,10 +1,12 @@
 #include "device/midi/InProcessMidiServices.h"
 
+#include <QEventLoop>
 #include <QMutex>
 #include <QMutexLocker>
 #include <QSignalSpy>
 #include <QTest>
 #include <QThread>
+#include <QTimer>
 
 namespace {
 
@@ -53,17 +55,16 @@ struct Recorder
     {
         client = services.clientCreate("Trevasko MIDI Client", [this](const MIDINotification &n) {
             notifiedInsideCall |= insideCall;
-            seen.append({n, QThread::currentThread() == qApp->thread(),
-                         services.numberOfSources(), services.numberOfDestinations(),
-                         services.displayName(n.child)});
+            seen.append({n, QThread::currentThread() == qApp->thread(), services.numberOfSources(),
+                         services.numberOfDestinations(), services.displayName(n.child)});
         });
-        in = services.inputPortCreate(client, "Trevasko MIDI Client In Port",
-                                      [this](const MIDIPacketList &packets, quintptr ref) {
-                                          QMutexLocker lock(&mutex);
-                                          for (const MIDIPacket &p : packets)
-                                              reads.append({bytesOf(p), ref,
-                                                            QThread::currentThread()});
-                                      });
+        in = services.inputPortCreate(
+            client, "Trevasko MIDI Client In Port",
+            [this](const MIDIPacketList &packets, quintptr ref) {
+                QMutexLocker lock(&mutex);
+                for (const MIDIPacket &p : packets)
+                    reads.append({bytesOf(p), ref, QThread::currentThread()});
+            });
         out = services.outputPortCreate(client, "Trevasko MIDI Client Out Port");
     }
 
@@ -131,6 +132,35 @@ private slots:
         QCOMPARE(r.seen[0].sources, 0);
         QCOMPARE(r.seen[0].childName, QString("Synth Out")); // still readable when gone
         QCOMPARE(r.seen[1].notification.messageID, Id::SetupChanged);
+    }
+
+    void handlerWaitingInANestedLoopKeepsTheOrder()
+    {
+        // The device manager waits for its query inside a notification
+        // handler; changes meanwhile must not overtake the rest of the burst.
+        InProcessMidiServices services;
+        QList<QPair<MIDINotificationMessageID, QString>> seen;
+        MIDIEndpointRef a = 0;
+        bool waited = false;
+        services.clientCreate("c", [&](const MIDINotification &n) {
+            seen.append({n.messageID, services.displayName(n.child)});
+            if (!waited && n.child == a) {
+                waited = true;
+                services.removeExternalEndpoint(a);
+                QEventLoop loop;
+                QTimer::singleShot(30, &loop, &QEventLoop::quit);
+                loop.exec();
+            }
+        });
+        a = services.addExternalSource("A");
+        services.addExternalSource("B");
+        QTRY_COMPARE(seen.size(), 5);
+        using P = QPair<MIDINotificationMessageID, QString>;
+        QCOMPARE(seen, (QList<P>{{Id::ObjectAdded, "A"},
+                                 {Id::ObjectAdded, "B"},
+                                 {Id::SetupChanged, ""},
+                                 {Id::ObjectRemoved, "A"},
+                                 {Id::SetupChanged, ""}}));
     }
 
     void ownVirtualSourceIsEnumeratedAndNotified()

@@ -11,8 +11,7 @@ private:
     {
         QStringList out;
         for (const MIDIPacket &packet : packets)
-            out.append(QByteArray(reinterpret_cast<const char *>(packet.data.data()),
-                                  packet.length)
+            out.append(QByteArray(reinterpret_cast<const char *>(packet.data.data()), packet.length)
                            .toHex(' ')
                            .toUpper());
         return out;
@@ -27,7 +26,8 @@ private slots:
         QTest::newRow("two messages in one packet")
             << QByteArray::fromHex("B02840903C7F") << QStringList{"B0 28 40", "90 3C 7F"};
         QTest::newRow("running status written out")
-            << QByteArray::fromHex("903C7F3D7F3E00") << QStringList{"90 3C 7F", "90 3D 7F", "90 3E 00"};
+            << QByteArray::fromHex("903C7F3D7F3E00")
+            << QStringList{"90 3C 7F", "90 3D 7F", "90 3E 00"};
         QTest::newRow("two-byte messages")
             << QByteArray::fromHex("C005D040") << QStringList{"C0 05", "D0 40"};
         QTest::newRow("real-time inside a message")
@@ -53,7 +53,7 @@ private slots:
         QCOMPARE(hexPackets(MidiStreamParser::split(input)), packets);
     }
 
-    void longSysexComesInPiecesAcrossFeeds()
+    void longSysexComesInFragmentsAcrossFeeds()
     {
         QByteArray message(600, '\x11');
         message[0] = char(0xF0);
@@ -61,12 +61,12 @@ private slots:
 
         MidiStreamParser parser;
         MIDIPacketList packets;
-        // Fed in odd pieces, as a device would deliver it.
+        // Fed in odd fragments, as a device would deliver it.
         parser.feed(message.left(100), packets);
         parser.feed(message.mid(100, 300), packets);
         parser.feed(message.mid(400), packets);
 
-        // Pieces end at 256 bytes and with what has arrived.
+        // Fragments end at 256 bytes and with what has arrived.
         QList<int> lengths;
         for (const MIDIPacket &packet : packets)
             lengths.append(packet.length);

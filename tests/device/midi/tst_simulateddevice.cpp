@@ -37,8 +37,8 @@ struct Host
 
     Host()
     {
-        client = services.clientCreate("Trevasko MIDI Client",
-                                       [this](const MIDINotification &n) { notifications.append(n); });
+        client = services.clientCreate(
+            "Trevasko MIDI Client", [this](const MIDINotification &n) { notifications.append(n); });
         in = services.inputPortCreate(client, "In", [this](const MIDIPacketList &list, quintptr) {
             QMutexLocker lock(&mutex);
             for (const MIDIPacket &p : list)
@@ -98,8 +98,8 @@ private slots:
             QCOMPARE(host.notifications[i].messageID, Id::ObjectAdded);
             names << host.services.displayName(host.notifications[i].child);
         }
-        QCOMPARE(names, (QStringList{"TRCOM Port 1", "TRCOM Port 1", "TRCOM Port 2",
-                                     "TRCOM Port 2"}));
+        QCOMPARE(names,
+                 (QStringList{"TRCOM Port 1", "TRCOM Port 1", "TRCOM Port 2", "TRCOM Port 2"}));
         QCOMPARE(host.notifications[0].childType, MIDIObjectType::Source);
         QCOMPARE(host.notifications[1].childType, MIDIObjectType::Destination);
         QCOMPARE(host.notifications[4].messageID, Id::SetupChanged);
