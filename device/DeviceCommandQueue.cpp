@@ -14,11 +14,6 @@ DeviceCommandQueue::DeviceCommandQueue(TimerService &timers,
     connect(m_fifoTimer, &EngineTimer::timeout, this, &DeviceCommandQueue::slotDrainSysexFIFO);
 }
 
-bool DeviceCommandQueue::isRunning() const
-{
-    return m_fifoTimer->isActive();
-}
-
 void DeviceCommandQueue::replaceWith(const QList<DeviceCommand> &sequence)
 {
     m_fifoTimer->stop();

@@ -52,7 +52,6 @@ public:
     void setCalibrationState(const QString &state) { m_calibrationState = state; }
 
     int pendingCount() const { return int(m_fifo.size()); }
-    bool isRunning() const;
 
 public slots:
     void slotDrainSysexFIFO();

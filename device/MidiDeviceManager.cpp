@@ -70,6 +70,8 @@ void MidiDeviceManager::init()
     connect(m_commandQueue, &DeviceCommandQueue::signalStopStandaloneCalibration, this,
             &MidiDeviceManager::signalStopStandaloneCalibration);
     createAppMidiClient();
+    connect(&m_formatter, &MidiFormatOutput::signalSendMidiPacketList, this,
+            &MidiDeviceManager::hosted_slotSendPacket);
 }
 
 MidiDeviceManager::~MidiDeviceManager()
@@ -95,8 +97,8 @@ void MidiDeviceManager::createAppMidiClient()
     m_deviceInPort = m_services.inputPortCreate(
         m_midiClient, QStringLiteral("Trevasko MIDI Client In Port"),
         [this](const MIDIPacketList &packets, quintptr) { incomingMidi(packets); });
-    m_outPort = m_services.outputPortCreate(m_midiClient,
-                                            QStringLiteral("Trevasko MIDI Client Out Port"));
+    m_outPort =
+        m_services.outputPortCreate(m_midiClient, QStringLiteral("Trevasko MIDI Client Out Port"));
 }
 
 QString MidiDeviceManager::getDisplayName(MIDIEndpointRef endpoint) const
@@ -287,8 +289,7 @@ void MidiDeviceManager::hosted_slotParsePacket(const MIDIPacket *packet)
     emit hosted_signalParsePacket(packet);
 }
 
-void MidiDeviceManager::midiInputIncomingMidi(const MIDIPacketList &packets,
-                                              quintptr connectionRef)
+void MidiDeviceManager::midiInputIncomingMidi(const MIDIPacketList &packets, quintptr connectionRef)
 {
     QString name;
     {
@@ -331,9 +332,8 @@ void MidiDeviceManager::slotHostedOnOff(bool onOff)
 {
     if (onOff) {
         m_commandQueue->replaceWith({command(_fw_scenechange_on_persist),
-                                     command(_fw_nav_standalone_on_persist),
-                                     command(_fw_tether_on), command(_fw_standalone_off),
-                                     command(_fw_nav_standalone_off)});
+                                     command(_fw_nav_standalone_on_persist), command(_fw_tether_on),
+                                     command(_fw_standalone_off), command(_fw_nav_standalone_off)});
     } else {
         m_commandQueue->replaceWith({command(_fw_tether_off), command(_fw_standalone_on),
                                      command(_fw_nav_standalone_on_persist),
@@ -395,8 +395,8 @@ bool MidiDeviceManager::slotSendSysEx(const QString &messageID,
     }
     if (!bytes || len <= 0) {
         // An empty firmware image, say: there is nothing defined to send.
-        qDebug().noquote() << QStringLiteral("WARNING: Send SysEx \"%1\" has no bytes; not sent.")
-                                  .arg(messageID);
+        qDebug().noquote()
+            << QStringLiteral("WARNING: Send SysEx \"%1\" has no bytes; not sent.").arg(messageID);
         if (firmware)
             emit signalFwTransferFailed();
         return false;

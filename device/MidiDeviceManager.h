@@ -4,6 +4,7 @@
 #include "device/SysExAssembler.h"
 #include "device/midi/MidiServices.h"
 #include "device/midi/MidiTypes.h"
+#include "hosted/MidiFormatOutput.h"
 
 #include <QByteArray>
 #include <QHash>
@@ -66,6 +67,9 @@ public:
     // A system-exclusive send is in flight or waiting for its turn.
     bool isSysExBusy() const { return m_sysExInFlight || !m_sysExWaiting.isEmpty(); }
     int pendingCommandCount() const { return m_commandQueue->pendingCount(); }
+    // The hosted MIDI output formatter: the modlines' MIDI requests go to its
+    // slots, and its packets leave through hosted_slotSendPacket.
+    MidiFormatOutput *formatter() { return &m_formatter; }
 
 public slots:
     void hosted_slotRepopulateMidiSourceDests();
@@ -140,6 +144,7 @@ private:
     MIDIEndpointRef m_deviceDestination = 0;
     SysExAssembler m_assembler; // receive thread only
     std::atomic<bool> m_queryReplySeen{false};
+    MidiFormatOutput m_formatter;
     DeviceMenuMap m_destinationMap;
     DeviceMenuMap m_inputSourceMap;
 

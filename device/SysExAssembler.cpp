@@ -47,9 +47,9 @@ void SysExAssembler::feed(const MIDIPacket &packet,
                 continue; // a stray end closes nothing
             const bool tooLong = m_overflow || m_buffer.size() + 1 > kMaxMessage;
             if (tooLong) {
-                qDebug().noquote() << QStringLiteral(
-                                          "WARNING: Incoming SysEx longer than %1 bytes discarded.")
-                                          .arg(kMaxMessage);
+                qDebug().noquote()
+                    << QStringLiteral("WARNING: Incoming SysEx longer than %1 bytes discarded.")
+                           .arg(kMaxMessage);
             } else {
                 m_buffer.append(char(kSysExEnd));
                 onMessage(m_buffer);

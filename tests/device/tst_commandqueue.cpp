@@ -2,6 +2,7 @@
 #include "device/sysex/SysExCommands.h"
 #include "hosted/TimerService.h"
 
+#include "RealThreadTestMain.h"
 #include "SimulatedDevice.h"
 
 #include <QSignalSpy>
@@ -183,5 +184,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(CommandQueueTest)
+TREVASKO_REAL_THREAD_TEST_MAIN(CommandQueueTest)
 #include "tst_commandqueue.moc"

@@ -1,7 +1,9 @@
 #include "device/MidiDeviceManager.h"
 #include "device/MidiParse.h"
+#include "device/SysExComposer.h"
 #include "hosted/TimerService.h"
 
+#include "RealThreadTestMain.h"
 #include "SimulatedDevice.h"
 
 #include <QSignalSpy>
@@ -36,10 +38,7 @@ struct Link
         QObject::connect(&manager, &MidiDeviceManager::hosted_signalMidiInputSourceMenus,
                          [this](const DeviceMenuMap &m) { sourceMenus.append(m); });
     }
-    ~Link()
-    {
-        device.unplug();
-    }
+    ~Link() { device.unplug(); }
     // Lets notifications and deliveries settle.
     void settle()
     {
@@ -150,8 +149,9 @@ private slots:
         QTest::newRow("90 bytes") << firmwareReply(90) << QList<int>{} << 1 << 0;
         QTest::newRow("92 bytes") << firmwareReply(92) << QList<int>{} << 1 << 0;
         QTest::newRow("marker at 3") << firmwareReply(91, 3) << QList<int>{} << 1 << 0;
-        QTest::newRow("no marker") << QByteArray(91, 0x00).replace(0, 1, "\xF0").replace(90, 1, "\xF7")
-                                   << QList<int>{} << 1 << 0;
+        QTest::newRow("no marker")
+            << QByteArray(91, 0x00).replace(0, 1, "\xF0").replace(90, 1, "\xF7") << QList<int>{}
+            << 1 << 0;
     }
     void theReplyIsRecognisedOncePerQuery()
     {
@@ -180,6 +180,20 @@ private slots:
         QCOMPARE(replies.size(), 2 * passedOn);
     }
 
+    void theReplyReachesTheComposerOnItsThread()
+    {
+        Link link;
+        SysExComposer composer;
+        QObject::connect(&link.manager, &MidiDeviceManager::signalProcessFwQueryReply, &composer,
+                         &SysExComposer::slotGetConnectedVersion);
+        QSignalSpy versions(&composer, &SysExComposer::signalSendBuildNums);
+        link.device.setQueryReply(firmwareReply());
+        link.device.plug();
+        // Every reply passed on is reported, parsed or not.
+        QTRY_COMPARE(versions.size(), 1);
+        QCOMPARE(versions.at(0).at(0).toInt(), 0);
+    }
+
     void sensorUpdatesFlowInHostedModeOnly()
     {
         Link link;
@@ -187,9 +201,12 @@ private slots:
         QObject::connect(&link.manager, &MidiDeviceManager::hosted_signalParsePacket, &parser,
                          &MidiParse::slotParsePacket, Qt::DirectConnection);
         QList<QPair<int, int>> updates;
-        QObject::connect(&parser, &MidiParse::signalUpdateSensor, &parser,
-                         [&](int cc, int value) { updates.append({cc, value}); },
-                         Qt::QueuedConnection);
+        QObject::connect(
+            &parser, &MidiParse::signalUpdateSensor, &parser,
+            [&](int cc, int value) {
+                updates.append({cc, value});
+            },
+            Qt::QueuedConnection);
         QSignalSpy replies(&link.manager, &MidiDeviceManager::signalProcessFwQueryReply);
         link.device.setQueryReply(firmwareReply());
 
@@ -217,8 +234,8 @@ private slots:
         QObject::connect(
             &link.manager, &MidiDeviceManager::hosted_signalParseMidiInputPacket, &link.manager,
             [&](const MIDIPacket *p, const QString &name) {
-                heard.append({name, QByteArray(reinterpret_cast<const char *>(p->data.data()),
-                                               p->length)});
+                heard.append(
+                    {name, QByteArray(reinterpret_cast<const char *>(p->data.data()), p->length)});
             },
             Qt::DirectConnection);
         QList<QByteArray> synthGot;
@@ -236,15 +253,18 @@ private slots:
         link.manager.hosted_slotSendPacket("Trevasko Share", cc);
         link.manager.hosted_slotSendPacket("trevasko share", cc); // no such destination
         link.manager.hosted_slotSendPacket("TRCOM PORT 1", MIDIPacket::fromBytes({0xB0, 50, 65}));
-        link.manager.hosted_slotSendPacket("Trevasko Expander", MIDIPacket::fromBytes({0x90, 60, 1}));
+        link.manager.hosted_slotSendPacket("Trevasko Expander",
+                                           MIDIPacket::fromBytes({0x90, 60, 1}));
         link.manager.hosted_slotSendPacket("Synth", MIDIPacket::fromBytes({0xC0, 5}));
         link.manager.hosted_slotSendPacket("Nowhere", cc);
+        // The formatter's packets take the same road.
+        link.manager.formatter()->slotCC("TRCOM Port 1", 1, 51, 66);
         link.settle();
 
         QCOMPARE(heard, (QList<QPair<QString, QByteArray>>{
                             {"Trevasko Share", QByteArray::fromHex("B00764")}}));
-        QCOMPARE(link.device.controlChanges(1), (QList<QPair<int, int>>{{50, 65}}));
-        QCOMPARE(link.device.channelMessages().size(), 2);
+        QCOMPARE(link.device.controlChanges(1), (QList<QPair<int, int>>{{50, 65}, {51, 66}}));
+        QCOMPARE(link.device.channelMessages().size(), 3);
         QCOMPARE(link.device.channelMessages().at(1).port, 2);
         QMutexLocker lock(&synthMutex);
         QCOMPARE(synthGot, QList<QByteArray>{QByteArray::fromHex("C005")});
@@ -259,8 +279,8 @@ private slots:
             &link.manager, &MidiDeviceManager::hosted_signalParseMidiInputPacket, &link.manager,
             [&](const MIDIPacket *p, const QString &name) {
                 QMutexLocker lock(&mutex);
-                heard.append({name, QByteArray(reinterpret_cast<const char *>(p->data.data()),
-                                               p->length)});
+                heard.append(
+                    {name, QByteArray(reinterpret_cast<const char *>(p->data.data()), p->length)});
             },
             Qt::DirectConnection);
         const MIDIEndpointRef early = link.services.addExternalSource("Early");
@@ -287,5 +307,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(DeviceManagerTest)
+TREVASKO_REAL_THREAD_TEST_MAIN(DeviceManagerTest)
 #include "tst_devicemanager.moc"

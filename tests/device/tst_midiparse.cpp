@@ -24,8 +24,8 @@ struct AssemblyRecord
         assembler.feed(
             packetOf(bytes), hosted, [this](const QByteArray &m) { messages.append(m); },
             [this](const MIDIPacket &p) {
-                handedOn.append(QByteArray(reinterpret_cast<const char *>(p.data.data()),
-                                           p.length));
+                handedOn.append(
+                    QByteArray(reinterpret_cast<const char *>(p.data.data()), p.length));
             });
     }
 };
@@ -99,9 +99,8 @@ private slots:
         r.feed(QByteArray::fromHex("F00102F00304F7"));
         // Real-time bytes never enter the buffer.
         r.feed(QByteArray::fromHex("F005F806FEF7"));
-        QCOMPARE(r.messages,
-                 (QList<QByteArray>{QByteArray::fromHex("F00304F7"),
-                                    QByteArray::fromHex("F00506F7")}));
+        QCOMPARE(r.messages, (QList<QByteArray>{QByteArray::fromHex("F00304F7"),
+                                                QByteArray::fromHex("F00506F7")}));
 
         // A channel status byte ends an unfinished message; its packet is an
         // ordinary one.
@@ -129,7 +128,8 @@ private slots:
         QCOMPARE(r.messages.first(), longest);
 
         r.messages.clear();
-        QTest::ignoreMessage(QtDebugMsg, "WARNING: Incoming SysEx longer than 4096 bytes discarded.");
+        QTest::ignoreMessage(QtDebugMsg,
+                             "WARNING: Incoming SysEx longer than 4096 bytes discarded.");
         const QByteArray tooLong = message(SysExAssembler::kMaxMessage + 1);
         for (int i = 0; i < tooLong.size(); i += 256)
             r.feed(tooLong.mid(i, 256));

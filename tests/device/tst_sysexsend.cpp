@@ -1,7 +1,9 @@
 #include "device/MidiDeviceManager.h"
+#include "device/SysExComposer.h"
 #include "device/sysex/SysExCommands.h"
 #include "hosted/TimerService.h"
 
+#include "RealThreadTestMain.h"
 #include "SimulatedDevice.h"
 
 #include <QSignalSpy>
@@ -123,11 +125,11 @@ private slots:
         s.device.unplug();
         s.settle();
         QSignalSpy failed(&s.manager, &MidiDeviceManager::signalFwTransferFailed);
-        QTest::ignoreMessage(QtDebugMsg,
-                             "WARNING: Send SysEx Matching Destination: \"TRCOM Port 1\" NOT Found.");
+        QTest::ignoreMessage(
+            QtDebugMsg, "WARNING: Send SysEx Matching Destination: \"TRCOM Port 1\" NOT Found.");
         QVERIFY(!s.send("message", image(43)));
-        QTest::ignoreMessage(QtDebugMsg,
-                             "WARNING: Send SysEx Matching Destination: \"TRCOM Port 1\" NOT Found.");
+        QTest::ignoreMessage(
+            QtDebugMsg, "WARNING: Send SysEx Matching Destination: \"TRCOM Port 1\" NOT Found.");
         QVERIFY(!s.send("update firmware", image(100)));
         QCOMPARE(failed.size(), 1);
     }
@@ -211,7 +213,21 @@ private slots:
                                kFirmwareQueryLength);
         QCOMPARE(s.received(), (QList<QByteArray>{presets, query}));
     }
+
+    void theComposersSendsReturnOnceSent()
+    {
+        Sender s;
+        SysExComposer composer;
+        QObject::connect(&composer, &SysExComposer::signalSendSysEx, &s.manager,
+                         &MidiDeviceManager::slotSendSysEx);
+        QByteArray presets = image(500);
+        emit composer.signalSendSysEx("standalone presets image",
+                                      reinterpret_cast<unsigned char *>(presets.data()),
+                                      int(presets.size()), "TRCOM Port 1");
+        QVERIFY(!s.manager.isSysExBusy());
+        QCOMPARE(s.received(), QList<QByteArray>{presets});
+    }
 };
 
-QTEST_GUILESS_MAIN(SysExSendTest)
+TREVASKO_REAL_THREAD_TEST_MAIN(SysExSendTest)
 #include "tst_sysexsend.moc"
