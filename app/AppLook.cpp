@@ -11,18 +11,11 @@ const char *const AppLook::kSheetMonoFamily = "Droid Sans Mono";
 const char *const AppLook::kInstalledSansFamily = "TeX Gyre Adventor";
 const char *const AppLook::kInstalledMonoFamily = "Noto Mono";
 
-static void initMainWindowResources()
-{
-    Q_INIT_RESOURCE(mainwindow);
-}
-
 void AppLook::apply()
 {
-    initMainWindowResources();
-    QFont::insertSubstitution(QLatin1String(kSheetSansFamily),
-                              QLatin1String(kInstalledSansFamily));
-    QFont::insertSubstitution(QLatin1String(kSheetMonoFamily),
-                              QLatin1String(kInstalledMonoFamily));
+    QFont::insertSubstitution(QLatin1String(kSheetSansFamily), QLatin1String(kInstalledSansFamily));
+    QFont::insertSubstitution(QLatin1String(kSheetMonoFamily), QLatin1String(kInstalledMonoFamily));
     if (!qobject_cast<NoFocusRectStyle *>(QApplication::style()))
-        QApplication::setStyle(new NoFocusRectStyle(QStyleFactory::create(QStringLiteral("Fusion"))));
+        QApplication::setStyle(
+            new NoFocusRectStyle(QStyleFactory::create(QStringLiteral("Fusion"))));
 }

@@ -1,8 +1,8 @@
 #pragma once
 
 // The application-wide look: the Fusion style without focus rectangles,
-// the look's font families mapped onto families installed on this system,
-// and the main window's images.
+// and the look's font families mapped onto families installed on this
+// system.
 class AppLook
 {
 public:

@@ -5,7 +5,11 @@
 namespace {
 
 // A panel paints its style-sheet background only as a styled widget.
-void preparePanel(QWidget *form, const char *name, int width, int height, const QString &title,
+void preparePanel(QWidget *form,
+                  const char *name,
+                  int width,
+                  int height,
+                  const QString &title,
                   const QString &styleSheet)
 {
     form->setObjectName(QLatin1String(name));
@@ -17,7 +21,11 @@ void preparePanel(QWidget *form, const char *name, int width, int height, const 
 
 // The firmware and about boxes: an outer raised frame filling the panel and
 // an inner transparent frame at (8, 8) that holds the widgets.
-void warningFrames(QWidget *form, QFrame *&outer, QFrame *&inner, int innerWidth, int innerHeight,
+void warningFrames(QWidget *form,
+                   QFrame *&outer,
+                   QFrame *&inner,
+                   int innerWidth,
+                   int innerHeight,
                    bool roundedInner)
 {
     outer = new QFrame(form);
@@ -38,7 +46,10 @@ void warningFrames(QWidget *form, QFrame *&outer, QFrame *&inner, int innerWidth
                                                        "transparent; border: none; }"));
 }
 
-QLabel *label(QWidget *parent, const char *name, const QRect &geometry, Qt::Alignment alignment,
+QLabel *label(QWidget *parent,
+              const char *name,
+              const QRect &geometry,
+              Qt::Alignment alignment,
               const QString &styleSheet = QString())
 {
     auto *widget = new QLabel(parent);
@@ -51,8 +62,7 @@ QLabel *label(QWidget *parent, const char *name, const QRect &geometry, Qt::Alig
     return widget;
 }
 
-template <typename Button>
-Button *button(QWidget *parent, const char *name, const QRect &geometry)
+template <typename Button> Button *button(QWidget *parent, const char *name, const QRect &geometry)
 {
     auto *widget = new Button(parent);
     widget->setObjectName(QLatin1String(name));
@@ -230,8 +240,7 @@ void Ui_FwUpdateCompleteForm::setupUi(QWidget *form)
     preparePanel(form, "FwUpdateCompleteForm", 188, 97, QString(),
                  AppStyle::firmwareBox(QStringLiteral("FwUpdateCompleteForm")));
     warningFrames(form, warningFrame, warningSubFrame, 171, 81, true);
-    updateComplete =
-        ::label(warningSubFrame, "updateComplete", QRect(0, -1, 171, 31), kCentred);
+    updateComplete = ::label(warningSubFrame, "updateComplete", QRect(0, -1, 171, 31), kCentred);
     updateComplete_2 =
         ::label(warningSubFrame, "updateComplete_2", QRect(0, 20, 171, 31), kCentred);
     ok = button<QPushButton>(warningSubFrame, "ok", QRect(66, 50, 40, 20));

@@ -83,8 +83,7 @@ void MainWindow::startUp(const std::function<MidiDeviceManager *()> &createDevic
 
     ui->setupUi(this);
     for (QWidget *overlay : {dimOverlay, saveAsBox, deleteBox, firmwareOutOfDateBox,
-                             firmwareProgressBox, firmwareCompleteBox, firmwareUpdateBox,
-                             aboutBox})
+                             firmwareProgressBox, firmwareCompleteBox, firmwareUpdateBox, aboutBox})
         overlay->setParent(ui->centralWidget);
     // Only printable ASCII reaches the device's display.
     ui->displayName->setValidator(new QRegularExpressionValidator(
@@ -163,10 +162,9 @@ void MainWindow::placeOverlayBoxes()
     deleteForm->setupUi(deleteBox);
 
     firmwareOutOfDateBox->hide();
-    firmwareOutOfDateBox->setGeometry(W / 2 - firmwareOutOfDateBox->width(),
-                                      H / 2 - firmwareOutOfDateBox->height(),
-                                      firmwareOutOfDateBox->width(),
-                                      firmwareOutOfDateBox->height());
+    firmwareOutOfDateBox->setGeometry(
+        W / 2 - firmwareOutOfDateBox->width(), H / 2 - firmwareOutOfDateBox->height(),
+        firmwareOutOfDateBox->width(), firmwareOutOfDateBox->height());
     firmwareOutOfDateForm->setupUi(firmwareOutOfDateBox);
 
     const auto centre = [W, H](QWidget *box) {
@@ -279,8 +277,7 @@ void MainWindow::slotConnectInterfaces()
             &Setlist::slotPopulateSetlistMenus);
     connect(deviceManager, &MidiDeviceManager::signalProcessFwQueryReply, composer,
             &SysExComposer::slotGetConnectedVersion);
-    connect(composer, &SysExComposer::signalSendBuildNums, this,
-            &MainWindow::slotReceiveVersions);
+    connect(composer, &SysExComposer::signalSendBuildNums, this, &MainWindow::slotReceiveVersions);
 
     // Firmware boxes and the standalone send.
     connect(firmwareOutOfDateForm->cancel, &QPushButton::clicked, this,
@@ -378,9 +375,11 @@ void MainWindow::slotSetPresetMenu(int presetNum)
 
 void MainWindow::slotRecallPresetFromSetlist(QString presetName)
 {
-    const int index = ui->presetmenu->findText(presetName, Qt::MatchExactly | Qt::MatchCaseSensitive);
+    const int index =
+        ui->presetmenu->findText(presetName, Qt::MatchExactly | Qt::MatchCaseSensitive);
     if (index < 0) {
-        qDebug().noquote() << QStringLiteral("WARNING: setlist preset \"%1\" not found").arg(presetName);
+        qDebug().noquote()
+            << QStringLiteral("WARNING: setlist preset \"%1\" not found").arg(presetName);
         return;
     }
     ui->presetmenu->setCurrentIndex(index);
@@ -487,8 +486,8 @@ void MainWindow::slotUpdatePasteAvailability()
 
 void MainWindow::slotOpenDoc()
 {
-    QDesktopServices::openUrl(QUrl::fromLocalFile(ResourcePaths::contentsDir()
-                                                  + QLatin1String(kDocumentationFile)));
+    QDesktopServices::openUrl(
+        QUrl::fromLocalFile(ResourcePaths::contentsDir() + QLatin1String(kDocumentationFile)));
 }
 
 void MainWindow::slotConnected(bool connected)
@@ -513,7 +512,9 @@ void MainWindow::slotConnected(bool connected)
     firmwareAction->setEnabled(connected && firmwareAvailable());
 }
 
-void MainWindow::slotReceiveVersions(int connected, QString connectedVersion, int embedded,
+void MainWindow::slotReceiveVersions(int connected,
+                                     QString connectedVersion,
+                                     int embedded,
                                      QString embeddedVersion)
 {
     connectedVersionText = connectedVersion;

@@ -77,7 +77,9 @@ public slots:
     void slotOpenDoc();
 
     void slotConnected(bool connected);
-    void slotReceiveVersions(int connected, QString connectedVersion, int embedded,
+    void slotReceiveVersions(int connected,
+                             QString connectedVersion,
+                             int embedded,
                              QString embeddedVersion);
     void slotUpdateFirmware();
     void slotUpdateFwProgressBar(int bytesLeft);

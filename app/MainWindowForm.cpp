@@ -27,8 +27,8 @@ QLabel *imageLabel(QWidget *parent, const char *name, const QRect &geometry, con
     auto *label = new QLabel(parent);
     label->setObjectName(QLatin1String(name));
     label->setGeometry(geometry);
-    label->setStyleSheet(QStringLiteral("background-image: url(%1); border: none;")
-                             .arg(QLatin1String(image)));
+    label->setStyleSheet(
+        QStringLiteral("background-image: url(%1); border: none;").arg(QLatin1String(image)));
     return label;
 }
 
@@ -75,8 +75,7 @@ void Ui_MainWindow::setupUi(QMainWindow *mainWindow)
     frame_presets->setStyleSheet(
         QStringLiteral("QFrame#frame_presets { background: transparent; border: none; }"));
 
-    frame_innerpresets =
-        raisedPanel(frame_presets, "frame_innerpresets", QRect(1, -2, 237, 108));
+    frame_innerpresets = raisedPanel(frame_presets, "frame_innerpresets", QRect(1, -2, 237, 108));
     frame_innerpresets->setStyleSheet(AppStyle::presetPanel());
 
     save = presetButton(frame_innerpresets, "save", QRect(15, 42, 46, 20));
@@ -104,8 +103,7 @@ void Ui_MainWindow::setupUi(QMainWindow *mainWindow)
     label = imageLabel(centralWidget, "label", QRect(492, 7, 184, 65),
                        ":/resources/mainWindow_logo.png");
 
-    frame_displayname =
-        raisedPanel(centralWidget, "frame_displayname", QRect(579, 130, 101, 64));
+    frame_displayname = raisedPanel(centralWidget, "frame_displayname", QRect(579, 130, 101, 64));
     frame_displayname->setStyleSheet(AppStyle::displayNameFrame());
 
     displayName = new QLineEdit(frame_displayname);

@@ -32,17 +32,17 @@ QStringList lettered(const QString &prefix)
 
 QStringList MenuVocabularies::standaloneDestinations()
 {
-    return {QStringLiteral("None"), QStringLiteral("Note Set"), QStringLiteral("Note Live"),
-            QStringLiteral("CC"),   QStringLiteral("Bank"),     QStringLiteral("Program"),
+    return {QStringLiteral("None"),       QStringLiteral("Note Set"), QStringLiteral("Note Live"),
+            QStringLiteral("CC"),         QStringLiteral("Bank"),     QStringLiteral("Program"),
             QStringLiteral("Pitch Bend"), QStringLiteral("MMC")};
 }
 
 QStringList MenuVocabularies::hostedDestinations()
 {
-    return standaloneDestinations()
-        + QStringList{QStringLiteral("OSC"), QStringLiteral("Aftertouch"),
-                      QStringLiteral("Poly Aftertouch"), QStringLiteral("Y Inc Set"),
-                      QStringLiteral("X Inc Set")};
+    return standaloneDestinations() +
+           QStringList{QStringLiteral("OSC"), QStringLiteral("Aftertouch"),
+                       QStringLiteral("Poly Aftertouch"), QStringLiteral("Y Inc Set"),
+                       QStringLiteral("X Inc Set")};
 }
 
 QStringList MenuVocabularies::standaloneKeySources()
@@ -56,8 +56,8 @@ QStringList MenuVocabularies::standaloneKeySources()
                        QStringLiteral("Long Trig"),      QStringLiteral("Pedal"),
                        QStringLiteral("Init"),           QStringLiteral("Nav Yx10 & Key"),
                        QStringLiteral("Any Key Value"),  QStringLiteral("This Key Value"),
-                       QStringLiteral("Prev Key Value")}
-        + keyPressedItems() + modlineOutputItems();
+                       QStringLiteral("Prev Key Value")} +
+           keyPressedItems() + modlineOutputItems();
 }
 
 QStringList MenuVocabularies::standaloneNavSources()
@@ -80,37 +80,36 @@ QStringList MenuVocabularies::hostedKeySources()
                        QStringLiteral("Dbl Trig Latch"), QStringLiteral("Long Trig Latch"),
                        QStringLiteral("Pedal"),          QStringLiteral("Nav Y"),
                        QStringLiteral("Nav Yx10 & Key"), QStringLiteral("Any Key Value"),
-                       QStringLiteral("This Key Value"), QStringLiteral("Prev Key Value")}
-        + keyPressedItems() + modlineOutputItems() + lettered(QStringLiteral("MIDI "))
-        + lettered(QStringLiteral("OSC "));
+                       QStringLiteral("This Key Value"), QStringLiteral("Prev Key Value")} +
+           keyPressedItems() + modlineOutputItems() + lettered(QStringLiteral("MIDI ")) +
+           lettered(QStringLiteral("OSC "));
 }
 
 QStringList MenuVocabularies::hostedNavSources()
 {
-    return QStringList{QStringLiteral("None"),            QStringLiteral("Nav Y"),
-                       QStringLiteral("Nav Y Decade"),    QStringLiteral("Nav Y Inc-Dec"),
-                       QStringLiteral("Nav N Foot On"),   QStringLiteral("Nav S Foot On"),
-                       QStringLiteral("Nav N Foot Off"),  QStringLiteral("Nav S Foot Off"),
-                       QStringLiteral("Nav N Trig"),      QStringLiteral("Nav N Trig Fast"),
-                       QStringLiteral("Nav N Trig Dbl"),  QStringLiteral("Nav N Trig Long"),
-                       QStringLiteral("Nav S Trig"),      QStringLiteral("Nav S Trig Fast"),
-                       QStringLiteral("Nav S Trig Dbl"),  QStringLiteral("Nav S Trig Long"),
-                       QStringLiteral("Pedal")}
-        + lettered(QStringLiteral("MIDI "));
+    return QStringList{QStringLiteral("None"),           QStringLiteral("Nav Y"),
+                       QStringLiteral("Nav Y Decade"),   QStringLiteral("Nav Y Inc-Dec"),
+                       QStringLiteral("Nav N Foot On"),  QStringLiteral("Nav S Foot On"),
+                       QStringLiteral("Nav N Foot Off"), QStringLiteral("Nav S Foot Off"),
+                       QStringLiteral("Nav N Trig"),     QStringLiteral("Nav N Trig Fast"),
+                       QStringLiteral("Nav N Trig Dbl"), QStringLiteral("Nav N Trig Long"),
+                       QStringLiteral("Nav S Trig"),     QStringLiteral("Nav S Trig Fast"),
+                       QStringLiteral("Nav S Trig Dbl"), QStringLiteral("Nav S Trig Long"),
+                       QStringLiteral("Pedal")} +
+           lettered(QStringLiteral("MIDI "));
 }
 
 QStringList MenuVocabularies::standaloneTables()
 {
-    return {QStringLiteral("Linear"),      QStringLiteral("Sine"),
-            QStringLiteral("Cosine"),      QStringLiteral("Exponential"),
-            QStringLiteral("Logarithmic"), QStringLiteral("Toggle")};
+    return {QStringLiteral("Linear"),      QStringLiteral("Sine"),        QStringLiteral("Cosine"),
+            QStringLiteral("Exponential"), QStringLiteral("Logarithmic"), QStringLiteral("Toggle")};
 }
 
 QStringList MenuVocabularies::hostedKeyTables()
 {
-    return standaloneTables()
-        + QStringList{QStringLiteral("Counter Inc"), QStringLiteral("Counter Dec"),
-                      QStringLiteral("Counter Set")};
+    return standaloneTables() + QStringList{QStringLiteral("Counter Inc"),
+                                            QStringLiteral("Counter Dec"),
+                                            QStringLiteral("Counter Set")};
 }
 
 QStringList MenuVocabularies::hostedNavTables()

@@ -34,8 +34,8 @@ QString mainWindow()
     return QStringLiteral("QWidget { background: rgb(30, 30, 30); }\n"
                           "QLineEdit { background: rgb(40, 40, 40);"
                           " border: 2px solid rgb(0,174,239);"
-                          " font: 20px \"Droid Sans Mono\"; color: white; }\n")
-        + QLatin1String(kToolTipRule);
+                          " font: 20px \"Droid Sans Mono\"; color: white; }\n") +
+           QLatin1String(kToolTipRule);
 }
 
 QString connectedLabelInitial()
@@ -143,8 +143,7 @@ QString connectionStatus(bool connected)
 {
     return QStringLiteral("font:10px \"Futura\";color: %1; background: rgba(40, 40, 40, 255);"
                           " padding-left: 5px; padding-top: 2px; padding-bottom: 2px;")
-        .arg(connected ? QStringLiteral("rgba(0,200,0,255)")
-                       : QStringLiteral("rgba(200,0,0,255)"));
+        .arg(connected ? QStringLiteral("rgba(0,200,0,255)") : QStringLiteral("rgba(200,0,0,255)"));
 }
 
 QString firmwareBox(const QString &formName)
@@ -154,11 +153,11 @@ QString firmwareBox(const QString &formName)
 
 QString firmwareProgressBox()
 {
-    return warningBoxRules(QStringLiteral("FwProgressForm"))
-        + QStringLiteral("QProgressBar { border: 2px solid rgb(60, 60, 60); padding: 0px;"
-                         " background: white; }\n"
-                         "QProgressBar::chunk { background: rgba(0,174,239,255);"
-                         " border-radius: 1px; }\n");
+    return warningBoxRules(QStringLiteral("FwProgressForm")) +
+           QStringLiteral("QProgressBar { border: 2px solid rgb(60, 60, 60); padding: 0px;"
+                          " background: white; }\n"
+                          "QProgressBar::chunk { background: rgba(0,174,239,255);"
+                          " border-radius: 1px; }\n");
 }
 
 QString aboutBox()
@@ -169,7 +168,8 @@ QString aboutBox()
 QString saveAsBox()
 {
     return QStringLiteral(
-               "#saveAsDialogForm { background: rgb(40, 40, 40); border: 3px solid rgb(0,174,239); }\n"
+               "#saveAsDialogForm { background: rgb(40, 40, 40); border: 3px solid rgb(0,174,239); "
+               "}\n"
                "QLabel { background: transparent; color: white; font: 10px \"Futura\";"
                " border: none; }\n"
                "QPushButton, QToolButton { font: 8px \"Futura\"; color: white;"
@@ -177,22 +177,23 @@ QString saveAsBox()
                "QPushButton:pressed, QToolButton:pressed { background: rgb(0, 174, 239); }\n"
                "QLineEdit { font: 10px \"Futura\"; color: white; background: rgb(18, 18, 18);"
                " border: 2px solid rgb(0, 174, 239); padding-left: 2px; padding-bottom: 2px; }\n"
-               "QLineEdit:focus { border: 1px solid rgb(0, 174, 239); }\n")
-        + QLatin1String(kToolTipRule);
+               "QLineEdit:focus { border: 1px solid rgb(0, 174, 239); }\n") +
+           QLatin1String(kToolTipRule);
 }
 
 QString deleteBox()
 {
     return QStringLiteral(
-               "#deleteDialogForm { background: rgb(60, 60, 60); border: 4px solid rgb(0,174,239); }\n"
+               "#deleteDialogForm { background: rgb(60, 60, 60); border: 4px solid rgb(0,174,239); "
+               "}\n"
                "QLabel { background: transparent; color: white; font: 10px \"Futura\";"
                " border: none; }\n"
                "QToolButton { font: 9px \"Futura\"; color: white; background: rgb(40, 40, 40);"
                " border: 2px solid rgb(0, 174, 239); }\n"
                "QPushButton { font: 9px \"Futura\"; color: white; background: rgb(20, 20, 20);"
                " border: 2px solid rgb(0, 174, 239); }\n"
-               "QPushButton:pressed, QToolButton:pressed { background: rgb(0, 174, 239); }\n")
-        + QLatin1String(kToolTipRule);
+               "QPushButton:pressed, QToolButton:pressed { background: rgb(0, 174, 239); }\n") +
+           QLatin1String(kToolTipRule);
 }
 
 } // namespace AppStyle

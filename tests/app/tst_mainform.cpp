@@ -12,8 +12,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
-#include <QStatusBar>
 #include <QScreen>
+#include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -90,7 +90,8 @@ private slots:
             if (widget->window()->windowType() == Qt::Popup)
                 continue;
             QVERIFY2(widget->contextMenuPolicy() == Qt::NoContextMenu,
-                     qPrintable(widget->objectName() + QLatin1Char(' ') + QLatin1String(widget->metaObject()->className())));
+                     qPrintable(widget->objectName() + QLatin1Char(' ') +
+                                QLatin1String(widget->metaObject()->className())));
         }
     }
 
@@ -160,7 +161,9 @@ private slots:
              {"mainWindow_logo.png", "mainWindow_preset_label.png",
               "mainWindow_displayname_label.png", "mainWindow_editormode_unchecked.png",
               "mainWindow_editormode_uncheckedPressed.png", "mainWindow_editormode_checked.png",
-              "mainWindow_editormode_checkedPressed.png"}) {
+              "mainWindow_editormode_checkedPressed.png",
+              // The preset menu's arrows come with the setlist's images.
+              "setlist_combobox_menu_arrows.png"}) {
             QVERIFY2(!QImage(QStringLiteral(":/resources/") + QLatin1String(name)).isNull(), name);
         }
         QCOMPARE(QImage(QStringLiteral(":/resources/mainWindow_editormode_checked.png")).size(),
@@ -175,10 +178,8 @@ private slots:
         QTest::newRow("save as") << "saveAsDialogForm" << QRect(295, 109, 150, 113);
         QTest::newRow("delete") << "deleteDialogForm" << QRect(245, 109, 250, 94);
         QTest::newRow("out of date") << "FwoodDialog" << QRect(245, 109, 241, 137);
-        QTest::newRow("progress") << "FwProgressForm"
-                                  << QRect(345 - 119, 139 - 39, 238, 78);
-        QTest::newRow("complete") << "FwUpdateCompleteForm"
-                                  << QRect(345 - 94, 139 - 48, 188, 97);
+        QTest::newRow("progress") << "FwProgressForm" << QRect(345 - 119, 139 - 39, 238, 78);
+        QTest::newRow("complete") << "FwUpdateCompleteForm" << QRect(345 - 94, 139 - 48, 188, 97);
         QTest::newRow("update") << "UpdateFirmwareForm" << QRect(345 - 120, 139 - 64, 241, 129);
         QTest::newRow("about") << "AboutForm" << QRect(345 - 120, 139 - 68, 240, 137);
     }
@@ -206,10 +207,17 @@ private slots:
         QTest::addColumn<QString>("opener");
         QTest::addColumn<QString>("box");
         QTest::addColumn<QString>("closer");
-        QTest::newRow("save as") << "saveas" << "saveAsDialogForm" << "cancel";
-        QTest::newRow("delete") << "deletepreset" << "deleteDialogForm" << "cancel";
-        QTest::newRow("about") << "About Trevasko Advanced Editor" << "AboutForm" << "ok";
-        QTest::newRow("firmware") << "Update/Reload Firmware..." << "UpdateFirmwareForm"
+        QTest::newRow("save as") << "saveas"
+                                 << "saveAsDialogForm"
+                                 << "cancel";
+        QTest::newRow("delete") << "deletepreset"
+                                << "deleteDialogForm"
+                                << "cancel";
+        QTest::newRow("about") << "About Trevasko Advanced Editor"
+                               << "AboutForm"
+                               << "ok";
+        QTest::newRow("firmware") << "Update/Reload Firmware..."
+                                  << "UpdateFirmwareForm"
                                   << "cancel";
     }
 
@@ -313,8 +321,7 @@ private slots:
         menu->addItems({"a", "b", "c"});
         menu->setCurrentIndex(1);
         QWheelEvent wheel(QPointF(5, 5), menu->mapToGlobal(QPointF(5, 5)), QPoint(),
-                          QPoint(0, -120), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase,
-                          false);
+                          QPoint(0, -120), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
         QApplication::sendEvent(menu, &wheel);
         QCOMPARE(menu->currentIndex(), 1);
         menu->clear();

@@ -33,8 +33,7 @@ class MainWindowProbe
 public:
     explicit MainWindowProbe(MainWindow &window)
         : w(window)
-    {
-    }
+    {}
     Ui_MainWindow &ui() const { return *w.ui; }
     Ui_saveAsDialogForm &saveAs() const { return *w.saveAsForm; }
     Ui_deleteDialogForm &deleteForm() const { return *w.deleteForm; }
@@ -77,7 +76,8 @@ QByteArray identityPacket(int build, const QByteArray &version, int blockSize = 
     block.replace(12, version.size(), version);
     block.truncate(blockSize);
     midi_sx_header(1, 0, 0);
-    midi_sx_packet(5, reinterpret_cast<const unsigned char *>(block.constData()), int(block.size()));
+    midi_sx_packet(5, reinterpret_cast<const unsigned char *>(block.constData()),
+                   int(block.size()));
     midi_sx_close();
     return QByteArray(reinterpret_cast<const char *>(midi_sx_buffer()), midi_sx_length());
 }
@@ -102,8 +102,9 @@ public:
         const QDir contents(dir.path());
         contents.mkpath(QStringLiteral("Resources/presets"));
         for (const char *name : {"trevaskoadvanced.json", "hosted_trevaskoadvanced.json"})
-            QFile::copy(factory().filePath(QLatin1String(name)),
-                        contents.filePath(QStringLiteral("Resources/presets/") + QLatin1String(name)));
+            QFile::copy(
+                factory().filePath(QLatin1String(name)),
+                contents.filePath(QStringLiteral("Resources/presets/") + QLatin1String(name)));
         if (!firmware.isEmpty()) {
             QFile file(contents.filePath(QStringLiteral("Resources/Trevasko.syx")));
             if (file.open(QIODevice::WriteOnly))
@@ -143,8 +144,7 @@ struct Editor
 {
     explicit Editor(const QByteArray &firmware = QByteArray())
         : bundle(firmware)
-    {
-    }
+    {}
     ~Editor()
     {
         window.reset();
@@ -509,7 +509,8 @@ private slots:
         editor.settle();
 
         p.firmwareAction()->trigger();
-        QWidget *updateBox = editor.window->findChild<QWidget *>(QStringLiteral("UpdateFirmwareForm"));
+        QWidget *updateBox =
+            editor.window->findChild<QWidget *>(QStringLiteral("UpdateFirmwareForm"));
         QVERIFY(updateBox->isVisible());
         QVERIFY(editor.isOnTop(updateBox));
         QTest::mouseClick(updateBox->findChild<QAbstractButton *>(QStringLiteral("update")),

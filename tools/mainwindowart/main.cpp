@@ -73,7 +73,8 @@ QImage logo()
 
     p.setPen(kText);
     p.setFont(face(24, true));
-    p.drawText(QRectF(56, 2, 128, 34), Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("trevasko"));
+    p.drawText(QRectF(56, 2, 128, 34), Qt::AlignLeft | Qt::AlignVCenter,
+               QStringLiteral("trevasko"));
 
     p.setPen(kBlue);
     p.setFont(face(10, true));
@@ -167,15 +168,16 @@ int main(int argc, char *argv[])
     bool ok = save(logo(), dir, QStringLiteral("mainWindow_logo.png"));
     ok = save(presetLabel(), dir, QStringLiteral("mainWindow_preset_label.png")) && ok;
     ok = save(displayNameLabel(), dir, QStringLiteral("mainWindow_displayname_label.png")) && ok;
-    ok = save(modeSwitch(false, false), dir, QStringLiteral("mainWindow_editormode_unchecked.png"))
-        && ok;
+    ok = save(modeSwitch(false, false), dir,
+              QStringLiteral("mainWindow_editormode_unchecked.png")) &&
+         ok;
     ok = save(modeSwitch(false, true), dir,
-              QStringLiteral("mainWindow_editormode_uncheckedPressed.png"))
-        && ok;
-    ok = save(modeSwitch(true, false), dir, QStringLiteral("mainWindow_editormode_checked.png"))
-        && ok;
+              QStringLiteral("mainWindow_editormode_uncheckedPressed.png")) &&
+         ok;
+    ok = save(modeSwitch(true, false), dir, QStringLiteral("mainWindow_editormode_checked.png")) &&
+         ok;
     ok = save(modeSwitch(true, true), dir,
-              QStringLiteral("mainWindow_editormode_checkedPressed.png"))
-        && ok;
+              QStringLiteral("mainWindow_editormode_checkedPressed.png")) &&
+         ok;
     return ok ? 0 : 1;
 }
