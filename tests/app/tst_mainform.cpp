@@ -324,6 +324,14 @@ private slots:
                           QPoint(0, -120), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
         QApplication::sendEvent(menu, &wheel);
         QCOMPARE(menu->currentIndex(), 1);
+
+        // With the pointer on it the wheel works as usual.
+        menu->setAttribute(Qt::WA_UnderMouse, true);
+        QWheelEvent again(QPointF(5, 5), menu->mapToGlobal(QPointF(5, 5)), QPoint(),
+                          QPoint(0, -120), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(menu, &again);
+        QCOMPARE(menu->currentIndex(), 2);
+        menu->setAttribute(Qt::WA_UnderMouse, false);
         menu->clear();
     }
 };

@@ -480,6 +480,34 @@ private slots:
         QVERIFY(!p.dimmer()->isVisible());
     }
 
+    void progressFollowsTheBytesLeft()
+    {
+        QByteArray firmware = identityPacket(kBuild, kVersion);
+        QByteArray bulk(1000 - firmware.size(), '\0');
+        bulk[0] = char(0xF0);
+        bulk[bulk.size() - 1] = char(0xF7);
+        firmware += bulk;
+        Editor editor(firmware);
+        editor.start();
+        MainWindowProbe &p = *editor.probe;
+        QProgressBar *bar = p.progress().progressBar;
+        bar->setRange(0, 1000);
+        p.progressBox()->show();
+
+        QList<int> values;
+        for (int bytesLeft : {1000, 600}) {
+            editor.window->slotUpdateFwProgressBar(bytesLeft);
+            values << bar->value();
+        }
+        QVERIFY(p.progressBox()->isVisible());
+        QTest::ignoreMessage(QtDebugMsg, "fw update complete;");
+        editor.window->slotUpdateFwProgressBar(0);
+        values << bar->value();
+        QCOMPARE(values, (QList<int>{0, 400, 1000}));
+        QVERIFY(!p.progressBox()->isVisible());
+        QVERIFY(p.completeBox()->isVisible());
+    }
+
     void failedFirmwareUpdateClosesTheProgressBox()
     {
         Editor editor(firmwareFile(kBuild, kVersion));
