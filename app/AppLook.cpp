@@ -1,0 +1,21 @@
+#include "app/AppLook.h"
+
+#include "app/NoFocusRectStyle.h"
+
+#include <QApplication>
+#include <QFont>
+#include <QStyleFactory>
+
+const char *const AppLook::kSheetSansFamily = "Futura";
+const char *const AppLook::kSheetMonoFamily = "Droid Sans Mono";
+const char *const AppLook::kInstalledSansFamily = "TeX Gyre Adventor";
+const char *const AppLook::kInstalledMonoFamily = "Noto Mono";
+
+void AppLook::apply()
+{
+    QFont::insertSubstitution(QLatin1String(kSheetSansFamily), QLatin1String(kInstalledSansFamily));
+    QFont::insertSubstitution(QLatin1String(kSheetMonoFamily), QLatin1String(kInstalledMonoFamily));
+    if (!qobject_cast<NoFocusRectStyle *>(QApplication::style()))
+        QApplication::setStyle(
+            new NoFocusRectStyle(QStyleFactory::create(QStringLiteral("Fusion"))));
+}

@@ -1,0 +1,16 @@
+#pragma once
+
+// The application-wide look: the Fusion style without focus rectangles,
+// and the look's font families mapped onto families installed on this
+// system.
+class AppLook
+{
+public:
+    // Call once, after the QApplication exists and before any window.
+    static void apply();
+    // The families the style sheets name, and what stands in for them.
+    static const char *const kSheetSansFamily;
+    static const char *const kSheetMonoFamily;
+    static const char *const kInstalledSansFamily;
+    static const char *const kInstalledMonoFamily;
+};

@@ -1,0 +1,118 @@
+#include "app/MenuVocabularies.h"
+
+namespace {
+
+QStringList keyPressedItems()
+{
+    QStringList items;
+    for (int digit = 1; digit <= 9; ++digit)
+        items << QStringLiteral("Key %1 Pressed").arg(digit);
+    // The tenth key carries the label 0.
+    items << QStringLiteral("Key 0 Pressed") << QStringLiteral("Other Key Pressed");
+    return items;
+}
+
+QStringList modlineOutputItems()
+{
+    QStringList items;
+    for (int modline = 1; modline <= 6; ++modline)
+        items << QStringLiteral("Modline %1 Output").arg(modline);
+    return items;
+}
+
+QStringList lettered(const QString &prefix)
+{
+    QStringList items;
+    for (char letter = 'A'; letter <= 'H'; ++letter)
+        items << prefix + QLatin1Char(letter);
+    return items;
+}
+
+} // namespace
+
+QStringList MenuVocabularies::standaloneDestinations()
+{
+    return {QStringLiteral("None"),       QStringLiteral("Note Set"), QStringLiteral("Note Live"),
+            QStringLiteral("CC"),         QStringLiteral("Bank"),     QStringLiteral("Program"),
+            QStringLiteral("Pitch Bend"), QStringLiteral("MMC")};
+}
+
+QStringList MenuVocabularies::hostedDestinations()
+{
+    return standaloneDestinations() +
+           QStringList{QStringLiteral("OSC"), QStringLiteral("Aftertouch"),
+                       QStringLiteral("Poly Aftertouch"), QStringLiteral("Y Inc Set"),
+                       QStringLiteral("X Inc Set")};
+}
+
+QStringList MenuVocabularies::standaloneKeySources()
+{
+    return QStringList{QStringLiteral("None"),           QStringLiteral("Pressure Live"),
+                       QStringLiteral("X Live"),         QStringLiteral("Y Live"),
+                       QStringLiteral("Pressure Latch"), QStringLiteral("X Latch"),
+                       QStringLiteral("Y Latch"),        QStringLiteral("X Increment"),
+                       QStringLiteral("Y Increment"),    QStringLiteral("Foot On"),
+                       QStringLiteral("Foot Off"),       QStringLiteral("Dbl Trig"),
+                       QStringLiteral("Long Trig"),      QStringLiteral("Pedal"),
+                       QStringLiteral("Init"),           QStringLiteral("Nav Yx10 & Key"),
+                       QStringLiteral("Any Key Value"),  QStringLiteral("This Key Value"),
+                       QStringLiteral("Prev Key Value")} +
+           keyPressedItems() + modlineOutputItems();
+}
+
+QStringList MenuVocabularies::standaloneNavSources()
+{
+    return {QStringLiteral("None"), QStringLiteral("Nav Y Inc-Dec"), QStringLiteral("Pedal"),
+            QStringLiteral("Init")};
+}
+
+QStringList MenuVocabularies::hostedKeySources()
+{
+    return QStringList{QStringLiteral("None"),           QStringLiteral("Pressure Live"),
+                       QStringLiteral("X Live"),         QStringLiteral("Y Live"),
+                       QStringLiteral("Pressure Latch"), QStringLiteral("X Latch"),
+                       QStringLiteral("Y Latch"),        QStringLiteral("X Increment"),
+                       QStringLiteral("Y Increment"),    QStringLiteral("Foot On"),
+                       QStringLiteral("Foot Off"),       QStringLiteral("Top"),
+                       QStringLiteral("Bottom"),         QStringLiteral("Fast Trig"),
+                       QStringLiteral("Dbl Trig"),       QStringLiteral("Long Trig"),
+                       QStringLiteral("Off Trig"),       QStringLiteral("Fast Trig Latch"),
+                       QStringLiteral("Dbl Trig Latch"), QStringLiteral("Long Trig Latch"),
+                       QStringLiteral("Pedal"),          QStringLiteral("Nav Y"),
+                       QStringLiteral("Nav Yx10 & Key"), QStringLiteral("Any Key Value"),
+                       QStringLiteral("This Key Value"), QStringLiteral("Prev Key Value")} +
+           keyPressedItems() + modlineOutputItems() + lettered(QStringLiteral("MIDI ")) +
+           lettered(QStringLiteral("OSC "));
+}
+
+QStringList MenuVocabularies::hostedNavSources()
+{
+    return QStringList{QStringLiteral("None"),           QStringLiteral("Nav Y"),
+                       QStringLiteral("Nav Y Decade"),   QStringLiteral("Nav Y Inc-Dec"),
+                       QStringLiteral("Nav N Foot On"),  QStringLiteral("Nav S Foot On"),
+                       QStringLiteral("Nav N Foot Off"), QStringLiteral("Nav S Foot Off"),
+                       QStringLiteral("Nav N Trig"),     QStringLiteral("Nav N Trig Fast"),
+                       QStringLiteral("Nav N Trig Dbl"), QStringLiteral("Nav N Trig Long"),
+                       QStringLiteral("Nav S Trig"),     QStringLiteral("Nav S Trig Fast"),
+                       QStringLiteral("Nav S Trig Dbl"), QStringLiteral("Nav S Trig Long"),
+                       QStringLiteral("Pedal")} +
+           lettered(QStringLiteral("MIDI "));
+}
+
+QStringList MenuVocabularies::standaloneTables()
+{
+    return {QStringLiteral("Linear"),      QStringLiteral("Sine"),        QStringLiteral("Cosine"),
+            QStringLiteral("Exponential"), QStringLiteral("Logarithmic"), QStringLiteral("Toggle")};
+}
+
+QStringList MenuVocabularies::hostedKeyTables()
+{
+    return standaloneTables() + QStringList{QStringLiteral("Counter Inc"),
+                                            QStringLiteral("Counter Dec"),
+                                            QStringLiteral("Counter Set")};
+}
+
+QStringList MenuVocabularies::hostedNavTables()
+{
+    return standaloneTables();
+}

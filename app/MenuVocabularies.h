@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QStringList>
+
+// The texts of the modline rows' source, destination and table menus. A row
+// stores the visible text of its menu in the preset, the hosted engine
+// matches these exact texts and the standalone image maps them to the
+// device's numbers, so they are the system's vocabulary: blanks, case and
+// order all matter.
+class MenuVocabularies
+{
+public:
+    static QStringList standaloneDestinations();
+    static QStringList hostedDestinations();
+    static QStringList standaloneKeySources();
+    static QStringList standaloneNavSources();
+    static QStringList hostedKeySources();
+    static QStringList hostedNavSources();
+    static QStringList standaloneTables();
+    static QStringList hostedKeyTables();
+    static QStringList hostedNavTables();
+};

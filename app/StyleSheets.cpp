@@ -1,0 +1,199 @@
+#include "app/StyleSheets.h"
+
+namespace {
+
+const char *const kToolTipRule = "QToolTip { font: 10px \"Futura\"; color: white;"
+                                 " background: rgba(40, 40, 40, 140);"
+                                 " border: 1px solid rgb(120, 120, 120); padding: 2px; }\n";
+
+// Panel, frames, labels and push buttons of the firmware and about boxes.
+QString warningBoxRules(const QString &formName)
+{
+    return QStringLiteral(
+               "#%1 { background: rgba(35,31,32,255); }\n"
+               "QFrame#warningFrame { background: rgba(35,31,32,255);"
+               " border: 4px solid rgba(0,174,239,255); }\n"
+               "QFrame { border-color: rgb(60,60,60); }\n"
+               "QLabel { background: transparent; color: white; font: 10px \"Futura\";"
+               " border: none; }\n"
+               "QPushButton { background: rgba(35,31,32,255);"
+               " border: 2px solid rgba(0,174,239,255); font: 10px \"Futura\"; color: white; }\n"
+               "QPushButton:pressed { border: 2px solid white; font: 9px \"Futura\";"
+               " background: rgba(0,174,239,255); }\n"
+               "QPushButton:disabled { border-color: rgba(0, 56, 77, 255);"
+               " color: rgba(255, 255, 255, 35); }\n")
+        .arg(formName);
+}
+
+} // namespace
+
+namespace AppStyle {
+
+QString mainWindow()
+{
+    return QStringLiteral("QWidget { background: rgb(30, 30, 30); }\n"
+                          "QLineEdit { background: rgb(40, 40, 40);"
+                          " border: 2px solid rgb(0,174,239);"
+                          " font: 20px \"Droid Sans Mono\"; color: white; }\n") +
+           QLatin1String(kToolTipRule);
+}
+
+QString connectedLabelInitial()
+{
+    return QStringLiteral("font: 10px \"Futura\"; color: red; background: rgb(40, 40, 40);"
+                          " padding-left: 3px;");
+}
+
+QString presetPanel()
+{
+    return QStringLiteral(
+        "QPushButton, QToolButton { background: rgb(40, 40, 40); color: white;"
+        " font: 9px \"Futura\"; border: 2px solid rgb(230,0,134); }\n"
+        "QPushButton:pressed, QToolButton:pressed { background: rgb(230, 0, 134); }\n"
+        "QLabel { background: transparent; color: white; font: 10px \"Futura\"; border: none; }\n"
+        "QComboBox { font: 10px \"Futura\"; color: white; border: 2px solid rgb(0,174,239); }\n"
+        "QComboBox QAbstractItemView { background: rgb(40, 40, 40);"
+        " alternate-background-color: rgb(90, 90, 90);"
+        " selection-background-color: rgb(0,174,239); }\n"
+        "QComboBox::drop-down { width: 1px; height: 1px; border: none; }\n"
+        "QComboBox::down-arrow { image: url(:/resources/setlist_combobox_menu_arrows.png); }\n");
+}
+
+QString presetMenu()
+{
+    return QStringLiteral(
+        "QComboBox { font: 10px \"Futura\"; border: 1px solid rgb(0,174,239);"
+        " background: rgb(40, 40, 40); color: white; padding: 1px 3px 1px 4px; }\n"
+        "QComboBox QAbstractItemView { font: 10px; background: rgb(40, 40, 40);"
+        " alternate-background-color: rgb(90, 90, 90);"
+        " selection-background-color: rgb(0,174,239); }\n");
+}
+
+QString saveClean()
+{
+    return QStringLiteral("QToolButton { background-color:rgb(40,40,40) }"
+                          " QToolButton:pressed { background: rgb(230,0,134) }");
+}
+
+QString saveDirty()
+{
+    return QStringLiteral(
+        "QToolButton { background:red } QToolButton:pressed { background: rgb(230,0,134) }");
+}
+
+QString sendButton()
+{
+    return QStringLiteral(
+        "QToolButton { background: rgb(40, 40, 40); border: 2px solid rgba(0,174,239,255);"
+        " color: white; font: 16px \"Futura\"; }\n"
+        "QToolButton:pressed { background: rgba(0,174,239,255); border: none; }\n"
+        "QToolButton:disabled { background: rgba(60, 60, 60, 75);"
+        " border: 2px solid rgba(0, 56, 77, 255); color: rgba(255, 255, 255, 35); }\n");
+}
+
+QString windowButton()
+{
+    return QStringLiteral(
+        "QPushButton { background: rgb(40, 40, 40); border: 2px solid rgba(0,174,239,255);"
+        " color: white; font: 16px \"Futura\"; }\n"
+        "QPushButton:pressed { background: rgba(0,174,239,255); border: none; }\n");
+}
+
+QString displayNameFrame()
+{
+    return QStringLiteral("QFrame#frame_displayname { background: rgba(190, 0, 94, 100);"
+                          " border: 3px solid rgb(230,0,134); }\n"
+                          "QLabel { background: transparent; border: none; }\n");
+}
+
+QString displayName()
+{
+    return QStringLiteral("QLineEdit { border: 3px solid rgb(200,0,104); }\n"
+                          "QLineEdit:focus { border: 3px solid white; }\n");
+}
+
+QString separator()
+{
+    return QStringLiteral("border-top: 2px solid rgb(200, 200, 200); background: transparent;");
+}
+
+QString modeSwitch()
+{
+    return QStringLiteral(
+        "QCheckBox { color: transparent; background: transparent; }\n"
+        "QCheckBox::indicator { width: 215px; height: 53px; }\n"
+        "QCheckBox::indicator:unchecked,"
+        " QCheckBox::indicator:unchecked:hover,"
+        " QCheckBox::indicator:unchecked:focus"
+        " { image: url(:/resources/mainWindow_editormode_unchecked.png); }\n"
+        "QCheckBox::indicator:unchecked:pressed"
+        " { image: url(:/resources/mainWindow_editormode_uncheckedPressed.png); }\n"
+        "QCheckBox::indicator:checked"
+        " { image: url(:/resources/mainWindow_editormode_checked.png); }\n"
+        "QCheckBox::indicator:checked:pressed"
+        " { image: url(:/resources/mainWindow_editormode_checkedPressed.png); }\n");
+}
+
+QString dimOverlay()
+{
+    return QStringLiteral("background: rgba(0,0,0,200);");
+}
+
+QString connectionStatus(bool connected)
+{
+    return QStringLiteral("font:10px \"Futura\";color: %1; background: rgba(40, 40, 40, 255);"
+                          " padding-left: 5px; padding-top: 2px; padding-bottom: 2px;")
+        .arg(connected ? QStringLiteral("rgba(0,200,0,255)") : QStringLiteral("rgba(200,0,0,255)"));
+}
+
+QString firmwareBox(const QString &formName)
+{
+    return warningBoxRules(formName) + QLatin1String(kToolTipRule);
+}
+
+QString firmwareProgressBox()
+{
+    return warningBoxRules(QStringLiteral("FwProgressForm")) +
+           QStringLiteral("QProgressBar { border: 2px solid rgb(60, 60, 60); padding: 0px;"
+                          " background: white; }\n"
+                          "QProgressBar::chunk { background: rgba(0,174,239,255);"
+                          " border-radius: 1px; }\n");
+}
+
+QString aboutBox()
+{
+    return warningBoxRules(QStringLiteral("AboutForm"));
+}
+
+QString saveAsBox()
+{
+    return QStringLiteral(
+               "#saveAsDialogForm { background: rgb(40, 40, 40); border: 3px solid rgb(0,174,239); "
+               "}\n"
+               "QLabel { background: transparent; color: white; font: 10px \"Futura\";"
+               " border: none; }\n"
+               "QPushButton, QToolButton { font: 8px \"Futura\"; color: white;"
+               " background: rgb(40, 40, 40); border: 2px solid rgb(0, 174, 239); }\n"
+               "QPushButton:pressed, QToolButton:pressed { background: rgb(0, 174, 239); }\n"
+               "QLineEdit { font: 10px \"Futura\"; color: white; background: rgb(18, 18, 18);"
+               " border: 2px solid rgb(0, 174, 239); padding-left: 2px; padding-bottom: 2px; }\n"
+               "QLineEdit:focus { border: 1px solid rgb(0, 174, 239); }\n") +
+           QLatin1String(kToolTipRule);
+}
+
+QString deleteBox()
+{
+    return QStringLiteral(
+               "#deleteDialogForm { background: rgb(60, 60, 60); border: 4px solid rgb(0,174,239); "
+               "}\n"
+               "QLabel { background: transparent; color: white; font: 10px \"Futura\";"
+               " border: none; }\n"
+               "QToolButton { font: 9px \"Futura\"; color: white; background: rgb(40, 40, 40);"
+               " border: 2px solid rgb(0, 174, 239); }\n"
+               "QPushButton { font: 9px \"Futura\"; color: white; background: rgb(20, 20, 20);"
+               " border: 2px solid rgb(0, 174, 239); }\n"
+               "QPushButton:pressed, QToolButton:pressed { background: rgb(0, 174, 239); }\n") +
+           QLatin1String(kToolTipRule);
+}
+
+} // namespace AppStyle

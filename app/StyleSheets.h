@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QString>
+
+// The style sheets of the main form and its overlay boxes. Sizes the look
+// gives in points are written in pixels, so the form keeps its proportions
+// whatever the screen's resolution.
+namespace AppStyle {
+
+QString mainWindow();
+QString connectedLabelInitial();
+QString presetPanel();
+QString presetMenu();
+QString saveClean();
+QString saveDirty();
+QString sendButton();
+QString windowButton();
+QString displayNameFrame();
+QString displayName();
+QString separator();
+QString modeSwitch();
+QString dimOverlay();
+
+// The connection status label; connected is green, not connected red.
+QString connectionStatus(bool connected);
+
+// The firmware boxes share one sheet; the progress box swaps the tool-tip
+// rule for its progress bar, and the about box has no tool-tip rule.
+QString firmwareBox(const QString &formName);
+QString firmwareProgressBox();
+QString aboutBox();
+QString saveAsBox();
+QString deleteBox();
+
+} // namespace AppStyle

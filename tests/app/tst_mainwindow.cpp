@@ -1,0 +1,591 @@
+// The main window wired to the preset library and a simulated device in the
+// in-process MIDI world: start-up, preset controls, boxes, connection status,
+// firmware flow and Send To Trevasko.
+
+#include "app/AppLook.h"
+#include "app/BoxForms.h"
+#include "app/MainWindow.h"
+#include "app/MainWindowForm.h"
+#include "app/StyleSheets.h"
+#include "device/midi/InProcessMidiServices.h"
+#include "device/sysex/SysExCodec.h"
+#include "hosted/TimerService.h"
+#include "presets/PresetInterface.h"
+#include "presets/ResourcePaths.h"
+#include "presets/Setlist.h"
+
+#include "SimulatedDevice.h"
+
+#include <QAbstractButton>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QProgressBar>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+class MainWindowProbe
+{
+public:
+    explicit MainWindowProbe(MainWindow &window)
+        : w(window)
+    {}
+    Ui_MainWindow &ui() const { return *w.ui; }
+    Ui_saveAsDialogForm &saveAs() const { return *w.saveAsForm; }
+    Ui_deleteDialogForm &deleteForm() const { return *w.deleteForm; }
+    Ui_AboutForm &about() const { return *w.aboutForm; }
+    Ui_FwoodDialog &outOfDate() const { return *w.firmwareOutOfDateForm; }
+    Ui_FwProgressForm &progress() const { return *w.firmwareProgressForm; }
+    QWidget *dimmer() const { return w.dimOverlay; }
+    QWidget *saveAsBox() const { return w.saveAsBox; }
+    QWidget *deleteBox() const { return w.deleteBox; }
+    QWidget *outOfDateBox() const { return w.firmwareOutOfDateBox; }
+    QWidget *progressBox() const { return w.firmwareProgressBox; }
+    QWidget *completeBox() const { return w.firmwareCompleteBox; }
+    QWidget *aboutBox() const { return w.aboutBox; }
+    QAction *firmwareAction() const { return w.firmwareAction; }
+    QAction *copyPreset() const { return w.copyPresetAction; }
+    QAction *pastePreset() const { return w.pastePresetAction; }
+    QAction *pasteNewPreset() const { return w.pasteNewPresetAction; }
+    QAction *copyKey() const { return w.copyKeyAction; }
+    QAction *pasteKey() const { return w.pasteKeyAction; }
+    QMenuBar *menuBar() const { return w.menuBar; }
+    PresetInterface &library() const { return *w.presetLibrary; }
+    QString mode() const { return w.mode; }
+    QString connectedVersionText() const { return w.connectedVersionText; }
+    int connectedBuild() const { return w.connectedBuild; }
+
+private:
+    MainWindow &w;
+};
+
+namespace {
+
+// A system-exclusive message of the device's format holding one firmware
+// identity packet; a block of 50 bytes makes the 91-byte query reply.
+QByteArray identityPacket(int build, const QByteArray &version, int blockSize = 50)
+{
+    QByteArray block(blockSize, '\0');
+    block[2] = char((build >> 8) & 0xFF);
+    block[3] = char(build & 0xFF);
+    block.replace(8, 4, "....");
+    block.replace(12, version.size(), version);
+    block.truncate(blockSize);
+    midi_sx_header(1, 0, 0);
+    midi_sx_packet(5, reinterpret_cast<const unsigned char *>(block.constData()),
+                   int(block.size()));
+    midi_sx_close();
+    return QByteArray(reinterpret_cast<const char *>(midi_sx_buffer()), midi_sx_length());
+}
+
+// The firmware file: its identity, then the bulk of the image.
+QByteArray firmwareFile(int build, const QByteArray &version)
+{
+    QByteArray file = identityPacket(build, version);
+    QByteArray bulk(3000, '\0');
+    bulk[0] = char(0xF0);
+    bulk[bulk.size() - 1] = char(0xF7);
+    return file + bulk;
+}
+
+// The bundle's Contents folder of one test: both factory libraries, and a
+// firmware file when asked for.
+class Bundle
+{
+public:
+    explicit Bundle(const QByteArray &firmware = QByteArray())
+    {
+        const QDir contents(dir.path());
+        contents.mkpath(QStringLiteral("Resources/presets"));
+        for (const char *name : {"trevaskoadvanced.json", "hosted_trevaskoadvanced.json"})
+            QFile::copy(
+                factory().filePath(QLatin1String(name)),
+                contents.filePath(QStringLiteral("Resources/presets/") + QLatin1String(name)));
+        if (!firmware.isEmpty()) {
+            QFile file(contents.filePath(QStringLiteral("Resources/Trevasko.syx")));
+            if (file.open(QIODevice::WriteOnly))
+                file.write(firmware);
+        }
+        ResourcePaths::setContentsDirOverride(dir.path());
+    }
+    ~Bundle() { ResourcePaths::setContentsDirOverride(QString()); }
+
+    QString presetsPath(const QString &name) const
+    {
+        return QDir(dir.path()).filePath(QStringLiteral("Resources/presets/") + name);
+    }
+
+private:
+    // The factory libraries, written once per run by the library's own writer.
+    static QDir factory()
+    {
+        static QTemporaryDir scratch;
+        static bool written = false;
+        if (!written) {
+            const QString previous = QDir::currentPath();
+            QDir(scratch.path()).mkdir(QStringLiteral("presets"));
+            QDir::setCurrent(scratch.path());
+            PresetInterface().writeDefualtJSON();
+            QDir::setCurrent(previous);
+            written = true;
+        }
+        return QDir(QDir(scratch.path()).filePath(QStringLiteral("presets")));
+    }
+
+    QTemporaryDir dir;
+};
+
+// One editor against the in-process MIDI world with a device at hand.
+struct Editor
+{
+    explicit Editor(const QByteArray &firmware = QByteArray())
+        : bundle(firmware)
+    {}
+    ~Editor()
+    {
+        window.reset();
+        device.unplug();
+    }
+
+    void start()
+    {
+        window = std::make_unique<MainWindow>(services, TimerService::system());
+        probe = std::make_unique<MainWindowProbe>(*window);
+        window->show();
+        settle();
+    }
+    void settle(int rounds = 3)
+    {
+        for (int i = 0; i < rounds; ++i) {
+            services.waitForDeliveries();
+            QCoreApplication::processEvents();
+            QTest::qWait(5);
+        }
+    }
+    Setlist *setlist() const { return window->findChild<Setlist *>(); }
+    bool isOnTop(QWidget *box) const
+    {
+        QWidget *hit = window->centralWidget()->childAt(box->geometry().center());
+        return hit && (hit == box || box->isAncestorOf(hit));
+    }
+
+    Bundle bundle;
+    InProcessMidiServices services;
+    SimulatedDevice device{services};
+    std::unique_ptr<MainWindow> window;
+    std::unique_ptr<MainWindowProbe> probe;
+};
+
+const QByteArray kVersion = "2.1.7";
+constexpr int kBuild = 67;
+
+} // namespace
+
+class tst_MainWindow : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { AppLook::apply(); }
+
+    void replyHasTheLengthTheDeviceSends()
+    {
+        QCOMPARE(identityPacket(kBuild, kVersion).size(), SimulatedDevice::kReplyLength);
+    }
+
+    void startsHostedWithoutDevice()
+    {
+        Editor editor;
+        editor.start();
+        MainWindowProbe &p = *editor.probe;
+
+        QCOMPARE(p.mode(), QStringLiteral("hosted"));
+        QVERIFY(p.ui().mode->isChecked());
+        QVERIFY(!p.ui().update->isEnabled());
+        QVERIFY(!p.pasteKey()->isEnabled());
+        QCOMPARE(p.ui().presetmenu->count(), p.library().slotGetNumPresetsInJson());
+        QVERIFY(p.ui().presetmenu->count() > 0);
+        QCOMPARE(p.ui().presetmenu->currentIndex(), 0);
+        QCOMPARE(p.ui().displayName->text(),
+                 p.library().getPresetMap(0).value("preset_displayname").toString());
+
+        QCOMPARE(p.connectedVersionText(), QStringLiteral("Not Connected"));
+        QCOMPARE(p.connectedBuild(), -1);
+        QCOMPARE(p.ui().connectedLabel->text(), QStringLiteral("TREVASKO NOT CONNECTED"));
+        QCOMPARE(p.ui().connectedLabel->geometry(), QRect(529, 81, 162, 22));
+        QCOMPARE(p.ui().connectedLabel->toolTip(), QStringLiteral("[ o_0 ]"));
+        QCOMPARE(p.about().found->text(), QStringLiteral("Not Connected"));
+        QCOMPARE(p.about().expected->text(), QStringLiteral("Not Found -1"));
+        // No firmware file: nothing to update from.
+        QVERIFY(!p.firmwareAction()->isEnabled());
+        QVERIFY(!p.outOfDate().update->isEnabled());
+        // The setlist file of the mode is made at first start.
+        QVERIFY(QFile::exists(editor.bundle.presetsPath("hosted_setlist.json")));
+    }
+
+    void editingTheDisplayNameTurnsSaveRed()
+    {
+        Editor editor;
+        editor.start();
+        MainWindowProbe &p = *editor.probe;
+        const QString saved = p.ui().displayName->text();
+        QSignalSpy names(editor.window.get(), &MainWindow::signalSetPresetNameInKeys);
+
+        p.ui().displayName->setFocus();
+        p.ui().displayName->selectAll();
+        QTest::keyClicks(p.ui().displayName, QStringLiteral("AB"));
+        QCOMPARE(p.library().getPresetMap(0).value("preset_displayname").toString(),
+                 QStringLiteral("AB"));
+        QCOMPARE(names.last().at(0).toString(), QStringLiteral("AB"));
+        QCOMPARE(p.ui().save->styleSheet(), AppStyle::saveDirty());
+
+        p.ui().displayName->selectAll();
+        QTest::keyClicks(p.ui().displayName, saved);
+        QCOMPARE(p.ui().save->styleSheet(), AppStyle::saveClean());
+
+        // A recall sets the field without storing anything.
+        p.ui().displayName->selectAll();
+        QTest::keyClicks(p.ui().displayName, QStringLiteral("XY"));
+        QTest::mouseClick(p.ui().revert, Qt::LeftButton);
+        QCOMPARE(p.ui().displayName->text(), saved);
+        QCOMPARE(p.ui().save->styleSheet(), AppStyle::saveClean());
+    }
+
+    void saveAsRefusesUnusableNames()
+    {
+        Editor editor;
+        editor.start();
+        MainWindowProbe &p = *editor.probe;
+        const int count = p.ui().presetmenu->count();
+        const QString existing = p.ui().presetmenu->itemText(1);
+
+        QTest::mouseClick(p.ui().saveas, Qt::LeftButton);
+        QVERIFY(p.saveAsBox()->isVisible());
+        QVERIFY(editor.isOnTop(p.saveAsBox()));
+        for (const QString &refused : {QString(), QStringLiteral("[EMPTY]"), existing}) {
+            p.saveAs().name->setText(refused);
+            QTest::mouseClick(p.saveAs().save, Qt::LeftButton);
+            QVERIFY2(p.saveAsBox()->isVisible(), qPrintable(refused));
+            QVERIFY(p.dimmer()->isVisible());
+            QCOMPARE(p.ui().presetmenu->count(), count);
+        }
+
+        // Letter case makes another name.
+        p.saveAs().name->setText(existing.toLower() == existing ? existing.toUpper()
+                                                                : existing.toLower());
+        QTest::mouseClick(p.saveAs().save, Qt::LeftButton);
+        QVERIFY(!p.saveAsBox()->isVisible());
+        QVERIFY(!p.dimmer()->isVisible());
+        QCOMPARE(p.ui().presetmenu->count(), count + 1);
+        QCOMPARE(p.ui().presetmenu->currentIndex(), count);
+    }
+
+    void saveAsRefusedOnAnEmptyLibrary()
+    {
+        Editor editor;
+        QFile::remove(editor.bundle.presetsPath("hosted_trevaskoadvanced.json"));
+        editor.start();
+        MainWindowProbe &p = *editor.probe;
+        QCOMPARE(p.ui().presetmenu->count(), 0);
+        QTest::mouseClick(p.ui().saveas, Qt::LeftButton);
+        p.saveAs().name->setText(QStringLiteral("First"));
+        QTest::ignoreMessage(QtDebugMsg, QRegularExpression("^WARNING: save as refused"));
+        QTest::mouseClick(p.saveAs().save, Qt::LeftButton);
+        QVERIFY(p.saveAsBox()->isVisible());
+        QCOMPARE(p.library().slotGetNumPresetsInJson(), 0);
+    }
+
+    void recallSetsTheDisplayNameWithoutStoring()
+    {
+        Editor editor;
+        editor.start();
+        MainWindowProbe &p = *editor.probe;
+        QSignalSpy stores(editor.window.get(), &MainWindow::signalStoreValue);
+        QSignalSpy checks(editor.window.get(), &MainWindow::signalCheckSavedState);
+        QSignalSpy names(editor.window.get(), &MainWindow::signalSetPresetNameInKeys);
+        editor.window->slotRecallPreset(QVariantMap(), QVariantMap());
+        QCOMPARE(p.ui().displayName->text(), QString());
+        QCOMPARE(names.size(), 1);
+        QCOMPARE(stores.size(), 0);
+        QCOMPARE(checks.size(), 0);
+    }
+
+    void setlistNamesSelectPresets()
+    {
+        Editor editor;
+        editor.start();
+        MainWindowProbe &p = *editor.probe;
+        // The factory presets share one name: give one of them its own.
+        const int added = p.ui().presetmenu->count();
+        emit editor.window->signalSaveAs(QStringLiteral("Picked"));
+        editor.window->slotSetPresetMenu(0);
+        editor.window->slotRecallPresetFromSetlist(QStringLiteral("Picked"));
+        QCOMPARE(p.ui().presetmenu->currentIndex(), added);
+        QCOMPARE(p.library().currentPreset, added);
+
+        QTest::ignoreMessage(QtDebugMsg, QRegularExpression("^WARNING: setlist preset"));
+        editor.window->slotRecallPresetFromSetlist(QStringLiteral("no such preset"));
+        QCOMPARE(p.ui().presetmenu->currentIndex(), added);
+    }
+
+    void shortcutsWorkOnlyOnceEnabled()
+    {
+        Editor editor;
+        editor.start();
+        MainWindowProbe &p = *editor.probe;
+        editor.window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(editor.window.get()));
+        const int count = p.library().slotGetNumPresetsInJson();
+
+        QTest::keyClick(editor.window.get(), Qt::Key_V, Qt::ControlModifier | Qt::ShiftModifier);
+        QVERIFY(!p.pastePreset()->isEnabled());
+        QTest::keyClick(editor.window.get(), Qt::Key_C, Qt::ControlModifier | Qt::ShiftModifier);
+        QVERIFY(p.pastePreset()->isEnabled());
+        QVERIFY(p.pasteNewPreset()->isEnabled());
+        p.pasteNewPreset()->trigger();
+        QCOMPARE(p.library().slotGetNumPresetsInJson(), count + 1);
+        QCOMPARE(p.ui().presetmenu->count(), count + 1);
+    }
+
+    void deleteAsksAndRefillsTheMenu()
+    {
+        Editor editor;
+        editor.start();
+        MainWindowProbe &p = *editor.probe;
+        const int count = p.ui().presetmenu->count();
+
+        QTest::mouseClick(p.ui().deletepreset, Qt::LeftButton);
+        QVERIFY(editor.isOnTop(p.deleteBox()));
+        QTest::mouseClick(p.deleteForm().cancel, Qt::LeftButton);
+        QVERIFY(!p.deleteBox()->isVisible());
+        QVERIFY(!p.dimmer()->isVisible());
+        QCOMPARE(p.ui().presetmenu->count(), count);
+
+        QTest::mouseClick(p.ui().deletepreset, Qt::LeftButton);
+        QTest::mouseClick(p.deleteForm().delete_2, Qt::LeftButton);
+        QVERIFY(!p.deleteBox()->isVisible());
+        QVERIFY(!p.dimmer()->isVisible());
+        QCOMPARE(p.ui().presetmenu->count(), count - 1);
+        QCOMPARE(p.library().slotGetNumPresetsInJson(), count - 1);
+    }
+
+    void copyPresetEnablesBothPastes()
+    {
+        Editor editor;
+        editor.start();
+        MainWindowProbe &p = *editor.probe;
+        QVERIFY(p.copyPreset()->isEnabled());
+        QVERIFY(!p.pastePreset()->isEnabled());
+        QVERIFY(!p.pasteNewPreset()->isEnabled());
+        QVERIFY(!p.copyKey()->isEnabled());
+
+        p.copyPreset()->trigger();
+        QVERIFY(p.pastePreset()->isEnabled());
+        QVERIFY(p.pasteNewPreset()->isEnabled());
+
+        QSignalSpy outlines(editor.window.get(), &MainWindow::signalSelectedKeyOutline);
+        editor.window->slotSelectedKey(3);
+        QCOMPARE(outlines.size(), 10);
+        QCOMPARE(outlines.last(), (QVariantList{3, true}));
+        QVERIFY(p.copyKey()->isEnabled());
+        p.copyKey()->trigger();
+        QVERIFY(p.pasteKey()->isEnabled());
+    }
+
+    void connectedStatusFollowsTheDevice()
+    {
+        Editor editor(firmwareFile(kBuild, kVersion));
+        editor.device.setQueryReply(identityPacket(kBuild, kVersion));
+        editor.start();
+        MainWindowProbe &p = *editor.probe;
+        QVERIFY(!p.firmwareAction()->isEnabled());
+
+        editor.device.plug();
+        editor.settle();
+        QCOMPARE(p.ui().connectedLabel->text(), QStringLiteral("TREVASKO CONNECTED"));
+        QCOMPARE(p.ui().connectedLabel->geometry(), QRect(553, 81, 138, 22));
+        QCOMPARE(p.ui().connectedLabel->toolTip(), QStringLiteral("\\(^-^)/"));
+        QCOMPARE(p.about().expected->text(), QStringLiteral("2.1.7 67"));
+        QCOMPARE(p.about().found->text(), QStringLiteral("2.1.7 67"));
+        QVERIFY(p.firmwareAction()->isEnabled());
+        // The same build as the file: no box.
+        QVERIFY(!p.outOfDateBox()->isVisible());
+        QVERIFY(!p.dimmer()->isVisible());
+
+        editor.device.unplug();
+        editor.settle();
+        QCOMPARE(p.ui().connectedLabel->text(), QStringLiteral("TREVASKO NOT CONNECTED"));
+        QCOMPARE(p.about().found->text(), QStringLiteral("Not Connected"));
+        QVERIFY(!p.firmwareAction()->isEnabled());
+        QCOMPARE(p.connectedBuild(), kBuild);
+    }
+
+    void anotherBuildOpensTheOutOfDateBox()
+    {
+        Editor editor(firmwareFile(kBuild, kVersion));
+        editor.device.setQueryReply(identityPacket(66, "2.0.0"));
+        editor.start();
+        MainWindowProbe &p = *editor.probe;
+        editor.device.plug();
+        editor.settle();
+
+        QVERIFY(p.outOfDateBox()->isVisible());
+        QVERIFY(editor.isOnTop(p.outOfDateBox()));
+        QCOMPARE(p.outOfDate().expected->text(), QStringLiteral("2.1.7 67"));
+        QCOMPARE(p.outOfDate().found->text(), QStringLiteral("2.0.0 66"));
+        QTest::mouseClick(p.outOfDate().cancel, Qt::LeftButton);
+        QVERIFY(!p.outOfDateBox()->isVisible());
+        QVERIFY(!p.dimmer()->isVisible());
+    }
+
+    void firmwareUpdateRunsToCompletion()
+    {
+        const QByteArray firmware = firmwareFile(kBuild, kVersion);
+        Editor editor(firmware);
+        editor.device.setQueryReply(identityPacket(66, "2.0.0"));
+        editor.services.setSysexChunkSize(256);
+        editor.start();
+        MainWindowProbe &p = *editor.probe;
+        editor.device.plug();
+        editor.settle();
+        QVERIFY(p.outOfDateBox()->isVisible());
+
+        QList<int> values;
+        QList<bool> menuEnabled;
+        connect(p.progress().progressBar, &QProgressBar::valueChanged, this, [&](int value) {
+            values.append(value);
+            menuEnabled.append(p.menuBar()->isEnabled());
+        });
+        QTest::mouseClick(p.outOfDate().update, Qt::LeftButton);
+
+        QVERIFY(!values.isEmpty());
+        QCOMPARE(values.last(), int(firmware.size()));
+        QVERIFY(std::is_sorted(values.begin(), values.end()));
+        QVERIFY(!menuEnabled.contains(true));
+        QCOMPARE(p.progress().progressBar->maximum(), int(firmware.size()));
+        QVERIFY(!p.progressBox()->isVisible());
+        QVERIFY(p.completeBox()->isVisible());
+        QVERIFY(editor.isOnTop(p.completeBox()));
+        QVERIFY(p.dimmer()->isVisible());
+        QVERIFY(p.menuBar()->isEnabled());
+        editor.settle();
+        QVERIFY(editor.device.images().size() + editor.device.sysexMessages().size() > 0);
+
+        QTest::mouseClick(p.completeBox()->findChild<QAbstractButton *>("ok"), Qt::LeftButton);
+        QVERIFY(!p.completeBox()->isVisible());
+        QVERIFY(!p.dimmer()->isVisible());
+    }
+
+    void progressFollowsTheBytesLeft()
+    {
+        QByteArray firmware = identityPacket(kBuild, kVersion);
+        QByteArray bulk(1000 - firmware.size(), '\0');
+        bulk[0] = char(0xF0);
+        bulk[bulk.size() - 1] = char(0xF7);
+        firmware += bulk;
+        Editor editor(firmware);
+        editor.start();
+        MainWindowProbe &p = *editor.probe;
+        QProgressBar *bar = p.progress().progressBar;
+        bar->setRange(0, 1000);
+        p.progressBox()->show();
+
+        QList<int> values;
+        for (int bytesLeft : {1000, 600}) {
+            editor.window->slotUpdateFwProgressBar(bytesLeft);
+            values << bar->value();
+        }
+        QVERIFY(p.progressBox()->isVisible());
+        QTest::ignoreMessage(QtDebugMsg, "fw update complete;");
+        editor.window->slotUpdateFwProgressBar(0);
+        values << bar->value();
+        QCOMPARE(values, (QList<int>{0, 400, 1000}));
+        QVERIFY(!p.progressBox()->isVisible());
+        QVERIFY(p.completeBox()->isVisible());
+    }
+
+    void failedFirmwareUpdateClosesTheProgressBox()
+    {
+        Editor editor(firmwareFile(kBuild, kVersion));
+        editor.device.setQueryReply(identityPacket(66, "2.0.0"));
+        editor.start();
+        MainWindowProbe &p = *editor.probe;
+        editor.device.plug();
+        editor.settle();
+        editor.services.setSysexFailAtByte(1000);
+
+        QTest::ignoreMessage(QtDebugMsg, QRegularExpression("^WARNING: firmware update failed"));
+        QTest::mouseClick(p.outOfDate().update, Qt::LeftButton);
+        QVERIFY(!p.progressBox()->isVisible());
+        QVERIFY(!p.completeBox()->isVisible());
+        QVERIFY(!p.dimmer()->isVisible());
+        QVERIFY(p.menuBar()->isEnabled());
+    }
+
+    void firmwareUpdateFromTheHardwareMenu()
+    {
+        const QByteArray firmware = firmwareFile(kBuild, kVersion);
+        Editor editor(firmware);
+        editor.device.setQueryReply(identityPacket(kBuild, kVersion));
+        editor.start();
+        MainWindowProbe &p = *editor.probe;
+        editor.device.plug();
+        editor.settle();
+
+        p.firmwareAction()->trigger();
+        QWidget *updateBox =
+            editor.window->findChild<QWidget *>(QStringLiteral("UpdateFirmwareForm"));
+        QVERIFY(updateBox->isVisible());
+        QVERIFY(editor.isOnTop(updateBox));
+        QTest::mouseClick(updateBox->findChild<QAbstractButton *>(QStringLiteral("update")),
+                          Qt::LeftButton);
+        QVERIFY(!updateBox->isVisible());
+        QCOMPARE(p.progress().progressBar->value(), int(firmware.size()));
+        QVERIFY(p.completeBox()->isVisible());
+        QVERIFY(p.dimmer()->isVisible());
+    }
+
+    void firmwareUpdateRefusedWithoutDevice()
+    {
+        Editor editor(firmwareFile(kBuild, kVersion));
+        editor.start();
+        MainWindowProbe &p = *editor.probe;
+        QTest::ignoreMessage(QtDebugMsg, QRegularExpression("^WARNING: firmware update refused"));
+        editor.window->slotUpdateFirmware();
+        QVERIFY(!p.progressBox()->isVisible());
+    }
+
+    void sendToTrevaskoSendsTwoImages()
+    {
+        Editor editor;
+        editor.device.setQueryReply(identityPacket(kBuild, kVersion));
+        editor.start();
+        editor.device.plug();
+        editor.settle();
+        editor.device.clearRecords();
+        // Slots 2 and 5 name the presets 3 and 1.
+        auto *slot2 = editor.window->findChild<QComboBox *>(QStringLiteral("setlistmenu2"));
+        auto *slot5 = editor.window->findChild<QComboBox *>(QStringLiteral("setlistmenu5"));
+        QVERIFY(slot2 && slot5);
+        slot2->setCurrentIndex(4);
+        slot5->setCurrentIndex(2);
+        QCOMPARE(editor.setlist()->getSetlistMap().size(), 2);
+
+        editor.window->slotUpdatePresets();
+        editor.settle();
+        const QList<SimulatedDevice::Message> images = editor.device.images();
+        QCOMPARE(images.size(), 2);
+        for (const SimulatedDevice::Message &image : images) {
+            QCOMPARE(image.port, 1);
+            QCOMPARE(quint8(image.bytes.front()), quint8(0xF0));
+            QCOMPARE(quint8(image.bytes.back()), quint8(0xF7));
+        }
+    }
+};
+
+QTEST_MAIN(tst_MainWindow)
+#include "tst_mainwindow.moc"
