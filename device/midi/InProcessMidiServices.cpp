@@ -399,10 +399,15 @@ void InProcessMidiServices::waitForDeliveries()
     if (d->onReceiver())
         return;
     std::unique_lock lock(d->queueMutex);
-    if (d->stopping)
-        return;
-    const quint64 marker = ++d->nextMarker;
-    d->queue.push_back({Delivery::Marker, 0, {}, marker});
-    d->queueWake.notify_all();
-    d->queueWake.wait(lock, [&] { return d->stopping || d->markersDone >= marker; });
+    // A delivery may cause another (a device answering what it received);
+    // that one is queued behind the marker, so wait again until a marker
+    // finds nothing left behind it.
+    do {
+        if (d->stopping)
+            return;
+        const quint64 marker = ++d->nextMarker;
+        d->queue.push_back({Delivery::Marker, 0, {}, marker});
+        d->queueWake.notify_all();
+        d->queueWake.wait(lock, [&] { return d->stopping || d->markersDone >= marker; });
+    } while (!d->queue.empty());
 }

@@ -62,8 +62,8 @@ public:
     // sent (bytes before it are delivered); -1 turns it off.
     void setSysexFailAtByte(int byteIndex);
 
-    // Blocks the calling thread until everything queued for the receive
-    // thread so far has been delivered (tests only).
+    // Blocks the calling thread until the receive thread has nothing left
+    // to deliver, including what deliveries queued in turn (tests only).
     void waitForDeliveries();
 
 protected:

@@ -151,6 +151,9 @@ private slots:
         MIDISysexSendRequest r2, r3;
         QVERIFY(host.sendSysex(command, r2));
         QTRY_VERIFY(r2.complete);
+        // Complete means handed to the receive thread, not yet heard by the
+        // device, which stamps what it hears with the clock.
+        host.services.waitForDeliveries();
         now = 700;
         QVERIFY(host.sendSysex(image, r3));
         QTRY_VERIFY(r3.complete);
