@@ -15,21 +15,6 @@ QString CopyPasteHandler::currentPresetString() const
     return presetInterface->slotGetPresetStringFromInt(presetInterface->currentPreset);
 }
 
-bool CopyPasteHandler::hasCurrentPreset(const char *operation) const
-{
-    const QString presetString = currentPresetString();
-    if (presetInterface->currentPreset >= 0 && !presetString.isEmpty() &&
-        presetInterface->workingLibrary.contains(presetString))
-        return true;
-    // Storing under a number the library does not hold would make up a
-    // preset of its own.
-    qDebug().noquote() << QStringLiteral("WARNING: %1: there is no current preset (number %2); "
-                                         "nothing was pasted")
-                              .arg(QLatin1String(operation))
-                              .arg(presetInterface->currentPreset);
-    return false;
-}
-
 bool CopyPasteHandler::normaliseClipboardToMode(const char *operation)
 {
     if (!PresetNormaliser::buildFactoryPreset(*presetInterface, mode)) {
@@ -53,27 +38,18 @@ void CopyPasteHandler::slotCopyPreset()
 
 void CopyPasteHandler::slotPasteNewPreset()
 {
-    if (presetInterface->slotGetNumPresetsInJson() >= PresetInterface::maxPresets) {
-        qDebug().noquote() << QStringLiteral("WARNING: Paste Preset to New: the library already "
-                                             "holds %1 presets; nothing was pasted")
-                                  .arg(PresetInterface::maxPresets);
+    if (!presetInterface->hasRoomForPreset("Paste Preset to New") ||
+        !normaliseClipboardToMode("Paste Preset to New"))
         return;
-    }
-    if (!normaliseClipboardToMode("Paste Preset to New"))
-        return;
-    presetInterface->slotPopulatePresetLists();
-    const int count = presetInterface->slotGetNumPresetsInJson();
-    presetInterface->workingPresetList.append(presetClipboard);
-    presetInterface->savedPresetList.append(presetClipboard);
-    presetInterface->slotOrderPresetsInJson();
-    presetInterface->slotWriteJSON(presetInterface->savedLibrary);
+    const int number = presetInterface->appendPreset(presetClipboard);
     emit signalAddRemovePreset();
-    emit signalPresetMenu(count);
+    emit signalPresetMenu(number);
 }
 
 void CopyPasteHandler::slotPastePreset()
 {
-    if (!hasCurrentPreset("Paste Preset") || !normaliseClipboardToMode("Paste Preset"))
+    if (!presetInterface->hasCurrentPreset("Paste Preset") ||
+        !normaliseClipboardToMode("Paste Preset"))
         return;
     presetInterface->workingLibrary.insert(currentPresetString(), presetClipboard);
     presetInterface->slotRecallPreset(presetInterface->currentPreset);
@@ -98,7 +74,7 @@ void CopyPasteHandler::slotCopyKey()
 
 void CopyPasteHandler::slotPasteKey()
 {
-    if (!hasCurrentPreset("Paste Key"))
+    if (!presetInterface->hasCurrentPreset("Paste Key"))
         return;
     const QString keyNumber = QString::number(currentKey + 1);
     PresetMap preset = presetInterface->workingLibrary.value(currentPresetString()).toMap();

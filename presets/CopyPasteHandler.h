@@ -39,9 +39,6 @@ public slots:
 
 private:
     QString currentPresetString() const;
-    // False, with a "WARNING: " line, when the current preset number names no
-    // preset of the working library.
-    bool hasCurrentPreset(const char *operation) const;
     // Builds the mode's factory preset and fits the preset clipboard to it;
     // false, changing nothing, when the mode text is not a mode.
     bool normaliseClipboardToMode(const char *operation);

@@ -88,13 +88,7 @@ void PresetInterface::slotImportPreset()
     PresetNormaliser::buildFactoryPreset(*this, mode);
     PresetNormaliser::normalise(preset, defaultPresetMap, mode,
                                 PresetNormaliser::Report::DebugLines);
-
-    const int count = slotGetNumPresetsInJson();
-    slotPopulatePresetLists();
-    workingPresetList.append(preset);
-    savedPresetList.append(preset);
-    slotOrderPresetsInJson();
-    slotWriteJSON(savedLibrary);
+    const int number = appendPreset(preset);
     emit signalAddRemovePreset();
-    emit signalPresetMenu(count);
+    emit signalPresetMenu(number);
 }

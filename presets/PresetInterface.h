@@ -106,6 +106,22 @@ public:
     // own. Not owned.
     void setFileChooser(PresetFileChooser *chooser);
 
+    // The guards of the operations that would otherwise put a preset under a
+    // number the library does not hold (here and in the clipboard).
+    // True when the current preset number names a preset of the working
+    // library; otherwise prints a "WARNING: " line naming the operation.
+    bool hasCurrentPreset(const char *operation);
+    // True while one more preset fits under a preset string; otherwise
+    // prints a "WARNING: " line naming the operation.
+    bool hasRoomForPreset(const char *operation);
+
+    // Appends preset after the last preset of both libraries, the same map in
+    // each so it is not dirty: the lists are rebuilt from the libraries, the
+    // preset appended to both and both libraries renumbered from them; then
+    // the library file is written. Returns the new preset's number. Other
+    // presets keep their unsaved edits, which stay out of the file.
+    int appendPreset(const PresetMap &preset);
+
 protected:
     void closeEvent(QCloseEvent *event) override;
 
@@ -113,11 +129,5 @@ private:
     // Writes map to path; false when the file could not be opened.
     bool writeLibraryFile(const QString &path, const QVariantMap &map);
 
-    // True when the current preset number names a preset of the working
-    // library; otherwise prints a "WARNING: " line naming the operation.
-    bool hasCurrentPreset(const char *operation);
-    // True while one more preset fits under a preset string; otherwise
-    // prints a "WARNING: " line naming the operation.
-    bool hasRoomForPreset(const char *operation);
     PresetFileChooser *fileChooser = nullptr;
 };

@@ -42,6 +42,17 @@ void PresetInterface::slotPopulatePresetLists()
     }
 }
 
+int PresetInterface::appendPreset(const PresetMap &preset)
+{
+    const int number = slotGetNumPresetsInJson();
+    slotPopulatePresetLists();
+    workingPresetList.append(preset);
+    savedPresetList.append(preset);
+    slotOrderPresetsInJson();
+    slotWriteJSON(savedLibrary);
+    return number;
+}
+
 void PresetInterface::slotPopulatePresetMenu(QComboBox *presetMenu)
 {
     // Refilling changes the menu's index; none of those changes is a recall.

@@ -33,6 +33,10 @@ NumberKind numberKind(const QVariant &value)
 
 bool numbersEqual(const QVariant &a, NumberKind kindA, const QVariant &b, NumberKind kindB)
 {
+    // Two reals of one type are the same kind of value and compare exactly;
+    // the fuzzy comparison is only for a real against another kind of number.
+    if (a.metaType() == b.metaType() && kindA == NumberKind::Real)
+        return a.toDouble() == b.toDouble();
     if (kindA == NumberKind::Real || kindB == NumberKind::Real)
         return qFuzzyCompare(a.toDouble(), b.toDouble());
     if (kindA == kindB) {

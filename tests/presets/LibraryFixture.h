@@ -124,6 +124,28 @@ public:
     QComboBox presetMenu;
 };
 
+// The mode's factory preset under another name.
+inline QVariantMap factoryPreset(const QString &mode, const QString &name)
+{
+    PresetInterface builder;
+    if (mode == QLatin1String("hosted"))
+        builder.slotConstructDefaultHostedMap();
+    else
+        builder.slotConstructDefaultStandaloneMap();
+    QVariantMap preset = builder.defaultPresetMap;
+    preset[QStringLiteral("preset_name")] = name;
+    return preset;
+}
+
+// A library of the presets, numbered in list order.
+inline QVariantMap libraryOf(const QList<QVariantMap> &presets)
+{
+    QVariantMap content;
+    for (int i = 0; i < presets.size(); ++i)
+        content.insert(LibraryFixture::presetString(i), presets.at(i));
+    return content;
+}
+
 // Answers the export and import dialogs with a given path and records what
 // they were asked.
 class FakeChooser : public PresetFileChooser

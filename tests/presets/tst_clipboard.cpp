@@ -9,18 +9,6 @@ namespace {
 const QString hosted = QStringLiteral("hosted");
 const QString standalone = QStringLiteral("standalone");
 
-QVariantMap factoryPreset(const QString &mode, const QString &name)
-{
-    PresetInterface builder;
-    if (mode == hosted)
-        builder.slotConstructDefaultHostedMap();
-    else
-        builder.slotConstructDefaultStandaloneMap();
-    QVariantMap preset = builder.defaultPresetMap;
-    preset[QStringLiteral("preset_name")] = name;
-    return preset;
-}
-
 // A factory preset in which every entry of key k holds a value naming k, so
 // pasted entries show where they came from.
 QVariantMap markedPreset(const QString &mode, const QString &name)
@@ -32,14 +20,6 @@ QVariantMap markedPreset(const QString &mode, const QString &name)
         preset[QStringLiteral("key%1_modline6_gain").arg(key)] = key / 10.0;
     }
     return preset;
-}
-
-QVariantMap libraryOf(const QList<QVariantMap> &presets)
-{
-    QVariantMap content;
-    for (int i = 0; i < presets.size(); ++i)
-        content.insert(LibraryFixture::presetString(i), presets.at(i));
-    return content;
 }
 
 bool belongsToKey(const QString &name, int key)

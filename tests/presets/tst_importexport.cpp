@@ -11,26 +11,6 @@ const QString share = QStringLiteral("Trevasko Share");
 const QString expander = QStringLiteral("Trevasko Expander");
 const QString filter = QStringLiteral("Trevasko Preset Files (*.trevaskopreset)");
 
-QVariantMap factoryPreset(const QString &mode, const QString &name)
-{
-    PresetInterface builder;
-    if (mode == hosted)
-        builder.slotConstructDefaultHostedMap();
-    else
-        builder.slotConstructDefaultStandaloneMap();
-    QVariantMap preset = builder.defaultPresetMap;
-    preset[QStringLiteral("preset_name")] = name;
-    return preset;
-}
-
-QVariantMap libraryOf(const QList<QVariantMap> &presets)
-{
-    QVariantMap content;
-    for (int i = 0; i < presets.size(); ++i)
-        content.insert(LibraryFixture::presetString(i), presets.at(i));
-    return content;
-}
-
 int countDevices(const QVariantMap &preset, const QString &port)
 {
     int n = 0;

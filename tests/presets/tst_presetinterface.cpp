@@ -150,7 +150,9 @@ void TestPresetInterface::valueEquality_data()
         << QVariant(-1) << QVariant(std::numeric_limits<quint64>::max()) << false;
     QTest::newRow("negative both") << QVariant(-3) << QVariant(qint64(-3)) << true;
     QTest::newRow("real vs real") << QVariant(1.0) << QVariant(1.0) << true;
+    QTest::newRow("reals a hair apart") << QVariant(0.1) << QVariant(0.1 + 1e-15) << false;
     QTest::newRow("int 1 vs real 1.0") << QVariant(1) << QVariant(1.0) << true;
+    QTest::newRow("int 1 vs real a hair above") << QVariant(1) << QVariant(1.0 + 1e-15) << true;
     QTest::newRow("real 1.5 vs file 1") << QVariant(1.5) << QVariant(quint64(1)) << false;
     QTest::newRow("texts") << QVariant("None") << QVariant("None") << true;
     QTest::newRow("texts differ in case") << QVariant("none") << QVariant("None") << false;
