@@ -141,3 +141,14 @@ MIDIPacketList MidiStreamParser::split(const QByteArray &bytes, int maxSysexFrag
     parser.flush(out);
     return out;
 }
+
+MIDIPacketList MidiStreamParser::normalised(const MIDIPacketList &packets)
+{
+    MIDIPacketList out;
+    for (const MIDIPacket &packet : packets) {
+        MidiStreamParser parser;
+        parser.feed(packet.data.data(), packet.length, out);
+        parser.flush(out);
+    }
+    return out;
+}

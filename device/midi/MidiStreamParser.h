@@ -35,6 +35,9 @@ public:
     // The packets of one complete chunk of bytes.
     static MIDIPacketList split(const QByteArray &bytes,
                                 int maxSysexFragment = MIDIPacket::kMaxData);
+    // The packets a client handed to a send, each cut on its own into the
+    // packets the layer delivers.
+    static MIDIPacketList normalised(const MIDIPacketList &packets);
 
 private:
     void emitSysexFragment(MIDIPacketList &out);
