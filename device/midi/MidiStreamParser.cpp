@@ -124,15 +124,6 @@ void MidiStreamParser::flush(MIDIPacketList &out)
     m_count = 0;
 }
 
-void MidiStreamParser::reset()
-{
-    m_inSysex = false;
-    m_runningStatus = 0;
-    m_expected = 0;
-    m_count = 0;
-    m_sysex.length = 0;
-}
-
 MIDIPacketList MidiStreamParser::split(const QByteArray &bytes, int maxSysexFragment)
 {
     MidiStreamParser parser(maxSysexFragment);

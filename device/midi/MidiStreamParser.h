@@ -26,7 +26,6 @@ public:
     // Hands over a system-exclusive fragment still open (for a stream that ends
     // inside one) and forgets any other unfinished message.
     void flush(MIDIPacketList &out);
-    void reset();
 
     // Number of bytes of a message with this status byte, status included;
     // 0 for a system-exclusive start, -1 for a byte that starts nothing.
