@@ -444,15 +444,19 @@ void MidiDeviceManager::startNextSysEx()
     while (!m_sysExInFlight && !m_sysExWaiting.isEmpty()) {
         PendingSysEx *next = m_sysExWaiting.takeFirst();
         m_sysExInFlight = next;
-        if (next->reportsProgress)
-            sysExProgress(&next->request);
+        const quint32 length = next->request.bytesToSend;
         if (!m_services.sendSysex(&next->request)) {
             // Completed at once (the destination has gone): no completion
             // procedure follows.
             m_sysExInFlight = nullptr;
             if (next->loop)
                 next->loop->quit();
+            continue;
         }
+        // Only once the request is with the layer: a receiver may run
+        // pending events, and a send among them waits for this one.
+        if (next->reportsProgress)
+            reportBytesLeft(next, length);
     }
 }
 
@@ -469,8 +473,12 @@ void MidiDeviceManager::sysExComplete(MIDISysexSendRequest *request)
 
 void MidiDeviceManager::sysExProgress(MIDISysexSendRequest *request)
 {
-    auto *call = static_cast<PendingSysEx *>(request->completionRefCon);
-    const qint64 left = request->bytesToSend.load();
+    reportBytesLeft(static_cast<PendingSysEx *>(request->completionRefCon),
+                    request->bytesToSend.load());
+}
+
+void MidiDeviceManager::reportBytesLeft(PendingSysEx *call, qint64 left)
+{
     // The final 0 is reported only once the transfer has completed.
     if (left == 0 || left == call->lastReported)
         return;

@@ -128,6 +128,7 @@ private:
     void startNextSysEx();
     void sysExComplete(MIDISysexSendRequest *request);
     void sysExProgress(MIDISysexSendRequest *request);
+    void reportBytesLeft(PendingSysEx *call, qint64 left);
 
     std::unique_ptr<MidiServices> m_ownedServices;
     MidiServices &m_services;

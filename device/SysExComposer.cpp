@@ -65,7 +65,8 @@ void composeModline(StatementList &s, const QVariantMap &preset, const QString &
     s.setInt("On", intOf(preset, key("enable")));
     QByteArray source = textOf(preset, key("source"));
     if (nav) {
-        qDebug() << "nav source" << QStringLiteral("\"%1\"").arg(QString::fromUtf8(source));
+        qDebug().noquote() << "nav source"
+                           << QStringLiteral("\"%1\"").arg(QString::fromUtf8(source));
         // The device only knows the nav pad's increment source by this name.
         if (source == "Nav Y Inc-Dec")
             source = "Nav_Y_Inc-Dec";

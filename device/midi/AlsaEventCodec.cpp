@@ -112,7 +112,7 @@ QByteArray AlsaEventCodec::decode(const snd_seq_event_t &event)
     case SND_SEQ_EVENT_CHANPRESS:
         return bytes({0xD0 | controlChannel, control.value & 0x7F});
     case SND_SEQ_EVENT_PITCHBEND: {
-        const int value = qBound(0, control.value + 8192, 16383);
+        const int value = int(qBound(qint64(0), qint64(control.value) + 8192, qint64(16383)));
         return bytes({0xE0 | controlChannel, value & 0x7F, value >> 7});
     }
     case SND_SEQ_EVENT_QFRAME:

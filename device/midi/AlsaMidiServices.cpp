@@ -62,17 +62,6 @@ struct Incoming
     MIDIPacketList packets;
 };
 
-MIDIPacketList normalised(const MIDIPacketList &packets)
-{
-    MIDIPacketList out;
-    for (const MIDIPacket &packet : packets) {
-        MidiStreamParser parser;
-        parser.feed(packet.data.data(), packet.length, out);
-        parser.flush(out);
-    }
-    return out;
-}
-
 } // namespace
 
 struct AlsaMidiServices::Private
@@ -593,7 +582,7 @@ bool AlsaMidiServices::send(MIDIPortRef outputPort,
             info->source)
             return false;
     }
-    d->sysex->sendOrdinary(destination, normalised(packets));
+    d->sysex->sendOrdinary(destination, MidiStreamParser::normalised(packets));
     return true;
 }
 
@@ -609,7 +598,7 @@ bool AlsaMidiServices::received(MIDIEndpointRef virtualSource, const MIDIPacketL
     if (alsaPort < 0)
         return false;
     std::lock_guard lock(d->seqMutex);
-    for (const MIDIPacket &packet : normalised(packets)) {
+    for (const MIDIPacket &packet : MidiStreamParser::normalised(packets)) {
         snd_seq_event_t event;
         if (!AlsaEventCodec::encode(packet, &event))
             continue;

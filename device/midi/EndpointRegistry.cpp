@@ -128,12 +128,6 @@ void EndpointRegistry::deliverPending(const std::shared_ptr<State> &d)
     }
 }
 
-bool EndpointRegistry::contains(MIDIEndpointRef endpoint) const
-{
-    QMutexLocker lock(&d->mutex);
-    return endpoint != 0 && (d->sources.contains(endpoint) || d->destinations.contains(endpoint));
-}
-
 MIDIObjectType EndpointRegistry::type(MIDIEndpointRef endpoint) const
 {
     QMutexLocker lock(&d->mutex);
@@ -171,12 +165,6 @@ QString EndpointRegistry::name(MIDIEndpointRef endpoint) const
 {
     QMutexLocker lock(&d->mutex);
     return d->names.value(endpoint);
-}
-
-QList<MIDIEndpointRef> EndpointRegistry::endpoints(MIDIObjectType type) const
-{
-    QMutexLocker lock(&d->mutex);
-    return type == MIDIObjectType::Source ? d->sources : d->destinations;
 }
 
 void EndpointRegistry::shutdown()

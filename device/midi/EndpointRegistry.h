@@ -34,12 +34,10 @@ public:
     // A change that adds or removes no endpoint (ports, connections).
     void announceSetupChanged();
 
-    bool contains(MIDIEndpointRef endpoint) const;
     MIDIObjectType type(MIDIEndpointRef endpoint) const; // Other when gone
     int count(MIDIObjectType type) const;
     MIDIEndpointRef at(MIDIObjectType type, int index) const;
     QString name(MIDIEndpointRef endpoint) const; // also after removal
-    QList<MIDIEndpointRef> endpoints(MIDIObjectType type) const;
 
     // No notification is delivered after this returns; GUI thread only.
     void shutdown();

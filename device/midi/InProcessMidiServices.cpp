@@ -30,17 +30,6 @@ struct Delivery
     quint64 marker = 0;
 };
 
-MIDIPacketList normalised(const MIDIPacketList &packets)
-{
-    MIDIPacketList out;
-    for (const MIDIPacket &packet : packets) {
-        MidiStreamParser parser;
-        parser.feed(packet.data.data(), packet.length, out);
-        parser.flush(out);
-    }
-    return out;
-}
-
 } // namespace
 
 struct InProcessMidiServices::Private
@@ -254,7 +243,7 @@ bool InProcessMidiServices::send(MIDIPortRef outputPort,
             !d->sinks.contains(destination))
             return false;
     }
-    d->sysex->sendOrdinary(destination, normalised(packets));
+    d->sysex->sendOrdinary(destination, MidiStreamParser::normalised(packets));
     return true;
 }
 
@@ -263,7 +252,7 @@ bool InProcessMidiServices::received(MIDIEndpointRef virtualSource, const MIDIPa
     QMutexLocker lock(&d->mutex);
     if (d->shutDown || !d->ownSources.contains(virtualSource))
         return false;
-    d->enqueue({Delivery::FromSource, virtualSource, normalised(packets), 0});
+    d->enqueue({Delivery::FromSource, virtualSource, MidiStreamParser::normalised(packets), 0});
     return true;
 }
 

@@ -124,20 +124,22 @@ void MidiStreamParser::flush(MIDIPacketList &out)
     m_count = 0;
 }
 
-void MidiStreamParser::reset()
-{
-    m_inSysex = false;
-    m_runningStatus = 0;
-    m_expected = 0;
-    m_count = 0;
-    m_sysex.length = 0;
-}
-
 MIDIPacketList MidiStreamParser::split(const QByteArray &bytes, int maxSysexFragment)
 {
     MidiStreamParser parser(maxSysexFragment);
     MIDIPacketList out;
     parser.feed(bytes, out);
     parser.flush(out);
+    return out;
+}
+
+MIDIPacketList MidiStreamParser::normalised(const MIDIPacketList &packets)
+{
+    MIDIPacketList out;
+    for (const MIDIPacket &packet : packets) {
+        MidiStreamParser parser;
+        parser.feed(packet.data.data(), packet.length, out);
+        parser.flush(out);
+    }
     return out;
 }

@@ -26,7 +26,6 @@ public:
     // Hands over a system-exclusive fragment still open (for a stream that ends
     // inside one) and forgets any other unfinished message.
     void flush(MIDIPacketList &out);
-    void reset();
 
     // Number of bytes of a message with this status byte, status included;
     // 0 for a system-exclusive start, -1 for a byte that starts nothing.
@@ -35,6 +34,9 @@ public:
     // The packets of one complete chunk of bytes.
     static MIDIPacketList split(const QByteArray &bytes,
                                 int maxSysexFragment = MIDIPacket::kMaxData);
+    // The packets a client handed to a send, each cut on its own into the
+    // packets the layer delivers.
+    static MIDIPacketList normalised(const MIDIPacketList &packets);
 
 private:
     void emitSysexFragment(MIDIPacketList &out);

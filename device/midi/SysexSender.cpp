@@ -57,6 +57,10 @@ bool SysexSender::submit(MIDISysexSendRequest *request)
     m_outstanding.insert(request);
     {
         std::lock_guard lock(m_mutex);
+        // In flight from now on, not only once the worker wakes: a message
+        // sent right after this call must not overtake the request.
+        if (m_queue.empty())
+            m_busyDestination = request->destination;
         m_queue.push_back({request, length});
         if (!m_thread.joinable())
             m_thread = std::thread([this] { run(); });

@@ -97,6 +97,13 @@ std::uint8_t low(std::int64_t n)
     return std::uint8_t(std::uint64_t(n) & 0xFF);
 }
 
+// The low byte of n + delta, wrapping like the device's 8-bit store even at
+// the ends of the 64-bit range.
+std::uint8_t lowPlus(std::int64_t n, std::int64_t delta)
+{
+    return std::uint8_t((std::uint64_t(n) + std::uint64_t(delta)) & 0xFF);
+}
+
 std::uint8_t atMost(std::int64_t n, std::int64_t max)
 {
     return n > max ? std::uint8_t(max) : low(n);
@@ -320,8 +327,8 @@ void doNothing(Ctx *, const Atom *) {}
 
 void doPedalEdges(Ctx *c, const Atom *a)
 {
-    c->settings[16] = low(a[3].a_w.w_long + 3);
-    c->settings[17] = low(a[2].a_w.w_long - 3);
+    c->settings[16] = lowPlus(a[3].a_w.w_long, 3);
+    c->settings[17] = lowPlus(a[2].a_w.w_long, -3);
     const int span = int(c->settings[17]) - int(c->settings[16]);
     if (span == 0) {
         sysex_print("WARNING: pedal edges without span, pedal scale 0\n");
@@ -341,7 +348,7 @@ template <int Byte, int Minus>
 void doModlineByte(Ctx *c, const Atom *a)
 {
     if (unsigned char *m = modline(c, a[1].a_w.w_sym))
-        m[Byte] = low(a[2].a_w.w_long - Minus);
+        m[Byte] = lowPlus(a[2].a_w.w_long, -Minus);
 }
 
 template <int Byte>

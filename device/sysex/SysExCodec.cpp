@@ -466,13 +466,6 @@ void sysex_completion_flag_clear()
     sysex_rx_completion_type = 0;
 }
 
-const PacketHandler *sysex_handler(int type)
-{
-    if (type < 0 || type >= kSysExHandlerCount)
-        return nullptr;
-    return &sysex_handlers[type];
-}
-
 SysExRxState sx_state()
 {
     return rx_state;

@@ -81,7 +81,6 @@ int sysex_received_length();
 int sysex_completion_type();
 void sysex_set_completion(int code);
 void sysex_completion_flag_clear();
-const PacketHandler *sysex_handler(int type);
 
 // Steps of the receiver, for tests.
 enum SysExRxState : std::uint8_t {

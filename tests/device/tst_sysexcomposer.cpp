@@ -173,6 +173,13 @@ private slots:
         QCOMPARE(s.size(), p + 2 + (10 * (3 + 6 * 14) + 1 + 2) + (5 + 6 * 12 + 1) + 1);
     }
 
+    void navSourceShownInDoubleQuotesOnTheConsole()
+    {
+        QTest::ignoreMessage(QtDebugMsg, "nav source \"Nav Y Inc-Dec\"");
+        SysExComposer::composeStatements({{{"nav_modline1_source", "Nav Y Inc-Dec"}}},
+                                         settingsDocument({}));
+    }
+
     void keyMode_data()
     {
         QTest::addColumn<bool>("adjacent");

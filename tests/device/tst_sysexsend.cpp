@@ -134,6 +134,24 @@ private slots:
         QCOMPARE(failed.size(), 1);
     }
 
+    void aSendAskedForWhileProgressIsReportedWaitsItsTurn()
+    {
+        // A receiver of the progress may run pending events (a progress bar
+        // that repaints, say), and a notification among them sends a query.
+        Sender s;
+        const QByteArray firmware = image(600);
+        const QByteArray command = image(43, 0x11);
+        int nested = 0;
+        bool nestedSent = false;
+        QObject::connect(&s.manager, &MidiDeviceManager::signalFwBytesLeft, [&](int) {
+            if (nested++ == 0)
+                nestedSent = s.send("message", command);
+        });
+        QVERIFY(s.send("update firmware", firmware));
+        QVERIFY(nestedSent);
+        QCOMPARE(s.received(), (QList<QByteArray>{firmware, command}));
+    }
+
     void sendsAskedForDuringAWaitTakeTurnsInOrder()
     {
         Sender s;

@@ -7,6 +7,8 @@
 #include <QMutexLocker>
 #include <QTest>
 
+#include <limits>
+
 namespace {
 
 QByteArray bytesOf(const MIDIPacket &packet)
@@ -90,6 +92,17 @@ private slots:
         QVERIFY(AlsaEventCodec::packets(event).isEmpty());
         event.type = SND_SEQ_EVENT_CONTROL14;
         QVERIFY(AlsaEventCodec::packets(event).isEmpty());
+    }
+
+    void outOfRangePitchBendsAreClamped()
+    {
+        // Another program may put any value in the event.
+        snd_seq_event_t event;
+        snd_seq_ev_clear(&event);
+        snd_seq_ev_set_pitchbend(&event, 0, std::numeric_limits<int>::max());
+        QCOMPARE(AlsaEventCodec::decode(event), QByteArray::fromHex("E07F7F"));
+        snd_seq_ev_set_pitchbend(&event, 0, std::numeric_limits<int>::min());
+        QCOMPARE(AlsaEventCodec::decode(event), QByteArray::fromHex("E00000"));
     }
 
     void longIncomingSysexIsCutInto256BytePackets()

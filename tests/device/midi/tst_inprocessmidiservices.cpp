@@ -514,6 +514,36 @@ private slots:
         QCOMPARE(stream, first + QByteArray::fromHex("B02801B02802") + second);
     }
 
+    void anOrdinaryMessageRightAfterARequestFollowsIt()
+    {
+        // The worker may not have picked the request up yet when the next
+        // message is sent: the request counts as in flight all the same.
+        InProcessMidiServices services;
+        Recorder r(services);
+        QMutex mutex;
+        QByteArray stream;
+        const MIDIEndpointRef port1 =
+            services.addExternalDestination("TRCOM Port 1", [&](const MIDIPacket &p) {
+                QMutexLocker lock(&mutex);
+                stream.append(bytesOf(p));
+            });
+        const QByteArray message = QByteArray::fromHex("F0001B487A0100F7");
+        const QByteArray controlChange = QByteArray::fromHex("B02801");
+        for (int round = 0; round < 20; ++round) {
+            MIDISysexSendRequest request;
+            request.destination = port1;
+            request.data = reinterpret_cast<const quint8 *>(message.constData());
+            request.bytesToSend = quint32(message.size());
+            QVERIFY(services.sendSysex(&request));
+            QVERIFY(services.send(r.out, port1, listOf(controlChange)));
+            QTRY_VERIFY(request.complete);
+            services.waitForDeliveries();
+            QMutexLocker lock(&mutex);
+            QCOMPARE(stream, message + controlChange);
+            stream.clear();
+        }
+    }
+
     void nothingRunsAfterShutdown()
     {
         auto services = std::make_unique<InProcessMidiServices>();

@@ -232,6 +232,25 @@ private slots:
         QCOMPARE(int(c->settings[21]), 5);
     }
 
+    void extremeIntegersKeepTheirLowByte()
+    {
+        // Numbers come from preset files anyone can edit: the ones that
+        // subtract or add run at the ends of the 64-bit range too.
+        const long long lowest = std::numeric_limits<long long>::min();
+        const long long highest = std::numeric_limits<long long>::max();
+        run(c, {"preset", 0});
+        run(c, {"key", 1});
+        run(c, {"set", "Modline", 1});
+        run(c, {"set", "Channel", lowest});
+        QCOMPARE(int(modlineRecord(c, 1, 0)[17]), 0xFF);
+        run(c, {"set", "HUI_Track", lowest});
+        QCOMPARE(int(modlineRecord(c, 1, 0)[19]), 0xFF);
+        run(c, {"set", "Slew", lowest});
+        run(c, {"set", "pedalEdges", lowest, highest});
+        QCOMPARE(int(c->settings[16]), 0x02); // highest + 3, low byte
+        QCOMPARE(int(c->settings[17]), 0xFD); // lowest - 3, low byte
+    }
+
     void keyNumbers_data()
     {
         QTest::addColumn<int>("key");
