@@ -234,6 +234,25 @@ private slots:
         QCOMPARE(lines.warnings().size(), 1);
     }
 
+    void targetThatIsNoIntIsIgnored()
+    {
+        ManualTimerService timers;
+        Slewer slewer(nullptr, timers);
+        QList<int> outputs;
+        connect(&slewer, &Slewer::signalOutput, [&](int v) { outputs.append(v); });
+        DebugLines lines;
+        for (double target : {1e12, -1e12, qInf(), qQNaN()}) {
+            slewer.slotSlew(target, 10);
+            timers.advance(20);
+        }
+        QVERIFY(outputs.isEmpty());
+        QCOMPARE(slewer.slewValue(), 0.0);
+        QCOMPARE(lines.warnings().size(), 4);
+        slewer.slotSlew(5, 1); // still usable
+        timers.advance(5);
+        QCOMPARE(outputs, QList<int>{5});
+    }
+
     void delayReleasesInOrderEachAfterItsTime()
     {
         ManualTimerService timers;
