@@ -3,9 +3,8 @@
 #include "hosted/HostedLog.h"
 #include "hosted/LockoutRelay.h"
 #include "hosted/Pedal.h"
+#include "hosted/SaturatedInt.h"
 #include "hosted/TimerService.h"
-
-#include <cmath>
 
 namespace {
 
@@ -43,15 +42,6 @@ constexpr int pulseOffDelayMs = 100;
 // Keys 1 to 5 are the bottom row, keys 6 to 0 the top row; a top-row key's
 // controllers lie 4 below those of the key under it.
 constexpr std::array<int, DataCooker::keyCount> sensorBases{44, 52, 60, 68, 76, 40, 48, 56, 64, 72};
-
-// Sensor products stay far inside int range however large the gain.
-int saturatedInt(double value)
-{
-    constexpr double limit = 1000000.0;
-    if (std::isnan(value))
-        return 0;
-    return int(qBound(-limit, value, limit));
-}
 
 } // namespace
 

@@ -1,25 +1,17 @@
 #include "hosted/DisplaySink.h"
 
+#include "hosted/LEDManager.h"
+
 #include <cstring>
 
 namespace {
 
 const QString kDevicePort = QStringLiteral("TRCOM Port 1");
 
-constexpr quint8 kControlChange = 0xB0;
-constexpr quint8 kKeyController = 40;
-constexpr quint8 kColourController = 41;
-constexpr quint8 kStateController = 42;
-
 QList<MIDIPacket> neverSentList(int packets)
 {
     // FF is no data byte, so no real update can equal it.
     return QList<MIDIPacket>(packets, MIDIPacket::fromBytes({0xFF, 0xFF, 0xFF}));
-}
-
-bool isController(const MIDIPacket &packet, quint8 controller)
-{
-    return packet.length == 3 && packet.data[0] == kControlChange && packet.data[1] == controller;
 }
 
 int slotOf(int key, int colour)
@@ -82,13 +74,11 @@ void DisplaySink::slotAddLEDPacket(const QString &port, const QList<MIDIPacket> 
     if (identical(packetList, m_lastLedList))
         return;
     for (qsizetype i = 0; i < packetList.size();) {
-        const bool update = i + 2 < packetList.size() &&
-                            isController(packetList[i], kKeyController) &&
-                            isController(packetList[i + 1], kColourController) &&
-                            isController(packetList[i + 2], kStateController) &&
-                            packetList[i].data[2] <= 127 && packetList[i + 1].data[2] <= 1;
+        const int colour = LEDManager::ledUpdateColourAt(packetList, i);
+        const bool update = (colour == LEDManager::kGreen || colour == LEDManager::kRed) &&
+                            packetList[i].data[2] <= 127;
         if (update) {
-            enqueueLedUpdate(packetList, i, packetList[i].data[2], packetList[i + 1].data[2]);
+            enqueueLedUpdate(packetList, i, packetList[i].data[2], colour);
             i += 3;
         } else {
             enqueue(packetList[i], Kind::Other);

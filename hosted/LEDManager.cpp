@@ -37,23 +37,6 @@ int stateFor(bool outputNonZero, const QString &mode)
     return Off;
 }
 
-// The colour an LED update starting at index i addresses, or -1 when the
-// packets there are not an LED update.
-int updateColourAt(const QList<MIDIPacket> &packets, qsizetype i)
-{
-    if (i + 2 >= packets.size())
-        return -1;
-    const MIDIPacket &key = packets[i];
-    const MIDIPacket &colour = packets[i + 1];
-    const MIDIPacket &state = packets[i + 2];
-    const bool isUpdate = key.length == 3 && key.data[0] == kControlChange &&
-                          key.data[1] == kKeyController && colour.length == 3 &&
-                          colour.data[0] == kControlChange && colour.data[1] == kColourController &&
-                          state.length == 3 && state.data[0] == kControlChange &&
-                          state.data[1] == kStateController;
-    return isUpdate ? colour.data[2] : -1;
-}
-
 } // namespace
 
 LEDManager::LEDManager(QObject *parent)
@@ -101,6 +84,21 @@ QList<MIDIPacket> LEDManager::ledUpdate(int keyIndex, int colour, int state)
             MIDIPacket::fromBytes({kControlChange, kStateController, byte(state)})};
 }
 
+int LEDManager::ledUpdateColourAt(const QList<MIDIPacket> &packets, qsizetype i)
+{
+    if (i + 2 >= packets.size())
+        return -1;
+    const MIDIPacket &key = packets[i];
+    const MIDIPacket &colour = packets[i + 1];
+    const MIDIPacket &state = packets[i + 2];
+    const bool isUpdate = key.length == 3 && key.data[0] == kControlChange &&
+                          key.data[1] == kKeyController && colour.length == 3 &&
+                          colour.data[0] == kControlChange && colour.data[1] == kColourController &&
+                          state.length == 3 && state.data[0] == kControlChange &&
+                          state.data[1] == kStateController;
+    return isUpdate ? colour.data[2] : -1;
+}
+
 void LEDManager::slotSetLedModes(int modlineNum, const QString &gm, const QString &rm)
 {
     if (!validModline(modlineNum))
@@ -138,7 +136,7 @@ void LEDManager::rememberUpdate(int colour)
     QList<MIDIPacket> kept;
     kept.reserve(m_lastLedPackets.size() + m_currentLedPackets.size());
     for (qsizetype i = 0; i < m_lastLedPackets.size();) {
-        const int updateColour = updateColourAt(m_lastLedPackets, i);
+        const int updateColour = ledUpdateColourAt(m_lastLedPackets, i);
         if (updateColour == colour) {
             i += 3;
         } else if (updateColour >= 0) {

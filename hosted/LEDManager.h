@@ -39,6 +39,9 @@ public:
 
     // The three packets of one LED update: key index, colour, state.
     static QList<MIDIPacket> ledUpdate(int keyIndex, int colour, int state);
+    // The colour byte of the LED update starting at packets[i], or -1 when
+    // the three packets there are not one.
+    static int ledUpdateColourAt(const QList<MIDIPacket> &packets, qsizetype i);
 
 public slots:
     void slotSetLedModes(int modlineNum, const QString &gm, const QString &rm);

@@ -1,9 +1,8 @@
 #include "hosted/NavDataCooker.h"
 
 #include "hosted/HostedLog.h"
+#include "hosted/SaturatedInt.h"
 #include "hosted/TimerService.h"
-
-#include <cmath>
 
 namespace {
 
@@ -27,14 +26,6 @@ const QString triggerNames[2][4] = {
 };
 
 constexpr int pulseOffDelayMs = 100;
-
-int saturatedInt(double value)
-{
-    constexpr double limit = 1000000.0;
-    if (std::isnan(value))
-        return 0;
-    return int(qBound(-limit, value, limit));
-}
 
 int side(NavDataCooker::Direction direction)
 {

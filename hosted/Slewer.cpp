@@ -3,10 +3,12 @@
 #include "hosted/HostedLog.h"
 
 #include <cmath>
+#include <limits>
 
 namespace {
 constexpr int kTickMs = 1;
-}
+constexpr double kLargestTarget = std::numeric_limits<int>::max();
+} // namespace
 
 Slewer::Slewer(QObject *parent, TimerService &timers)
     : QObject(parent)
@@ -20,8 +22,12 @@ void Slewer::slotSlew(double target, double time)
     // A repeated target keeps the slew as it runs, time and all.
     if (target == m_slewTarget)
         return;
-    if (!std::isfinite(target)) {
-        qCDebug(lcHosted).noquote() << "WARNING: slew target is not a number, ignored";
+    // The value is handed on as an int, so a target beyond the int range
+    // could never be converted.
+    if (!std::isfinite(target) || std::fabs(target) > kLargestTarget) {
+        qCDebug(lcHosted).noquote()
+            << QStringLiteral("WARNING: slew target %1 is no value a modline sends, ignored")
+                   .arg(target);
         return;
     }
     // A zero or negative time would make the step infinite or not a number,

@@ -3,31 +3,13 @@
 #include "hosted/Tables.h"
 #include "hosted/TimerService.h"
 
+#include "LogCapture.h"
+
 #include <QTest>
 
 #include <cmath>
 
 namespace {
-
-// Debug lines of the code under test, for the tests that count them.
-class DebugLines
-{
-public:
-    DebugLines()
-    {
-        s_lines = &m_lines;
-        m_previous = qInstallMessageHandler([](QtMsgType, const QMessageLogContext &,
-                                               const QString &text) { s_lines->append(text); });
-    }
-    ~DebugLines() { qInstallMessageHandler(m_previous); }
-    QStringList warnings() const { return m_lines.filter(QRegularExpression("^WARNING: ")); }
-    const QStringList &all() const { return m_lines; }
-
-private:
-    static inline QStringList *s_lines = nullptr;
-    QStringList m_lines;
-    QtMessageHandler m_previous;
-};
 
 int sineRule(int i)
 {
@@ -108,7 +90,7 @@ private slots:
     void unknownCurvePassesTheValueWithOneWarning()
     {
         Tables tables;
-        DebugLines lines;
+        LogCapture lines;
         QVERIFY(!tables.table("Toggle"));
         QVERIFY(!tables.table("linear"));
         QCOMPARE(tables.lookup("linear", 42), 42);
@@ -227,11 +209,30 @@ private slots:
     {
         ManualTimerService timers;
         Slewer slewer(nullptr, timers);
-        DebugLines lines;
+        LogCapture lines;
         slewer.slotSlew(64, 0);
         timers.advance(1);
         QCOMPARE(slewer.slewValue(), 64.0);
         QCOMPARE(lines.warnings().size(), 1);
+    }
+
+    void targetThatIsNoIntIsIgnored()
+    {
+        ManualTimerService timers;
+        Slewer slewer(nullptr, timers);
+        QList<int> outputs;
+        connect(&slewer, &Slewer::signalOutput, [&](int v) { outputs.append(v); });
+        LogCapture lines;
+        for (double target : {1e12, -1e12, qInf(), qQNaN()}) {
+            slewer.slotSlew(target, 10);
+            timers.advance(20);
+        }
+        QVERIFY(outputs.isEmpty());
+        QCOMPARE(slewer.slewValue(), 0.0);
+        QCOMPARE(lines.warnings().size(), 4);
+        slewer.slotSlew(5, 1); // still usable
+        timers.advance(5);
+        QCOMPARE(outputs, QList<int>{5});
     }
 
     void delayReleasesInOrderEachAfterItsTime()
@@ -243,7 +244,7 @@ private slots:
         connect(&delay, &Delay::signalDelayedOutput, [&](int v) {
             released.append({v, timers.elapsedMs()});
         });
-        DebugLines lines;
+        LogCapture lines;
         delay.slotInputToDealy(5);
         timers.advance(20);
         delay.slotInputToDealy(6);
@@ -252,7 +253,7 @@ private slots:
         timers.advance(200);
         const QList<QPair<int, qint64>> expected{{5, 100}, {6, 120}, {5, 150}};
         QCOMPARE(released, expected);
-        QCOMPARE(lines.all().count("delay input"), 3);
+        QCOMPARE(lines.lines().count("delay input"), 3);
         QVERIFY(delay.pendingValues().isEmpty());
     }
 

@@ -1,5 +1,7 @@
 #include "hosted/MidiFormatOutput.h"
 
+#include "LogCapture.h"
+
 #include <QTest>
 
 #include <functional>
@@ -28,24 +30,6 @@ struct Receiver
     QStringList ports;
     QStringList packets;
     QList<quint64> timeStamps;
-};
-
-class DebugLines
-{
-public:
-    DebugLines()
-    {
-        s_lines = &m_lines;
-        m_previous = qInstallMessageHandler([](QtMsgType, const QMessageLogContext &,
-                                               const QString &text) { s_lines->append(text); });
-    }
-    ~DebugLines() { qInstallMessageHandler(m_previous); }
-    const QStringList &all() const { return m_lines; }
-
-private:
-    static inline QStringList *s_lines = nullptr;
-    QStringList m_lines;
-    QtMessageHandler m_previous;
 };
 
 using Request = std::function<void(MidiFormatOutput &)>;
@@ -138,7 +122,7 @@ private slots:
         QFETCH(int, channel);
         MidiFormatOutput formatter;
         Receiver receiver(formatter);
-        DebugLines lines;
+        LogCapture lines;
         formatter.slotNoteSet("x", channel, 60, 100);
         formatter.slotNoteLive("x", channel, 60, 62, 100);
         formatter.slotCC("x", channel, 1, 2);
@@ -150,7 +134,7 @@ private slots:
         QVERIFY(receiver.packets.isEmpty());
         const QString warning =
             QString("WARNING: MIDI channel %1 is outside 1..16, message not sent").arg(channel);
-        QCOMPARE(lines.all(), QStringList(8, warning));
+        QCOMPARE(lines.lines(), QStringList(8, warning));
     }
 };
 

@@ -1,0 +1,68 @@
+#pragma once
+
+// What the code under test prints, for the hosted tests that check their
+// debug lines. Safe to fill from worker threads.
+
+#include <QMutex>
+#include <QString>
+#include <QStringList>
+#include <QtGlobal>
+
+// Collects the debug lines printed while it lives.
+class LogCapture
+{
+public:
+    LogCapture()
+    {
+        s_current = this;
+        m_previous = qInstallMessageHandler(&LogCapture::handler);
+    }
+    ~LogCapture()
+    {
+        qInstallMessageHandler(m_previous);
+        s_current = nullptr;
+    }
+
+    int count(const QString &line) const
+    {
+        QMutexLocker locker(&m_lock);
+        return int(m_lines.count(line));
+    }
+    int countStartingWith(const QString &prefix) const
+    {
+        QMutexLocker locker(&m_lock);
+        int n = 0;
+        for (const QString &line : m_lines)
+            n += line.startsWith(prefix) ? 1 : 0;
+        return n;
+    }
+    QStringList lines() const
+    {
+        QMutexLocker locker(&m_lock);
+        return m_lines;
+    }
+    QStringList warnings() const
+    {
+        QMutexLocker locker(&m_lock);
+        QStringList found;
+        for (const QString &line : m_lines) {
+            if (line.startsWith(QLatin1String("WARNING: ")))
+                found.append(line);
+        }
+        return found;
+    }
+
+private:
+    static void handler(QtMsgType, const QMessageLogContext &, const QString &message)
+    {
+        if (s_current) {
+            QMutexLocker locker(&s_current->m_lock);
+            s_current->m_lines.append(message);
+        }
+    }
+
+    static inline LogCapture *s_current = nullptr;
+    QtMessageHandler m_previous = nullptr;
+    mutable QMutex m_lock;
+    QStringList m_lines;
+};
