@@ -548,10 +548,12 @@ void MainWindow::slotUpdateFirmware()
         return;
     if (!firmwareAvailable()) {
         qDebug().noquote() << "WARNING: no firmware file to update from";
+        releaseDimmerAfterRefusedUpdate();
         return;
     }
     if (!deviceConnected) {
         qDebug().noquote() << "WARNING: firmware update refused: no Trevasko connected";
+        releaseDimmerAfterRefusedUpdate();
         return;
     }
     firmwareUpdating = true;
@@ -583,6 +585,15 @@ void MainWindow::slotUpdateFirmware()
     }
     menuBar->setEnabled(true);
     firmwareUpdating = false;
+}
+
+void MainWindow::releaseDimmerAfterRefusedUpdate()
+{
+    // The update box has closed itself before asking; the out-of-date box
+    // stays open for its CANCEL. Without a box the dimmer would cover the
+    // form for good.
+    if (!firmwareOutOfDateBox->isVisible())
+        dimOverlay->hide();
 }
 
 void MainWindow::slotUpdateFwProgressBar(int bytesLeft)

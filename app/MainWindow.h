@@ -95,6 +95,7 @@ private:
     void openOverlay(QWidget *box);
     void closeOverlay(QWidget *box);
     void firmwareTransferFailed();
+    void releaseDimmerAfterRefusedUpdate();
     // The firmware file was found and names a build: only then can the
     // device be updated from it.
     bool firmwareAvailable() const;

@@ -559,6 +559,46 @@ private slots:
         QVERIFY(!p.progressBox()->isVisible());
     }
 
+    void updateBoxRefusedAfterUnplugReleasesTheForm()
+    {
+        Editor editor(firmwareFile(kBuild, kVersion));
+        editor.device.setQueryReply(identityPacket(kBuild, kVersion));
+        editor.start();
+        MainWindowProbe &p = *editor.probe;
+        editor.device.plug();
+        editor.settle();
+        p.firmwareAction()->trigger();
+        QWidget *updateBox =
+            editor.window->findChild<QWidget *>(QStringLiteral("UpdateFirmwareForm"));
+        QVERIFY(updateBox->isVisible());
+
+        // The box was opened while the device was there.
+        editor.device.unplug();
+        editor.settle();
+        QTest::ignoreMessage(QtDebugMsg, QRegularExpression("^WARNING: firmware update refused"));
+        QTest::mouseClick(updateBox->findChild<QAbstractButton *>(QStringLiteral("update")),
+                          Qt::LeftButton);
+        QVERIFY(!updateBox->isVisible());
+        QVERIFY(!p.progressBox()->isVisible());
+        QVERIFY(!p.dimmer()->isVisible());
+        QVERIFY(p.menuBar()->isEnabled());
+        QCOMPARE(editor.window->centralWidget()->childAt(p.ui().saveas->mapTo(
+                     editor.window->centralWidget(), p.ui().saveas->rect().center())),
+                 p.ui().saveas);
+
+        // From the out-of-date box the refusal leaves that box up for CANCEL.
+        editor.device.setQueryReply(identityPacket(66, "2.0.0"));
+        editor.device.plug();
+        editor.settle();
+        QVERIFY(p.outOfDateBox()->isVisible());
+        editor.device.unplug();
+        editor.settle();
+        QTest::ignoreMessage(QtDebugMsg, QRegularExpression("^WARNING: firmware update refused"));
+        QTest::mouseClick(p.outOfDate().update, Qt::LeftButton);
+        QVERIFY(p.outOfDateBox()->isVisible());
+        QVERIFY(p.dimmer()->isVisible());
+    }
+
     void sendToTrevaskoSendsTwoImages()
     {
         Editor editor;
