@@ -406,6 +406,7 @@ void MainWindow::slotInitMenuBar()
     // keeps its pixel size just below it on every desktop.
     menuBar = new QMenuBar;
     menuBar->setNativeMenuBar(false);
+    menuBar->setStyleSheet(AppStyle::menuBar());
 
     const auto addAction = [](QMenu *menu, const QString &text) {
         auto *action = new QAction(text, menu);
