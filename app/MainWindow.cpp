@@ -155,6 +155,8 @@ void MainWindow::placeOverlayBoxes()
     saveAsBox->setGeometry(W / 2 - saveAsBox->width() / 2, H / 2 - saveAsBox->height(),
                            saveAsBox->width(), saveAsBox->height());
     saveAsForm->setupUi(saveAsBox);
+    // Opening the box puts the cursor in the name field.
+    saveAsBox->setFocusProxy(saveAsForm->name);
 
     deleteBox->hide();
     deleteBox->setGeometry(W / 2 - deleteBox->width(), H / 2 - deleteBox->height(),
@@ -195,6 +197,8 @@ void MainWindow::openOverlay(QWidget *box)
     dimOverlay->raise();
     box->show();
     box->raise();
+    // The keyboard follows: typing must not reach the form under the dimmer.
+    box->setFocus(Qt::OtherFocusReason);
 }
 
 void MainWindow::closeOverlay(QWidget *box)
@@ -563,10 +567,7 @@ void MainWindow::slotUpdateFirmware()
 
     firmwareOutOfDateBox->hide();
     QApplication::processEvents();
-    dimOverlay->show();
-    dimOverlay->raise();
-    firmwareProgressBox->show();
-    firmwareProgressBox->raise();
+    openOverlay(firmwareProgressBox);
     QApplication::processEvents();
     QProgressBar *bar = firmwareProgressForm->progressBar;
     bar->setMinimum(0);
@@ -606,8 +607,7 @@ void MainWindow::slotUpdateFwProgressBar(int bytesLeft)
     }
     bar->setValue(firmwareLength());
     firmwareProgressBox->close();
-    firmwareCompleteBox->show();
-    firmwareCompleteBox->raise();
+    openOverlay(firmwareCompleteBox);
     qDebug().noquote() << "fw update complete;";
 }
 

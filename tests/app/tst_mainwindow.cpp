@@ -284,6 +284,33 @@ private slots:
         QCOMPARE(p.ui().presetmenu->currentIndex(), count);
     }
 
+    void typingGoesToTheOpenBox()
+    {
+        Editor editor;
+        editor.start();
+        MainWindowProbe &p = *editor.probe;
+        editor.window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(editor.window.get()));
+        QLineEdit *field = p.ui().displayName;
+        const QString shown = field->text();
+        QTest::mouseClick(field, Qt::LeftButton);
+        QVERIFY(field->hasFocus());
+
+        QTest::mouseClick(p.ui().saveas, Qt::LeftButton);
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("Mine"));
+        QCOMPARE(p.saveAs().name->text(), QStringLiteral("Mine"));
+        QTest::mouseClick(p.saveAs().cancel, Qt::LeftButton);
+
+        // Boxes without a field take the keys and do nothing with them.
+        QTest::mouseClick(field, Qt::LeftButton);
+        QTest::mouseClick(p.ui().deletepreset, Qt::LeftButton);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backspace);
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("Z"));
+        QTest::mouseClick(p.deleteForm().cancel, Qt::LeftButton);
+        QCOMPARE(field->text(), shown);
+        QCOMPARE(p.ui().save->styleSheet(), AppStyle::saveClean());
+    }
+
     void saveAsRefusedOnAnEmptyLibrary()
     {
         Editor editor;
