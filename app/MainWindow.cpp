@@ -187,6 +187,13 @@ void MainWindow::placeOverlayBoxes()
 
     // Without a usable firmware file there is nothing to update from.
     firmwareOutOfDateForm->update->setEnabled(firmwareAvailable());
+
+    for (QWidget *box : {saveAsBox, deleteBox, firmwareOutOfDateBox, firmwareProgressBox,
+                         firmwareCompleteBox, firmwareUpdateBox, aboutBox}) {
+        box->installEventFilter(&overlayFocusTrap);
+        for (QWidget *widget : box->findChildren<QWidget *>())
+            widget->installEventFilter(&overlayFocusTrap);
+    }
 }
 
 void MainWindow::openOverlay(QWidget *box)

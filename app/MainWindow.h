@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/OverlayFocusTrap.h"
 #include "app/ScrollEventFilter.h"
 #include "device/midi/MidiTypes.h"
 
@@ -107,6 +108,7 @@ private:
     CopyPasteHandler *clipboard = nullptr;
     MidiParse *sensorParser = nullptr;
     ScrollEventFilter scrollFilter;
+    OverlayFocusTrap overlayFocusTrap;
     QString mode;
 
     QStringList standaloneDestinations;

@@ -299,11 +299,18 @@ private slots:
         QTest::mouseClick(p.ui().saveas, Qt::LeftButton);
         QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("Mine"));
         QCOMPARE(p.saveAs().name->text(), QStringLiteral("Mine"));
+        // Tab does not walk out of the box onto the form.
+        for (Qt::Key key : {Qt::Key_Tab, Qt::Key_Backtab}) {
+            QTest::keyClick(QApplication::focusWidget(), key);
+            QCOMPARE(QApplication::focusWidget(), p.saveAs().name);
+        }
         QTest::mouseClick(p.saveAs().cancel, Qt::LeftButton);
 
         // Boxes without a field take the keys and do nothing with them.
         QTest::mouseClick(field, Qt::LeftButton);
         QTest::mouseClick(p.ui().deletepreset, Qt::LeftButton);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), p.deleteBox());
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backspace);
         QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("Z"));
         QTest::mouseClick(p.deleteForm().cancel, Qt::LeftButton);
