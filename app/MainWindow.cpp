@@ -155,6 +155,8 @@ void MainWindow::placeOverlayBoxes()
     saveAsBox->setGeometry(W / 2 - saveAsBox->width() / 2, H / 2 - saveAsBox->height(),
                            saveAsBox->width(), saveAsBox->height());
     saveAsForm->setupUi(saveAsBox);
+    // Opening the box puts the cursor in the name field.
+    saveAsBox->setFocusProxy(saveAsForm->name);
 
     deleteBox->hide();
     deleteBox->setGeometry(W / 2 - deleteBox->width(), H / 2 - deleteBox->height(),
@@ -185,6 +187,13 @@ void MainWindow::placeOverlayBoxes()
 
     // Without a usable firmware file there is nothing to update from.
     firmwareOutOfDateForm->update->setEnabled(firmwareAvailable());
+
+    for (QWidget *box : {saveAsBox, deleteBox, firmwareOutOfDateBox, firmwareProgressBox,
+                         firmwareCompleteBox, firmwareUpdateBox, aboutBox}) {
+        box->installEventFilter(&overlayFocusTrap);
+        for (QWidget *widget : box->findChildren<QWidget *>())
+            widget->installEventFilter(&overlayFocusTrap);
+    }
 }
 
 void MainWindow::openOverlay(QWidget *box)
@@ -195,6 +204,8 @@ void MainWindow::openOverlay(QWidget *box)
     dimOverlay->raise();
     box->show();
     box->raise();
+    // The keyboard follows: typing must not reach the form under the dimmer.
+    box->setFocus(Qt::OtherFocusReason);
 }
 
 void MainWindow::closeOverlay(QWidget *box)
@@ -406,6 +417,7 @@ void MainWindow::slotInitMenuBar()
     // keeps its pixel size just below it on every desktop.
     menuBar = new QMenuBar;
     menuBar->setNativeMenuBar(false);
+    menuBar->setStyleSheet(AppStyle::menuBar());
 
     const auto addAction = [](QMenu *menu, const QString &text) {
         auto *action = new QAction(text, menu);
@@ -548,10 +560,12 @@ void MainWindow::slotUpdateFirmware()
         return;
     if (!firmwareAvailable()) {
         qDebug().noquote() << "WARNING: no firmware file to update from";
+        releaseDimmerAfterRefusedUpdate();
         return;
     }
     if (!deviceConnected) {
         qDebug().noquote() << "WARNING: firmware update refused: no Trevasko connected";
+        releaseDimmerAfterRefusedUpdate();
         return;
     }
     firmwareUpdating = true;
@@ -560,10 +574,7 @@ void MainWindow::slotUpdateFirmware()
 
     firmwareOutOfDateBox->hide();
     QApplication::processEvents();
-    dimOverlay->show();
-    dimOverlay->raise();
-    firmwareProgressBox->show();
-    firmwareProgressBox->raise();
+    openOverlay(firmwareProgressBox);
     QApplication::processEvents();
     QProgressBar *bar = firmwareProgressForm->progressBar;
     bar->setMinimum(0);
@@ -585,6 +596,15 @@ void MainWindow::slotUpdateFirmware()
     firmwareUpdating = false;
 }
 
+void MainWindow::releaseDimmerAfterRefusedUpdate()
+{
+    // The update box has closed itself before asking; the out-of-date box
+    // stays open for its CANCEL. Without a box the dimmer would cover the
+    // form for good.
+    if (!firmwareOutOfDateBox->isVisible())
+        dimOverlay->hide();
+}
+
 void MainWindow::slotUpdateFwProgressBar(int bytesLeft)
 {
     QProgressBar *bar = firmwareProgressForm->progressBar;
@@ -594,8 +614,7 @@ void MainWindow::slotUpdateFwProgressBar(int bytesLeft)
     }
     bar->setValue(firmwareLength());
     firmwareProgressBox->close();
-    firmwareCompleteBox->show();
-    firmwareCompleteBox->raise();
+    openOverlay(firmwareCompleteBox);
     qDebug().noquote() << "fw update complete;";
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/OverlayFocusTrap.h"
 #include "app/ScrollEventFilter.h"
 #include "device/midi/MidiTypes.h"
 
@@ -95,6 +96,7 @@ private:
     void openOverlay(QWidget *box);
     void closeOverlay(QWidget *box);
     void firmwareTransferFailed();
+    void releaseDimmerAfterRefusedUpdate();
     // The firmware file was found and names a build: only then can the
     // device be updated from it.
     bool firmwareAvailable() const;
@@ -106,6 +108,7 @@ private:
     CopyPasteHandler *clipboard = nullptr;
     MidiParse *sensorParser = nullptr;
     ScrollEventFilter scrollFilter;
+    OverlayFocusTrap overlayFocusTrap;
     QString mode;
 
     QStringList standaloneDestinations;

@@ -139,6 +139,20 @@ QString dimOverlay()
     return QStringLiteral("background: rgba(0,0,0,200);");
 }
 
+QString menuBar()
+{
+    return QStringLiteral(
+        "QMenuBar { background: rgb(30, 30, 30); color: white; }\n"
+        "QMenuBar::item { background: transparent; color: white; padding: 2px 8px; }\n"
+        "QMenuBar::item:selected { background: rgb(0,174,239); }\n"
+        "QMenuBar::item:disabled { color: rgb(110, 110, 110); }\n"
+        "QMenu { background: rgb(40, 40, 40); color: white;"
+        " border: 1px solid rgb(120, 120, 120); }\n"
+        "QMenu::item { padding: 3px 20px 3px 20px; }\n"
+        "QMenu::item:selected { background: rgb(0,174,239); }\n"
+        "QMenu::item:disabled { color: rgb(110, 110, 110); }\n");
+}
+
 QString connectionStatus(bool connected)
 {
     return QStringLiteral("font:10px \"Futura\";color: %1; background: rgba(40, 40, 40, 255);"

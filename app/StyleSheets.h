@@ -20,6 +20,9 @@ QString displayName();
 QString separator();
 QString modeSwitch();
 QString dimOverlay();
+// The menu bar sits in the window and takes the window's dark background;
+// its texts must be light, and disabled items must look disabled.
+QString menuBar();
 
 // The connection status label; connected is green, not connected red.
 QString connectionStatus(bool connected);

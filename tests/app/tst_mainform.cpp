@@ -283,6 +283,36 @@ private slots:
         QVERIFY(action(QStringLiteral("Documentation...")));
     }
 
+    void menusAreReadable()
+    {
+        // The brightest pixel of an item: its text, on the dark window.
+        const auto brightest = [](const QImage &image, const QRect &rect) {
+            int best = 0;
+            for (int y = rect.top(); y <= rect.bottom(); ++y) {
+                for (int x = rect.left(); x <= rect.right(); ++x)
+                    best = qMax(best, qGray(image.pixel(x, y)));
+            }
+            return best;
+        };
+        QMenuBar *bar = m_window->QMainWindow::menuBar();
+        const QImage barImage = bar->grab().toImage();
+        QVERIFY(brightest(barImage, bar->actionGeometry(bar->actions().first())) > 200);
+
+        auto *editMenu = bar->findChild<QMenu *>(QStringLiteral("EditMenu"));
+        QAction *copyPreset = action(QStringLiteral("Copy Preset"));
+        QAction *pastePreset = action(QStringLiteral("Paste Preset"));
+        QVERIFY(copyPreset->isEnabled());
+        QVERIFY(!pastePreset->isEnabled());
+        editMenu->popup(bar->mapToGlobal(QPoint(0, bar->height())));
+        QVERIFY(QTest::qWaitForWindowExposed(editMenu));
+        const QImage menuImage = editMenu->grab().toImage();
+        const int enabled = brightest(menuImage, editMenu->actionGeometry(copyPreset));
+        const int disabled = brightest(menuImage, editMenu->actionGeometry(pastePreset));
+        editMenu->hide();
+        QVERIFY2(enabled > 200, qPrintable(QString::number(enabled)));
+        QVERIFY2(disabled < enabled - 60, qPrintable(QString::number(disabled)));
+    }
+
     void vocabulariesInOrder()
     {
         QCOMPARE(MenuVocabularies::standaloneDestinations().size(), 8);

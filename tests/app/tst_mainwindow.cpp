@@ -284,6 +284,40 @@ private slots:
         QCOMPARE(p.ui().presetmenu->currentIndex(), count);
     }
 
+    void typingGoesToTheOpenBox()
+    {
+        Editor editor;
+        editor.start();
+        MainWindowProbe &p = *editor.probe;
+        editor.window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(editor.window.get()));
+        QLineEdit *field = p.ui().displayName;
+        const QString shown = field->text();
+        QTest::mouseClick(field, Qt::LeftButton);
+        QVERIFY(field->hasFocus());
+
+        QTest::mouseClick(p.ui().saveas, Qt::LeftButton);
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("Mine"));
+        QCOMPARE(p.saveAs().name->text(), QStringLiteral("Mine"));
+        // Tab does not walk out of the box onto the form.
+        for (Qt::Key key : {Qt::Key_Tab, Qt::Key_Backtab}) {
+            QTest::keyClick(QApplication::focusWidget(), key);
+            QCOMPARE(QApplication::focusWidget(), p.saveAs().name);
+        }
+        QTest::mouseClick(p.saveAs().cancel, Qt::LeftButton);
+
+        // Boxes without a field take the keys and do nothing with them.
+        QTest::mouseClick(field, Qt::LeftButton);
+        QTest::mouseClick(p.ui().deletepreset, Qt::LeftButton);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), p.deleteBox());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backspace);
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("Z"));
+        QTest::mouseClick(p.deleteForm().cancel, Qt::LeftButton);
+        QCOMPARE(field->text(), shown);
+        QCOMPARE(p.ui().save->styleSheet(), AppStyle::saveClean());
+    }
+
     void saveAsRefusedOnAnEmptyLibrary()
     {
         Editor editor;
@@ -557,6 +591,46 @@ private slots:
         QTest::ignoreMessage(QtDebugMsg, QRegularExpression("^WARNING: firmware update refused"));
         editor.window->slotUpdateFirmware();
         QVERIFY(!p.progressBox()->isVisible());
+    }
+
+    void updateBoxRefusedAfterUnplugReleasesTheForm()
+    {
+        Editor editor(firmwareFile(kBuild, kVersion));
+        editor.device.setQueryReply(identityPacket(kBuild, kVersion));
+        editor.start();
+        MainWindowProbe &p = *editor.probe;
+        editor.device.plug();
+        editor.settle();
+        p.firmwareAction()->trigger();
+        QWidget *updateBox =
+            editor.window->findChild<QWidget *>(QStringLiteral("UpdateFirmwareForm"));
+        QVERIFY(updateBox->isVisible());
+
+        // The box was opened while the device was there.
+        editor.device.unplug();
+        editor.settle();
+        QTest::ignoreMessage(QtDebugMsg, QRegularExpression("^WARNING: firmware update refused"));
+        QTest::mouseClick(updateBox->findChild<QAbstractButton *>(QStringLiteral("update")),
+                          Qt::LeftButton);
+        QVERIFY(!updateBox->isVisible());
+        QVERIFY(!p.progressBox()->isVisible());
+        QVERIFY(!p.dimmer()->isVisible());
+        QVERIFY(p.menuBar()->isEnabled());
+        QCOMPARE(editor.window->centralWidget()->childAt(p.ui().saveas->mapTo(
+                     editor.window->centralWidget(), p.ui().saveas->rect().center())),
+                 p.ui().saveas);
+
+        // From the out-of-date box the refusal leaves that box up for CANCEL.
+        editor.device.setQueryReply(identityPacket(66, "2.0.0"));
+        editor.device.plug();
+        editor.settle();
+        QVERIFY(p.outOfDateBox()->isVisible());
+        editor.device.unplug();
+        editor.settle();
+        QTest::ignoreMessage(QtDebugMsg, QRegularExpression("^WARNING: firmware update refused"));
+        QTest::mouseClick(p.outOfDate().update, Qt::LeftButton);
+        QVERIFY(p.outOfDateBox()->isVisible());
+        QVERIFY(p.dimmer()->isVisible());
     }
 
     void sendToTrevaskoSendsTwoImages()
