@@ -1,10 +1,9 @@
 #include "presets/JsonReader.h"
 
 #include "presets/JsonMemberScanner.h"
+#include "presets/ParallelParts.h"
 
 #include <QIODevice>
-#include <QSemaphore>
-#include <QThreadPool>
 #include <QVariantList>
 #include <QVariantMap>
 
@@ -16,7 +15,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <exception>
 #include <map>
 #include <memory>
 #include <string>
@@ -223,8 +221,8 @@ constexpr unsigned mostThreads = 4;
 
 // Reads a text that is one object member by member, large ones on a few
 // threads, each with its own parser and converter over a run of members of
-// about equal size. The members are put in order after all threads have
-// been joined, so the result never depends on their timing. False when the
+// about equal size. The members are put in order after all parts have
+// finished, so the result never depends on the threads' timing. False when the
 // text is not an object or a member does not parse; the whole parse then
 // has the last word.
 bool readByMembers(const char *data, size_t size, size_t capacity, QVariant &result)
@@ -247,37 +245,10 @@ bool readByMembers(const char *data, size_t size, size_t capacity, QVariant &res
     parts = bounds.size() - 1;
 
     std::vector<char> succeeded(parts, 0);
-    std::vector<std::exception_ptr> failures(parts);
-    auto readPart = [&](size_t part) {
-        try {
-            MemberReader reader(data, capacity);
-            succeeded[part] = reader.read(members, bounds[part], bounds[part + 1], parsed);
-        } catch (...) {
-            failures[part] = std::current_exception();
-        }
-    };
-    // Pool threads keep their memory arenas from read to read, so a library
-    // read again reuses the memory the one before it gave back. A part no
-    // idle thread takes at once is read here, so nothing waits on a queue.
-    QThreadPool &pool = *QThreadPool::globalInstance();
-    QSemaphore finished;
-    int started = 0;
-    for (size_t part = 1; part < parts; ++part) {
-        const bool handedOver = pool.tryStart([&readPart, &finished, part] {
-            readPart(part);
-            finished.release();
-        });
-        if (handedOver)
-            ++started;
-        else
-            readPart(part);
-    }
-    readPart(0);
-    finished.acquire(started);
-    for (const std::exception_ptr &failure : failures) {
-        if (failure)
-            std::rethrow_exception(failure);
-    }
+    ParallelParts::run(parts, [&](size_t part) {
+        MemberReader reader(data, capacity);
+        succeeded[part] = reader.read(members, bounds[part], bounds[part + 1], parsed);
+    });
     if (std::count(succeeded.begin(), succeeded.end(), 0) > 0)
         return false;
 
