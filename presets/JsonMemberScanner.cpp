@@ -85,10 +85,9 @@ size_t containerEnd(const char *text, size_t size, size_t at)
     while (i < size) {
         const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i *>(text + i));
         const __m128i hits = _mm_or_si128(
-            _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(block, quote),
-                                      _mm_cmpeq_epi8(block, backslash)),
-                         _mm_or_si128(_mm_cmpeq_epi8(block, openBrace),
-                                      _mm_cmpeq_epi8(block, closeBrace))),
+            _mm_or_si128(
+                _mm_or_si128(_mm_cmpeq_epi8(block, quote), _mm_cmpeq_epi8(block, backslash)),
+                _mm_or_si128(_mm_cmpeq_epi8(block, openBrace), _mm_cmpeq_epi8(block, closeBrace))),
             _mm_or_si128(_mm_cmpeq_epi8(block, openBracket), _mm_cmpeq_epi8(block, closeBracket)));
         unsigned mask = unsigned(_mm_movemask_epi8(hits));
         size_t next = i + 16;

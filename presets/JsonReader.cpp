@@ -31,10 +31,7 @@ namespace {
 struct TextHash
 {
     using is_transparent = void;
-    size_t operator()(std::string_view text) const
-    {
-        return std::hash<std::string_view>()(text);
-    }
+    size_t operator()(std::string_view text) const { return std::hash<std::string_view>()(text); }
 };
 
 // Turns parsed values into QVariants. Keeps its own copies of the texts it
@@ -234,8 +231,8 @@ bool readByMembers(const char *data, size_t size, size_t capacity, QVariant &res
 
     size_t parts = 1;
     if (size >= sizeForThreads)
-        parts = std::min<size_t>({mostThreads, std::max(1u, std::thread::hardware_concurrency()),
-                                  members.size()});
+        parts = std::min<size_t>(
+            {mostThreads, std::max(1u, std::thread::hardware_concurrency()), members.size()});
     std::vector<size_t> bounds{0};
     for (size_t i = 0; i < members.size() && bounds.size() < parts; ++i) {
         if (members[i].valueEnd >= size * bounds.size() / parts && i + 1 < members.size())
@@ -316,8 +313,14 @@ public:
     TextBuffer(const TextBuffer &) = delete;
     TextBuffer &operator=(const TextBuffer &) = delete;
 
-    char *data() { return start; }
-    size_t capacity() const { return size; }
+    char *data()
+    {
+        return start;
+    }
+    size_t capacity() const
+    {
+        return size;
+    }
 
 private:
     static constexpr size_t hugePage = 2 * 1024 * 1024;

@@ -9,6 +9,7 @@
 #include <QDebug>
 #include <QFile>
 
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -38,8 +39,9 @@ void releaseLibraries(PresetLibrary &saved, PresetLibrary &working)
     }
     saved = PresetLibrary();
     working = PresetLibrary();
-    const size_t parts =
-        qsizetype(presets.size()) >= membersForThreads ? std::min(releaseThreads, presets.size()) : 1;
+    const size_t parts = qsizetype(presets.size()) >= membersForThreads
+                             ? std::min(releaseThreads, presets.size())
+                             : 1;
     ParallelParts::run(parts, [&presets, parts](size_t part) {
         const size_t end = (part + 1) * presets.size() / parts;
         for (size_t i = part * presets.size() / parts; i < end; ++i)

@@ -180,8 +180,8 @@ void TestJson::nestingLimitIsTheSameForEveryRoot()
     // more or less than the same nesting under any other root.
     for (int depth : {1023, 1024, 1025}) {
         const QByteArray array = QByteArray(depth, '[') + QByteArray(depth, ']');
-        const QByteArray object = "{ \"a\" : " + QByteArray(depth - 1, '[') +
-                                  QByteArray(depth - 1, ']') + " }";
+        const QByteArray object =
+            "{ \"a\" : " + QByteArray(depth - 1, '[') + QByteArray(depth - 1, ']') + " }";
         bool arrayOk = false;
         bool objectOk = false;
         JsonReader().parse(array, &arrayOk);
@@ -220,7 +220,8 @@ static QVariantMap largeLibrary()
         library.insert(QStringLiteral("Preset_%1").arg(n, 3, 10, QLatin1Char('0')), preset);
     }
     library.insert(QStringLiteral("caf\u00e9 \"quoted\" \\ name"), QStringLiteral("text"));
-    library.insert(QStringLiteral("list"), QVariantList{quint64(1), QVariant(), 2.5, QVariantMap()});
+    library.insert(QStringLiteral("list"),
+                   QVariantList{quint64(1), QVariant(), 2.5, QVariantMap()});
     library.insert(QStringLiteral("zero"), quint64(0));
     return library;
 }
@@ -252,14 +253,14 @@ void TestJson::rejectsLargeLibraryWithOneFault_data()
     QTest::addColumn<QByteArray>("to");
     QTest::newRow("bad number") << QByteArray(R"("key5_entry_245" : 544)")
                                 << QByteArray(R"("key5_entry_245" : 5.4.4)");
-    QTest::newRow("missing comma") << QByteArray(R"("key5_entry_245" : 544, )")
-                                   << QByteArray(R"("key5_entry_245" : 544 )");
-    QTest::newRow("control character") << QByteArray(R"("Pressure Live \"5\")")
-                                       << QByteArray("\"Pressure\tLive \\\"5\\\"");
-    QTest::newRow("unclosed string") << QByteArray(R"("key5_entry_245")")
-                                     << QByteArray(R"("key5_entry_245)");
-    QTest::newRow("stray bracket") << QByteArray(R"("key5_entry_245" : 544)")
-                                   << QByteArray(R"("key5_entry_245" : 544])");
+    QTest::newRow("missing comma")
+        << QByteArray(R"("key5_entry_245" : 544, )") << QByteArray(R"("key5_entry_245" : 544 )");
+    QTest::newRow("control character")
+        << QByteArray(R"("Pressure Live \"5\")") << QByteArray("\"Pressure\tLive \\\"5\\\"");
+    QTest::newRow("unclosed string")
+        << QByteArray(R"("key5_entry_245")") << QByteArray(R"("key5_entry_245)");
+    QTest::newRow("stray bracket")
+        << QByteArray(R"("key5_entry_245" : 544)") << QByteArray(R"("key5_entry_245" : 544])");
     QTest::newRow("bad literal") << QByteArray(R"("key4_entry_244" : false)")
                                  << QByteArray(R"("key4_entry_244" : fals)");
 }
