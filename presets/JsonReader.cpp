@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <string>
@@ -26,6 +27,18 @@
 static_assert(JsonReader::padding >= qsizetype(simdjson::SIMDJSON_PADDING));
 
 namespace {
+
+// Puts a member into the map of its object, the last of repeated names
+// winning. Library files list members in name order, so a member goes after
+// the last one; a hinted insert_or_assign would compare names three times to
+// find that out, this compares twice. Any other order still lands right.
+void putLast(std::map<QString, QVariant> &map, QString &&name, QVariant &&value)
+{
+    if (!map.empty() && !(std::prev(map.end())->first < name))
+        map.insert_or_assign(std::move(name), std::move(value));
+    else
+        map.emplace_hint(map.end(), std::move(name), std::move(value));
+}
 
 // Finds owned keys by the views the parser hands out.
 struct TextHash
@@ -48,13 +61,10 @@ public:
             const size_t level = depth++;
             if (names.size() <= level)
                 names.resize(level + 1);
-            // Library files list members in key order, so inserting at the
-            // end is constant time; any other order still lands right.
             std::map<QString, QVariant> members;
             size_t position = 0;
             for (simdjson::dom::key_value_pair member : simdjson::dom::object(element)) {
-                members.insert_or_assign(members.end(), name(level, position, member.key),
-                                         value(member.value));
+                putLast(members, name(level, position, member.key), value(member.value));
                 ++position;
             }
             --depth;
@@ -251,7 +261,7 @@ bool readByMembers(const char *data, size_t size, size_t capacity, QVariant &res
 
     std::map<QString, QVariant> object;
     for (ParsedMember &member : parsed)
-        object.insert_or_assign(object.end(), std::move(member.name), std::move(member.value));
+        putLast(object, std::move(member.name), std::move(member.value));
     result = QVariant(QVariantMap(std::move(object)));
     return true;
 }
