@@ -1,14 +1,26 @@
 #include "presets/JsonReader.h"
 
+#include "presets/JsonMemberScanner.h"
+#include "presets/ParallelParts.h"
+
 #include <QIODevice>
 #include <QVariantList>
 #include <QVariantMap>
 
 #include <simdjson.h>
 
+#if defined(Q_OS_LINUX)
+#include <sys/mman.h>
+#endif
+
+#include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <map>
+#include <memory>
+#include <string>
 #include <string_view>
+#include <thread>
 #include <unordered_map>
 #include <vector>
 
@@ -16,8 +28,28 @@ static_assert(JsonReader::padding >= qsizetype(simdjson::SIMDJSON_PADDING));
 
 namespace {
 
-// Turns the parsed document into QVariants. Lives for one parse: the string
-// views it caches point into the parser's own buffers.
+// Puts a member into the map of its object, the last of repeated names
+// winning. Library files list members in name order, so a member goes after
+// the last one; a hinted insert_or_assign would compare names three times to
+// find that out, this compares twice. Any other order still lands right.
+void putLast(std::map<QString, QVariant> &map, QString &&name, QVariant &&value)
+{
+    if (!map.empty() && !(std::prev(map.end())->first < name))
+        map.insert_or_assign(std::move(name), std::move(value));
+    else
+        map.emplace_hint(map.end(), std::move(name), std::move(value));
+}
+
+// Finds owned keys by the views the parser hands out.
+struct TextHash
+{
+    using is_transparent = void;
+    size_t operator()(std::string_view text) const { return std::hash<std::string_view>()(text); }
+};
+
+// Turns parsed values into QVariants. Keeps its own copies of the texts it
+// has seen, so one converter can serve many parses of one parser, whose
+// buffers each parse overwrites.
 class Converter
 {
 public:
@@ -29,13 +61,10 @@ public:
             const size_t level = depth++;
             if (names.size() <= level)
                 names.resize(level + 1);
-            // Library files list members in key order, so inserting at the
-            // end is constant time; any other order still lands right.
             std::map<QString, QVariant> members;
             size_t position = 0;
             for (simdjson::dom::key_value_pair member : simdjson::dom::object(element)) {
-                members.insert_or_assign(members.end(), name(level, position, member.key),
-                                         value(member.value));
+                putLast(members, name(level, position, member.key), value(member.value));
                 ++position;
             }
             --depth;
@@ -67,12 +96,28 @@ public:
         return QVariant();
     }
 
+    // Entry names and menu texts repeat in every preset; long texts rarely
+    // do and would only fill the table.
+    QString text(std::string_view utf8)
+    {
+        if (utf8.size() > longestShared)
+            return QString::fromUtf8(utf8.data(), qsizetype(utf8.size()));
+        auto found = shared.find(utf8);
+        if (found != shared.end())
+            return found->second;
+        QString result = QString::fromUtf8(utf8.data(), qsizetype(utf8.size()));
+        shared.emplace(std::string(utf8), result);
+        return result;
+    }
+
 private:
     struct Name
     {
-        std::string_view utf8;
+        std::string utf8;
         QString text;
     };
+
+    static constexpr size_t longestShared = 64;
 
     // Objects at one depth (the presets of a library) usually list the same
     // names in the same order: the name at a position is first compared with
@@ -85,31 +130,217 @@ private:
             return expected[position].text;
         QString result = text(utf8);
         if (position < expected.size())
-            expected[position] = Name{utf8, result};
+            expected[position] = Name{std::string(utf8), result};
         else if (position == expected.size())
-            expected.push_back(Name{utf8, result});
+            expected.push_back(Name{std::string(utf8), result});
         return result;
     }
 
-    // Entry names and menu texts repeat in every preset; long texts rarely
-    // do and would only fill the table.
-    static constexpr size_t longestShared = 64;
-
-    QString text(std::string_view utf8)
-    {
-        if (utf8.size() > longestShared)
-            return QString::fromUtf8(utf8.data(), qsizetype(utf8.size()));
-        auto found = shared.find(utf8);
-        if (found != shared.end())
-            return found->second;
-        QString result = QString::fromUtf8(utf8.data(), qsizetype(utf8.size()));
-        shared.emplace(utf8, result);
-        return result;
-    }
-
-    std::unordered_map<std::string_view, QString> shared;
+    std::unordered_map<std::string, QString, TextHash, std::equal_to<>> shared;
     std::vector<std::vector<Name>> names;
     size_t depth = 0;
+};
+
+struct ParsedMember
+{
+    QString name;
+    QVariant value;
+};
+
+// Parses the members of one object text one at a time with a parser sized
+// for the largest of them. Its buffers stay small and warm in the cache,
+// where a parse of the whole text would take fresh memory several times the
+// text's size on every read, and fresh pages are slow to come by.
+class MemberReader
+{
+public:
+    MemberReader(const char *data, size_t capacity)
+        : data(data)
+        , capacity(capacity)
+    {}
+
+    // Parses members [from, to) into the same places of parsed; false when
+    // one of them is not valid JSON.
+    bool read(const std::vector<JsonMemberScanner::Member> &members,
+              size_t from,
+              size_t to,
+              std::vector<ParsedMember> &parsed)
+    {
+        size_t largest = 64;
+        for (size_t i = from; i < to; ++i)
+            largest = std::max({largest, members[i].nameEnd - members[i].nameBegin,
+                                members[i].valueEnd - members[i].valueBegin});
+        // The object itself is the first level of nesting a whole parse
+        // counts, so its members get one level less.
+        if (parser.allocate(largest, simdjson::DEFAULT_MAX_DEPTH - 1) != simdjson::SUCCESS)
+            return false;
+        for (size_t i = from; i < to; ++i) {
+            simdjson::dom::element element;
+            if (!readName(members[i], parsed[i].name) ||
+                !parse(members[i].valueBegin, members[i].valueEnd, element))
+                return false;
+            parsed[i].value = converter.value(element);
+        }
+        return true;
+    }
+
+private:
+    bool parse(size_t begin, size_t end, simdjson::dom::element &element)
+    {
+        const simdjson::padded_string_view view(data + begin, end - begin, capacity - begin);
+        return parser.parse(view).get(element) == simdjson::SUCCESS;
+    }
+
+    bool readName(const JsonMemberScanner::Member &member, QString &name)
+    {
+        const std::string_view inner(data + member.nameBegin + 1,
+                                     member.nameEnd - member.nameBegin - 2);
+        bool plain = true;
+        bool ascii = true;
+        for (const char c : inner) {
+            const auto byte = static_cast<unsigned char>(c);
+            plain = plain && byte != '\\' && byte >= 0x20;
+            ascii = ascii && byte < 0x80;
+        }
+        if (plain && (ascii || simdjson::validate_utf8(inner))) {
+            name = converter.text(inner);
+            return true;
+        }
+        // Escapes, control characters and bad UTF-8 are the parser's.
+        simdjson::dom::element element;
+        std::string_view unescaped;
+        if (!parse(member.nameBegin, member.nameEnd, element) ||
+            element.get_string().get(unescaped) != simdjson::SUCCESS)
+            return false;
+        name = converter.text(unescaped);
+        return true;
+    }
+
+    simdjson::dom::parser parser;
+    Converter converter;
+    const char *data;
+    size_t capacity;
+};
+
+// Texts from this size on are read by a few threads at once.
+constexpr size_t sizeForThreads = 1024 * 1024;
+constexpr unsigned mostThreads = 4;
+
+// Reads a text that is one object member by member, large ones on a few
+// threads, each with its own parser and converter over a run of members of
+// about equal size. The members are put in order after all parts have
+// finished, so the result never depends on the threads' timing. False when the
+// text is not an object or a member does not parse; the whole parse then
+// has the last word.
+bool readByMembers(const char *data, size_t size, size_t capacity, QVariant &result)
+{
+    std::vector<JsonMemberScanner::Member> members;
+    if (!JsonMemberScanner::scan(data, size, members))
+        return false;
+    std::vector<ParsedMember> parsed(members.size());
+
+    size_t parts = 1;
+    if (size >= sizeForThreads)
+        parts = std::min<size_t>(
+            {mostThreads, std::max(1u, std::thread::hardware_concurrency()), members.size()});
+    std::vector<size_t> bounds{0};
+    for (size_t i = 0; i < members.size() && bounds.size() < parts; ++i) {
+        if (members[i].valueEnd >= size * bounds.size() / parts && i + 1 < members.size())
+            bounds.push_back(i + 1);
+    }
+    bounds.push_back(members.size());
+    parts = bounds.size() - 1;
+
+    std::vector<char> succeeded(parts, 0);
+    ParallelParts::run(parts, [&](size_t part) {
+        MemberReader reader(data, capacity);
+        succeeded[part] = reader.read(members, bounds[part], bounds[part + 1], parsed);
+    });
+    if (std::count(succeeded.begin(), succeeded.end(), 0) > 0)
+        return false;
+
+    std::map<QString, QVariant> object;
+    for (ParsedMember &member : parsed)
+        putLast(object, std::move(member.name), std::move(member.value));
+    result = QVariant(QVariantMap(std::move(object)));
+    return true;
+}
+
+// A parse of the whole text, for every text that is not an object and as
+// the final judge of those that do not read member by member.
+bool readWhole(const char *data, size_t size, size_t capacity, QVariant &result)
+{
+    // A parser per call: its buffers grow with the text (several times a
+    // large library's size) and are released as soon as the text is read.
+    simdjson::dom::parser parser;
+    simdjson::dom::element root;
+    const simdjson::padded_string_view view(data, size, capacity);
+    if (parser.parse(view).get(root) != simdjson::SUCCESS)
+        return false;
+    result = Converter().value(root);
+    return true;
+}
+
+// Memory for a text and the parser's padding. A large library gets
+// memory of its own, asked for in huge pages where the system gives them:
+// taking in tens of megabytes page by page costs more than reading them.
+class TextBuffer
+{
+public:
+    explicit TextBuffer(size_t capacity)
+        : size(capacity)
+    {
+#if defined(Q_OS_LINUX) && defined(MADV_HUGEPAGE)
+        if (capacity >= hugeFrom) {
+            // Huge pages need aligned addresses: map one page more and
+            // start at the first boundary.
+            mappedSize = (capacity + 2 * hugePage - 1) / hugePage * hugePage;
+            mapped = mmap(nullptr, mappedSize, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS,
+                          -1, 0);
+            if (mapped != MAP_FAILED) {
+                const auto address = reinterpret_cast<quintptr>(mapped);
+                start = reinterpret_cast<char *>((address + hugePage - 1) / hugePage * hugePage);
+                // Only advice: without huge pages the memory is as good.
+                madvise(start, mappedSize - size_t(start - static_cast<char *>(mapped)),
+                        MADV_HUGEPAGE);
+                return;
+            }
+            mapped = nullptr;
+        }
+#endif
+        owned.reset(new char[capacity]);
+        start = owned.get();
+    }
+
+    ~TextBuffer()
+    {
+#if defined(Q_OS_LINUX) && defined(MADV_HUGEPAGE)
+        if (mapped)
+            munmap(mapped, mappedSize);
+#endif
+    }
+
+    TextBuffer(const TextBuffer &) = delete;
+    TextBuffer &operator=(const TextBuffer &) = delete;
+
+    char *data()
+    {
+        return start;
+    }
+    size_t capacity() const
+    {
+        return size;
+    }
+
+private:
+    static constexpr size_t hugePage = 2 * 1024 * 1024;
+    static constexpr size_t hugeFrom = 4 * 1024 * 1024;
+
+    std::unique_ptr<char[]> owned;
+    void *mapped = nullptr;
+    size_t mappedSize = 0;
+    char *start = nullptr;
+    size_t size = 0;
 };
 
 } // namespace
@@ -117,19 +348,12 @@ private:
 QVariant
 JsonReader::parsePadded(const char *data, qsizetype size, qsizetype capacity, bool *ok) const
 {
-    // A parser per call: its buffers grow with the text (several times a
-    // large library's size) and are released as soon as the text is read.
-    simdjson::dom::parser parser;
-    simdjson::dom::element root;
-    const simdjson::padded_string_view view(data, size_t(size), size_t(capacity));
-    if (parser.parse(view).get(root) != simdjson::SUCCESS) {
-        if (ok)
-            *ok = false;
-        return QVariant();
-    }
+    QVariant result;
+    const bool parsed = readByMembers(data, size_t(size), size_t(capacity), result) ||
+                        readWhole(data, size_t(size), size_t(capacity), result);
     if (ok)
-        *ok = true;
-    return Converter().value(root);
+        *ok = parsed;
+    return parsed ? result : QVariant();
 }
 
 QVariant JsonReader::parse(QByteArrayView text, bool *ok) const
@@ -142,34 +366,33 @@ QVariant JsonReader::parse(QByteArrayView text, bool *ok) const
 
 QVariant JsonReader::read(QIODevice &device, bool *ok, qint64 *bytesRead) const
 {
-    QByteArray buffer;
+    std::unique_ptr<TextBuffer> buffer;
     qsizetype size = 0;
     if (!device.isSequential()) {
         // One allocation with the parser's padding after the text, no copy.
         const qint64 expected = std::max<qint64>(device.size() - device.pos(), 0);
-        buffer.resize(qsizetype(expected) + padding);
+        buffer = std::make_unique<TextBuffer>(size_t(expected + padding));
         while (size < expected) {
-            const qint64 got = device.read(buffer.data() + size, expected - size);
+            const qint64 got = device.read(buffer->data() + size, expected - size);
             if (got <= 0)
                 break;
             size += qsizetype(got);
         }
-        std::memset(buffer.data() + size, 0, size_t(buffer.size() - size));
     }
     // A device that grew meanwhile, or a sequential one, is read to its end.
     const QByteArray rest = device.readAll();
-    if (!rest.isEmpty()) {
-        buffer.truncate(size);
-        buffer.append(rest);
-        size = buffer.size();
-        buffer.append(QByteArray(padding, '\0'));
+    if (!rest.isEmpty() || !buffer) {
+        auto whole = std::make_unique<TextBuffer>(size_t(size + rest.size() + padding));
+        if (size > 0)
+            std::memcpy(whole->data(), buffer->data(), size_t(size));
+        if (!rest.isEmpty())
+            std::memcpy(whole->data() + size, rest.constData(), size_t(rest.size()));
+        size += rest.size();
+        buffer = std::move(whole);
     }
     if (bytesRead)
         *bytesRead = size;
-    if (buffer.size() < size + padding) {
-        const qsizetype old = buffer.size();
-        buffer.resize(size + padding);
-        std::memset(buffer.data() + old, 0, size_t(buffer.size() - old));
-    }
-    return parsePadded(buffer.constData(), size, buffer.size(), ok);
+    // What a short read left unfilled must not pass for text.
+    std::memset(buffer->data() + size, 0, buffer->capacity() - size_t(size));
+    return parsePadded(buffer->data(), size, qsizetype(buffer->capacity()), ok);
 }

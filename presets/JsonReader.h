@@ -14,7 +14,9 @@ class QIODevice;
 // - objects are QVariantMaps (the last of repeated member names wins), arrays
 //   QVariantLists.
 // Every member name and short string that occurs more than once in a text is
-// one shared QString, which keeps large preset libraries small in memory.
+// one shared QString, which keeps large preset libraries small in memory. A
+// large object text is read by a few threads at once, each over a run of
+// members; such texts share their strings within each run.
 class JsonReader
 {
 public:

@@ -2,11 +2,54 @@
 
 #include "presets/FactoryPreset.h"
 #include "presets/JsonFile.h"
+#include "presets/ParallelParts.h"
 #include "presets/PresetValues.h"
 #include "presets/ResourcePaths.h"
 
 #include <QDebug>
 #include <QFile>
+
+#include <algorithm>
+#include <vector>
+
+namespace {
+
+// Libraries from this many members on are let go of by a few threads.
+constexpr qsizetype membersForThreads = 64;
+constexpr size_t releaseThreads = 4;
+
+// Empties both libraries. A full library holds well over a million entries,
+// and freeing them one after the other is a good part of reading the next,
+// so a large one is freed by a few threads, each over a run of presets.
+void releaseLibraries(PresetLibrary &saved, PresetLibrary &working)
+{
+    // The saved and working copies of a preset mostly share their entries:
+    // side by side they fall into the same run, which then frees them.
+    std::vector<QVariant> presets;
+    presets.reserve(size_t(saved.size() + working.size()));
+    for (auto it = saved.cbegin(); it != saved.cend(); ++it) {
+        presets.push_back(it.value());
+        const auto copy = working.constFind(it.key());
+        if (copy != working.cend())
+            presets.push_back(copy.value());
+    }
+    for (auto it = working.cbegin(); it != working.cend(); ++it) {
+        if (!saved.contains(it.key()))
+            presets.push_back(it.value());
+    }
+    saved = PresetLibrary();
+    working = PresetLibrary();
+    const size_t parts = qsizetype(presets.size()) >= membersForThreads
+                             ? std::min(releaseThreads, presets.size())
+                             : 1;
+    ParallelParts::run(parts, [&presets, parts](size_t part) {
+        const size_t end = (part + 1) * presets.size() / parts;
+        for (size_t i = part * presets.size() / parts; i < end; ++i)
+            presets[i] = QVariant();
+    });
+}
+
+} // namespace
 
 PresetInterface::PresetInterface(QWidget *parent)
     : QWidget(parent)
@@ -122,8 +165,7 @@ void PresetInterface::slotReadJSON()
     }
     // Whatever the file holds replaces both libraries from here on; letting
     // go of the old ones first keeps one library in memory, not two.
-    savedLibrary = PresetLibrary();
-    workingLibrary = PresetLibrary();
+    releaseLibraries(savedLibrary, workingLibrary);
     bool parsed = false;
     qint64 bytesRead = 0;
     const QVariant content = jsonParser.read(file, &parsed, &bytesRead);

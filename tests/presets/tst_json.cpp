@@ -23,6 +23,10 @@ private slots:
     void rejectsWhatIsNotOneJsonValue_data();
     void rejectsWhatIsNotOneJsonValue();
     void sharesRepeatedNames();
+    void nestingLimitIsTheSameForEveryRoot();
+    void readsLargeLibraryExactly();
+    void rejectsLargeLibraryWithOneFault_data();
+    void rejectsLargeLibraryWithOneFault();
     void roundTripsEscapesAndReals();
     void readsFromDevice();
     void atomicWriteReplacesAndReportsOpenFailure();
@@ -138,6 +142,16 @@ void TestJson::rejectsWhatIsNotOneJsonValue_data()
     QTest::newRow("trailing text") << QByteArray("{ } x");
     QTest::newRow("raw control character") << QByteArray("\"a\x01\"");
     QTest::newRow("bare word") << QByteArray("inf");
+    QTest::newRow("member without value") << QByteArray(R"({ "a" : , "b" : 1 })");
+    QTest::newRow("members without comma") << QByteArray(R"({ "a" : 1 "b" : 2 })");
+    QTest::newRow("member without colon") << QByteArray(R"({ "a" 1 })");
+    QTest::newRow("mismatched brackets") << QByteArray(R"({ "a" : [1, 2 } })");
+    QTest::newRow("object left open") << QByteArray(R"({ "a" : { "b" : 1 })");
+    QTest::newRow("one brace too many") << QByteArray(R"({ "a" : 1 } })");
+    QTest::newRow("two values in a member") << QByteArray(R"({ "a" : 1 2 })");
+    QTest::newRow("control character in a name") << QByteArray("{ \"a\x01\" : 1 }");
+    QTest::newRow("bad UTF-8 in a name") << QByteArray("{ \"\xff\" : 1 }");
+    QTest::newRow("bad escape in a name") << QByteArray(R"({ "\q" : 1 })");
 }
 
 void TestJson::rejectsWhatIsNotOneJsonValue()
@@ -158,6 +172,117 @@ void TestJson::sharesRepeatedNames()
     const QVariantMap p1 = map.value("p1").toMap();
     QCOMPARE(p0.firstKey().constData(), p1.firstKey().constData());
     QCOMPARE(p0.first().toString().constData(), p1.first().toString().constData());
+}
+
+void TestJson::nestingLimitIsTheSameForEveryRoot()
+{
+    // An object's members are read one by one; they must not get a level
+    // more or less than the same nesting under any other root.
+    for (int depth : {1023, 1024, 1025}) {
+        const QByteArray array = QByteArray(depth, '[') + QByteArray(depth, ']');
+        const QByteArray object =
+            "{ \"a\" : " + QByteArray(depth - 1, '[') + QByteArray(depth - 1, ']') + " }";
+        bool arrayOk = false;
+        bool objectOk = false;
+        JsonReader().parse(array, &arrayOk);
+        JsonReader().parse(object, &objectOk);
+        QCOMPARE(objectOk, arrayOk);
+    }
+}
+
+// A library large enough to be read on several threads, holding every kind
+// of value, names that need escapes and members that are not presets.
+static QVariantMap largeLibrary()
+{
+    QVariantMap library;
+    for (int n = 0; n < 300; ++n) {
+        QVariantMap preset;
+        for (int entry = 0; entry < 250; ++entry) {
+            const QString name = QStringLiteral("key%1_entry_%2").arg(entry % 10).arg(entry);
+            switch (entry % 5) {
+            case 0:
+                preset.insert(name, quint64(n + entry));
+                break;
+            case 1:
+                preset.insert(name, entry % 2 ? 1.0 : 0.5);
+                break;
+            case 2:
+                preset.insert(name, qint64(-n - entry));
+                break;
+            case 3:
+                preset.insert(name, QStringLiteral("Pressure Live \"%1\" caf\u00e9").arg(n % 7));
+                break;
+            default:
+                preset.insert(name, n % 2 == 0);
+            }
+        }
+        preset.insert(QStringLiteral("preset_name"), QStringLiteral("Preset number %1").arg(n));
+        library.insert(QStringLiteral("Preset_%1").arg(n, 3, 10, QLatin1Char('0')), preset);
+    }
+    library.insert(QStringLiteral("caf\u00e9 \"quoted\" \\ name"), QStringLiteral("text"));
+    library.insert(QStringLiteral("list"),
+                   QVariantList{quint64(1), QVariant(), 2.5, QVariantMap()});
+    library.insert(QStringLiteral("zero"), quint64(0));
+    return library;
+}
+
+void TestJson::readsLargeLibraryExactly()
+{
+    const QVariantMap library = largeLibrary();
+    const QByteArray text = JsonWriter().serialize(library);
+    QVERIFY(text.size() > 2 * 1024 * 1024);
+    bool ok = false;
+    const QVariantMap back = JsonReader().parse(text, &ok).toMap();
+    QVERIFY(ok);
+    QCOMPARE(back.keys(), library.keys());
+    for (auto it = library.cbegin(); it != library.cend(); ++it)
+        QCOMPARE(back.value(it.key()), it.value());
+    // Equal values of other types would compare equal too.
+    const QVariantMap last = back.value("Preset_299").toMap();
+    QCOMPARE(last.value("key1_entry_1").metaType().id(), QMetaType::Double);
+    QCOMPARE(last.value("key0_entry_0").metaType().id(), QMetaType::ULongLong);
+    QCOMPARE(last.value("key2_entry_2").metaType().id(), QMetaType::LongLong);
+    QCOMPARE(back.value("zero").metaType().id(), QMetaType::ULongLong);
+}
+
+void TestJson::rejectsLargeLibraryWithOneFault_data()
+{
+    // Each fault sits deep inside the last preset, which another thread
+    // than the first reads.
+    QTest::addColumn<QByteArray>("from");
+    QTest::addColumn<QByteArray>("to");
+    QTest::newRow("bad number") << QByteArray(R"("key5_entry_245" : 544)")
+                                << QByteArray(R"("key5_entry_245" : 5.4.4)");
+    QTest::newRow("missing comma")
+        << QByteArray(R"("key5_entry_245" : 544, )") << QByteArray(R"("key5_entry_245" : 544 )");
+    QTest::newRow("control character")
+        << QByteArray(R"("Pressure Live \"5\")") << QByteArray("\"Pressure\tLive \\\"5\\\"");
+    QTest::newRow("unclosed string")
+        << QByteArray(R"("key5_entry_245")") << QByteArray(R"("key5_entry_245)");
+    QTest::newRow("stray bracket")
+        << QByteArray(R"("key5_entry_245" : 544)") << QByteArray(R"("key5_entry_245" : 544])");
+    QTest::newRow("bad literal") << QByteArray(R"("key4_entry_244" : false)")
+                                 << QByteArray(R"("key4_entry_244" : fals)");
+}
+
+void TestJson::rejectsLargeLibraryWithOneFault()
+{
+    QFETCH(QByteArray, from);
+    QFETCH(QByteArray, to);
+    QByteArray text = JsonWriter().serialize(largeLibrary());
+    const qsizetype at = text.lastIndexOf(from);
+    QVERIFY(at > text.size() / 2);
+    text.replace(at, from.size(), to);
+    bool ok = true;
+    QVERIFY(!JsonReader().parse(text, &ok).isValid());
+    QVERIFY(!ok);
+
+    // Cut short or followed by more, the text is no JSON value either.
+    text = JsonWriter().serialize(largeLibrary());
+    QVERIFY(!JsonReader().parse(text.left(text.size() - 1), &ok).isValid());
+    QVERIFY(!ok);
+    QVERIFY(!JsonReader().parse(text + " 1", &ok).isValid());
+    QVERIFY(!ok);
 }
 
 void TestJson::roundTripsEscapesAndReals()

@@ -54,6 +54,7 @@ private slots:
     void readsMissingEmptyUnparsableAndNonObjectFiles();
     void readWithoutPresetsFolderKeepsLibraries();
     void writesExactBytesAndReadsThemBack();
+    void rereadReplacesLargeDivergedLibraries();
     void writeFailuresLeaveTheFile();
     void factoryLibraryWriter();
 
@@ -429,6 +430,33 @@ void TestPresetInterface::writesExactBytesAndReadsThemBack()
     // A shorter second write leaves nothing of the first.
     presets.slotWriteJSON(QVariantMap{{"Preset_000", QVariantMap{{"a", 1}}}});
     QCOMPARE(fileBytes(presets.libraryPath), QByteArray(R"({ "Preset_000" : { "a" : 1 } })"));
+}
+
+void TestPresetInterface::rereadReplacesLargeDivergedLibraries()
+{
+    // Large enough to be let go of by several threads.
+    QVariantMap library;
+    for (int n = 0; n < 120; ++n) {
+        QVariantMap preset;
+        for (int entry = 0; entry < 50; ++entry)
+            preset.insert(QStringLiteral("entry_%1").arg(entry), quint64(n * entry));
+        library.insert(PresetInterface().slotGetPresetStringFromInt(n), preset);
+    }
+    PresetInterface presets;
+    loadLibrary(presets, JsonWriter().serialize(library));
+    QCOMPARE(presets.savedLibrary, library);
+
+    // Working and saved copies that no longer match, and a preset held
+    // elsewhere, as the editor holds the one it shows.
+    presets.slotStoreValue("entry_3", quint64(999), 5);
+    presets.workingLibrary.insert("Working only", QVariantMap{{"a", quint64(1)}});
+    presets.savedLibrary.insert("Saved only", QVariantMap{{"b", quint64(2)}});
+    const QVariantMap shown = presets.getPresetMap(7);
+
+    presets.slotReadJSON();
+    QCOMPARE(presets.savedLibrary, library);
+    QCOMPARE(presets.workingLibrary, library);
+    QCOMPARE(shown, library.value("Preset_007").toMap());
 }
 
 void TestPresetInterface::writeFailuresLeaveTheFile()

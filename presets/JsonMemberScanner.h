@@ -1,0 +1,27 @@
+#pragma once
+
+#include <cstddef>
+#include <vector>
+
+// Finds where the members of a text that is one JSON object lie, without
+// building anything, so that each member's value can be parsed on its own
+// (and several at once) with small parser buffers. The scan checks the
+// object's own punctuation and white space; names and values are only
+// delimited, their content is left to the parser.
+class JsonMemberScanner
+{
+public:
+    struct Member
+    {
+        // The name with its quotes, and the value, as [begin, end) offsets.
+        size_t nameBegin = 0;
+        size_t nameEnd = 0;
+        size_t valueBegin = 0;
+        size_t valueEnd = 0;
+    };
+
+    // The members of text in order, or false when text is not laid out as
+    // one object (another kind of value, stray or missing punctuation, a
+    // text cut short). text must stay readable for 16 bytes past its end.
+    static bool scan(const char *text, size_t size, std::vector<Member> &members);
+};

@@ -1,0 +1,39 @@
+#include "presets/ParallelParts.h"
+
+#include <QSemaphore>
+#include <QThreadPool>
+
+#include <exception>
+#include <vector>
+
+void ParallelParts::run(size_t parts, const std::function<void(size_t part)> &job)
+{
+    std::vector<std::exception_ptr> failures(parts);
+    auto runPart = [&](size_t part) {
+        try {
+            job(part);
+        } catch (...) {
+            failures[part] = std::current_exception();
+        }
+    };
+    QThreadPool &pool = *QThreadPool::globalInstance();
+    QSemaphore finished;
+    int started = 0;
+    for (size_t part = 1; part < parts; ++part) {
+        const bool handedOver = pool.tryStart([&runPart, &finished, part] {
+            runPart(part);
+            finished.release();
+        });
+        if (handedOver)
+            ++started;
+        else
+            runPart(part);
+    }
+    if (parts > 0)
+        runPart(0);
+    finished.acquire(started);
+    for (const std::exception_ptr &failure : failures) {
+        if (failure)
+            std::rethrow_exception(failure);
+    }
+}
