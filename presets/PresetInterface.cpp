@@ -161,8 +161,11 @@ void PresetInterface::slotReadJSON()
         file.exists() ? file.open(QIODevice::ReadOnly) : file.open(QIODevice::ReadWrite);
     if (!opened) {
         qDebug() << "WARNNG: Trevasko Advanced Editor JSON Not Found";
+        if (file.exists())
+            unreadableLibraryPath = libraryPath;
         return;
     }
+    unreadableLibraryPath.clear();
     // Whatever the file holds replaces both libraries from here on; letting
     // go of the old ones first keeps one library in memory, not two.
     releaseLibraries(savedLibrary, workingLibrary);
@@ -195,6 +198,12 @@ bool PresetInterface::writeLibraryFile(const QString &path, const QVariantMap &m
 
 void PresetInterface::slotWriteJSON(QVariantMap jsonMap)
 {
+    if (!unreadableLibraryPath.isEmpty() && libraryPath == unreadableLibraryPath) {
+        qDebug().noquote() << QStringLiteral(
+                                  "WARNING: %1 could not be read, so it is not written over")
+                                  .arg(libraryPath);
+        return;
+    }
     if (!writeLibraryFile(libraryPath, jsonMap))
         qDebug() << "Trevasko Advanced Editor JSON Not Found";
 }

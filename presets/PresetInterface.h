@@ -130,4 +130,8 @@ private:
     bool writeLibraryFile(const QString &path, const QVariantMap &map);
 
     PresetFileChooser *fileChooser = nullptr;
+    // A library file that exists but could not be opened for reading. It is
+    // never written over: what is in memory is not its content, and an
+    // atomic write would replace it where the old read-write open failed.
+    QString unreadableLibraryPath;
 };

@@ -6,6 +6,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -53,6 +54,7 @@ private slots:
     void pathRules();
     void readsMissingEmptyUnparsableAndNonObjectFiles();
     void readWithoutPresetsFolderKeepsLibraries();
+    void libraryThatCannotBeOpenedIsNeverWrittenOver();
     void writesExactBytesAndReadsThemBack();
     void rereadReplacesLargeDivergedLibraries();
     void writeFailuresLeaveTheFile();
@@ -397,6 +399,32 @@ void TestPresetInterface::readWithoutPresetsFolderKeepsLibraries()
     QCOMPARE(presets.savedLibrary.size(), 1);
     QCOMPARE(presets.workingLibrary.size(), 1);
     QVERIFY(!QFile::exists(presets.libraryPath));
+}
+
+void TestPresetInterface::libraryThatCannotBeOpenedIsNeverWrittenOver()
+{
+    PresetInterface presets;
+    presets.slotSetMode("hosted");
+    presets.slotUpdateJSONPath();
+    // Something stands at the library's path that cannot be opened as a
+    // file; the other mode's presets are still in memory.
+    QVERIFY(QDir().mkpath(presets.libraryPath));
+    presets.savedLibrary.insert("Preset_000", QVariantMap{{"a", 1}});
+    presets.workingLibrary = presets.savedLibrary;
+    QTest::ignoreMessage(QtDebugMsg, "WARNNG: Trevasko Advanced Editor JSON Not Found");
+    presets.slotReadJSON();
+
+    QTest::ignoreMessage(QtDebugMsg,
+                         QRegularExpression("^WARNING: .* could not be read, so it is not "
+                                            "written over$"));
+    presets.slotWriteJSON(presets.savedLibrary);
+    QVERIFY(QFileInfo(presets.libraryPath).isDir());
+
+    // Once the path reads again, saving works again.
+    QVERIFY(QDir(presets.libraryPath).removeRecursively());
+    presets.slotReadJSON();
+    presets.slotWriteJSON(QVariantMap{{"Preset_000", QVariantMap{{"a", 2}}}});
+    QCOMPARE(fileBytes(presets.libraryPath), QByteArray("{ \"Preset_000\" : { \"a\" : 2 } }"));
 }
 
 void TestPresetInterface::writesExactBytesAndReadsThemBack()
