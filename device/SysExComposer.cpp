@@ -44,7 +44,10 @@ public:
     QList<AttributeStatement> list;
 
     void add(std::initializer_list<StatementAtom> atoms) { list.append(AttributeStatement(atoms)); }
-    void setInt(const char *name, qint64 v) { add({A::word("set"), A::word(name), A::integer_(v)}); }
+    void setInt(const char *name, qint64 v)
+    {
+        add({A::word("set"), A::word(name), A::integer_(v)});
+    }
     void setReal(const char *name, float v) { add({A::word("set"), A::word(name), A::real_(v)}); }
     void setText(const char *name, const QByteArray &v)
     {
@@ -58,7 +61,8 @@ public:
     }
 };
 
-void composeModline(StatementList &s, const QVariantMap &preset, const QString &prefix, int m, bool nav)
+void composeModline(
+    StatementList &s, const QVariantMap &preset, const QString &prefix, int m, bool nav)
 {
     auto key = [&](const char *field) { return prefix + QLatin1String(field); };
     s.setInt("Modline", m);
@@ -87,8 +91,8 @@ void composeModline(StatementList &s, const QVariantMap &preset, const QString &
     } else if (destination == QLatin1String("CC")) {
         s.setInt("Control_Number", intOf(preset, key("cc")));
         s.setInt("Channel", intOf(preset, key("channel")));
-    } else if (destination == QLatin1String("Bank") || destination == QLatin1String("Program")
-               || destination == QLatin1String("Pitch Bend")) {
+    } else if (destination == QLatin1String("Bank") || destination == QLatin1String("Program") ||
+               destination == QLatin1String("Pitch Bend")) {
         s.setInt("Channel", intOf(preset, key("channel")));
     }
     s.setText("Device", textOf(preset, key("device")));
@@ -127,7 +131,9 @@ QList<AttributeStatement> SysExComposer::composeStatements(const QList<QVariantM
 
     for (int n = 1; n <= 10; ++n) {
         s.add({A::word("set"), A::word("key"), A::word("keynum"), A::integer_(n)});
-        const auto k = [n](const char *field) { return QStringLiteral("key%1_settings_%2").arg(n).arg(QLatin1String(field)); };
+        const auto k = [n](const char *field) {
+            return QStringLiteral("key%1_settings_%2").arg(n).arg(QLatin1String(field));
+        };
         s.setInt("Dead_X", intOf(global, k("xdead")));
         s.setInt("Accel_X", intOf(global, k("xaccel")));
         s.setInt("Dead_Y", intOf(global, k("ydead")));
@@ -157,7 +163,8 @@ QList<AttributeStatement> SysExComposer::composeStatements(const QList<QVariantM
             s.setText("Prefix_Name", textOf(preset, QStringLiteral("%1_key_prefix").arg(n)));
             s.displayMode(preset.value(QStringLiteral("%1_key_displaymode").arg(n)).toString());
             for (int m = 1; m <= 6; ++m)
-                composeModline(s, preset, QStringLiteral("key%1_modline%2_").arg(n).arg(m), m, false);
+                composeModline(s, preset, QStringLiteral("key%1_modline%2_").arg(n).arg(m), m,
+                               false);
         }
         s.add({A::word("key"), A::integer_(11)});
         const qint64 navMode = intOf(preset, QStringLiteral("nav_modlinemode"));
@@ -181,8 +188,8 @@ StandaloneImages SysExComposer::buildImages(const QList<AttributeStatement> &sta
         Atom atoms[kMaxStatementAtoms + 1];
         const int count = int(statement.size());
         if (count > kMaxStatementAtoms) {
-            qDebug().noquote() << "WARNING: statement of" << count << "atoms ignored:"
-                               << statementText(statement);
+            qDebug().noquote() << "WARNING: statement of" << count
+                               << "atoms ignored:" << statementText(statement);
             continue;
         }
         for (int i = 0; i < count; ++i) {
@@ -199,8 +206,8 @@ StandaloneImages SysExComposer::buildImages(const QList<AttributeStatement> &sta
                 break;
             }
         }
-        const bool plainDownload = count == 1 && statement[0].kind == StatementAtom::Text
-                                   && statement[0].text == "download";
+        const bool plainDownload = count == 1 && statement[0].kind == StatementAtom::Text &&
+                                   statement[0].text == "download";
         if (plainDownload && !exportName.isEmpty()) {
             const Atom named[2] = {atoms[0], atom_sym(gensym(exportName.constData()))};
             attribute_process(context, 2, named);
@@ -289,10 +296,9 @@ void SysExComposer::slotGetEmbeddedVersion()
     file.close();
 
     ImageContext *context = trevasko_init();
-    const FirmwareFileCheck check =
-        firmware_file_check(context, &context->file,
-                            reinterpret_cast<const unsigned char *>(bytes.constData()),
-                            int(bytes.size()));
+    const FirmwareFileCheck check = firmware_file_check(
+        context, &context->file, reinterpret_cast<const unsigned char *>(bytes.constData()),
+        int(bytes.size()));
     if (check == FW_FILE_OK) {
         m_firmwareImage = bytes;
         m_embeddedBuild = context->file.build;

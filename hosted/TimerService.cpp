@@ -146,8 +146,8 @@ ManualEngineTimer *ManualTimerService::nextDue(qint64 limit) const
     for (ManualEngineTimer *timer : m_timers) {
         if (!timer->m_active || timer->m_due > limit)
             continue;
-        if (!best || timer->m_due < best->m_due
-            || (timer->m_due == best->m_due && timer->m_order < best->m_order))
+        if (!best || timer->m_due < best->m_due ||
+            (timer->m_due == best->m_due && timer->m_order < best->m_order))
             best = timer;
     }
     return best;

@@ -44,8 +44,7 @@ struct MIDIPacket
 
     bool operator==(const MIDIPacket &other) const
     {
-        return length == other.length
-               && std::memcmp(data.data(), other.data.data(), length) == 0;
+        return length == other.length && std::memcmp(data.data(), other.data.data(), length) == 0;
     }
 };
 

@@ -223,8 +223,8 @@ void doSetModline(Ctx *c, const Atom *a)
         return;
     }
     c->modlineIndex = int(n - 1);
-    c->currentModline = c->currentRecord + kPresetHeaderSize + kKeyAreaSize * c->imageKeyIndex
-                        + kModlineRecordSize * c->modlineIndex;
+    c->currentModline = c->currentRecord + kPresetHeaderSize + kKeyAreaSize * c->imageKeyIndex +
+                        kModlineRecordSize * c->modlineIndex;
 }
 
 void doKeyNav(Ctx *c, const Atom *)
@@ -295,14 +295,12 @@ void doSceneName(Ctx *c, const Atom *a)
 }
 
 // Settings record byte with an optional maximum.
-template <int Byte, int Max>
-void doRecordByte(Ctx *c, const Atom *a)
+template <int Byte, int Max> void doRecordByte(Ctx *c, const Atom *a)
 {
     settingsRecord(c)[Byte] = Max > 0 ? atMost(a[2].a_w.w_long, Max) : low(a[2].a_w.w_long);
 }
 
-template <int Byte, int Max>
-void doSettingsByte(Ctx *c, const Atom *a)
+template <int Byte, int Max> void doSettingsByte(Ctx *c, const Atom *a)
 {
     c->settings[Byte] = Max > 0 ? atMost(a[2].a_w.w_long, Max) : low(a[2].a_w.w_long);
 }
@@ -323,7 +321,8 @@ void doSetKeyNav(Ctx *c, const Atom *)
     c->settingsRecordIndex = kNavSettingsRecord;
 }
 
-void doNothing(Ctx *, const Atom *) {}
+void doNothing(Ctx *, const Atom *)
+{}
 
 void doPedalEdges(Ctx *c, const Atom *a)
 {
@@ -344,22 +343,19 @@ void doGlobalGain(Ctx *c, const Atom *a)
 }
 
 // Modline byte: value - Minus, with an optional maximum.
-template <int Byte, int Minus>
-void doModlineByte(Ctx *c, const Atom *a)
+template <int Byte, int Minus> void doModlineByte(Ctx *c, const Atom *a)
 {
     if (unsigned char *m = modline(c, a[1].a_w.w_sym))
         m[Byte] = lowPlus(a[2].a_w.w_long, -Minus);
 }
 
-template <int Byte>
-void doModlineFixed(Ctx *c, const Atom *a)
+template <int Byte> void doModlineFixed(Ctx *c, const Atom *a)
 {
     if (unsigned char *m = modline(c, a[1].a_w.w_sym))
         float_fix(m + Byte, a[2].a_w.w_float);
 }
 
-template <int Byte, const char *const *Table>
-void doModlineName(Ctx *c, const Atom *a)
+template <int Byte, const char *const *Table> void doModlineName(Ctx *c, const Atom *a)
 {
     if (unsigned char *m = modline(c, a[1].a_w.w_sym))
         m[Byte] = std::uint8_t(get_index(Table, nullptr, &a[2]));
@@ -408,9 +404,18 @@ constexpr ParElement R{PAR_FLOAT, nullptr};
 constexpr ParElement REST{PAR_REST, nullptr};
 constexpr ParElement END{PAR_END, nullptr};
 
-#define SET_N(name, fn) {{S("set"), S(name), N, END}, fn}
-#define SET_R(name, fn) {{S("set"), S(name), R, END}, fn}
-#define SET_S(name, fn) {{S("set"), S(name), ANY_S, END}, fn}
+#define SET_N(name, fn)                                                                            \
+    {                                                                                              \
+        {S("set"), S(name), N, END}, fn                                                            \
+    }
+#define SET_R(name, fn)                                                                            \
+    {                                                                                              \
+        {S("set"), S(name), R, END}, fn                                                            \
+    }
+#define SET_S(name, fn)                                                                            \
+    {                                                                                              \
+        {S("set"), S(name), ANY_S, END}, fn                                                        \
+    }
 
 // Tried in this order; the first match runs.
 const Statement statements[] = {

@@ -30,8 +30,8 @@ void fw_header_close(bool checksumOk)
         status.error = d[10] == 'B' ? 1 : (d[11] == 'B' ? 2 : 0);
     } else {
         int len = 0;
-        while (len < kFirmwareVersionChars && kVersionFirst + len < n
-               && d[kVersionFirst + len] != 0) {
+        while (len < kFirmwareVersionChars && kVersionFirst + len < n &&
+               d[kVersionFirst + len] != 0) {
             status.version[len] = char(d[kVersionFirst + len]);
             ++len;
         }

@@ -36,9 +36,9 @@ bool trevasko_midi_process(ImageContext *context, FirmwareStatus *record, unsign
 // Feeds a whole buffer through trevasko_midi_process; returns how many
 // identities were recorded.
 int trevasko_midi_process_all(ImageContext *context,
-                               FirmwareStatus *record,
-                               const unsigned char *bytes,
-                               int length);
+                              FirmwareStatus *record,
+                              const unsigned char *bytes,
+                              int length);
 
 // True exactly for the builds the images are made for (67 and 68).
 bool firmware_compatable(int build);

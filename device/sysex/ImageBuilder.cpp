@@ -122,7 +122,8 @@ bool modline_reaarange(int, unsigned char *area, unsigned char *on)
 bool other_key_modline(const unsigned char *record)
 {
     const int source = record[0];
-    return source == kSourceNavY || (source >= kSourceAnyKeyValue && source <= kSourceOtherKeyPressed);
+    return source == kSourceNavY ||
+           (source >= kSourceAnyKeyValue && source <= kSourceOtherKeyPressed);
 }
 
 void free_presets(ImageContext *context)
@@ -242,7 +243,8 @@ PresetLists prepareRecord(PresetNode *node, int position)
         const Atom report[2] = {atom_long(position), atom_long(overflow)};
         outlet_anything(nullptr, "modlineLimitExceeded", 2, report);
     }
-    const unsigned otherKeyOffset = unsigned(kPresetHeaderSize + kModlineRecordSize * lists.modlines);
+    const unsigned otherKeyOffset =
+        unsigned(kPresetHeaderSize + kModlineRecordSize * lists.modlines);
     const unsigned pedalOffset = otherKeyOffset + 2u * unsigned(lists.otherKeyCount);
     const unsigned poolOffset = pedalOffset + 2u * unsigned(lists.pedalCount);
     put16(node->record + 5, otherKeyOffset);
@@ -286,8 +288,8 @@ void send_standalone_image(ImageContext *context)
                 if (!node->on[k * kModlinesPerKey + s])
                     continue;
                 writeRecordPart(context,
-                                node->record + kPresetHeaderSize + k * kKeyAreaSize
-                                    + s * kModlineRecordSize,
+                                node->record + kPresetHeaderSize + k * kKeyAreaSize +
+                                    s * kModlineRecordSize,
                                 kModlineRecordSize);
                 ++added;
             }

@@ -5,43 +5,85 @@
 #include <cstring>
 
 const char *const source_list[] = {
-    "None",            "Knob",           "Pressure_Latch",  "X_Latch",
-    "Y_Latch",         "Pressure_Live",  "X_Live",          "Y_Live",
-    "X_Increment",     "Y_Increment",    "Foot_On",         "Foot_Off",
-    "Preset",          "Pedal",          "Wait_Trig",       "Fast_Trig",
-    "Dbl_Trig",        "Long_Trig",      "Off_Trig",        "Wait_Trig_Latch",
-    "Fast Trig Latch", "Long Trig Latch", "Nav Y",          "Nav Yx10 & Key",
-    "Any Key Value",   "Prev Key Value", "This Key Value",  "Key 0 Pressed",
-    "Key 1 Pressed",   "Key 2 Pressed",  "Key 3 Pressed",   "Key 4 Pressed",
-    "Key 5 Pressed",   "Key 6 Pressed",  "Key 7 Pressed",   "Key 8 Pressed",
-    "Key 9 Pressed",   "Other Key Pressed", "Modline 1 Output", "Modline 2 Output",
-    "Modline 3 Output", "Modline 4 Output", "Modline 5 Output", "Modline 6 Output",
-    "Init",            nullptr,
+    "None",
+    "Knob",
+    "Pressure_Latch",
+    "X_Latch",
+    "Y_Latch",
+    "Pressure_Live",
+    "X_Live",
+    "Y_Live",
+    "X_Increment",
+    "Y_Increment",
+    "Foot_On",
+    "Foot_Off",
+    "Preset",
+    "Pedal",
+    "Wait_Trig",
+    "Fast_Trig",
+    "Dbl_Trig",
+    "Long_Trig",
+    "Off_Trig",
+    "Wait_Trig_Latch",
+    "Fast Trig Latch",
+    "Long Trig Latch",
+    "Nav Y",
+    "Nav Yx10 & Key",
+    "Any Key Value",
+    "Prev Key Value",
+    "This Key Value",
+    "Key 0 Pressed",
+    "Key 1 Pressed",
+    "Key 2 Pressed",
+    "Key 3 Pressed",
+    "Key 4 Pressed",
+    "Key 5 Pressed",
+    "Key 6 Pressed",
+    "Key 7 Pressed",
+    "Key 8 Pressed",
+    "Key 9 Pressed",
+    "Other Key Pressed",
+    "Modline 1 Output",
+    "Modline 2 Output",
+    "Modline 3 Output",
+    "Modline 4 Output",
+    "Modline 5 Output",
+    "Modline 6 Output",
+    "Init",
+    nullptr,
 };
 
 const char *const source_xlate[] = {"Nav_Y_Inc-Dec", "Y_Increment", nullptr};
 
 const char *const dest_list[] = {
-    "None", "Note_Set", "Note_Live", "CC", "Bank", "Program", "Pitch_Bend", "MMC",
-    "GarageBand", "HUI", nullptr,
+    "None",       "Note_Set", "Note_Live",  "CC",  "Bank",  "Program",
+    "Pitch_Bend", "MMC",      "GarageBand", "HUI", nullptr,
 };
 
 const char *const destination_list[] = {"TRCOM_Port_1", "Trevasko_Expander", nullptr};
 
 const char *const table_list[] = {
-    "0_Off", "1_Lin", "2_Sin", "3_Cos", "4_Exponential", "5_Logarithmic", "Toggle", "Toggle_127",
-    nullptr,
+    "0_Off",         "1_Lin",  "2_Sin",      "3_Cos", "4_Exponential",
+    "5_Logarithmic", "Toggle", "Toggle_127", nullptr,
 };
 
 const char *const led_list[] = {
-    "None",          "True",        "False",        "Flash True",  "Flash False",
-    "Flash_Fast_True", "Flash_Fast_False", "Blink_True", "Blink_False", "Off",
+    "None",
+    "True",
+    "False",
+    "Flash True",
+    "Flash False",
+    "Flash_Fast_True",
+    "Flash_Fast_False",
+    "Blink_True",
+    "Blink_False",
+    "Off",
     nullptr,
 };
 
 const char *const mmc_function_list[] = {
-    "None", "Stop", "Play", "Deferred_Play", "Fast_Forward", "Rewind", "Punch_In", "Punch_Out",
-    "Pause", nullptr,
+    "None",   "Stop",     "Play",      "Deferred_Play", "Fast_Forward",
+    "Rewind", "Punch_In", "Punch_Out", "Pause",         nullptr,
 };
 
 const char *const garageband_function_list[] = {
@@ -49,8 +91,8 @@ const char *const garageband_function_list[] = {
 };
 
 const char *const hui_function_list[] = {
-    "Play", "Stop", "Rewind", "Fast_Forward", "Rec_Enable", "Solo", "Mute", "Next_Bank",
-    "Prev_Bank", nullptr,
+    "Play", "Stop", "Rewind",    "Fast_Forward", "Rec_Enable",
+    "Solo", "Mute", "Next_Bank", "Prev_Bank",    nullptr,
 };
 
 namespace {

@@ -52,8 +52,10 @@ bool null_open()
 {
     return true;
 }
-void null_datum(unsigned char) {}
-void null_close(bool) {}
+void null_datum(unsigned char)
+{}
+void null_close(bool)
+{}
 
 void debug_msg_close(bool)
 {
@@ -61,11 +63,18 @@ void debug_msg_close(bool)
 }
 
 const PacketHandler sysex_handlers[kSysExHandlerCount] = {
-    {}, {}, {}, {}, {},
+    {},
+    {},
+    {},
+    {},
+    {},
     {sysex_data, kSysExReceiveBufferSize, nullptr, nullptr, fw_header_close},
     {nullptr, 0, null_open, null_datum, null_close},
     {nullptr, 0, null_open, null_datum, null_close},
-    {}, {}, {}, {},
+    {},
+    {},
+    {},
+    {},
     {sysex_data, kSysExReceiveBufferSize, nullptr, nullptr, debug_msg_close},
 };
 

@@ -55,7 +55,8 @@ void sysex_set_console_sink(SysExConsoleSink sink, void *user)
     consoleUser = user;
 }
 
-void maxapi_init() {}
+void maxapi_init()
+{}
 
 const char *add_symbol(const char *text)
 {
@@ -118,4 +119,5 @@ void par_list_str(int count, const Atom *atoms, char *text, std::size_t size)
     }
 }
 
-void par_error() {}
+void par_error()
+{}

@@ -82,10 +82,14 @@ private slots:
 
     void statementOrder()
     {
-        QVariantMap global{{"sensorresponse_checkbox", 2},   {"global_gain", 1.5},
-                           {"keylockoutmode", true},         {"backlighting_enable", true},
-                           {"key1_settings_xdead", 11},      {"key10_settings_offthresh", 7},
-                           {"nav_north_settings_onthresh", 30}, {"nav_settings_yaccel", 4}};
+        QVariantMap global{{"sensorresponse_checkbox", 2},
+                           {"global_gain", 1.5},
+                           {"keylockoutmode", true},
+                           {"backlighting_enable", true},
+                           {"key1_settings_xdead", 11},
+                           {"key10_settings_offthresh", 7},
+                           {"nav_north_settings_onthresh", 30},
+                           {"nav_settings_yaccel", 4}};
         QVariantMap preset{{"preset_displayname", "SHOW"},
                            {"1_key_name", "1KEY"},
                            {"1_key_prefix", "P1"},
@@ -112,21 +116,31 @@ private slots:
                            {"nav_prefix", "NP"},
                            {"nav_modline1_source", "Nav Y Inc-Dec"},
                            {"nav_modline1_destination", "Program"}};
-        const QStringList s = texts(SysExComposer::composeStatements({preset}, settingsDocument(global)));
+        const QStringList s =
+            texts(SysExComposer::composeStatements({preset}, settingsDocument(global)));
 
-        const QStringList head{"set Key_Response 2", "set Global_Gain 1.5f", "set Key_Mode 0",
-                               "set EL_Mode 0",      "set ProgramChangeInput 16",
-                               "set key keynum 1",   "set Dead_X 11", "set Accel_X 0",
-                               "set Dead_Y 0",       "set Accel_Y 0", "set On_Sens 0",
-                               "set Off_Sens 0",     "set key keynum 2"};
+        const QStringList head{"set Key_Response 2",
+                               "set Global_Gain 1.5f",
+                               "set Key_Mode 0",
+                               "set EL_Mode 0",
+                               "set ProgramChangeInput 16",
+                               "set key keynum 1",
+                               "set Dead_X 11",
+                               "set Accel_X 0",
+                               "set Dead_Y 0",
+                               "set Accel_Y 0",
+                               "set On_Sens 0",
+                               "set Off_Sens 0",
+                               "set key keynum 2"};
         QCOMPARE(s.mid(0, head.size()), head);
         QCOMPARE(s[5 + 9 * 7 + 6], QString("set Off_Sens 7"));
         const int nav = 5 + 70;
-        QCOMPARE(s.mid(nav, 11),
-                 (QStringList{"set key \"nav\"", "set North_On_Thresh 30", "set North_Off_Thresh 0",
-                              "set South_On_Thresh 0", "set South_Off_Thresh 0", "set East_On_Thresh 0",
-                              "set East_Off_Thresh 0", "set West_On_Thresh 0", "set West_Off_Thresh 0",
-                              "set Accel_Y 4", "preset 0"}));
+        QCOMPARE(
+            s.mid(nav, 11),
+            (QStringList{"set key \"nav\"", "set North_On_Thresh 30", "set North_Off_Thresh 0",
+                         "set South_On_Thresh 0", "set South_Off_Thresh 0", "set East_On_Thresh 0",
+                         "set East_Off_Thresh 0", "set West_On_Thresh 0", "set West_Off_Thresh 0",
+                         "set Accel_Y 4", "preset 0"}));
         const int p = nav + 10;
         const QStringList key1{"preset 0",
                                "set Scene_Name \"SHOW\"",
@@ -156,12 +170,13 @@ private slots:
         QCOMPARE(s.mid(p, key1.size()), key1);
         // Key 2 has an empty display mode: no statement.
         const int key2 = int(s.indexOf("key 2"));
-        QCOMPARE(s.mid(key2, 4), (QStringList{"key 2", "set Key_Name \"\"", "set Prefix_Name \"\"", "set Modline 1"}));
+        QCOMPARE(s.mid(key2, 4), (QStringList{"key 2", "set Key_Name \"\"", "set Prefix_Name \"\"",
+                                              "set Modline 1"}));
         const int navPreset = int(s.indexOf("key 11"));
         QCOMPARE(s.mid(navPreset, 9),
-                 (QStringList{"key 11", "set Nav_Modline_Mode 1", "set Key_Name \"NAV\"", "set Display_Mode 1",
-                              "set Prefix_Name \"NP\"", "set Modline 1", "set On 0",
-                              "set Source \"Nav_Y_Inc-Dec\"", "set Gain 0f"}));
+                 (QStringList{"key 11", "set Nav_Modline_Mode 1", "set Key_Name \"NAV\"",
+                              "set Display_Mode 1", "set Prefix_Name \"NP\"", "set Modline 1",
+                              "set On 0", "set Source \"Nav_Y_Inc-Dec\"", "set Gain 0f"}));
         // Nav rows send no LED statements; a Program destination sends the channel.
         QCOMPARE(s.mid(navPreset + 14, 5),
                  (QStringList{"set Destination \"Program\"", "set Channel 0", "set Device \"\"",
@@ -198,7 +213,8 @@ private slots:
         QFETCH(bool, multiple);
         QFETCH(QString, statement);
         const QStringList s = texts(SysExComposer::composeStatements(
-            {}, settingsDocument({{"adjacentkeymode", adjacent}, {"keylockoutmode", lockout},
+            {}, settingsDocument({{"adjacentkeymode", adjacent},
+                                  {"keylockoutmode", lockout},
                                   {"multiplekeymode", multiple}})));
         const QStringList modes = s.filter("Key_Mode");
         QCOMPARE(modes, statement.isEmpty() ? QStringList() : QStringList{statement});
@@ -228,9 +244,11 @@ private slots:
         QTest::addColumn<QString>("destination");
         QTest::addColumn<QStringList>("parameters");
         QTest::newRow("Note Set") << "Note Set"
-                                  << QStringList{"set Note_Number 60", "set Note_Velocity 100", "set Channel 3"};
-        QTest::newRow("Note Live") << "Note Live"
-                                   << QStringList{"set Note_Number 60", "set Note_Velocity 100", "set Channel 3"};
+                                  << QStringList{"set Note_Number 60", "set Note_Velocity 100",
+                                                 "set Channel 3"};
+        QTest::newRow("Note Live")
+            << "Note Live"
+            << QStringList{"set Note_Number 60", "set Note_Velocity 100", "set Channel 3"};
         QTest::newRow("CC") << "CC" << QStringList{"set Control_Number 7", "set Channel 3"};
         QTest::newRow("Bank") << "Bank" << QStringList{"set Channel 3"};
         QTest::newRow("Pitch Bend") << "Pitch Bend" << QStringList{"set Channel 3"};
@@ -241,12 +259,16 @@ private slots:
     {
         QFETCH(QString, destination);
         QFETCH(QStringList, parameters);
-        QVariantMap preset{{"key4_modline3_destination", destination}, {"key4_modline3_note", 60},
-                           {"key4_modline3_velocity", 100}, {"key4_modline3_channel", 3},
-                           {"key4_modline3_cc", 7}, {"key4_modline3_mmcid", 5},
+        QVariantMap preset{{"key4_modline3_destination", destination},
+                           {"key4_modline3_note", 60},
+                           {"key4_modline3_velocity", 100},
+                           {"key4_modline3_channel", 3},
+                           {"key4_modline3_cc", 7},
+                           {"key4_modline3_mmcid", 5},
                            {"key4_modline3_mmcfunction", "Play"}};
         const QStringList s = texts(SysExComposer::composeStatements({preset}, {}));
-        const int at = int(s.indexOf("set Destination \"" + destination + "\"", s.indexOf("key 4")));
+        const int at =
+            int(s.indexOf("set Destination \"" + destination + "\"", s.indexOf("key 4")));
         QVERIFY(at > 0);
         QCOMPARE(s.mid(at + 1, parameters.size()), parameters);
         QCOMPARE(s[at + 1 + parameters.size()], QString("set Device \"\""));
@@ -260,18 +282,22 @@ private slots:
         QList<Sent> sent;
         connect(&composer, &SysExComposer::signalSendSysEx, this,
                 [&](QString id, unsigned char *bytes, int length, QString destination) {
-                    sent.append({id, QByteArray(reinterpret_cast<const char *>(bytes), length), destination});
+                    sent.append({id, QByteArray(reinterpret_cast<const char *>(bytes), length),
+                                 destination});
                 });
         QSignalSpy complete(&composer, &SysExComposer::signalUpdateComplete);
-        const QVariantMap slot2{{"preset_displayname", "TWO"}, {"10_key_name", "0KEY"},
-                                {"nav_name", "NAV"}, {"nav_modline2_enable", 1},
+        const QVariantMap slot2{{"preset_displayname", "TWO"},
+                                {"10_key_name", "0KEY"},
+                                {"nav_name", "NAV"},
+                                {"nav_modline2_enable", 1},
                                 {"nav_modline2_source", "Nav Y Inc-Dec"}};
         const QVariantMap slot5{{"preset_displayname", "FIVE"},
                                 {"key3_modline1_enable", true},
                                 {"key3_modline1_source", "Modline 3 Output"},
                                 {"key3_modline3_enable", true},
                                 {"key3_modline3_source", "Pedal"}};
-        composer.slotComposeAttributeListFromSetlist({slot2, slot5}, settingsDocument({{"global_gain", 1.0}}));
+        composer.slotComposeAttributeListFromSetlist({slot2, slot5},
+                                                     settingsDocument({{"global_gain", 1.0}}));
         QCOMPARE(sent.size(), 2);
         QCOMPARE(complete.size(), 1);
         QCOMPARE(sent[0].id, QString("standalone presets image"));
@@ -329,8 +355,8 @@ private slots:
         const QByteArray good = syxFile({identityBlock(0x43, "....", "2.1.0")});
         QTest::newRow("valid") << good << 67 << "2.1.0" << true;
         QTest::newRow("last good identity")
-            << syxFile({identityBlock(0x41, "....", "a"), identityBlock(0x44, "....", "b")}) << 68 << "b"
-            << true;
+            << syxFile({identityBlock(0x41, "....", "a"), identityBlock(0x44, "....", "b")}) << 68
+            << "b" << true;
         QTest::newRow("empty") << QByteArray() << -1 << "Not Found" << false;
         QTest::newRow("unterminated") << good.left(good.size() - 1) << -1 << "Not Found" << false;
         QTest::newRow("bytes between messages") << good + "x" << -1 << "Not Found" << false;
@@ -375,7 +401,8 @@ private slots:
         QList<Sent> sent;
         connect(&composer, &SysExComposer::signalSendSysEx, this,
                 [&](QString id, unsigned char *bytes, int length, QString destination) {
-                    sent.append({id, QByteArray(reinterpret_cast<const char *>(bytes), length), destination});
+                    sent.append({id, QByteArray(reinterpret_cast<const char *>(bytes), length),
+                                 destination});
                 });
         composer.slotUpdateFirmware();
         QCOMPARE(sent.size(), 1);
@@ -389,13 +416,16 @@ private slots:
         QTest::addColumn<QByteArray>("reply");
         QTest::addColumn<int>("build");
         QTest::addColumn<QString>("version");
-        QTest::newRow("build 67") << buildPacket(5, {identityBlock(0x43, "....", "ABCDEFGHIJKLMNOPQRSTU", 60)})
+        QTest::newRow("build 67") << buildPacket(5, {identityBlock(0x43, "....",
+                                                                   "ABCDEFGHIJKLMNOPQRSTU", 60)})
                                   << 67 << "ABCDEFGHIJKLMNOPQRS";
-        QTest::newRow("build 4") << buildPacket(5, {identityBlock(4, "....", "anything", 60)}) << 4 << "VG";
+        QTest::newRow("build 4") << buildPacket(5, {identityBlock(4, "....", "anything", 60)}) << 4
+                                 << "VG";
         QByteArray bad = buildPacket(5, {identityBlock(0x43, "....", "x", 60)});
         bad[30] = char(bad[30] ^ 2);
         QTest::newRow("bad checksum") << bad << 0 << "";
-        QTest::newRow("cut short") << buildPacket(5, {identityBlock(0x43, "....", "x", 60)}).left(40) << 0 << "";
+        QTest::newRow("cut short")
+            << buildPacket(5, {identityBlock(0x43, "....", "x", 60)}).left(40) << 0 << "";
     }
     void connectedVersion()
     {

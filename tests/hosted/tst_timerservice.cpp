@@ -22,7 +22,8 @@ private slots:
         once25->start(25);
 
         time.advance(30);
-        const QList<QPair<QString, qint64>> expected{{"10", 10}, {"10", 20}, {"25", 25}, {"10", 30}};
+        const QList<QPair<QString, qint64>> expected{
+            {"10", 10}, {"10", 20}, {"25", 25}, {"10", 30}};
         QCOMPARE(fired, expected);
         QVERIFY(!once25->isActive());
         QCOMPARE(time.elapsedMs(), 30);

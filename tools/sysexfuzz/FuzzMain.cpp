@@ -7,7 +7,8 @@
 #include <cstdlib>
 
 namespace {
-void quietQt(QtMsgType, const QMessageLogContext &, const QString &) {}
+void quietQt(QtMsgType, const QMessageLogContext &, const QString &)
+{}
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int *, char ***)

@@ -14,24 +14,89 @@
 #include <cstring>
 
 namespace {
-void discard(const char *, void *) {}
+void discard(const char *, void *)
+{}
 
 // Every word the language knows, and names from every table, so decoded
 // statements reach the deep paths quickly.
 const char *const kWords[] = {
-    "set", "preset", "download", "key", "nav", "keynum", "Modline", "On", "Display_Mode",
-    "Nav_Modline_Mode", "Key_Name", "Prefix_Name", "Dead_X", "Accel_X", "Dead_Y", "Accel_Y",
-    "On_Sens", "Off_Sens", "Delta", "North_On_Thresh", "West_Off_Thresh", "Key_Mode",
-    "Key_Response", "EL_Mode", "Pedal_Table", "pedalEdges", "pedalHysteresis",
-    "pedalFilterLength", "Rot_Slew", "Global_Gain", "ProgramChangeInput", "Offset",
-    "ProgramChangeChannelDIN", "Note_Channel", "Note_Velocity", "Velocity", "Note_Number",
-    "Channel", "Control_Number", "MMC_Device_ID", "MMC_Function", "Garageband_Function",
-    "HUI_Function", "HUI_Track", "Min", "Max", "Slew", "Source", "Device", "Bend_Device",
-    "Destination", "Table", "Gain", "LED_Menu_Green", "LED_Menu_Red", "Display_Linked",
-    "Scene_Name", "Modline 1 Output", "Modline 3 Output", "Modline 6 Output", "Pedal",
-    "Nav Y", "Key 3 Pressed", "Other Key Pressed", "Nav_Y_Inc-Dec", "Pressure Live", "Toggle",
-    "TRCOM Port 1", "Trevasko Expander", "CC", "Note Set", "Flash True", "Rewind", "Play", "",
-    "\"", "\"AB",
+    "set",
+    "preset",
+    "download",
+    "key",
+    "nav",
+    "keynum",
+    "Modline",
+    "On",
+    "Display_Mode",
+    "Nav_Modline_Mode",
+    "Key_Name",
+    "Prefix_Name",
+    "Dead_X",
+    "Accel_X",
+    "Dead_Y",
+    "Accel_Y",
+    "On_Sens",
+    "Off_Sens",
+    "Delta",
+    "North_On_Thresh",
+    "West_Off_Thresh",
+    "Key_Mode",
+    "Key_Response",
+    "EL_Mode",
+    "Pedal_Table",
+    "pedalEdges",
+    "pedalHysteresis",
+    "pedalFilterLength",
+    "Rot_Slew",
+    "Global_Gain",
+    "ProgramChangeInput",
+    "Offset",
+    "ProgramChangeChannelDIN",
+    "Note_Channel",
+    "Note_Velocity",
+    "Velocity",
+    "Note_Number",
+    "Channel",
+    "Control_Number",
+    "MMC_Device_ID",
+    "MMC_Function",
+    "Garageband_Function",
+    "HUI_Function",
+    "HUI_Track",
+    "Min",
+    "Max",
+    "Slew",
+    "Source",
+    "Device",
+    "Bend_Device",
+    "Destination",
+    "Table",
+    "Gain",
+    "LED_Menu_Green",
+    "LED_Menu_Red",
+    "Display_Linked",
+    "Scene_Name",
+    "Modline 1 Output",
+    "Modline 3 Output",
+    "Modline 6 Output",
+    "Pedal",
+    "Nav Y",
+    "Key 3 Pressed",
+    "Other Key Pressed",
+    "Nav_Y_Inc-Dec",
+    "Pressure Live",
+    "Toggle",
+    "TRCOM Port 1",
+    "Trevasko Expander",
+    "CC",
+    "Note Set",
+    "Flash True",
+    "Rewind",
+    "Play",
+    "",
+    "\"",
+    "\"AB",
 };
 constexpr int kWordCount = int(sizeof kWords / sizeof kWords[0]);
 constexpr int kMaxStatements = 4000;
@@ -39,7 +104,10 @@ constexpr int kMaxStatements = 4000;
 class Reader
 {
 public:
-    Reader(const std::uint8_t *d, std::size_t n) : data(d), size(n) {}
+    Reader(const std::uint8_t *d, std::size_t n)
+        : data(d)
+        , size(n)
+    {}
     bool atEnd() const { return pos >= size; }
     std::uint8_t byte() { return pos < size ? data[pos++] : 0; }
     std::int64_t integer()
@@ -106,7 +174,8 @@ int fuzzSysExReceiver(const std::uint8_t *data, std::size_t size)
     // the preamble and block states rather than dying in the header.
     QByteArray framed = QByteArray::fromHex("F0001B487A0100000000000000000000000001");
     framed.append(reinterpret_cast<const char *>(data), qsizetype(size));
-    feedReceiver(reinterpret_cast<const std::uint8_t *>(framed.constData()), std::size_t(framed.size()));
+    feedReceiver(reinterpret_cast<const std::uint8_t *>(framed.constData()),
+                 std::size_t(framed.size()));
     return 0;
 }
 
@@ -143,8 +212,8 @@ int fuzzAttributeStatements(const std::uint8_t *data, std::size_t size)
         }
         // A named download writes files under $HOME: the export has tests
         // of its own and stays out of fuzzing.
-        if (count == 2 && atoms[0].a_type == A_SYM && atoms[1].a_type == A_SYM
-            && std::strcmp(atoms[0].a_w.w_sym, "download") == 0)
+        if (count == 2 && atoms[0].a_type == A_SYM && atoms[1].a_type == A_SYM &&
+            std::strcmp(atoms[0].a_w.w_sym, "download") == 0)
             continue;
         attribute_process(context, count, atoms);
     }
@@ -161,8 +230,8 @@ int fuzzComposerInput(const std::uint8_t *data, std::size_t size)
     if (size > 1 << 16)
         return 0;
     bool ok = false;
-    const QVariant value =
-        JsonReader().parse(QByteArrayView(reinterpret_cast<const char *>(data), qsizetype(size)), &ok);
+    const QVariant value = JsonReader().parse(
+        QByteArrayView(reinterpret_cast<const char *>(data), qsizetype(size)), &ok);
     if (!ok)
         return 0;
     // An object: up to sixteen member objects are the setlist's presets; the
@@ -173,8 +242,9 @@ int fuzzComposerInput(const std::uint8_t *data, std::size_t size)
         if (it.value().typeId() == QMetaType::QVariantMap)
             setlist.append(it.value().toMap());
     }
-    const QVariantMap settings =
-        map.contains(QStringLiteral("settings")) ? map.value(QStringLiteral("settings")).toMap() : map;
+    const QVariantMap settings = map.contains(QStringLiteral("settings"))
+                                     ? map.value(QStringLiteral("settings")).toMap()
+                                     : map;
     SysExComposer::buildImages(SysExComposer::composeStatements(setlist, settings));
     return 0;
 }

@@ -12,7 +12,8 @@
 #include <vector>
 
 namespace {
-void discard(const char *, void *) {}
+void discard(const char *, void *)
+{}
 
 void statement(ImageContext *c, std::initializer_list<Atom> atoms)
 {
@@ -37,7 +38,8 @@ void composeLargest(ImageContext *c)
             for (int m = 1; m <= 5; ++m) {
                 statement(c, {w("set"), w("Modline"), atom_long(m)});
                 statement(c, {w("set"), w("On"), atom_long(1)});
-                statement(c, {w("set"), w("Source"), w(m == 1 ? "Modline 3 Output" : "Pressure Live")});
+                statement(
+                    c, {w("set"), w("Source"), w(m == 1 ? "Modline 3 Output" : "Pressure Live")});
                 statement(c, {w("set"), w("Gain"), atom_float(1.5f)});
                 statement(c, {w("set"), w("Destination"), w("CC")});
             }

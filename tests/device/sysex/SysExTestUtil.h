@@ -70,10 +70,11 @@ inline QByteArray buildPacket(int type, const QList<QByteArray> &blocks)
 // F7), padding included; empty when the framing is wrong.
 inline QByteArray unpackPayload(const QByteArray &message)
 {
-    if (message.size() < kSysExHeaderLength + 2 || quint8(message[kSysExHeaderLength]) != 0x01
-        || quint8(message.back()) != 0xF7)
+    if (message.size() < kSysExHeaderLength + 2 || quint8(message[kSysExHeaderLength]) != 0x01 ||
+        quint8(message.back()) != 0xF7)
         return {};
-    const QByteArray packed = message.mid(kSysExHeaderLength + 1, message.size() - kSysExHeaderLength - 2);
+    const QByteArray packed =
+        message.mid(kSysExHeaderLength + 1, message.size() - kSysExHeaderLength - 2);
     if (packed.size() % 8 != 0)
         return {};
     QByteArray out;
@@ -108,8 +109,8 @@ inline QList<QByteArray> payloadBlocks(const QByteArray &payload, int *type, boo
         if (length < 0 || at + length + 4 > payload.size())
             return {};
         const QByteArray covered = payload.mid(at, length + 2);
-        if (crc_of(reinterpret_cast<const unsigned char *>(covered.constData()), int(covered.size()))
-            != be16(payload, at + length + 2))
+        if (crc_of(reinterpret_cast<const unsigned char *>(covered.constData()),
+                   int(covered.size())) != be16(payload, at + length + 2))
             return {};
         blocks.append(payload.mid(at, length));
         field = be16(payload, at + length);
@@ -121,12 +122,14 @@ inline QList<QByteArray> payloadBlocks(const QByteArray &payload, int *type, boo
 
 inline void feed(ImageContext *context, FirmwareStatus *record, const QByteArray &message)
 {
-    trevasko_midi_process_all(context, record, reinterpret_cast<const unsigned char *>(message.constData()),
+    trevasko_midi_process_all(context, record,
+                              reinterpret_cast<const unsigned char *>(message.constData()),
                               int(message.size()));
 }
 
 // A firmware identity block: build, four status characters, version text.
-inline QByteArray identityBlock(int build, const QByteArray &status, const QByteArray &version, int size = 31)
+inline QByteArray
+identityBlock(int build, const QByteArray &status, const QByteArray &version, int size = 31)
 {
     QByteArray block(size, '\0');
     block[2] = char((build >> 8) & 0xFF);

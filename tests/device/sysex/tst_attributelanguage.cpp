@@ -23,10 +23,18 @@ Real R(float v)
 struct Word
 {
     Atom atom;
-    Word(const char *text) : atom(atom_sym(gensym(text))) {}
-    Word(int value) : atom(atom_long(value)) {}
-    Word(long long value) : atom(atom_long(value)) {}
-    Word(Real value) : atom(atom_float(value.value)) {}
+    Word(const char *text)
+        : atom(atom_sym(gensym(text)))
+    {}
+    Word(int value)
+        : atom(atom_long(value))
+    {}
+    Word(long long value)
+        : atom(atom_long(value))
+    {}
+    Word(Real value)
+        : atom(atom_float(value.value))
+    {}
 };
 
 bool run(ImageContext *c, std::initializer_list<Word> words)
@@ -40,8 +48,8 @@ bool run(ImageContext *c, std::initializer_list<Word> words)
 
 const unsigned char *modlineRecord(ImageContext *c, int imageKey, int slot)
 {
-    return c->currentPreset->record + kPresetHeaderSize + imageKey * kKeyAreaSize
-           + slot * kModlineRecordSize;
+    return c->currentPreset->record + kPresetHeaderSize + imageKey * kKeyAreaSize +
+           slot * kModlineRecordSize;
 }
 
 const unsigned char *keyRecord(ImageContext *c, int imageKey)
@@ -85,12 +93,18 @@ private slots:
         QTest::addColumn<QString>("a");
         QTest::addColumn<QString>("b");
         QTest::addColumn<bool>("equal");
-        QTest::newRow("blank vs underscore") << "Pressure Live" << "Pressure_Live" << true;
-        QTest::newRow("case") << "pressure live" << "Pressure_Live" << true;
-        QTest::newRow("prefix only") << "Pressure" << "Pressure_Live" << false;
-        QTest::newRow("longer") << "Pressure_Live_" << "Pressure_Live" << false;
-        QTest::newRow("blank vs letter") << "A B" << "AXB" << false;
-        QTest::newRow("empty") << "" << "" << true;
+        QTest::newRow("blank vs underscore") << "Pressure Live"
+                                             << "Pressure_Live" << true;
+        QTest::newRow("case") << "pressure live"
+                              << "Pressure_Live" << true;
+        QTest::newRow("prefix only") << "Pressure"
+                                     << "Pressure_Live" << false;
+        QTest::newRow("longer") << "Pressure_Live_"
+                                << "Pressure_Live" << false;
+        QTest::newRow("blank vs letter") << "A B"
+                                         << "AXB" << false;
+        QTest::newRow("empty") << ""
+                               << "" << true;
     }
     void nameComparison()
     {
@@ -108,23 +122,40 @@ private slots:
         QTest::addColumn<int>("byte");
         QTest::addColumn<int>("mask");
         QTest::addColumn<int>("value");
-        QTest::newRow("Pressure Live") << "Source" << "Pressure Live" << 0 << 0xFF << 5;
-        QTest::newRow("Nav_Y_Inc-Dec") << "Source" << "Nav_Y_Inc-Dec" << 0 << 0xFF << 9;
-        QTest::newRow("Key 0 Pressed") << "Source" << "Key 0 Pressed" << 0 << 0xFF << 27;
-        QTest::newRow("unknown source") << "Source" << "Nothing Like It" << 0 << 0xFF << 0;
-        QTest::newRow("translation is exact") << "Source" << "nav_y_inc-dec" << 0 << 0xFF << 0;
-        QTest::newRow("TRCOM PORT 1") << "Device" << "TRCOM PORT 1" << 20 << 0x0F << 0;
-        QTest::newRow("Trevasko Expander") << "Bend_Device" << "Trevasko Expander" << 20 << 0x0F << 1;
-        QTest::newRow("Note Live") << "Destination" << "Note Live" << 2 << 0xFF << 2;
-        QTest::newRow("Pitch Bend") << "Destination" << "Pitch Bend" << 2 << 0xFF << 6;
-        QTest::newRow("Toggle") << "Table" << "Toggle" << 1 << 0xFF << 6;
-        QTest::newRow("Linear is no device table") << "Table" << "Linear" << 1 << 0xFF << 0;
-        QTest::newRow("Flash Fast True") << "LED_Menu_Green" << "Flash Fast True" << 3 << 0xFF << 5;
-        QTest::newRow("Blink False") << "LED_Menu_Red" << "blink false" << 4 << 0xFF << 8;
-        QTest::newRow("MMC Deferred Play") << "MMC_Function" << "Deferred Play" << 18 << 0xFF << 3;
-        QTest::newRow("GarageBand Loop") << "Garageband_Function" << "Loop" << 18 << 0xFF << 5;
-        QTest::newRow("HUI unknown is Play") << "HUI_Function" << "???" << 18 << 0xFF << 0;
-        QTest::newRow("HUI Prev Bank") << "HUI_Function" << "Prev Bank" << 18 << 0xFF << 8;
+        QTest::newRow("Pressure Live") << "Source"
+                                       << "Pressure Live" << 0 << 0xFF << 5;
+        QTest::newRow("Nav_Y_Inc-Dec") << "Source"
+                                       << "Nav_Y_Inc-Dec" << 0 << 0xFF << 9;
+        QTest::newRow("Key 0 Pressed") << "Source"
+                                       << "Key 0 Pressed" << 0 << 0xFF << 27;
+        QTest::newRow("unknown source") << "Source"
+                                        << "Nothing Like It" << 0 << 0xFF << 0;
+        QTest::newRow("translation is exact") << "Source"
+                                              << "nav_y_inc-dec" << 0 << 0xFF << 0;
+        QTest::newRow("TRCOM PORT 1") << "Device"
+                                      << "TRCOM PORT 1" << 20 << 0x0F << 0;
+        QTest::newRow("Trevasko Expander") << "Bend_Device"
+                                           << "Trevasko Expander" << 20 << 0x0F << 1;
+        QTest::newRow("Note Live") << "Destination"
+                                   << "Note Live" << 2 << 0xFF << 2;
+        QTest::newRow("Pitch Bend") << "Destination"
+                                    << "Pitch Bend" << 2 << 0xFF << 6;
+        QTest::newRow("Toggle") << "Table"
+                                << "Toggle" << 1 << 0xFF << 6;
+        QTest::newRow("Linear is no device table") << "Table"
+                                                   << "Linear" << 1 << 0xFF << 0;
+        QTest::newRow("Flash Fast True") << "LED_Menu_Green"
+                                         << "Flash Fast True" << 3 << 0xFF << 5;
+        QTest::newRow("Blink False") << "LED_Menu_Red"
+                                     << "blink false" << 4 << 0xFF << 8;
+        QTest::newRow("MMC Deferred Play") << "MMC_Function"
+                                           << "Deferred Play" << 18 << 0xFF << 3;
+        QTest::newRow("GarageBand Loop") << "Garageband_Function"
+                                         << "Loop" << 18 << 0xFF << 5;
+        QTest::newRow("HUI unknown is Play") << "HUI_Function"
+                                             << "???" << 18 << 0xFF << 0;
+        QTest::newRow("HUI Prev Bank") << "HUI_Function"
+                                       << "Prev Bank" << 18 << 0xFF << 8;
     }
     void lookups()
     {
@@ -340,14 +371,30 @@ private slots:
         run(c, {"set", "Modline", 1});
         bool matched = false;
         switch (which) {
-        case 0: matched = run(c, {"set", "On", 1}); break;
-        case 1: matched = run(c, {"set", "On", 1, 1}); break;
-        case 2: matched = run(c, {"set", "On", R(1)}); break;
-        case 3: matched = run(c, {"set", "Gain", 1}); break;
-        case 4: matched = run(c, {"set", "Pedal_Table", 1, "x"}); break;
-        case 5: matched = run(c, {"set", "Pedal_Table"}); break;
-        case 6: matched = run(c, {"set", "Bogus", 1}); break;
-        case 7: matched = run(c, {"set", "key", "keynum"}); break;
+        case 0:
+            matched = run(c, {"set", "On", 1});
+            break;
+        case 1:
+            matched = run(c, {"set", "On", 1, 1});
+            break;
+        case 2:
+            matched = run(c, {"set", "On", R(1)});
+            break;
+        case 3:
+            matched = run(c, {"set", "Gain", 1});
+            break;
+        case 4:
+            matched = run(c, {"set", "Pedal_Table", 1, "x"});
+            break;
+        case 5:
+            matched = run(c, {"set", "Pedal_Table"});
+            break;
+        case 6:
+            matched = run(c, {"set", "Bogus", 1});
+            break;
+        case 7:
+            matched = run(c, {"set", "key", "keynum"});
+            break;
         }
         QCOMPARE(matched, matches);
         QCOMPARE(int(c->currentPreset->on[6]), which == 0 ? 1 : 0);
@@ -376,7 +423,7 @@ private slots:
         QTest::addColumn<int>("high");
         QTest::addColumn<int>("low");
         QTest::addColumn<QByteArray>("stored");
-        QTest::newRow("10..200") << 200 << 10 << hex("0DC5 00B2"); // 32768 / 184 = 178
+        QTest::newRow("10..200") << 200 << 10 << hex("0DC5 00B2");  // 32768 / 184 = 178
         QTest::newRow("reversed") << 10 << 200 << hex("CB07 FF59"); // 32768 / -196 = -167
         QTest::newRow("span 1") << 10 << 3 << hex("0607 8000");
         QTest::newRow("span -2") << 7 << 3 << hex("0604 C000");
@@ -403,13 +450,14 @@ private slots:
         c->settings[15] = 0;
         console->text.clear();
         run(c, {"preset", 1});
-        QVERIFY(console->text.contains("--------------------  Error: Duplicate scene[1] -------------------\n"));
+        QVERIFY(console->text.contains(
+            "--------------------  Error: Duplicate scene[1] -------------------\n"));
         QVERIFY(console->text.contains("download preset[1]"));
         QCOMPARE(int(c->settings[15]), 16);
         PresetNode *node = c->presets->next;
         QCOMPARE(int(node->record[kPresetHeaderSize + kKeyAreaSize + 6]), 0); // records cleared
-        QCOMPARE(int(node->on[6]), 1);                                         // flags kept
-        QCOMPARE(node->poolLength, 3);                                         // pool kept
+        QCOMPARE(int(node->on[6]), 1);                                        // flags kept
+        QCOMPARE(node->poolLength, 3);                                        // pool kept
         run(c, {"preset", 0});
         QVERIFY(console->text.contains("Duplicate scene[0]"));
     }
@@ -442,15 +490,33 @@ private slots:
         unsigned char *modlineBefore = c->currentModline;
         console->text.clear();
         switch (which) {
-        case 0: run(c, {"set", "Modline", 0}); break;
-        case 1: run(c, {"set", "Modline", 7}); break;
-        case 2: run(c, {"set", "key", "keynum", 12}); break;
-        case 3: run(c, {"set", "key", "keynum", 0}); break;
-        case 4: run(c, {"key", -1}); break;
-        case 5: run(c, {"preset", -1}); break;
-        case 6: run(c, {"preset", 1000}); break;
-        case 7: run(c, {"set", "Key_Name", "X"}); break;
-        case 8: run(c, {"set", "Min", 3}); break;
+        case 0:
+            run(c, {"set", "Modline", 0});
+            break;
+        case 1:
+            run(c, {"set", "Modline", 7});
+            break;
+        case 2:
+            run(c, {"set", "key", "keynum", 12});
+            break;
+        case 3:
+            run(c, {"set", "key", "keynum", 0});
+            break;
+        case 4:
+            run(c, {"key", -1});
+            break;
+        case 5:
+            run(c, {"preset", -1});
+            break;
+        case 6:
+            run(c, {"preset", 1000});
+            break;
+        case 7:
+            run(c, {"set", "Key_Name", "X"});
+            break;
+        case 8:
+            run(c, {"set", "Min", 3});
+            break;
         }
         QVERIFY2(console->text.contains("WARNING: "), qPrintable(console->text));
         QCOMPARE(c->imageKeyIndex, keyBefore);
@@ -481,7 +547,8 @@ private slots:
         attribute(c, 3, A_SYM, "set", A_SYM, "Modline", A_LONG, 1LL);
         attribute(c, 3, A_SYM, "set", A_SYM, "Gain", A_FLOAT, 2.0);
         attribute(c, 3, A_SYM, "set", A_SYM, "Source", A_SYM, "Pedal");
-        QCOMPARE(QByteArray(reinterpret_cast<const char *>(modlineRecord(c, 3, 0) + 9), 4), hex("00020000"));
+        QCOMPARE(QByteArray(reinterpret_cast<const char *>(modlineRecord(c, 3, 0) + 9), 4),
+                 hex("00020000"));
         QCOMPARE(int(modlineRecord(c, 3, 0)[0]), 13);
         console->text.clear();
         attribute(c, 2, A_SYM, "set", 7, 1LL);

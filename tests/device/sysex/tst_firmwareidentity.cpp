@@ -21,21 +21,25 @@ private slots:
         QTest::addColumn<QByteArray>("version");
         QTest::newRow("build 4 is VG whatever the text")
             << identityBlock(4, "....", "ignored text") << 4 << 0 << QByteArray("VG");
-        QTest::newRow("build 4, B at byte 10") << identityBlock(4, "..B.", "") << 4 << 1 << QByteArray("VG");
-        QTest::newRow("build 4, B at byte 11") << identityBlock(4, "...B", "") << 4 << 2 << QByteArray("VG");
-        QTest::newRow("build 4, B at byte 8 only") << identityBlock(4, "B...", "") << 4 << 0 << QByteArray("VG");
-        QTest::newRow("19 characters") << identityBlock(0x43, "....", "ABCDEFGHIJKLMNOPQRSTUVW") << 67 << 0
-                                       << QByteArray("ABCDEFGHIJKLMNOPQRS");
-        QTest::newRow("text ends at 0") << identityBlock(0x44, "....", QByteArray("1.2\0junk", 8)) << 68
-                                        << 0 << QByteArray("1.2");
+        QTest::newRow("build 4, B at byte 10")
+            << identityBlock(4, "..B.", "") << 4 << 1 << QByteArray("VG");
+        QTest::newRow("build 4, B at byte 11")
+            << identityBlock(4, "...B", "") << 4 << 2 << QByteArray("VG");
+        QTest::newRow("build 4, B at byte 8 only")
+            << identityBlock(4, "B...", "") << 4 << 0 << QByteArray("VG");
+        QTest::newRow("19 characters") << identityBlock(0x43, "....", "ABCDEFGHIJKLMNOPQRSTUVW")
+                                       << 67 << 0 << QByteArray("ABCDEFGHIJKLMNOPQRS");
+        QTest::newRow("text ends at 0") << identityBlock(0x44, "....", QByteArray("1.2\0junk", 8))
+                                        << 68 << 0 << QByteArray("1.2");
         QTest::newRow("B second") << identityBlock(0x43, ".B..", "v") << 67 << 2 << QByteArray("v");
         QTest::newRow("four B") << identityBlock(0x43, "BBBB", "v") << 67 << 1 << QByteArray("v");
         QTest::newRow("B fourth") << identityBlock(0x43, "...B", "v") << 67 << 4 << QByteArray("v");
         QTest::newRow("no B") << identityBlock(0x43, "bbbb", "v") << 67 << 0 << QByteArray("v");
-        QTest::newRow("big-endian build") << identityBlock(0x1234, "....", "") << 0x1234 << 0 << QByteArray();
+        QTest::newRow("big-endian build")
+            << identityBlock(0x1234, "....", "") << 0x1234 << 0 << QByteArray();
         // Read only as far as received: a 15-byte block gives 3 characters.
-        QTest::newRow("short text block") << identityBlock(0x43, "....", "abcdef", 15) << 67 << 0
-                                          << QByteArray("abc");
+        QTest::newRow("short text block")
+            << identityBlock(0x43, "....", "abcdef", 15) << 67 << 0 << QByteArray("abc");
     }
     void identity()
     {

@@ -14,8 +14,12 @@ using StoredList = QList<QPair<int, int>>;
 struct Word
 {
     Atom atom;
-    Word(const char *text) : atom(atom_sym(gensym(text))) {}
-    Word(int value) : atom(atom_long(value)) {}
+    Word(const char *text)
+        : atom(atom_sym(gensym(text)))
+    {}
+    Word(int value)
+        : atom(atom_long(value))
+    {}
 };
 
 void run(ImageContext *c, std::initializer_list<Word> words)
@@ -166,11 +170,13 @@ private slots:
         QTest::newRow("fed by an off modline")
             << QStringList{"", "Modline 1 Output", "", "", "", ""} << L{};
         QTest::newRow("chain of off feeders")
-            << QStringList{"", "Modline 1 Output", "Modline 2 Output", "Pedal", "", ""} << L{{13, 4}};
+            << QStringList{"", "Modline 1 Output", "Modline 2 Output", "Pedal", "", ""}
+            << L{{13, 4}};
         QTest::newRow("reference unchanged")
             << QStringList{"Pedal", "", "Modline 1 Output", "", "", ""} << L{{13, 1}, {38, 3}};
         QTest::newRow("reference renumbered")
-            << QStringList{"Pedal", "", "", "X Live", "Modline 4 Output", ""} << L{{13, 1}, {6, 4}, {39, 5}};
+            << QStringList{"Pedal", "", "", "X Live", "Modline 4 Output", ""}
+            << L{{13, 1}, {6, 4}, {39, 5}};
         QTest::newRow("self reference stays")
             << QStringList{"", "Modline 2 Output", "", "", "", ""} << L{{38, 2}};
     }
@@ -281,7 +287,8 @@ private slots:
         QVERIFY(cfile.open(QIODevice::ReadOnly));
         const QString text = QString::fromLatin1(cfile.readAll());
         QCOMPARE(text.count("code const unsigned char "), 3);
-        QVERIFY(text.startsWith("\ncode const unsigned char standalone_info[]={\n/*0000*/\t0x00,0x00,0x00,0x02\n\t};"));
+        QVERIFY(text.startsWith(
+            "\ncode const unsigned char standalone_info[]={\n/*0000*/\t0x00,0x00,0x00,0x02\n\t};"));
         // Each part of a record starts a line; the position keeps counting.
         QVERIFY(text.contains("\ncode const unsigned char scenes[]={\n/*0000*/\t0x00,"));
         QVERIFY(text.contains(",\n/*0050*/\t0x00,0x00,0x00,0x00,0x00,0x00,0x00,\n/*0057*/\t0x0d,"));
@@ -359,12 +366,15 @@ private slots:
         write_c_close(c);
         QFile f(home.filePath("lines.c"));
         QVERIFY(f.open(QIODevice::ReadOnly));
-        QCOMPARE(QString::fromLatin1(f.readAll()),
-                 QString("\ncode const unsigned char a[]={"
-                         "\n/*0000*/\t0x00,0x01,0x02,0x03,0x04,0x05,0x06,0x07,0x08,0x09,0x0a,0x0b,0x0c,0x0d,0x0e,0x0f,"
-                         "\n/*0010*/\t0x10,0x11,0x12,0x13,"
-                         "\n/*0014*/\t0x00,0x01"
-                         "\n\t};"));
+        QCOMPARE(
+            QString::fromLatin1(f.readAll()),
+            QString(
+                "\ncode const unsigned char a[]={"
+                "\n/*0000*/"
+                "\t0x00,0x01,0x02,0x03,0x04,0x05,0x06,0x07,0x08,0x09,0x0a,0x0b,0x0c,0x0d,0x0e,0x0f,"
+                "\n/*0010*/\t0x10,0x11,0x12,0x13,"
+                "\n/*0014*/\t0x00,0x01"
+                "\n\t};"));
     }
 };
 

@@ -31,7 +31,8 @@ private slots:
     {
         QFETCH(QByteArray, data);
         QFETCH(int, crc);
-        QCOMPARE(int(crc_of(reinterpret_cast<const unsigned char *>(data.constData()), int(data.size()))),
+        QCOMPARE(int(crc_of(reinterpret_cast<const unsigned char *>(data.constData()),
+                            int(data.size()))),
                  crc);
     }
 
@@ -50,8 +51,10 @@ private slots:
         QTest::addColumn<QByteArray>("constant");
         QTest::addColumn<int>("type");
         QTest::addColumn<QByteArray>("block");
-        auto row = [](const char *name, const unsigned char *c, int len, int type, const char *block) {
-            QTest::newRow(name) << QByteArray(reinterpret_cast<const char *>(c), len) << type << hex(block);
+        auto row = [](const char *name, const unsigned char *c, int len, int type,
+                      const char *block) {
+            QTest::newRow(name) << QByteArray(reinterpret_cast<const char *>(c), len) << type
+                                << hex(block);
         };
         row("standalone_off", _fw_standalone_off, 43, 9, "00030000000000");
         row("standalone_on", _fw_standalone_on, 43, 9, "00030100000000");
@@ -73,7 +76,8 @@ private slots:
         QFETCH(int, type);
         QFETCH(QByteArray, block);
         QCOMPARE(buildPacket(type, {block}), constant);
-        QCOMPARE(sysex_command_length(reinterpret_cast<const unsigned char *>(constant.constData())), 0);
+        QCOMPARE(
+            sysex_command_length(reinterpret_cast<const unsigned char *>(constant.constData())), 0);
     }
 
     void commandLengths()
@@ -138,7 +142,8 @@ private slots:
         QCOMPARE(type, 12);
         QCOMPARE(blocks, (QList<QByteArray>{first, second}));
         // The second block's checksum starts afresh from FFFF.
-        QCOMPARE(be16(payload, 6 + 3 + 4 + 2 + 2), int(crc_of(reinterpret_cast<const unsigned char *>("\xFF\x00\x00\x00"), 4)));
+        QCOMPARE(be16(payload, 6 + 3 + 4 + 2 + 2),
+                 int(crc_of(reinterpret_cast<const unsigned char *>("\xFF\x00\x00\x00"), 4)));
     }
 
     // Round trip through the receiver, one byte at a time, with the block
@@ -324,7 +329,10 @@ private slots:
     }
 
 private:
-    static QByteArray withoutEnd(const QByteArray &message) { return message.left(message.size() - 1); }
+    static QByteArray withoutEnd(const QByteArray &message)
+    {
+        return message.left(message.size() - 1);
+    }
 
     static QByteArray repack(const QByteArray &payload)
     {

@@ -46,9 +46,10 @@ private slots:
             R"({ "Preset_000" : { "preset_name" : "Alpha", "preset_displayname" : "ALFA", "1_key_name" : "1KEY",
                  "key1_modline1_enable" : true, "key1_modline1_source" : "Pedal", "key1_modline1_gain" : 1.0 },
                  "Preset_001" : { "preset_name" : "Beta", "preset_displayname" : "BETA" } })");
-        const QString setlist = write("setlist.json",
-                                      R"({ "0" : "[EMPTY]", "2" : "Beta", "5" : "Alpha", "7" : "Gone" })");
-        const QString settings = write("settings.json", R"({ "Global" : { "global_gain" : 1.0 } })");
+        const QString setlist = write(
+            "setlist.json", R"({ "0" : "[EMPTY]", "2" : "Beta", "5" : "Alpha", "7" : "Gone" })");
+        const QString settings =
+            write("settings.json", R"({ "Global" : { "global_gain" : 1.0 } })");
         QTemporaryDir home;
         QByteArray output;
         QCOMPARE(runTool({library, setlist, settings, "dump_1"}, home.path(), &output), 0);
@@ -64,9 +65,12 @@ private slots:
         QCOMPARE(blocks.size(), 4);
         QCOMPARE(blocks[0], hex("00000000000300"));
         // Slot order: Beta, Alpha, then the missing preset as an empty one.
-        QCOMPARE(QByteArray(blocks[1].constData() + be16(blocks[1], 9) + be16(blocks[1], 3)), QByteArray("BETA"));
-        QCOMPARE(QByteArray(blocks[2].constData() + be16(blocks[2], 9) + be16(blocks[2], 3)), QByteArray("ALFA"));
-        QCOMPARE(QByteArray(blocks[3].constData() + be16(blocks[3], 9) + be16(blocks[3], 3)), QByteArray());
+        QCOMPARE(QByteArray(blocks[1].constData() + be16(blocks[1], 9) + be16(blocks[1], 3)),
+                 QByteArray("BETA"));
+        QCOMPARE(QByteArray(blocks[2].constData() + be16(blocks[2], 9) + be16(blocks[2], 3)),
+                 QByteArray("ALFA"));
+        QCOMPARE(QByteArray(blocks[3].constData() + be16(blocks[3], 9) + be16(blocks[3], 3)),
+                 QByteArray());
         // Header and a pool of byte 0 plus twelve empty names (scene, ten keys, nav).
         QCOMPARE(blocks[3].size(), 87 + 13);
 

@@ -48,7 +48,8 @@ private slots:
             QVERIFY(file.open(QIODevice::ReadOnly));
             const QByteArray seed = file.readAll();
             auto run = [&](const QByteArray &bytes) {
-                entry(reinterpret_cast<const std::uint8_t *>(bytes.constData()), std::size_t(bytes.size()));
+                entry(reinterpret_cast<const std::uint8_t *>(bytes.constData()),
+                      std::size_t(bytes.size()));
             };
             run(seed);
             for (int round = 0; round < 40 && !seed.isEmpty(); ++round) {
@@ -67,7 +68,8 @@ private slots:
                         mutated.remove(at, int(random.bounded(8)));
                         break;
                     default:
-                        mutated.insert(at, mutated.mid(int(random.bounded(quint32(mutated.size()))), 8));
+                        mutated.insert(
+                            at, mutated.mid(int(random.bounded(quint32(mutated.size()))), 8));
                         break;
                     }
                     if (mutated.isEmpty())
@@ -80,7 +82,8 @@ private slots:
             QByteArray noise(int(random.bounded(600)), '\0');
             for (char &c : noise)
                 c = char(random.bounded(256));
-            entry(reinterpret_cast<const std::uint8_t *>(noise.constData()), std::size_t(noise.size()));
+            entry(reinterpret_cast<const std::uint8_t *>(noise.constData()),
+                  std::size_t(noise.size()));
         }
     }
 };
