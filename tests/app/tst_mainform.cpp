@@ -7,6 +7,8 @@
 #include "hosted/TimerService.h"
 #include "presets/ResourcePaths.h"
 
+#include "OverlayChecks.h"
+
 #include <QAbstractButton>
 #include <QComboBox>
 #include <QLabel>
@@ -42,13 +44,7 @@ private:
         }
         return nullptr;
     }
-    // What the user would hit at the box's centre belongs to the box.
-    bool isOnTop(QWidget *box) const
-    {
-        const QPoint centre = box->geometry().center();
-        QWidget *hit = central()->childAt(centre);
-        return hit && (hit == box || box->isAncestorOf(hit));
-    }
+    bool isOnTop(QWidget *box) const { return isBoxOnTop(central(), box); }
 
 private slots:
     void initTestCase()

@@ -14,6 +14,7 @@
 #include "presets/ResourcePaths.h"
 #include "presets/Setlist.h"
 
+#include "OverlayChecks.h"
 #include "SimulatedDevice.h"
 
 #include <QAbstractButton>
@@ -167,11 +168,7 @@ struct Editor
         }
     }
     Setlist *setlist() const { return window->findChild<Setlist *>(); }
-    bool isOnTop(QWidget *box) const
-    {
-        QWidget *hit = window->centralWidget()->childAt(box->geometry().center());
-        return hit && (hit == box || box->isAncestorOf(hit));
-    }
+    bool isOnTop(QWidget *box) const { return isBoxOnTop(window->centralWidget(), box); }
 
     Bundle bundle;
     InProcessMidiServices services;
