@@ -2,14 +2,14 @@
 
 #include "app/BoxForms.h"
 #include "app/MainWindowForm.h"
-#include "app/MenuVocabularies.h"
+#include "core/MenuVocabularies.h"
 #include "app/StyleSheets.h"
 #include "device/MidiDeviceManager.h"
 #include "device/MidiParse.h"
 #include "device/SysExComposer.h"
 #include "presets/CopyPasteHandler.h"
 #include "presets/PresetInterface.h"
-#include "presets/ResourcePaths.h"
+#include "core/ResourcePaths.h"
 #include "presets/Setlist.h"
 
 #include <QAbstractSpinBox>

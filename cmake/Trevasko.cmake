@@ -14,8 +14,9 @@ endif()
 
 # trevasko_library(<name> [LIBS <targets>...] [EXTRA_SOURCES <files>...])
 # A static library made of every source in the calling folder; nothing is
-# made while the folder has no sources yet. LIBS that are not targets yet are
-# skipped, so folders can fill in any order.
+# made while the folder has no sources yet. Folders are added lowest first,
+# so a trevasko_* library named in LIBS that is not a target yet is a wrong
+# link (a misspelling, or a folder reaching up): stop at configure time.
 function(trevasko_library name)
   cmake_parse_arguments(ARG "" "" "LIBS;EXTRA_SOURCES" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS
@@ -24,13 +25,11 @@ function(trevasko_library name)
   if(NOT sources AND NOT ARG_EXTRA_SOURCES)
     return()
   endif()
-  set(libs)
   foreach(lib ${ARG_LIBS})
-    if(TARGET ${lib} OR NOT lib MATCHES "^trevasko_")
-      list(APPEND libs ${lib})
+    if(lib MATCHES "^trevasko_" AND NOT TARGET ${lib})
+      message(FATAL_ERROR "${name} links ${lib}, which is not a library of a lower folder")
     endif()
   endforeach()
-  set(ARG_LIBS ${libs})
   add_library(${name} STATIC ${sources} ${ARG_EXTRA_SOURCES})
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
   target_link_libraries(${name} PUBLIC trevasko_options ${ARG_LIBS})

@@ -1,6 +1,6 @@
 #include "device/DeviceCommandQueue.h"
 
-#include "hosted/TimerService.h"
+#include "core/TimerService.h"
 
 DeviceCommandQueue::DeviceCommandQueue(TimerService &timers,
                                        SendCommand send,

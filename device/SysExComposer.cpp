@@ -5,7 +5,7 @@
 #include "device/sysex/ImageBuilder.h"
 #include "device/sysex/SysExCodec.h"
 #include "device/sysex/SysExConsole.h"
-#include "presets/ResourcePaths.h"
+#include "core/ResourcePaths.h"
 
 #include <QDebug>
 #include <QFile>

@@ -4,7 +4,7 @@
 #include "hosted/LockoutRelay.h"
 #include "hosted/Pedal.h"
 #include "hosted/SaturatedInt.h"
-#include "hosted/TimerService.h"
+#include "core/TimerService.h"
 
 namespace {
 

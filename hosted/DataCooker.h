@@ -2,7 +2,7 @@
 
 #include "hosted/Latcher.h"
 #include "hosted/Trigger.h"
-#include "hosted/WorkerHost.h"
+#include "core/EngineServices.h"
 
 #include <QList>
 #include <QObject>

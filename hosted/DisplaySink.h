@@ -1,7 +1,7 @@
 #pragma once
 
 #include "device/midi/MidiTypes.h"
-#include "hosted/TimerService.h"
+#include "core/TimerService.h"
 
 #include <QObject>
 #include <QString>

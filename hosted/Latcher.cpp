@@ -1,7 +1,7 @@
 #include "hosted/Latcher.h"
 
 #include "hosted/LatcherWorker.h"
-#include "hosted/TimerService.h"
+#include "core/TimerService.h"
 
 Latcher::Latcher(QObject *parent, const EngineServices &services)
     : QObject(parent)

@@ -1,6 +1,6 @@
 #include "hosted/LatcherWorker.h"
 
-#include "hosted/TimerService.h"
+#include "core/TimerService.h"
 
 LatcherWorker::LatcherWorker(TimerService &time)
     : m_time(time)

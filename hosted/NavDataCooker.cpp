@@ -2,7 +2,7 @@
 
 #include "hosted/HostedLog.h"
 #include "hosted/SaturatedInt.h"
-#include "hosted/TimerService.h"
+#include "core/TimerService.h"
 
 namespace {
 

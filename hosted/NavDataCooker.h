@@ -1,7 +1,7 @@
 #pragma once
 
 #include "hosted/Trigger.h"
-#include "hosted/WorkerHost.h"
+#include "core/EngineServices.h"
 
 #include <QObject>
 #include <QString>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "hosted/TimerService.h"
+#include "core/TimerService.h"
 
 #include <QObject>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "hosted/WorkerHost.h"
+#include "core/EngineServices.h"
 
 #include <QObject>
 #include <array>

@@ -1,7 +1,7 @@
 #include "hosted/TriggerWorker.h"
 
 #include "hosted/HostedLog.h"
-#include "hosted/TimerService.h"
+#include "core/TimerService.h"
 
 TriggerWorker::TriggerWorker(TimerService &time)
     : m_time(time)

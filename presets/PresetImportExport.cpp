@@ -1,7 +1,7 @@
 // One preset to and from a single-preset file.
 #include "presets/PresetInterface.h"
 
-#include "presets/JsonFile.h"
+#include "core/JsonFile.h"
 #include "presets/PresetFileChooser.h"
 #include "presets/PresetNormaliser.h"
 

@@ -1,10 +1,10 @@
 #include "presets/PresetInterface.h"
 
 #include "presets/FactoryPreset.h"
-#include "presets/JsonFile.h"
-#include "presets/ParallelParts.h"
+#include "core/JsonFile.h"
+#include "core/ParallelParts.h"
 #include "presets/PresetValues.h"
-#include "presets/ResourcePaths.h"
+#include "core/ResourcePaths.h"
 
 #include <QDebug>
 #include <QFile>

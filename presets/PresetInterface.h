@@ -1,7 +1,7 @@
 #pragma once
 
-#include "presets/JsonReader.h"
-#include "presets/JsonWriter.h"
+#include "core/JsonReader.h"
+#include "core/JsonWriter.h"
 #include "presets/PresetTypes.h"
 
 #include <QList>

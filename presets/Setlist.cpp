@@ -1,7 +1,7 @@
 #include "presets/Setlist.h"
 
-#include "presets/JsonFile.h"
-#include "presets/ResourcePaths.h"
+#include "core/JsonFile.h"
+#include "core/ResourcePaths.h"
 #include "presets/SetlistForm.h"
 
 #include <QCheckBox>

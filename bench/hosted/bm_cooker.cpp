@@ -3,8 +3,8 @@
 // free, and the owner's work must stay well inside the device's report rate.
 
 #include "hosted/DataCooker.h"
-#include "hosted/TimerService.h"
-#include "hosted/WorkerHost.h"
+#include "core/TimerService.h"
+#include "core/EngineServices.h"
 
 #include <QLoggingCategory>
 #include <benchmark/benchmark.h>

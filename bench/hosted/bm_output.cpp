@@ -2,7 +2,7 @@
 #include "hosted/HostedLog.h"
 #include "hosted/LEDManager.h"
 #include "hosted/MidiFormatOutput.h"
-#include "hosted/TimerService.h"
+#include "core/TimerService.h"
 
 #include <QCoreApplication>
 #include <QLoggingCategory>

@@ -4,9 +4,9 @@
 // working copy together) stays under 200 MB resident.
 
 #include "presets/FactoryPreset.h"
-#include "presets/JsonWriter.h"
+#include "core/JsonWriter.h"
 #include "presets/PresetInterface.h"
-#include "presets/ResourcePaths.h"
+#include "core/ResourcePaths.h"
 
 #include <benchmark/benchmark.h>
 

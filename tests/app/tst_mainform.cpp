@@ -2,10 +2,10 @@
 
 #include "app/AppLook.h"
 #include "app/MainWindow.h"
-#include "app/MenuVocabularies.h"
+#include "core/MenuVocabularies.h"
 #include "device/midi/InProcessMidiServices.h"
-#include "hosted/TimerService.h"
-#include "presets/ResourcePaths.h"
+#include "core/TimerService.h"
+#include "core/ResourcePaths.h"
 
 #include "OverlayChecks.h"
 

@@ -9,9 +9,9 @@
 #include "app/StyleSheets.h"
 #include "device/midi/InProcessMidiServices.h"
 #include "device/sysex/SysExCodec.h"
-#include "hosted/TimerService.h"
+#include "core/TimerService.h"
 #include "presets/PresetInterface.h"
-#include "presets/ResourcePaths.h"
+#include "core/ResourcePaths.h"
 #include "presets/Setlist.h"
 
 #include "OverlayChecks.h"

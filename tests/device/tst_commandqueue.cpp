@@ -1,6 +1,6 @@
 #include "device/MidiDeviceManager.h"
 #include "device/sysex/SysExCommands.h"
-#include "hosted/TimerService.h"
+#include "core/TimerService.h"
 
 #include "RealThreadTestMain.h"
 #include "SimulatedDevice.h"

@@ -6,8 +6,8 @@
 #include "device/MidiParse.h"
 #include "hosted/DataCooker.h"
 #include "hosted/SensorRouter.h"
-#include "hosted/TimerService.h"
-#include "hosted/WorkerHost.h"
+#include "core/TimerService.h"
+#include "core/EngineServices.h"
 
 #include "RealThreadTestMain.h"
 #include "SimulatedDevice.h"

@@ -1,7 +1,7 @@
 #include "sysex/SysExTestUtil.h"
 
 #include "device/SysExComposer.h"
-#include "presets/ResourcePaths.h"
+#include "core/ResourcePaths.h"
 
 #include <QDir>
 #include <QFile>

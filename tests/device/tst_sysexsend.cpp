@@ -1,7 +1,7 @@
 #include "device/MidiDeviceManager.h"
 #include "device/SysExComposer.h"
 #include "device/sysex/SysExCommands.h"
-#include "hosted/TimerService.h"
+#include "core/TimerService.h"
 
 #include "RealThreadTestMain.h"
 #include "SimulatedDevice.h"

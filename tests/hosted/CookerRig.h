@@ -8,8 +8,8 @@
 #include "hosted/LockoutRelay.h"
 #include "hosted/NavDataCooker.h"
 #include "hosted/SensorRouter.h"
-#include "hosted/TimerService.h"
-#include "hosted/WorkerHost.h"
+#include "core/TimerService.h"
+#include "core/EngineServices.h"
 
 #include "LogCapture.h"
 

@@ -1,5 +1,5 @@
 #include "hosted/AlphaNumManager.h"
-#include "hosted/TimerService.h"
+#include "core/TimerService.h"
 
 #include <QTest>
 

@@ -1,7 +1,7 @@
 #include "hosted/Delay.h"
 #include "hosted/Slewer.h"
 #include "hosted/Tables.h"
-#include "hosted/TimerService.h"
+#include "core/TimerService.h"
 
 #include "LogCapture.h"
 

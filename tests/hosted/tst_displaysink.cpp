@@ -1,6 +1,6 @@
 #include "hosted/DisplaySink.h"
 #include "hosted/LEDManager.h"
-#include "hosted/TimerService.h"
+#include "core/TimerService.h"
 
 #include <QTest>
 

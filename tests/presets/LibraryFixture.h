@@ -4,12 +4,12 @@
 // preset menu, its refill after presets are added or removed, and the
 // selection of the preset the library names.
 
-#include "presets/JsonReader.h"
-#include "presets/JsonWriter.h"
+#include "core/JsonReader.h"
+#include "core/JsonWriter.h"
 #include "presets/PresetFileChooser.h"
 #include "presets/PresetInterface.h"
 #include "presets/PresetValues.h"
-#include "presets/ResourcePaths.h"
+#include "core/ResourcePaths.h"
 
 #include <QComboBox>
 #include <QDir>

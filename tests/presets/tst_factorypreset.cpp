@@ -1,6 +1,6 @@
 #include "presets/FactoryPreset.h"
-#include "presets/JsonReader.h"
-#include "presets/JsonWriter.h"
+#include "core/JsonReader.h"
+#include "core/JsonWriter.h"
 #include "presets/PresetInterface.h"
 #include "presets/PresetValues.h"
 

@@ -1,7 +1,7 @@
-#include "presets/JsonWriter.h"
+#include "core/JsonWriter.h"
 #include "presets/PresetInterface.h"
 #include "presets/PresetValues.h"
-#include "presets/ResourcePaths.h"
+#include "core/ResourcePaths.h"
 
 #include <QCoreApplication>
 #include <QDir>

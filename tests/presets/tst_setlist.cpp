@@ -1,4 +1,4 @@
-#include "presets/ResourcePaths.h"
+#include "core/ResourcePaths.h"
 #include "presets/Setlist.h"
 
 #include <QCheckBox>

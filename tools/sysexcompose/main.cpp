@@ -9,7 +9,7 @@
 // tool adds one summary line per image.
 
 #include "device/SysExComposer.h"
-#include "presets/JsonReader.h"
+#include "core/JsonReader.h"
 
 #include <QCoreApplication>
 #include <QFile>

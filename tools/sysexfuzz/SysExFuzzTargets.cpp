@@ -6,7 +6,7 @@
 #include "device/sysex/ImageBuilder.h"
 #include "device/sysex/SysExCodec.h"
 #include "device/sysex/SysExConsole.h"
-#include "presets/JsonReader.h"
+#include "core/JsonReader.h"
 
 #include <QByteArray>
 #include <QVariant>

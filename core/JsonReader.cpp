@@ -1,7 +1,7 @@
-#include "presets/JsonReader.h"
+#include "core/JsonReader.h"
 
-#include "presets/JsonMemberScanner.h"
-#include "presets/ParallelParts.h"
+#include "core/JsonMemberScanner.h"
+#include "core/ParallelParts.h"
 
 #include <QIODevice>
 #include <QVariantList>

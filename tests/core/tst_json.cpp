@@ -1,6 +1,6 @@
-#include "presets/JsonFile.h"
-#include "presets/JsonReader.h"
-#include "presets/JsonWriter.h"
+#include "core/JsonFile.h"
+#include "core/JsonReader.h"
+#include "core/JsonWriter.h"
 
 #include <QBuffer>
 #include <QFile>

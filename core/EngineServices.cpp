@@ -1,6 +1,6 @@
-#include "hosted/WorkerHost.h"
+#include "core/EngineServices.h"
 
-#include "hosted/TimerService.h"
+#include "core/TimerService.h"
 
 #include <QThread>
 

@@ -1,4 +1,4 @@
-#include "app/MenuVocabularies.h"
+#include "core/MenuVocabularies.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "presets/JsonWriter.h"
+#include "core/JsonWriter.h"
 
 #include <QVariantHash>
 #include <QVariantList>

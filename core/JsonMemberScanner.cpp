@@ -1,4 +1,4 @@
-#include "presets/JsonMemberScanner.h"
+#include "core/JsonMemberScanner.h"
 
 #include <cstring>
 

@@ -1,4 +1,4 @@
-#include "presets/JsonFile.h"
+#include "core/JsonFile.h"
 
 #include <QDebug>
 #include <QFile>

@@ -1,4 +1,4 @@
-#include "presets/ParallelParts.h"
+#include "core/ParallelParts.h"
 
 #include <QSemaphore>
 #include <QThreadPool>

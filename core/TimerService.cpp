@@ -1,4 +1,4 @@
-#include "hosted/TimerService.h"
+#include "core/TimerService.h"
 
 #include <QElapsedTimer>
 #include <QPointer>

@@ -1,0 +1,27 @@
+#pragma once
+
+// The system's fixed words and counts. Port names are matched by the device
+// link, stored in presets and shown in menus, so they are spelled once here.
+
+#include <QLatin1StringView>
+
+namespace trevasko {
+
+// The device's own port (sensor stream, LEDs, display, system-exclusive).
+inline constexpr QLatin1StringView kDevicePort1Name{"TRCOM Port 1"};
+inline constexpr QLatin1StringView kDevicePort2Name{"TRCOM Port 2"};
+// What the user sees for the device's second port.
+inline constexpr QLatin1StringView kExpanderName{"Trevasko Expander"};
+// The program's own virtual MIDI source (hosted mode).
+inline constexpr QLatin1StringView kShareName{"Trevasko Share"};
+
+inline constexpr QLatin1StringView kHostedMode{"hosted"};
+inline constexpr QLatin1StringView kStandaloneMode{"standalone"};
+
+inline constexpr int kKeyCount = 10;       // foot keys, indexes 0..9
+inline constexpr int kModlineCount = 6;    // rows per key and on the nav pad
+inline constexpr int kSetlistSlotCount = 16;
+inline constexpr int kMaxPresets = 1000;
+inline constexpr int kDisplayChars = 4;    // the device's alphanumeric display
+
+} // namespace trevasko
