@@ -4,8 +4,7 @@
 #include "editor/ModlinePreview.h"
 #include "editor/WidgetValues.h"
 
-Modline::Modline(int keyIndex, int modlineIndex, const EngineServices &services,
-                 QWidget *parent)
+Modline::Modline(int keyIndex, int modlineIndex, const EngineServices &services, QWidget *parent)
     : QWidget(parent)
     , m_keyIndex(keyIndex)
     , m_modlineIndex(modlineIndex)
@@ -117,7 +116,8 @@ void Modline::slotSetMode(const QString &m)
     m_widgets->setHostedWidgetsEnabled(isHosted());
 }
 
-void Modline::slotPopulateMenus(const QStringList &source, const QStringList &dest,
+void Modline::slotPopulateMenus(const QStringList &source,
+                                const QStringList &dest,
                                 const QStringList &table)
 {
     m_widgets->populateMenus(source, dest, table);

@@ -41,7 +41,9 @@ public:
     static constexpr int kFirstY = 98;
     static constexpr int kPitch = 47;
 
-    Modline(int keyIndex, int modlineIndex, const EngineServices &services,
+    Modline(int keyIndex,
+            int modlineIndex,
+            const EngineServices &services,
             QWidget *parent = nullptr);
     ~Modline() override;
 
@@ -72,8 +74,8 @@ public slots:
     void slotRecallDestinationMenu();
     void slotRecallPreset(const QVariantMap &preset, const QVariantMap &jsonMasterMapCopy);
     void slotSetMode(const QString &m);
-    void slotPopulateMenus(const QStringList &source, const QStringList &dest,
-                           const QStringList &table);
+    void
+    slotPopulateMenus(const QStringList &source, const QStringList &dest, const QStringList &table);
     void hosted_slotPopulateDeviceMenu(const QMap<QString, MIDIEndpointRef> &externalDevices);
     void slotDeleteModline(int num, bool disable);
 

@@ -24,8 +24,11 @@ int shapedValue(int val, float gain, int offset)
 
 } // namespace
 
-ModlineChain::ModlineChain(int keyIndex, int modlineIndex, const Options &options,
-                           const EngineServices &services, QObject *parent)
+ModlineChain::ModlineChain(int keyIndex,
+                           int modlineIndex,
+                           const Options &options,
+                           const EngineServices &services,
+                           QObject *parent)
     : QObject(parent)
     , m_keyIndex(keyIndex)
     , m_modlineIndex(modlineIndex)
@@ -179,7 +182,7 @@ void ModlineChain::slotTable(int input)
         } else if (m_counterArmed) {
             m_counterArmed = false;
             emit hosted_signalCounter(m_tableKind == TableKind::CounterInc ? QStringLiteral("Inc")
-                                                                            : QStringLiteral("Dec"),
+                                                                           : QStringLiteral("Dec"),
                                       -1);
         }
         return;

@@ -110,8 +110,11 @@ public:
 
     // keyIndex 0..9, or -1 for the nav pad; it only names the row in debug
     // lines. The slew and delay elements take their clocks from services.
-    ModlineChain(int keyIndex, int modlineIndex, const Options &options,
-                 const EngineServices &services, QObject *parent = nullptr);
+    ModlineChain(int keyIndex,
+                 int modlineIndex,
+                 const Options &options,
+                 const EngineServices &services,
+                 QObject *parent = nullptr);
 
     int keyIndex() const { return m_keyIndex; }
     int modlineIndex() const { return m_modlineIndex; }
@@ -179,8 +182,8 @@ signals:
     void hosted_signalStoreToggleState(int modlineNum, bool state);
 
     void hosted_signalNoteSet(const QString &port, int channel, int note, int velocity);
-    void hosted_signalNoteLive(const QString &port, int channel, int oldNote, int newNote,
-                               int velocity);
+    void
+    hosted_signalNoteLive(const QString &port, int channel, int oldNote, int newNote, int velocity);
     void hosted_signalCC(const QString &port, int channel, int ccNum, int ccVal);
     void hosted_signalBank(const QString &port, int channel, int msb, int lsb);
     void hosted_signalProgram(const QString &port, int channel, int program);

@@ -34,8 +34,8 @@ template <typename W> W *named(W *widget, const char *name, const QRect &geometr
     return widget;
 }
 
-QSpinBox *spinBox(QWidget *parent, const char *name, const QRect &geometry, int minimum,
-                  int maximum)
+QSpinBox *
+spinBox(QWidget *parent, const char *name, const QRect &geometry, int minimum, int maximum)
 {
     auto *box = named(new QSpinBox(parent), name, geometry);
     box->setFont(tahoma());
@@ -47,8 +47,7 @@ QSpinBox *spinBox(QWidget *parent, const char *name, const QRect &geometry, int 
     return box;
 }
 
-QSpinBox *rowSpinBox(QWidget *parent, const char *name, int x, int width, int minimum,
-                     int maximum)
+QSpinBox *rowSpinBox(QWidget *parent, const char *name, int x, int width, int minimum, int maximum)
 {
     return spinBox(parent, name, QRect(x, kRowY, width, kRowHeight), minimum, maximum);
 }
@@ -91,8 +90,8 @@ QComboBox *portBox(QWidget *page, const char *name)
     return box;
 }
 
-QLabel *makeLabel(QWidget *parent, const char *name, const QRect &geometry,
-              Qt::Alignment alignment = {})
+QLabel *
+makeLabel(QWidget *parent, const char *name, const QRect &geometry, Qt::Alignment alignment = {})
 {
     auto *result = named(new QLabel(parent), name, geometry);
     if (alignment)
@@ -187,19 +186,32 @@ QString devicePageListRules()
 
 QStringList sourceDesignItems()
 {
-    QStringList items{QStringLiteral("None"),           QStringLiteral("Pressure Live"),
-                      QStringLiteral("X Live"),         QStringLiteral("Y Live"),
-                      QStringLiteral("Pressure Latch"), QStringLiteral("X Latch"),
-                      QStringLiteral("Y Latch"),        QStringLiteral("X Increment"),
-                      QStringLiteral("Y Increment"),    QStringLiteral("Foot On"),
-                      QStringLiteral("Foot Off"),       QStringLiteral("Top"),
-                      QStringLiteral("Bottom"),         QStringLiteral("Fast Trig"),
-                      QStringLiteral("Dbl Trig"),       QStringLiteral("Long Trig"),
-                      QStringLiteral("Off Trig"),       QStringLiteral("Delta Trig"),
-                      QStringLiteral("Fast Trig Latch"), QStringLiteral("Dbl Trig Latch"),
-                      QStringLiteral("Long Trig Latch"), QStringLiteral("Pedal"),
-                      QStringLiteral("Nav Y"),          QStringLiteral("Nav Yx10 & Key"),
-                      QStringLiteral("Any Key Value"),  QStringLiteral("Prev Key Value"),
+    QStringList items{QStringLiteral("None"),
+                      QStringLiteral("Pressure Live"),
+                      QStringLiteral("X Live"),
+                      QStringLiteral("Y Live"),
+                      QStringLiteral("Pressure Latch"),
+                      QStringLiteral("X Latch"),
+                      QStringLiteral("Y Latch"),
+                      QStringLiteral("X Increment"),
+                      QStringLiteral("Y Increment"),
+                      QStringLiteral("Foot On"),
+                      QStringLiteral("Foot Off"),
+                      QStringLiteral("Top"),
+                      QStringLiteral("Bottom"),
+                      QStringLiteral("Fast Trig"),
+                      QStringLiteral("Dbl Trig"),
+                      QStringLiteral("Long Trig"),
+                      QStringLiteral("Off Trig"),
+                      QStringLiteral("Delta Trig"),
+                      QStringLiteral("Fast Trig Latch"),
+                      QStringLiteral("Dbl Trig Latch"),
+                      QStringLiteral("Long Trig Latch"),
+                      QStringLiteral("Pedal"),
+                      QStringLiteral("Nav Y"),
+                      QStringLiteral("Nav Yx10 & Key"),
+                      QStringLiteral("Any Key Value"),
+                      QStringLiteral("Prev Key Value"),
                       QStringLiteral("This Key Value")};
     for (int digit = 1; digit <= 9; ++digit)
         items << QStringLiteral("Key %1 Pressed").arg(digit);
@@ -253,20 +265,20 @@ QString Ui_modlineForm::rowSheet()
 
 QString Ui_modlineForm::initModeSheet()
 {
-    return comboRules() + QStringLiteral("QComboBox:disabled { background-color: rgba(20, 20, 20, 75);"
-                                         " border-color: rgba(0, 174, 239, 75);"
-                                         " color: rgba(255, 255, 255, 75); }\n");
+    return comboRules() +
+           QStringLiteral("QComboBox:disabled { background-color: rgba(20, 20, 20, 75);"
+                          " border-color: rgba(0, 174, 239, 75);"
+                          " color: rgba(255, 255, 255, 75); }\n");
 }
 
 QString Ui_modlineForm::initValueSheet()
 {
-    return QStringLiteral(
-        "QSpinBox { color: white; border: 1px solid rgb(0,174,239);"
-        " background-color: rgb(20, 20, 20); padding:0, 1, 0, 0; }\n"
-        "QSpinBox::focus { border: 1px solid rgb(255,255,255); outline: none; }\n"
-        "QSpinBox:disabled { background-color: rgba(20, 20, 20, 75);"
-        " border-color: rgba(0, 174, 239, 75); font: 10px \"Futura\";"
-        " color: rgba(255, 255, 255, 75); }\n");
+    return QStringLiteral("QSpinBox { color: white; border: 1px solid rgb(0,174,239);"
+                          " background-color: rgb(20, 20, 20); padding:0, 1, 0, 0; }\n"
+                          "QSpinBox::focus { border: 1px solid rgb(255,255,255); outline: none; }\n"
+                          "QSpinBox:disabled { background-color: rgba(20, 20, 20, 75);"
+                          " border-color: rgba(0, 174, 239, 75); font: 10px \"Futura\";"
+                          " color: rgba(255, 255, 255, 75); }\n");
 }
 
 QString Ui_modlineForm::liveValueSheet()
@@ -424,13 +436,13 @@ void Ui_modlineForm::setupUi(QWidget *modlineForm)
     outputvalue->setStyleSheet(displayValueSheet());
     destination = comboBox(modlineForm, "destination", QRect(608, kRowY, 77, kRowHeight));
 
-    deviceViews = named(new QStackedWidget(modlineForm), "deviceViews",
-                        QRect(686, kRowY, 244, kRowHeight));
+    deviceViews =
+        named(new QStackedWidget(modlineForm), "deviceViews", QRect(686, kRowY, 244, kRowHeight));
     deviceViews->setStyleSheet(valueStackSheet());
     setupValuePages();
 
-    deviceViewLabels = named(new QStackedWidget(modlineForm), "deviceViewLabels",
-                             QRect(695, 2, 198, 18));
+    deviceViewLabels =
+        named(new QStackedWidget(modlineForm), "deviceViewLabels", QRect(695, 2, 198, 18));
     deviceViewLabels->setStyleSheet(labelStackSheet());
     setupLabelPages();
 
@@ -515,9 +527,9 @@ void Ui_modlineForm::setupValuePages()
     polychannel = channelBox(polyDeviceView, "polychannel");
     polydevice = portBox(polyDeviceView, "polydevice");
 
-    for (QWidget *valuePage : {noteSetDeviceView, noteLiveDeviceView, controlDeviceView,
-                               bankDeviceView, programDeviceView, bendDeviceView, mmcDeviceView,
-                               aftertouchDeviceView, polyDeviceView})
+    for (QWidget *valuePage :
+         {noteSetDeviceView, noteLiveDeviceView, controlDeviceView, bankDeviceView,
+          programDeviceView, bendDeviceView, mmcDeviceView, aftertouchDeviceView, polyDeviceView})
         valuePage->setStyleSheet(devicePageSheet());
 }
 
@@ -603,35 +615,100 @@ void Ui_modlineForm::setupHeaderLabels(QWidget *modlineForm)
 void Ui_modlineForm::setupStackingAndTabOrder()
 {
     // Bottom to top.
-    const QList<QWidget *> stacking{
-        enable,       instanceLabel, initmode, initvalue,   label,
-        label_2,      gain,          offset,   label_3,     result,
-        table,        max,           slew,     destination, source,
-        ledgreen,     ledred,        raw,      min,         deviceViews,
-        outputvalue,  deviceViewLabels,        delay,       label_13,
-        label_33,     label_34,      label_35, label_36,    label_37,
-        label_38,     label_39,      label_40, label_41,    label_42,
-        label_43,     label_44,      label_45, label_46,    label_47,
-        label_4,      modlinedisplayenable,    label_48,    hide_border_bleed};
+    const QList<QWidget *> stacking{enable,
+                                    instanceLabel,
+                                    initmode,
+                                    initvalue,
+                                    label,
+                                    label_2,
+                                    gain,
+                                    offset,
+                                    label_3,
+                                    result,
+                                    table,
+                                    max,
+                                    slew,
+                                    destination,
+                                    source,
+                                    ledgreen,
+                                    ledred,
+                                    raw,
+                                    min,
+                                    deviceViews,
+                                    outputvalue,
+                                    deviceViewLabels,
+                                    delay,
+                                    label_13,
+                                    label_33,
+                                    label_34,
+                                    label_35,
+                                    label_36,
+                                    label_37,
+                                    label_38,
+                                    label_39,
+                                    label_40,
+                                    label_41,
+                                    label_42,
+                                    label_43,
+                                    label_44,
+                                    label_45,
+                                    label_46,
+                                    label_47,
+                                    label_4,
+                                    modlinedisplayenable,
+                                    label_48,
+                                    hide_border_bleed};
     for (QWidget *widget : stacking)
         widget->raise();
     for (QWidget *widget : {static_cast<QWidget *>(mmcdeviceid),
                             static_cast<QWidget *>(mmcfunction), static_cast<QWidget *>(mmcdevice)})
         widget->raise();
 
-    const QList<QWidget *> tabOrder{
-        enable,           initmode,         initvalue,      source,
-        raw,              gain,             offset,         result,
-        table,            min,              max,            slew,
-        delay,            outputvalue,      destination,    polynote,
-        notenumber,       notelivenumber,   notevelocity,   notelivevelocity,
-        cc,               bankmsb,          mmcdeviceid,    mmcfunction,
-        oscroute,         notechannel,      notelivechannel, controlchannel,
-        programchannel,   bankchannel,      bendchannel,    polychannel,
-        aftertouchchannel, notedevice,      notelivedevice, controldevice,
-        bankdevice,       programdevice,    benddevice,     mmcdevice,
-        aftertouchdevice, polydevice,       ledgreen,       ledred,
-        modlinedisplayenable};
+    const QList<QWidget *> tabOrder{enable,
+                                    initmode,
+                                    initvalue,
+                                    source,
+                                    raw,
+                                    gain,
+                                    offset,
+                                    result,
+                                    table,
+                                    min,
+                                    max,
+                                    slew,
+                                    delay,
+                                    outputvalue,
+                                    destination,
+                                    polynote,
+                                    notenumber,
+                                    notelivenumber,
+                                    notevelocity,
+                                    notelivevelocity,
+                                    cc,
+                                    bankmsb,
+                                    mmcdeviceid,
+                                    mmcfunction,
+                                    oscroute,
+                                    notechannel,
+                                    notelivechannel,
+                                    controlchannel,
+                                    programchannel,
+                                    bankchannel,
+                                    bendchannel,
+                                    polychannel,
+                                    aftertouchchannel,
+                                    notedevice,
+                                    notelivedevice,
+                                    controldevice,
+                                    bankdevice,
+                                    programdevice,
+                                    benddevice,
+                                    mmcdevice,
+                                    aftertouchdevice,
+                                    polydevice,
+                                    ledgreen,
+                                    ledred,
+                                    modlinedisplayenable};
     for (qsizetype i = 1; i < tabOrder.size(); ++i)
         QWidget::setTabOrder(tabOrder.at(i - 1), tabOrder.at(i));
 }
@@ -650,33 +727,44 @@ void Ui_modlineForm::retranslateUi(QWidget *modlineForm)
     modlinedisplayenable->setText(QString());
 
     const std::initializer_list<std::pair<QLabel *, const char *>> texts{
-        {label_13, "Mode"},      {label_33, "Value"},     {label_34, "Source"},
-        {label_35, "Raw"},       {label_36, "Gain"},      {label_37, "Offset"},
-        {label_38, "Result"},    {label_39, "Table"},     {label_40, "Min"},
-        {label_41, "Max"},       {label_42, "Smooth"},    {label_43, "Delay"},
-        {label_44, "Value"},     {label_45, "Message Type"}, {label_46, "Green LED"},
-        {label_47, "Red LED"},   {label_5, "Note"},       {label_6, "Vel"},
-        {label_7, "Ch"},         {label_8, "Output Port"}, {label_27, "Note"},
-        {label_11, "Vel"},       {label_12, "Ch"},        {label_10, "Output Port"},
-        {label_15, "CC#"},       {label_16, "Ch"},        {label_14, "Output Port"},
-        {label_18, "MSB"},       {label_19, "Ch"},        {label_17, "Output Port"},
-        {label_22, "Ch"},        {label_20, "Output Port"}, {label_25, "Ch"},
-        {label_23, "Output Port"}, {label_9, "ID"},       {label_26, "Function"},
-        {label_24, "Output Port"}, {label_21, "Output Prefix"}, {label_30, "Ch"},
-        {label_28, "Output Port"}, {label_31, "Note"},    {label_32, "Ch"},
+        {label_13, "Mode"},        {label_33, "Value"},
+        {label_34, "Source"},      {label_35, "Raw"},
+        {label_36, "Gain"},        {label_37, "Offset"},
+        {label_38, "Result"},      {label_39, "Table"},
+        {label_40, "Min"},         {label_41, "Max"},
+        {label_42, "Smooth"},      {label_43, "Delay"},
+        {label_44, "Value"},       {label_45, "Message Type"},
+        {label_46, "Green LED"},   {label_47, "Red LED"},
+        {label_5, "Note"},         {label_6, "Vel"},
+        {label_7, "Ch"},           {label_8, "Output Port"},
+        {label_27, "Note"},        {label_11, "Vel"},
+        {label_12, "Ch"},          {label_10, "Output Port"},
+        {label_15, "CC#"},         {label_16, "Ch"},
+        {label_14, "Output Port"}, {label_18, "MSB"},
+        {label_19, "Ch"},          {label_17, "Output Port"},
+        {label_22, "Ch"},          {label_20, "Output Port"},
+        {label_25, "Ch"},          {label_23, "Output Port"},
+        {label_9, "ID"},           {label_26, "Function"},
+        {label_24, "Output Port"}, {label_21, "Output Prefix"},
+        {label_30, "Ch"},          {label_28, "Output Port"},
+        {label_31, "Note"},        {label_32, "Ch"},
         {label_29, "Output Port"}};
     for (const auto &[widget, text] : texts)
         widget->setText(QLatin1String(text));
 
-    const QStringList ledModes{QStringLiteral("None"),          QStringLiteral("True"),
-                               QStringLiteral("False"),         QStringLiteral("Flash True"),
-                               QStringLiteral("Flash False"),   QStringLiteral("Flash Fast True"),
-                               QStringLiteral("Flash Fast False"), QStringLiteral("Blink True"),
-                               QStringLiteral("Blink False"),   QStringLiteral("Off")};
+    const QStringList ledModes{QStringLiteral("None"),
+                               QStringLiteral("True"),
+                               QStringLiteral("False"),
+                               QStringLiteral("Flash True"),
+                               QStringLiteral("Flash False"),
+                               QStringLiteral("Flash Fast True"),
+                               QStringLiteral("Flash Fast False"),
+                               QStringLiteral("Blink True"),
+                               QStringLiteral("Blink False"),
+                               QStringLiteral("Off")};
     const QStringList ports{QStringLiteral("Trevasko Expander"), QStringLiteral("TRCOM Port 1")};
 
-    setItems(initmode,
-             {QStringLiteral("None"), QStringLiteral("Once"), QStringLiteral("Always")});
+    setItems(initmode, {QStringLiteral("None"), QStringLiteral("Once"), QStringLiteral("Always")});
     setItems(source, sourceDesignItems());
     setItems(table, {QStringLiteral("Lin"), QStringLiteral("Sin"), QStringLiteral("Cos"),
                      QStringLiteral("Exp"), QStringLiteral("Log"), QStringLiteral("Custom"),

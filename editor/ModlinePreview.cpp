@@ -7,8 +7,10 @@
 #include <QEvent>
 #include <QWidget>
 
-ModlinePreview::ModlinePreview(QWidget *row, const ModlineChain &chain,
-                               const ModlineWidgets &widgets, const EngineServices &services)
+ModlinePreview::ModlinePreview(QWidget *row,
+                               const ModlineChain &chain,
+                               const ModlineWidgets &widgets,
+                               const EngineServices &services)
     : QObject(row)
     , m_row(row)
     , m_chain(chain)

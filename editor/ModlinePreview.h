@@ -20,7 +20,9 @@ class ModlinePreview : public QObject
 public:
     static constexpr int kIntervalMs = 33;
 
-    ModlinePreview(QWidget *row, const ModlineChain &chain, const ModlineWidgets &widgets,
+    ModlinePreview(QWidget *row,
+                   const ModlineChain &chain,
+                   const ModlineWidgets &widgets,
                    const EngineServices &services);
 
     bool isRunning() const;

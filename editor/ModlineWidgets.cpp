@@ -141,14 +141,14 @@ ModlineWidgets::ModlineWidgets(QWidget *c, const Variant &variant)
 
 QList<QSpinBox *> ModlineWidgets::channelBoxes() const
 {
-    return {notechannel,  notelivechannel, controlchannel,    bankchannel,
-            programchannel, bendchannel,   aftertouchchannel, polychannel};
+    return {notechannel,    notelivechannel, controlchannel,    bankchannel,
+            programchannel, bendchannel,     aftertouchchannel, polychannel};
 }
 
 QList<QComboBox *> ModlineWidgets::portMenus() const
 {
-    return {notedevice,  notelivedevice, controldevice,    bankdevice, programdevice,
-            benddevice, aftertouchdevice, polydevice,      mmcdevice};
+    return {notedevice, notelivedevice,   controldevice, bankdevice, programdevice,
+            benddevice, aftertouchdevice, polydevice,    mmcdevice};
 }
 
 void ModlineWidgets::recall(const QVariantMap &preset, const QString &prefix, bool hosted) const
@@ -208,7 +208,8 @@ void ModlineWidgets::showDestinationPage() const
     deviceViewLabels->setCurrentIndex(page);
 }
 
-void ModlineWidgets::populateMenus(const QStringList &sources, const QStringList &destinations,
+void ModlineWidgets::populateMenus(const QStringList &sources,
+                                   const QStringList &destinations,
                                    const QStringList &tables) const
 {
     source->clear();
@@ -274,11 +275,17 @@ ModlineMessageFields ModlineWidgets::messageFields(ModlineDestination d) const
 {
     switch (d) {
     case ModlineDestination::NoteSet:
-        return {notedevice->currentText(), notechannel->value(), notenumber->value(),
-                notevelocity->value(), {}};
+        return {notedevice->currentText(),
+                notechannel->value(),
+                notenumber->value(),
+                notevelocity->value(),
+                {}};
     case ModlineDestination::NoteLive:
-        return {notelivedevice->currentText(), notelivechannel->value(), 0,
-                notelivevelocity->value(), {}};
+        return {notelivedevice->currentText(),
+                notelivechannel->value(),
+                0,
+                notelivevelocity->value(),
+                {}};
     case ModlineDestination::CC:
         return {controldevice->currentText(), controlchannel->value(), cc->value(), 0, {}};
     case ModlineDestination::Bank:

@@ -23,6 +23,12 @@
 // share it: both forms carry these widgets under the same object names
 // (the nav form has no LED columns). The deliberate differences between
 // the two are the Variant.
+//
+// A row editor is made of the shared pieces: a ModlineChain (key or nav
+// Options), a ModlineWidgets over its form (key or nav Variant), a
+// ModlinePreview for the boxes, and slots that forward to them as Modline's
+// do. A nav row differs in its own slots only where its text says so: it
+// announces no LED modes and does not refresh its chain when deleted.
 class ModlineWidgets final : public ModlineLiveFields
 {
 public:
@@ -143,7 +149,8 @@ public:
     // item changes nothing.
     void showDestinationPage() const;
     // The mode's menus, each cleared and refilled in list order.
-    void populateMenus(const QStringList &sources, const QStringList &destinations,
+    void populateMenus(const QStringList &sources,
+                       const QStringList &destinations,
                        const QStringList &tables) const;
     // Every port menu cleared and refilled with the map's names in its order.
     void populatePortMenus(const QMap<QString, MIDIEndpointRef> &ports) const;

@@ -31,7 +31,8 @@ void recall(QWidget *widget, const QVariant &value)
     } else if (auto *box = qobject_cast<QDoubleSpinBox *>(widget)) {
         box->setValue(value.toDouble());
     } else if (auto *box = qobject_cast<QComboBox *>(widget)) {
-        box->setCurrentIndex(box->findText(value.toString(), Qt::MatchExactly | Qt::MatchCaseSensitive));
+        box->setCurrentIndex(
+            box->findText(value.toString(), Qt::MatchExactly | Qt::MatchCaseSensitive));
     } else if (auto *edit = qobject_cast<QLineEdit *>(widget)) {
         edit->setText(value.toString());
     } else if (auto *button = qobject_cast<QAbstractButton *>(widget)) {

@@ -44,9 +44,9 @@ QList<QWidget *> walk(QWidget *root)
 Change changeOf(const QWidget *widget)
 {
     static const std::pair<const char *, Change> classes[] = {
-        {"QSpinBox", Change::SpinValue},     {"QDoubleSpinBox", Change::DoubleValue},
-        {"QCheckBox", Change::Clicked},      {"QComboBox", Change::CurrentIndex},
-        {"QLineEdit", Change::TextEdited},   {"QRadioButton", Change::Toggled},
+        {"QSpinBox", Change::SpinValue},   {"QDoubleSpinBox", Change::DoubleValue},
+        {"QCheckBox", Change::Clicked},    {"QComboBox", Change::CurrentIndex},
+        {"QLineEdit", Change::TextEdited}, {"QRadioButton", Change::Toggled},
     };
     const char *name = widget->metaObject()->className();
     for (const auto &[className, change] : classes) {

@@ -43,8 +43,8 @@ bool connectChange(QWidget *widget, Receiver *receiver, Slot slot)
     constexpr auto unique = Qt::UniqueConnection;
     switch (changeOf(widget)) {
     case Change::SpinValue:
-        QObject::connect(static_cast<QSpinBox *>(widget), &QSpinBox::valueChanged, receiver,
-                         slot, unique);
+        QObject::connect(static_cast<QSpinBox *>(widget), &QSpinBox::valueChanged, receiver, slot,
+                         unique);
         return true;
     case Change::DoubleValue:
         QObject::connect(static_cast<QDoubleSpinBox *>(widget), &QDoubleSpinBox::valueChanged,
@@ -86,8 +86,7 @@ void disconnectChange(QWidget *widget, Receiver *receiver, Slot slot)
                             receiver, slot);
         return;
     case Change::Clicked:
-        QObject::disconnect(static_cast<QCheckBox *>(widget), &QCheckBox::clicked, receiver,
-                            slot);
+        QObject::disconnect(static_cast<QCheckBox *>(widget), &QCheckBox::clicked, receiver, slot);
         return;
     case Change::CurrentIndex:
         QObject::disconnect(static_cast<QComboBox *>(widget), &QComboBox::currentIndexChanged,
@@ -98,8 +97,8 @@ void disconnectChange(QWidget *widget, Receiver *receiver, Slot slot)
                             slot);
         return;
     case Change::Toggled:
-        QObject::disconnect(static_cast<QRadioButton *>(widget), &QRadioButton::toggled,
-                            receiver, slot);
+        QObject::disconnect(static_cast<QRadioButton *>(widget), &QRadioButton::toggled, receiver,
+                            slot);
         return;
     case Change::None:
         return;

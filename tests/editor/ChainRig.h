@@ -16,7 +16,8 @@
 
 struct FixedFields : ModlineLiveFields
 {
-    ModlineMessageFields fields{QStringLiteral("Trevasko Share"), 1, 7, 100, QStringLiteral("Play")};
+    ModlineMessageFields fields{QStringLiteral("Trevasko Share"), 1, 7, 100,
+                                QStringLiteral("Play")};
     bool linked = false;
     QString table;
 

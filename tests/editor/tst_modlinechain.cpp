@@ -7,9 +7,9 @@
 #include "hosted/DataCooker.h"
 
 #include <QSignalSpy>
+#include <QTest>
 #include <algorithm>
 #include <functional>
-#include <QTest>
 
 namespace {
 
@@ -88,8 +88,8 @@ void TestModlineChain::shaping_data()
     QTest::newRow("huge source value") << 127.0 << 127 << lin << 0 << 127 << 2000000000 << 127;
     QTest::newRow("Sine") << 1.0 << 0 << QStringLiteral("Sine") << 0 << 127 << 7 << 0;
     QTest::newRow("Cosine") << 1.0 << 0 << QStringLiteral("Cosine") << 0 << 127 << 0 << 127;
-    QTest::newRow("Exponential 46") << 1.0 << 0 << QStringLiteral("Exponential") << 0 << 127 << 46
-                                    << 81;
+    QTest::newRow("Exponential 46")
+        << 1.0 << 0 << QStringLiteral("Exponential") << 0 << 127 << 46 << 81;
     QTest::newRow("Logarithmic") << 1.0 << 0 << QStringLiteral("Logarithmic") << 0 << 127 << 64
                                  << 32;
     QTest::newRow("min raises") << 1.0 << 0 << lin << 20 << 100 << 5 << 20;
