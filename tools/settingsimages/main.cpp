@@ -1,7 +1,8 @@
 // Draws the images the settings window's style sheets name: the four tabs
 // (checked and unchecked), the switch bars of the global page, the key
-// safety bars and their bracket, the small toggles and radio buttons, the
-// menus' arrow pair and the three parts of the pedal drawing.
+// safety bars and their bracket, the small toggles and radio buttons and
+// the three parts of the pedal drawing. The menus' arrow pair is the modline
+// rows' own.
 #include <QDir>
 #include <QFont>
 #include <QGuiApplication>
@@ -105,28 +106,6 @@ QImage radio(const QColor &ring, const QColor &dot)
         painter.setBrush(dot);
         painter.drawEllipse(QRectF(4.5, 4.5, 7, 7));
     }
-    return image;
-}
-
-QImage arrows()
-{
-    QImage image = blankImage(QSize(6, 12));
-    QPainter painter(&image);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(Qt::white);
-    QPainterPath up;
-    up.moveTo(3, 0.5);
-    up.lineTo(6, 5);
-    up.lineTo(0, 5);
-    up.closeSubpath();
-    QPainterPath down;
-    down.moveTo(0, 7);
-    down.lineTo(6, 7);
-    down.lineTo(3, 11.5);
-    down.closeSubpath();
-    painter.drawPath(up);
-    painter.drawPath(down);
     return image;
 }
 
@@ -277,7 +256,6 @@ int main(int argc, char *argv[])
     put(radio(pressedColour, pressedColour), QStringLiteral("radiobutton_pressed.png"));
     put(radio(accent, accent), QStringLiteral("radiobutton_checked.png"));
 
-    put(arrows(), QStringLiteral("modline_combobox_menu_arrows.png"));
     put(pedalTop(), QStringLiteral("pedal_top.png"));
     put(pedalBase(), QStringLiteral("pedal_base.png"));
     put(pedalArrow(), QStringLiteral("pedal_arrow.png"));
