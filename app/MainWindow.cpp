@@ -33,19 +33,8 @@ constexpr int kKeyCount = 10;
 
 } // namespace
 
-MainWindow::MainWindow(QWidget *parent)
+MainWindow::MainWindow(MidiServices &midi, const EngineServices &services, QWidget *parent)
     : QMainWindow(parent)
-{
-    startUp([this] { return new MidiDeviceManager(this); });
-}
-
-MainWindow::MainWindow(MidiServices &midiServices, TimerService &timers, QWidget *parent)
-    : QMainWindow(parent)
-{
-    startUp([&, this] { return new MidiDeviceManager(midiServices, timers, this); });
-}
-
-void MainWindow::startUp(const std::function<MidiDeviceManager *()> &createDeviceManager)
 {
     // The composer reads the firmware file as it is made.
     composer = new SysExComposer(this);
@@ -74,7 +63,7 @@ void MainWindow::startUp(const std::function<MidiDeviceManager *()> &createDevic
     firmwareUpdateForm = new Ui_UpdateFirmwareForm;
     aboutForm = new Ui_AboutForm;
 
-    deviceManager = createDeviceManager();
+    deviceManager = new MidiDeviceManager(midi, services, this);
 
     QApplication::setApplicationName(QStringLiteral("TrevaskoAdvancedEditor"));
     QApplication::setOrganizationName(QStringLiteral("BrantwickInstruments"));

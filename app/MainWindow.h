@@ -11,8 +11,6 @@
 #include <QStringList>
 #include <QVariantMap>
 
-#include <functional>
-
 class CopyPasteHandler;
 class MidiDeviceManager;
 class MidiParse;
@@ -20,7 +18,7 @@ class MidiServices;
 class PresetInterface;
 class Setlist;
 class SysExComposer;
-class TimerService;
+struct EngineServices;
 
 class Ui_MainWindow;
 class Ui_saveAsDialogForm;
@@ -38,11 +36,11 @@ class MainWindow : public QMainWindow
 {
     Q_OBJECT
 public:
-    // Talks to the MIDI services selected for the process.
-    explicit MainWindow(QWidget *parent = nullptr);
-    // Talks to the given MIDI services and clock, which must outlive the
-    // window (tests plug a simulated device into them).
-    MainWindow(MidiServices &midiServices, TimerService &timers, QWidget *parent = nullptr);
+    // The MIDI services and the engine's clock and worker hosting must
+    // outlive the window. main() passes the system's; tests pass an
+    // in-process MIDI world, a manual clock and inline hosting, so a window
+    // with every key stays deterministic and single-threaded.
+    MainWindow(MidiServices &midi, const EngineServices &services, QWidget *parent = nullptr);
     ~MainWindow() override;
 
     // Where "Documentation..." leads: the README that travels in the bundle,
@@ -89,7 +87,6 @@ public slots:
     void slotUpdatePresets();
 
 private:
-    void startUp(const std::function<MidiDeviceManager *()> &createDeviceManager);
     void placeOverlayBoxes();
     void takeAwayContextMenusAndFocusRects();
     void installScrollFilter();

@@ -1,7 +1,7 @@
 #include "device/MidiDeviceManager.h"
 
+#include "core/EngineServices.h"
 #include "device/sysex/SysExCommands.h"
-#include "core/TimerService.h"
 
 #include <QDebug>
 #include <QEventLoop>
@@ -43,28 +43,14 @@ struct MidiDeviceManager::PendingSysEx
     QEventLoop *loop = nullptr;
 };
 
-MidiDeviceManager::MidiDeviceManager(QObject *parent)
+MidiDeviceManager::MidiDeviceManager(MidiServices &midi,
+                                     const EngineServices &services,
+                                     QObject *parent)
     : QObject(parent)
-    , m_ownedServices(createMidiServices())
-    , m_services(*m_ownedServices)
-    , m_timers(TimerService::system())
+    , m_services(midi)
 {
-    init();
-}
-
-MidiDeviceManager::MidiDeviceManager(MidiServices &services, TimerService &timers, QObject *parent)
-    : QObject(parent)
-    , m_services(services)
-    , m_timers(timers)
-{
-    init();
-}
-
-void MidiDeviceManager::init()
-{
-    m_commandQueue = new DeviceCommandQueue(
-        m_timers, [this](const DeviceCommand &c) { sendCommand(c); },
-        [this] { return isSysExBusy(); }, this);
+    m_commandQueue = new DeviceCommandQueue([this](const DeviceCommand &c) { sendCommand(c); },
+                                            [this] { return isSysExBusy(); }, services, this);
     connect(m_commandQueue, &DeviceCommandQueue::signalStartStandaloneCalibration, this,
             &MidiDeviceManager::signalStartStandaloneCalibration);
     connect(m_commandQueue, &DeviceCommandQueue::signalStopStandaloneCalibration, this,
@@ -82,8 +68,6 @@ MidiDeviceManager::~MidiDeviceManager()
     m_services.portDispose(m_externalInPort);
     m_services.endpointDispose(m_shareSource);
     m_services.portDispose(m_outPort);
-    if (m_ownedServices)
-        m_ownedServices->shutdown();
 }
 
 void MidiDeviceManager::createAppMidiClient()

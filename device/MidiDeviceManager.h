@@ -15,9 +15,8 @@
 #include <QString>
 
 #include <atomic>
-#include <memory>
 
-class TimerService;
+struct EngineServices;
 
 // Menu text to endpoint, in the map's ascending text order; menus list the
 // texts in that order.
@@ -39,10 +38,10 @@ class MidiDeviceManager : public QObject
 {
     Q_OBJECT
 public:
-    // Uses the MIDI services selected for the process and the precise timers.
-    explicit MidiDeviceManager(QObject *parent = nullptr);
-    // Uses the given services and clock, which must outlive the manager.
-    MidiDeviceManager(MidiServices &services, TimerService &timers, QObject *parent = nullptr);
+    // The MIDI services and the engine's services must outlive the manager.
+    MidiDeviceManager(MidiServices &midi,
+                      const EngineServices &services,
+                      QObject *parent = nullptr);
     ~MidiDeviceManager() override;
 
     // The index of the first source (destination) whose display name holds
@@ -117,7 +116,6 @@ signals:
 private:
     struct PendingSysEx;
 
-    void init();
     void createAppMidiClient();
     void midiSystemChanged(const MIDINotification &notification);
     void rebuildMenusAndExternalConnections();
@@ -130,9 +128,7 @@ private:
     void sysExProgress(MIDISysexSendRequest *request);
     void reportBytesLeft(PendingSysEx *call, qint64 left);
 
-    std::unique_ptr<MidiServices> m_ownedServices;
     MidiServices &m_services;
-    TimerService &m_timers;
 
     DeviceCommandQueue *m_commandQueue = nullptr;
     QString m_mode = QStringLiteral("standalone");

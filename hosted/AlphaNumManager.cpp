@@ -18,9 +18,9 @@ bool printableAscii(char32_t c)
 
 } // namespace
 
-AlphaNumManager::AlphaNumManager(QObject *parent, TimerService &timers)
+AlphaNumManager::AlphaNumManager(const EngineServices &services, QObject *parent)
     : QObject(parent)
-    , m_timers(timers)
+    , m_timers(*services.time)
 {}
 
 QList<MIDIPacket> AlphaNumManager::displayUpdate(const QString &text)

@@ -1,7 +1,8 @@
 #pragma once
 
-#include "device/midi/MidiTypes.h"
+#include "core/EngineServices.h"
 #include "core/TimerService.h"
+#include "device/midi/MidiTypes.h"
 
 #include <QObject>
 #include <QString>
@@ -16,8 +17,7 @@ class AlphaNumManager : public QObject
 public:
     static constexpr int kDisplayChars = 4;
 
-    explicit AlphaNumManager(QObject *parent = nullptr,
-                             TimerService &timers = TimerService::system());
+    explicit AlphaNumManager(const EngineServices &services, QObject *parent = nullptr);
 
     int displayKeyIndex() const { return m_displayKeyIndex; }
     void setDisplayKeyIndex(int keyIndex) { m_displayKeyIndex = keyIndex; }

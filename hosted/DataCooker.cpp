@@ -45,16 +45,16 @@ constexpr std::array<int, DataCooker::keyCount> sensorBases{44, 52, 60, 68, 76, 
 
 } // namespace
 
-DataCooker::DataCooker(int keyIndex, QObject *parent, const EngineServices &services)
+DataCooker::DataCooker(int keyIndex, const EngineServices &services, QObject *parent)
     : QObject(parent)
     , m_keyIndex(keyIndex)
     , m_sensorBaseCc(sensorBaseCcFor(keyIndex))
     , m_time(services.time)
-    , m_pedalTracker(new Pedal(this, keyIndex))
-    , m_pressureLatcher(nullptr, services)
-    , m_xLatcher(nullptr, services)
-    , m_yLatcher(nullptr, services)
-    , m_keyTrigger(nullptr, services)
+    , m_pedalTracker(new Pedal(keyIndex, this))
+    , m_pressureLatcher(services)
+    , m_xLatcher(services)
+    , m_yLatcher(services)
+    , m_keyTrigger(services)
 {
     m_y.clock = m_time->createTimer(this);
     m_x.clock = m_time->createTimer(this);

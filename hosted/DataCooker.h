@@ -31,9 +31,7 @@ public:
 
     enum class Axis { X, Y };
 
-    explicit DataCooker(int keyIndex,
-                        QObject *parent = nullptr,
-                        const EngineServices &services = EngineServices::system());
+    DataCooker(int keyIndex, const EngineServices &services, QObject *parent = nullptr);
     ~DataCooker() override;
 
     static int sensorBaseCcFor(int keyIndex);

@@ -21,10 +21,10 @@ int slotOf(int key, int colour)
 
 } // namespace
 
-DisplaySink::DisplaySink(QObject *parent, TimerService &timers)
+DisplaySink::DisplaySink(const EngineServices &services, QObject *parent)
     : QObject(parent)
-    , m_pollClock(timers.createTimer(this))
-    , m_drainClock(timers.createTimer(this))
+    , m_pollClock(services.time->createTimer(this))
+    , m_drainClock(services.time->createTimer(this))
     , m_lastLedList(neverSentList(3))
     , m_lastDisplayList(neverSentList(4))
 {

@@ -34,11 +34,11 @@ int side(NavDataCooker::Direction direction)
 
 } // namespace
 
-NavDataCooker::NavDataCooker(QObject *parent, const EngineServices &services)
+NavDataCooker::NavDataCooker(const EngineServices &services, QObject *parent)
     : QObject(parent)
     , m_time(services.time)
-    , m_northTrigger(nullptr, services)
-    , m_southTrigger(nullptr, services)
+    , m_northTrigger(services)
+    , m_southTrigger(services)
 {
     m_yIncrementClock = m_time->createTimer(this);
     connect(m_yIncrementClock, &EngineTimer::timeout, this, &NavDataCooker::slotTickYIncrementClock,

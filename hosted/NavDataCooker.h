@@ -21,8 +21,7 @@ public:
     static constexpr int pedalCc = 86;
     enum Direction { West, East, North, South, DirectionCount };
 
-    explicit NavDataCooker(QObject *parent = nullptr,
-                           const EngineServices &services = EngineServices::system());
+    explicit NavDataCooker(const EngineServices &services, QObject *parent = nullptr);
     ~NavDataCooker() override;
 
     // "modline" or "program", written by the nav pad whenever its mode is

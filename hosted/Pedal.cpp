@@ -16,7 +16,7 @@ QByteArray linearTableBytes()
 
 } // namespace
 
-Pedal::Pedal(QObject *parent, int keyNumber)
+Pedal::Pedal(int keyNumber, QObject *parent)
     : QObject(parent)
     , m_keyNumber(keyNumber)
 {}

@@ -18,7 +18,7 @@ public:
     static constexpr int deadBand = 2;
     static constexpr int scaleMargin = 4;
 
-    Pedal(QObject *parent, int keyNumber);
+    explicit Pedal(int keyNumber, QObject *parent = nullptr);
 
     QList<quint8> pedalTable() const;
     int tableMin() const;

@@ -7,11 +7,12 @@
 #include "app/MainWindow.h"
 #include "app/MainWindowForm.h"
 #include "app/StyleSheets.h"
+#include "core/EngineServices.h"
+#include "core/ResourcePaths.h"
+#include "core/TimerService.h"
 #include "device/midi/InProcessMidiServices.h"
 #include "device/sysex/SysExCodec.h"
-#include "core/TimerService.h"
 #include "presets/PresetInterface.h"
-#include "core/ResourcePaths.h"
 #include "presets/Setlist.h"
 
 #include "OverlayChecks.h"
@@ -154,7 +155,7 @@ struct Editor
 
     void start()
     {
-        window = std::make_unique<MainWindow>(services, TimerService::system());
+        window = std::make_unique<MainWindow>(services, EngineServices::singleThreaded(clock));
         probe = std::make_unique<MainWindowProbe>(*window);
         window->show();
         settle();
@@ -162,6 +163,8 @@ struct Editor
     void settle(int rounds = 3)
     {
         for (int i = 0; i < rounds; ++i) {
+            // One tick of the device's command queue per round.
+            clock.advance(100);
             services.waitForDeliveries();
             QCoreApplication::processEvents();
             QTest::qWait(5);
@@ -171,6 +174,7 @@ struct Editor
     bool isOnTop(QWidget *box) const { return isBoxOnTop(window->centralWidget(), box); }
 
     Bundle bundle;
+    ManualTimerService clock;
     InProcessMidiServices services;
     SimulatedDevice device{services};
     std::unique_ptr<MainWindow> window;

@@ -1,6 +1,7 @@
+#include "core/EngineServices.h"
+#include "core/TimerService.h"
 #include "device/MidiDeviceManager.h"
 #include "device/sysex/SysExCommands.h"
-#include "core/TimerService.h"
 
 #include "RealThreadTestMain.h"
 #include "SimulatedDevice.h"
@@ -19,7 +20,7 @@ struct Queue
 {
     InProcessMidiServices services;
     ManualTimerService time;
-    MidiDeviceManager manager{services, time};
+    MidiDeviceManager manager{services, EngineServices::singleThreaded(time)};
     SimulatedDevice device{services};
 
     explicit Queue(bool plugged = true)
