@@ -1,6 +1,6 @@
 #include "app/MainMenuBar.h"
 
-#include "app/StyleSheets.h"
+#include "app/AppStyle.h"
 
 #include <QAction>
 #include <QKeySequence>

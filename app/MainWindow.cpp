@@ -1,11 +1,11 @@
 #include "app/MainWindow.h"
 
+#include "app/AppStyle.h"
 #include "app/BoxForms.h"
 #include "app/FirmwareFlow.h"
 #include "app/MainMenuBar.h"
 #include "app/MainWindowForm.h"
 #include "app/OverlayBoxes.h"
-#include "app/StyleSheets.h"
 #include "core/MenuVocabularies.h"
 #include "core/ResourcePaths.h"
 #include "core/SystemNames.h"

@@ -1,6 +1,6 @@
 #include "app/MainWindowForm.h"
 
-#include "app/StyleSheets.h"
+#include "app/AppStyle.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 #include "app/OverlayBoxes.h"
 
+#include "app/AppStyle.h"
 #include "app/BoxForms.h"
 #include "app/MainWindowForm.h"
-#include "app/StyleSheets.h"
 
 #include <QWidget>
 

@@ -3,9 +3,9 @@
 // firmware flow and Send To Trevasko.
 
 #include "app/AppLook.h"
+#include "app/AppStyle.h"
 #include "app/FirmwareFlow.h"
 #include "app/MainWindow.h"
-#include "app/StyleSheets.h"
 #include "core/EngineServices.h"
 #include "core/ResourcePaths.h"
 #include "core/TimerService.h"
