@@ -7,6 +7,8 @@
 
 namespace trevasko {
 
+// What every endpoint name of the device contains.
+inline constexpr QLatin1StringView kDeviceName{"TRCOM"};
 // The device's own port (sensor stream, LEDs, display, system-exclusive).
 inline constexpr QLatin1StringView kDevicePort1Name{"TRCOM Port 1"};
 inline constexpr QLatin1StringView kDevicePort2Name{"TRCOM Port 2"};

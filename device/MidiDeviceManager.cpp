@@ -1,6 +1,7 @@
 #include "device/MidiDeviceManager.h"
 
 #include "core/EngineServices.h"
+#include "core/SystemNames.h"
 #include "device/sysex/SysExCommands.h"
 
 #include <QDebug>
@@ -10,13 +11,14 @@
 
 namespace {
 
-const QString kDeviceName = QStringLiteral("TRCOM");
+using trevasko::kDeviceName;
+using trevasko::kExpanderName;
+using trevasko::kShareName;
+
 const QString kPort1Digit = QStringLiteral("1");
 const QString kPort2Digit = QStringLiteral("2");
-const QString kDevicePort1 = QStringLiteral("TRCOM Port 1");
-const QString kDevicePort2 = QStringLiteral("TRCOM Port 2");
-const QString kShareName = QStringLiteral("Trevasko Share");
-const QString kExpanderName = QStringLiteral("Trevasko Expander");
+const QString kDevicePort1 = trevasko::kDevicePort1Name;
+const QString kDevicePort2 = trevasko::kDevicePort2Name;
 const QString kFirmwareMessageID = QStringLiteral("update firmware");
 
 // A packet list with room for 256 bytes holds at most this much data in one
@@ -216,7 +218,7 @@ void MidiDeviceManager::hosted_slotConnectExternalMidiInputSources()
 void MidiDeviceManager::slotSetMode(const QString &m)
 {
     m_mode = m;
-    const bool hosted = m == QLatin1String("hosted");
+    const bool hosted = m == trevasko::kHostedMode;
     m_hosted = hosted;
     if (hosted) {
         if (!m_shareSource)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/SystemNames.h"
 #include "device/DeviceCommandQueue.h"
 #include "device/SysExAssembler.h"
 #include "device/midi/MidiServices.h"
@@ -17,10 +18,6 @@
 #include <atomic>
 
 struct EngineServices;
-
-// Menu text to endpoint, in the map's ascending text order; menus list the
-// texts in that order.
-using DeviceMenuMap = QMap<QString, MIDIEndpointRef>;
 
 // The system's single link to MIDI: owns the client and ports, finds the
 // device by its endpoints' names, follows plugging and unplugging, builds the
@@ -131,7 +128,7 @@ private:
     MidiServices &m_services;
 
     DeviceCommandQueue *m_commandQueue = nullptr;
-    QString m_mode = QStringLiteral("standalone");
+    QString m_mode = trevasko::kStandaloneMode;
     std::atomic<bool> m_hosted{false};
     MIDIClientRef m_midiClient = 0;
     MIDIPortRef m_deviceInPort = 0;

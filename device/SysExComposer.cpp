@@ -1,17 +1,18 @@
 #include "device/SysExComposer.h"
 
+#include "core/ResourcePaths.h"
+#include "core/SystemNames.h"
 #include "device/sysex/AttributeLanguage.h"
 #include "device/sysex/FirmwareIdentity.h"
 #include "device/sysex/ImageBuilder.h"
 #include "device/sysex/SysExCodec.h"
 #include "device/sysex/SysExConsole.h"
-#include "core/ResourcePaths.h"
 
 #include <QDebug>
 #include <QFile>
 
 namespace {
-const QString kDeviceDestination = QStringLiteral("TRCOM Port 1");
+const QString kDeviceDestination = trevasko::kDevicePort1Name;
 
 using A = StatementAtom;
 

@@ -1,8 +1,9 @@
 #include "hosted/AlphaNumManager.h"
 
+#include "core/SystemNames.h"
 namespace {
 
-const QString kDevicePort = QStringLiteral("TRCOM Port 1");
+const QString kDevicePort = trevasko::kDevicePort1Name;
 
 constexpr quint8 kControlChange = 0xB0;
 constexpr quint8 kFirstCharController = 50;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/EngineServices.h"
+#include "core/SystemNames.h"
 #include "core/TimerService.h"
 #include "device/midi/MidiTypes.h"
 
@@ -15,7 +16,7 @@ class AlphaNumManager : public QObject
 {
     Q_OBJECT
 public:
-    static constexpr int kDisplayChars = 4;
+    static constexpr int kDisplayChars = trevasko::kDisplayChars;
 
     explicit AlphaNumManager(const EngineServices &services, QObject *parent = nullptr);
 

@@ -1,12 +1,13 @@
 #include "hosted/DisplaySink.h"
 
+#include "core/SystemNames.h"
 #include "hosted/LEDManager.h"
 
 #include <cstring>
 
 namespace {
 
-const QString kDevicePort = QStringLiteral("TRCOM Port 1");
+const QString kDevicePort = trevasko::kDevicePort1Name;
 
 QList<MIDIPacket> neverSentList(int packets)
 {
