@@ -26,15 +26,6 @@ void SysexSender::setBytesPerSecond(int rate)
     m_bytesPerSecond = qMax(0, rate);
 }
 
-QList<int> SysexSender::chunkPlan(int length, int chunkSize)
-{
-    chunkSize = qBound(1, chunkSize, MidiServices::kMaxSysexChunk);
-    QList<int> plan;
-    for (int offset = 0; offset < length; offset += chunkSize)
-        plan.append(qMin(chunkSize, length - offset));
-    return plan;
-}
-
 bool SysexSender::submit(MIDISysexSendRequest *request)
 {
     if (!request)

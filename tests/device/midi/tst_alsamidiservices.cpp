@@ -1,7 +1,6 @@
 #include "device/midi/AlsaEventCodec.h"
 #include "device/midi/AlsaMidiServices.h"
 #include "device/midi/MidiStreamParser.h"
-#include "device/midi/SysexSender.h"
 
 #include <QMutex>
 #include <QMutexLocker>
@@ -118,27 +117,6 @@ private slots:
         QCOMPARE(packets[0].length, 256);
         QCOMPARE(packets[1].length, 256);
         QCOMPARE(bytesOf(packets[0]) + bytesOf(packets[1]) + bytesOf(packets[2]), message);
-    }
-
-    void outgoingSysexChunks_data()
-    {
-        QTest::addColumn<int>("length");
-        QTest::addColumn<int>("chunk");
-        QTest::addColumn<QList<int>>("plan");
-        QTest::newRow("query") << 67 << 256 << QList<int>{67};
-        QTest::newRow("exactly one chunk") << 256 << 256 << QList<int>{256};
-        QTest::newRow("one byte over") << 257 << 256 << QList<int>{256, 1};
-        QTest::newRow("chunk limited to 256") << 600 << 1000 << QList<int>{256, 256, 88};
-        QTest::newRow("slowed firmware") << 100 << 32 << QList<int>{32, 32, 32, 4};
-        QTest::newRow("nothing") << 0 << 256 << QList<int>{};
-    }
-
-    void outgoingSysexChunks()
-    {
-        QFETCH(int, length);
-        QFETCH(int, chunk);
-        QFETCH(QList<int>, plan);
-        QCOMPARE(SysexSender::chunkPlan(length, chunk), plan);
     }
 
     void deviceNamesArePresentedAsTheSystemExpects()
