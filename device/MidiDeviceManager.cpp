@@ -32,7 +32,7 @@ bool isDevicePort1(const QString &name)
 
 DeviceCommand command(const unsigned char *bytes)
 {
-    return {bytes, sysex_command_length(bytes)};
+    return {bytes, sysex::sysex_command_length(bytes)};
 }
 
 } // namespace
@@ -127,8 +127,8 @@ bool MidiDeviceManager::connectSource()
     const MIDIEndpointRef source = m_services.source(index);
     m_services.portConnectSource(m_deviceInPort, source, quintptr(source));
     m_queryReplySeen = false;
-    slotSendSysEx(QStringLiteral("deviceQuery"), _fw_query_syx_trevasko, kFirmwareQueryLength,
-                  kDevicePort1);
+    slotSendSysEx(QStringLiteral("deviceQuery"), sysex::_fw_query_syx_trevasko,
+                  sysex::kFirmwareQueryLength, kDevicePort1);
     return true;
 }
 
@@ -258,11 +258,11 @@ void MidiDeviceManager::incomingMidi(const MIDIPacketList &packets)
 
 void MidiDeviceManager::slotProcessSysEx(const QByteArray &sysExMessageByteArray)
 {
-    if (sysExMessageByteArray.size() != kFirmwareReplyLength)
+    if (sysExMessageByteArray.size() != sysex::kFirmwareReplyLength)
         return;
-    const QByteArray marker(reinterpret_cast<const char *>(_fw_query_reply_header),
-                            int(sizeof _fw_query_reply_header));
-    if (sysExMessageByteArray.indexOf(marker) != kFirmwareReplyHeaderIndex)
+    const QByteArray marker(reinterpret_cast<const char *>(sysex::_fw_query_reply_header),
+                            int(sizeof sysex::_fw_query_reply_header));
+    if (sysExMessageByteArray.indexOf(marker) != sysex::kFirmwareReplyHeaderIndex)
         return;
     bool seen = false;
     if (!m_queryReplySeen.compare_exchange_strong(seen, true))
@@ -317,13 +317,14 @@ void MidiDeviceManager::hosted_slotSendPacket(const QString &port, const MIDIPac
 void MidiDeviceManager::slotHostedOnOff(bool onOff)
 {
     if (onOff) {
-        m_commandQueue->replaceWith({command(_fw_scenechange_on_persist),
-                                     command(_fw_nav_standalone_on_persist), command(_fw_tether_on),
-                                     command(_fw_standalone_off), command(_fw_nav_standalone_off)});
+        m_commandQueue->replaceWith(
+            {command(sysex::_fw_scenechange_on_persist),
+             command(sysex::_fw_nav_standalone_on_persist), command(sysex::_fw_tether_on),
+             command(sysex::_fw_standalone_off), command(sysex::_fw_nav_standalone_off)});
     } else {
-        m_commandQueue->replaceWith({command(_fw_tether_off), command(_fw_standalone_on),
-                                     command(_fw_nav_standalone_on_persist),
-                                     command(_fw_nav_standalone_on)});
+        m_commandQueue->replaceWith(
+            {command(sysex::_fw_tether_off), command(sysex::_fw_standalone_on),
+             command(sysex::_fw_nav_standalone_on_persist), command(sysex::_fw_nav_standalone_on)});
     }
 }
 
@@ -331,25 +332,27 @@ void MidiDeviceManager::slotTetherOnOffInStandalone(bool onOff)
 {
     if (onOff) {
         m_commandQueue->setCalibrationState(QStringLiteral("start"));
-        m_commandQueue->replaceWith(
-            {command(_fw_tether_on), command(_fw_nav_tether_on), command(_fw_standalone_off)});
+        m_commandQueue->replaceWith({command(sysex::_fw_tether_on),
+                                     command(sysex::_fw_nav_tether_on),
+                                     command(sysex::_fw_standalone_off)});
         emit signalStartStandaloneCalibration();
     } else {
         m_commandQueue->setCalibrationState(QStringLiteral("stop"));
-        m_commandQueue->replaceWith(
-            {command(_fw_tether_off), command(_fw_nav_tether_off), command(_fw_standalone_on)});
+        m_commandQueue->replaceWith({command(sysex::_fw_tether_off),
+                                     command(sysex::_fw_nav_tether_off),
+                                     command(sysex::_fw_standalone_on)});
     }
 }
 
 void MidiDeviceManager::slotBackLightOnOff(bool onOff)
 {
-    m_commandQueue->append(command(onOff ? _backlight_on : _backlight_off));
+    m_commandQueue->append(command(onOff ? sysex::_backlight_on : sysex::_backlight_off));
 }
 
 void MidiDeviceManager::slotSceneChangeOnOff(bool onOff)
 {
     m_commandQueue->append(
-        command(onOff ? _fw_scenechange_on_persist : _fw_scenechange_off_persist));
+        command(onOff ? sysex::_fw_scenechange_on_persist : sysex::_fw_scenechange_off_persist));
 }
 
 void MidiDeviceManager::slotDrainSysexFIFO()

@@ -11,6 +11,8 @@
 
 class QSaveFile;
 
+namespace sysex {
+
 constexpr int kPresetHeaderSize = 87;
 constexpr int kModlineRecordSize = 21;
 constexpr int kModlinesPerKey = trevasko::kModlineCount;
@@ -66,3 +68,5 @@ ImageContext *trevasko_init();
 // Releases the preset nodes, abandons unfinished debug export files and
 // frees the context. nullptr is fine.
 void trevasko_free(ImageContext *context);
+
+} // namespace sysex

@@ -6,6 +6,8 @@
 
 #include <cstring>
 
+namespace sysex {
+
 namespace {
 // ---- encoder state ----
 unsigned char message[kSysExMessageCapacity];
@@ -484,3 +486,5 @@ bool sx_ignoring()
 {
     return rx_state == SX_HEADER && core_sx_count >= 7;
 }
+
+} // namespace sysex

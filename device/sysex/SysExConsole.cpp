@@ -5,6 +5,8 @@
 #include <string>
 #include <unordered_set>
 
+namespace sysex {
+
 namespace {
 SysExConsoleSink consoleSink = nullptr;
 void *consoleUser = nullptr;
@@ -87,3 +89,5 @@ int outlet_anything(void *, const char *, int count, const Atom *atoms)
     sysex_print("%s\n", line.c_str());
     return 0;
 }
+
+} // namespace sysex

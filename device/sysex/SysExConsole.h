@@ -10,6 +10,8 @@
 
 #include "device/sysex/Atom.h"
 
+namespace sysex {
+
 // printf-style; the text goes to the sink, or to standard output (flushed).
 void sysex_print(const char *format, ...) __attribute__((format(printf, 1, 2)));
 
@@ -24,3 +26,5 @@ const char *add_symbol(const char *text);
 // Prints " %ld" for an integer, " %s" for a symbol, " unknown type[%d]" for
 // anything else, then a line break; outlet and selector are not printed.
 int outlet_anything(void *outlet, const char *selector, int count, const Atom *atoms);
+
+} // namespace sysex

@@ -169,6 +169,8 @@ private:
     MainWindow &w;
 };
 
+using namespace sysex;
+
 namespace {
 
 // A system-exclusive message of the device's format holding one firmware

@@ -9,6 +9,8 @@
 #include <QSignalSpy>
 #include <QTest>
 
+using namespace sysex;
+
 namespace {
 
 QByteArray bytesOf(const unsigned char *message)

@@ -11,6 +11,8 @@
 #include <QTest>
 #include <QTimer>
 
+using namespace sysex;
+
 namespace {
 
 // A well-formed system-exclusive message of the given length.

@@ -14,6 +14,8 @@
 
 #include <cstring>
 
+using namespace sysex;
+
 namespace {
 void discard(const char *, void *)
 {}
