@@ -1,5 +1,6 @@
 #include "device/SysExComposer.h"
 
+#include "core/GuiThread.h"
 #include "core/ResourcePaths.h"
 #include "core/SystemNames.h"
 #include "device/sysex/AttributeLanguage.h"
@@ -184,6 +185,7 @@ QList<AttributeStatement> SysExComposer::composeStatements(const QList<QVariantM
 StandaloneImages SysExComposer::buildImages(const QList<AttributeStatement> &statements,
                                             const QByteArray &exportName)
 {
+    TREVASKO_ASSERT_GUI_THREAD();
     sysex::ImageContext *context = sysex::trevasko_init();
     for (const AttributeStatement &statement : statements) {
         sysex::Atom atoms[sysex::kMaxStatementAtoms + 1];
@@ -271,6 +273,7 @@ void SysExComposer::sendImage(const char *messageID, QByteArray &bytes, const ch
 void SysExComposer::slotComposeAttributeListFromSetlist(QList<QVariantMap> setlist,
                                                         QVariantMap settingsMapGlobal)
 {
+    TREVASKO_ASSERT_GUI_THREAD();
     // The send waits with events running; a second click must not start a
     // composition over the module state the first one is still using.
     if (m_composing) {
@@ -287,6 +290,7 @@ void SysExComposer::slotComposeAttributeListFromSetlist(QList<QVariantMap> setli
 
 void SysExComposer::slotGetEmbeddedVersion()
 {
+    TREVASKO_ASSERT_GUI_THREAD();
     m_embeddedBuild = -1;
     m_embeddedVersion = QStringLiteral("Not Found");
     m_firmwareImage.clear();
@@ -316,6 +320,7 @@ void SysExComposer::slotGetEmbeddedVersion()
 
 void SysExComposer::slotGetConnectedVersion(QByteArray reply)
 {
+    TREVASKO_ASSERT_GUI_THREAD();
     sysex::ImageContext *context = sysex::trevasko_init();
     // Each reply is read on its own, whatever an earlier message left behind.
     sysex::sx_init();
@@ -332,6 +337,7 @@ void SysExComposer::slotGetConnectedVersion(QByteArray reply)
 
 void SysExComposer::slotUpdateFirmware()
 {
+    TREVASKO_ASSERT_GUI_THREAD();
     if (m_firmwareImage.isEmpty()) {
         qDebug() << "WARNING: no firmware file to send.";
         return;

@@ -1,10 +1,11 @@
 #include "hosted/DataCooker.h"
 
+#include "core/GuiThread.h"
+#include "core/TimerService.h"
 #include "hosted/HostedLog.h"
 #include "hosted/LockoutRelay.h"
 #include "hosted/Pedal.h"
 #include "hosted/SaturatedInt.h"
-#include "core/TimerService.h"
 
 namespace {
 
@@ -154,6 +155,7 @@ int DataCooker::gained(int val) const
 
 void DataCooker::slotUpdateVals(int cc, int val)
 {
+    TREVASKO_ASSERT_GUI_THREAD(this);
     const int offset = cc - m_sensorBaseCc;
     if (offset >= 0 && offset < 4) {
         m_sensorValues[offset] = gained(val);

@@ -1,5 +1,7 @@
 #include "device/midi/SysexSender.h"
 
+#include "core/GuiThread.h"
+
 #include <QCoreApplication>
 
 #include <chrono>
@@ -28,6 +30,7 @@ void SysexSender::setBytesPerSecond(int rate)
 
 bool SysexSender::submit(MIDISysexSendRequest *request)
 {
+    TREVASKO_ASSERT_GUI_THREAD(m_context);
     if (!request)
         return false;
     const quint32 length = request->bytesToSend;
@@ -188,6 +191,7 @@ MIDISysexStatus SysexSender::transfer(const Job &job)
 
 void SysexSender::stop()
 {
+    TREVASKO_ASSERT_GUI_THREAD(m_context);
     if (m_stopped)
         return;
     m_stopped = true;
