@@ -2,6 +2,8 @@
 #include "device/midi/AlsaMidiServices.h"
 #include "device/midi/MidiStreamParser.h"
 
+#include "LogCapture.h"
+
 #include <QMutex>
 #include <QMutexLocker>
 #include <QTest>
@@ -19,12 +21,6 @@ MIDIPacket packetOf(const QByteArray &bytes)
 {
     return MIDIPacket::fromBytes(reinterpret_cast<const quint8 *>(bytes.constData()),
                                  int(bytes.size()));
-}
-
-QStringList debugLines;
-void recordDebug(QtMsgType, const QMessageLogContext &, const QString &message)
-{
-    debugLines.append(message);
 }
 
 } // namespace
@@ -155,11 +151,15 @@ private slots:
 
     void withoutSequencerTheWorldIsEmpty()
     {
-        debugLines.clear();
-        const QtMessageHandler previous = qInstallMessageHandler(recordDebug);
-        auto first = std::make_unique<AlsaMidiServices>();
-        auto second = std::make_unique<AlsaMidiServices>();
-        qInstallMessageHandler(previous);
+        QStringList debugLines;
+        std::unique_ptr<AlsaMidiServices> first;
+        std::unique_ptr<AlsaMidiServices> second;
+        {
+            LogCapture log;
+            first = std::make_unique<AlsaMidiServices>();
+            second = std::make_unique<AlsaMidiServices>();
+            debugLines = log.lines();
+        }
         if (first->hasSequencer())
             QSKIP("a sequencer is present");
 

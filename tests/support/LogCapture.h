@@ -1,7 +1,7 @@
 #pragma once
 
-// What the code under test prints, for the hosted tests that check their
-// debug lines. Safe to fill from worker threads.
+// What the code under test prints, for the tests that check their debug
+// lines; the lines are not printed. Safe to fill from worker threads.
 
 #include <QMutex>
 #include <QString>
@@ -40,6 +40,11 @@ public:
     {
         QMutexLocker locker(&m_lock);
         return m_lines;
+    }
+    void clear()
+    {
+        QMutexLocker locker(&m_lock);
+        m_lines.clear();
     }
     QStringList warnings() const
     {
