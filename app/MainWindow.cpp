@@ -272,7 +272,7 @@ void MainWindow::slotSaveAs()
             presetLibrary->savedLibrary.value(presetLibrary->slotGetPresetStringFromInt(n)).toMap();
         taken = saved.value(QStringLiteral("preset_name")).toString() == text;
     }
-    if (text.isEmpty() || text == QLatin1String("[EMPTY]") || taken)
+    if (text.isEmpty() || text == trevasko::kEmptySetlistSlot || taken)
         return;
     emit signalSaveAs(text);
     overlays->close(overlays->saveAsBox());
@@ -288,7 +288,7 @@ void MainWindow::slotUpdatePresets()
     sendingImages = true;
     QList<QVariantMap> presets;
     for (const QString &name : setlist->getSetlistMap()) {
-        if (name == QLatin1String("[EMPTY]"))
+        if (name == trevasko::kEmptySetlistSlot)
             continue;
         const int number =
             ui->presetmenu->findText(name, Qt::MatchExactly | Qt::MatchCaseSensitive);

@@ -17,6 +17,9 @@ inline constexpr QLatin1StringView kExpanderName{"Trevasko Expander"};
 // The program's own virtual MIDI source (hosted mode).
 inline constexpr QLatin1StringView kShareName{"Trevasko Share"};
 
+// What an unused setlist slot holds, and a name no preset may take.
+inline constexpr QLatin1StringView kEmptySetlistSlot{"[EMPTY]"};
+
 inline constexpr QLatin1StringView kHostedMode{"hosted"};
 inline constexpr QLatin1StringView kStandaloneMode{"standalone"};
 

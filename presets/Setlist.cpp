@@ -12,7 +12,7 @@
 #include <QKeyEvent>
 
 namespace {
-const QString emptySlot = QStringLiteral("[EMPTY]");
+const QString emptySlot = trevasko::kEmptySetlistSlot;
 
 int findExactText(const QComboBox *menu, const QString &text)
 {

@@ -43,7 +43,7 @@ QList<QVariantMap> setlistPresets(const QVariantMap &library, const QVariantMap 
     QList<QVariantMap> presets;
     for (int slot = 0; slot < trevasko::kSetlistSlotCount; ++slot) {
         const QString name = setlist.value(QString::number(slot)).toString();
-        if (name.isEmpty() || name == QLatin1String("[EMPTY]"))
+        if (name.isEmpty() || name == trevasko::kEmptySetlistSlot)
             continue;
         QVariantMap found;
         for (auto it = library.cbegin(); it != library.cend(); ++it) {
