@@ -1,6 +1,7 @@
 #include "core/MenuVocabularies.h"
 
 #include "core/SystemNames.h"
+
 namespace {
 
 QStringList keyPressedItems()

@@ -1,6 +1,7 @@
 #include "hosted/AlphaNumManager.h"
 
 #include "core/SystemNames.h"
+
 namespace {
 
 const QString kDevicePort = trevasko::kDevicePort1Name;

@@ -1,6 +1,7 @@
 #include "presets/FactoryPreset.h"
 
 #include "core/SystemNames.h"
+
 namespace {
 
 enum class Level {
