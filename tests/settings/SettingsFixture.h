@@ -22,7 +22,7 @@ struct SettingsFixture
 {
     QTemporaryDir contents;
     ManualTimerService time;
-    EngineServices services{&time, &WorkerHosting::inlineHosting()};
+    EngineServices services = EngineServices::singleThreaded(time);
     std::unique_ptr<Settings> settings;
 
     SettingsFixture()

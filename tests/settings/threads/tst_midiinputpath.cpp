@@ -24,19 +24,19 @@ struct InputPath
 {
     SettingsFixture f;
     InProcessMidiServices services;
-    MidiDeviceManager manager{services, f.time};
+    MidiDeviceManager manager{services, f.services};
     std::array<std::unique_ptr<DataCooker>, 10> keys;
-    NavDataCooker nav{nullptr, f.services};
+    NavDataCooker nav{f.services};
 
     InputPath()
     {
-        QList<DataCooker *> cookers;
-        for (int i = 0; i < 10; ++i) {
-            keys[size_t(i)] = std::make_unique<DataCooker>(i, nullptr, f.services);
-            cookers.append(keys[size_t(i)].get());
-        }
         Settings &s = f.start("hosted");
-        SettingsWiring::connectInputLines(s, &manager, cookers, &nav);
+        for (int i = 0; i < 10; ++i) {
+            keys[size_t(i)] = std::make_unique<DataCooker>(i, f.services);
+            SettingsWiring::connectKeyCooker(s, keys[size_t(i)].get());
+        }
+        SettingsWiring::connectNavCooker(s, &nav);
+        SettingsWiring::connectDeviceManager(s, &manager);
         manager.slotSetMode("hosted");
         settle();
     }

@@ -16,6 +16,8 @@
 #include <array>
 #include <memory>
 
+using namespace sysex;
+
 namespace {
 
 QByteArray bytesOf(const unsigned char *message)
@@ -27,10 +29,10 @@ struct Receivers
 {
     SettingsFixture f;
     InProcessMidiServices services;
-    MidiDeviceManager manager{services, f.time};
+    MidiDeviceManager manager{services, f.services};
     SimulatedDevice device{services};
     std::array<std::unique_ptr<DataCooker>, 10> keys;
-    NavDataCooker nav{nullptr, f.services};
+    NavDataCooker nav{f.services};
 
     explicit Receivers(const QString &mode)
     {
@@ -44,17 +46,17 @@ struct Receivers
                                                 {"nav_east_settings_onthresh", 30},
                                                 {"nav_south_settings_onthresh", 120},
                                                 {"nav_west_settings_onthresh", 120}}}});
-        QList<DataCooker *> cookers;
-        for (int i = 0; i < 10; ++i) {
-            keys[size_t(i)] = std::make_unique<DataCooker>(i, nullptr, f.services);
-            cookers.append(keys[size_t(i)].get());
-        }
+        for (int i = 0; i < 10; ++i)
+            keys[size_t(i)] = std::make_unique<DataCooker>(i, f.services);
         device.setClock([this] { return f.time.elapsedMs(); });
         device.plug();
         settle();
         device.clearRecords();
         Settings &s = f.start(mode);
-        SettingsWiring::connectEngine(s, cookers, &nav, &manager);
+        for (const auto &key : keys)
+            SettingsWiring::connectKeyCooker(s, key.get());
+        SettingsWiring::connectNavCooker(s, &nav);
+        SettingsWiring::connectDeviceManager(s, &manager);
         s.slotEmitAllSettings();
     }
     ~Receivers()
