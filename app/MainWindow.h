@@ -17,6 +17,7 @@ class MidiServices;
 class OverlayBoxes;
 class PresetInterface;
 class Setlist;
+class Settings;
 class SysExComposer;
 class Ui_MainWindow;
 struct EngineServices;
@@ -94,6 +95,7 @@ private:
     MidiDeviceManager *deviceManager = nullptr;
     CopyPasteHandler *clipboard = nullptr;
     MidiParse *sensorParser = nullptr;
+    Settings *settings = nullptr;
     Setlist *setlist = nullptr;
     OverlayBoxes *overlays = nullptr;
     FirmwareFlow *firmware = nullptr;
