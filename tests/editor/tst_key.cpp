@@ -568,6 +568,7 @@ void TestKey::counterRequestsFromTheRows()
                                                              {keyEntry("counter_max"), 3},
                                                              {keyEntry("counter_wrap"), true}}))});
     Key &key = rig.key;
+    key.slotConnectElements(); // once more: no request is counted twice
     QSignalSpy counter(&key, &Key::signalCounterValue);
     rig.log.take();
     for (int i = 0; i < 4; ++i) {
