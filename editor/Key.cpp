@@ -22,8 +22,8 @@ Key::Key(int keyIndex, const EngineServices &services, QWidget *parent)
     , m_keyIndex(keyIndex)
     , m_keyBox(new QWidget(this))
     , m_keyWindow(new QWidget(this))
-    , m_dataCooker(keyIndex, this, services)
-    , m_alphaNumManager(nullptr, *services.time)
+    , m_dataCooker(keyIndex, services, this)
+    , m_alphaNumManager(services)
     , m_runtimeState(m_stateRecall, PresetRuntimeState::Pieces::key(keyIndex))
 {
     setObjectName(QStringLiteral("key%1").arg(keyIndex + 1));

@@ -185,7 +185,7 @@ public:
     LibraryFixture library;
     MidiFormatOutput formatter;
     PacketLog log{formatter};
-    DisplaySink sink{nullptr, time};
+    DisplaySink sink{services};
     QStringList devicePackets;
     QWidget mainWindow;
     Key key{kKey, services, &mainWindow};
