@@ -1,7 +1,10 @@
 #include "core/JsonFile.h"
 
 #include <QDebug>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
 #include <QSaveFile>
 
 #include <cerrno>
@@ -18,6 +21,41 @@ QString syncError(QSaveFile &file)
     if (handle < 0 || ::fdatasync(handle) == 0 || errno == EINVAL || errno == EROFS)
         return QString();
     return QString::fromLocal8Bit(std::strerror(errno));
+}
+
+bool sameContent(const QString &a, const QString &b)
+{
+    QFile first(a);
+    QFile second(b);
+    if (first.size() != second.size() || !first.open(QIODevice::ReadOnly) ||
+        !second.open(QIODevice::ReadOnly))
+        return false;
+    constexpr qint64 chunk = 1 << 20;
+    while (!first.atEnd()) {
+        const QByteArray piece = first.read(chunk);
+        if (piece.isEmpty() || piece != second.read(chunk))
+            return false;
+    }
+    return second.atEnd();
+}
+
+// The copy of path that already holds its content, empty when there is none.
+// Earlier copies may have been removed by hand, so every copy is looked at,
+// not only the unbroken run from the first.
+QString keptCopyOf(const QString &path)
+{
+    const QFileInfo file(path);
+    const QString base = file.fileName() + QStringLiteral(".unreadable");
+    const QRegularExpression copyName(
+        QStringLiteral("^%1(\\.[0-9]+)?$").arg(QRegularExpression::escape(base)));
+    const QDir folder = file.dir();
+    const QStringList names =
+        folder.entryList({base + QLatin1Char('*')}, QDir::Files | QDir::Hidden, QDir::Name);
+    for (const QString &name : names) {
+        if (copyName.match(name).hasMatch() && sameContent(path, folder.filePath(name)))
+            return folder.filePath(name);
+    }
+    return QString();
 }
 
 } // namespace
@@ -50,6 +88,13 @@ JsonFile::WriteResult JsonFile::writeAtomically(const QString &path, const QByte
 
 QString JsonFile::keepUnreadableCopy(const QString &path)
 {
+    const QString kept = keptCopyOf(path);
+    if (!kept.isEmpty()) {
+        qDebug().noquote() << QStringLiteral("WARNING: %1 could not be read; the same content is "
+                                             "already kept in %2, and it starts empty")
+                                  .arg(path, kept);
+        return kept;
+    }
     QString copy = path + QStringLiteral(".unreadable");
     for (int n = 2; QFile::exists(copy); ++n)
         copy = path + QStringLiteral(".unreadable.%1").arg(n);

@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -86,6 +87,7 @@ class TestJsonFile : public QObject
 private slots:
     void failedWriteOnFullFilesystemKeepsOldFile();
     void failedWriteOverFileSizeLimitKeepsOldFile();
+    void unreadableContentIsKeptOnce();
 };
 
 void TestJsonFile::failedWriteOnFullFilesystemKeepsOldFile()
@@ -139,6 +141,39 @@ void TestJsonFile::failedWriteOverFileSizeLimitKeepsOldFile()
         return checkFailedWriteLeavesOldFile(folder, path, old);
     });
     QCOMPARE(status, 0);
+}
+
+void TestJsonFile::unreadableContentIsKeptOnce()
+{
+    // Every re-read of an unreadable file (each mode switch) asks for a copy;
+    // only content not kept yet may take more room.
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("lib.json"));
+    const QString first = path + QStringLiteral(".unreadable");
+    const QString second = path + QStringLiteral(".unreadable.2");
+    const struct
+    {
+        QByteArray content;
+        QString keptIn;
+    } reads[] = {
+        {"first", first},
+        {"first", first},
+        {"second", second},
+        {"first", first},
+        {"second", second},
+        // Same size as "second", different bytes.
+        {"secont", path + QStringLiteral(".unreadable.3")},
+    };
+    for (const auto &read : reads) {
+        writeRaw(path, read.content);
+        QTest::ignoreMessage(QtDebugMsg,
+                             QRegularExpression(QStringLiteral("^WARNING: .*%1")
+                                                    .arg(QRegularExpression::escape(
+                                                        QFileInfo(read.keptIn).fileName()))));
+        QCOMPARE(JsonFile::keepUnreadableCopy(path), read.keptIn);
+        QCOMPARE(contentOf(read.keptIn), read.content);
+    }
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files).size(), 4);
 }
 
 QTEST_GUILESS_MAIN(TestJsonFile)
