@@ -188,8 +188,9 @@ bool PresetInterface::writeLibraryFile(const QString &path, const QVariantMap &m
     if (!serialized) {
         // Writing it anyway would leave a file that no reader accepts.
         qDebug().noquote() << QStringLiteral(
-                                  "WARNING: %1 was not written: the library holds a real that is "
-                                  "not a finite number")
+                                  "WARNING: %1 was not written: the library holds a value no "
+                                  "file can carry (a real that is not a finite number, or "
+                                  "values nested too deep)")
                                   .arg(path);
         return true;
     }
