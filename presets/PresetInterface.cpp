@@ -78,7 +78,7 @@ int PresetInterface::slotGetNumPresetsInJson()
 {
     int count = 0;
     for (auto it = workingLibrary.keyBegin(); it != workingLibrary.keyEnd(); ++it) {
-        if (it->contains(QLatin1String("Preset")))
+        if (isPresetString(*it))
             ++count;
     }
     return std::min(count, int(maxPresets));
@@ -175,6 +175,7 @@ void PresetInterface::slotReadJSON()
     file.close();
     if (parsed && content.metaType().id() == QMetaType::QVariantMap) {
         savedLibrary = content.toMap();
+        closeNumberingGaps();
     } else if (bytesRead > 0) {
         JsonFile::keepUnreadableCopy(libraryPath);
     }

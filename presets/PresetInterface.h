@@ -80,8 +80,9 @@ public slots:
     // "Preset_00%1" below 10 (negative numbers too), "Preset_0%1" below 100,
     // "Preset_%1" below 1000, a null text from 1000 on.
     QString slotGetPresetStringFromInt(int n);
-    // The number of working library keys containing "Preset", at most
-    // maxPresets.
+    // The number of preset strings among the working library's keys, at most
+    // maxPresets. Other keys, even those containing "Preset", are carried
+    // along untouched and never taken for a preset.
     int slotGetNumPresetsInJson();
     void slotSetMode(QString newMode);
 
@@ -126,6 +127,13 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
+    // Whether key is a preset string ("Preset_" and three digits).
+    static bool isPresetString(const QString &key);
+    // Renumbers the presets of the saved library densely from 0 in their
+    // order when a hand-edited file skips numbers, since every operation
+    // that adds or removes presets numbers them by their count.
+    void closeNumberingGaps();
+
     // Writes map to path; false when the file could not be opened.
     bool writeLibraryFile(const QString &path, const QVariantMap &map);
 
