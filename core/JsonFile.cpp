@@ -63,8 +63,12 @@ QString keptCopyOf(const QString &path)
 JsonFile::WriteResult JsonFile::writeAtomically(const QString &path, const QByteArray &data)
 {
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
+    if (!file.open(QIODevice::WriteOnly)) {
+        qDebug().noquote()
+            << QStringLiteral("WARNING: could not open %1 for writing (%2); nothing was written")
+                   .arg(path, file.errorString());
         return WriteResult::OpenFailed;
+    }
     // A small write waits in the device's buffer until commit(), which would
     // drop the error of that last flush (a full disk) and put an empty or cut
     // file in place of the old one: flush and sync first, so that every

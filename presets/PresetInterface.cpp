@@ -182,7 +182,8 @@ void PresetInterface::slotReadJSON()
     workingLibrary = savedLibrary;
 }
 
-bool PresetInterface::writeLibraryFile(const QString &path, const QVariantMap &map)
+JsonFile::WriteResult PresetInterface::writeLibraryFile(const QString &path,
+                                                        const QVariantMap &map)
 {
     bool serialized = false;
     const QByteArray text = jsonSerializer.serialize(map, &serialized);
@@ -193,21 +194,28 @@ bool PresetInterface::writeLibraryFile(const QString &path, const QVariantMap &m
                                   "file can carry (a real that is not a finite number, or "
                                   "values nested too deep)")
                                   .arg(path);
-        return true;
+        return JsonFile::WriteResult::WriteFailed;
     }
-    return JsonFile::writeAtomically(path, text) != JsonFile::WriteResult::OpenFailed;
+    return JsonFile::writeAtomically(path, text);
 }
 
-void PresetInterface::slotWriteJSON(QVariantMap jsonMap)
+bool PresetInterface::writeLibrary(const QVariantMap &map)
 {
     if (!unreadableLibraryPath.isEmpty() && libraryPath == unreadableLibraryPath) {
         qDebug().noquote() << QStringLiteral(
                                   "WARNING: %1 could not be read, so it is not written over")
                                   .arg(libraryPath);
-        return;
+        return false;
     }
-    if (!writeLibraryFile(libraryPath, jsonMap))
+    const JsonFile::WriteResult result = writeLibraryFile(libraryPath, map);
+    if (result == JsonFile::WriteResult::OpenFailed)
         qDebug() << "Trevasko Advanced Editor JSON Not Found";
+    return result == JsonFile::WriteResult::Written;
+}
+
+void PresetInterface::slotWriteJSON(QVariantMap jsonMap)
+{
+    writeLibrary(jsonMap);
 }
 
 void PresetInterface::slotConstructDefaultStandaloneMap()
@@ -236,7 +244,7 @@ void PresetInterface::writeDefualtJSON()
         libraryPath = QString::fromLatin1(m.path);
         for (int n = 0; n < 10; ++n)
             savedLibrary.insert(slotGetPresetStringFromInt(n), defaultPresetMap);
-        if (!writeLibraryFile(libraryPath, savedLibrary))
+        if (writeLibraryFile(libraryPath, savedLibrary) == JsonFile::WriteResult::OpenFailed)
             qDebug()
                 << QStringLiteral("Trevasko Advanced Editor JSON Not Found: %1").arg(libraryPath);
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/JsonFile.h"
 #include "core/JsonReader.h"
 #include "core/JsonWriter.h"
 #include "presets/PresetTypes.h"
@@ -134,8 +135,11 @@ private:
     // that adds or removes presets numbers them by their count.
     void closeNumberingGaps();
 
-    // Writes map to path; false when the file could not be opened.
-    bool writeLibraryFile(const QString &path, const QVariantMap &map);
+    // Writes map to path; a map no file can carry is reported and written
+    // nowhere (WriteFailed).
+    JsonFile::WriteResult writeLibraryFile(const QString &path, const QVariantMap &map);
+    // What slotWriteJSON does; true when the library file now holds map.
+    bool writeLibrary(const QVariantMap &map);
 
     PresetFileChooser *fileChooser = nullptr;
     // A library file that exists but could not be opened for reading. It is

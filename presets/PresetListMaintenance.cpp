@@ -133,10 +133,18 @@ void PresetInterface::slotSavePreset()
     if (!hasCurrentPreset("Save"))
         return;
     const QString presetString = slotGetPresetStringFromInt(currentPreset);
+    const QVariant previous = savedLibrary.value(presetString);
     savedLibrary.insert(presetString, workingLibrary.value(presetString).toMap());
     qDebug() << "update with this preset" << currentPreset;
+    // The saved copy is what the file holds: a save that did not reach the
+    // file leaves the preset as unsaved as it was, and SAVE shows it.
+    if (!writeLibrary(savedLibrary)) {
+        savedLibrary.insert(presetString, previous);
+        qDebug().noquote() << QStringLiteral("WARNING: Save: preset %1 was not saved; its edits "
+                                             "stay unsaved")
+                                  .arg(currentPreset);
+    }
     slotCheckSaveState();
-    slotWriteJSON(savedLibrary);
     slotPopulatePresetLists();
 }
 

@@ -87,6 +87,14 @@ private slots:
         QVERIFY(f.isDirty());
     }
 
+    void failedExportIsReported()
+    {
+        LibraryFixture f(standalone, LibraryFixture::smallLibrary(1));
+        MessageLog log;
+        exportAs(f, QStringLiteral("no/such/folder/Lead.trevaskopreset"));
+        QCOMPARE(log.count(QStringLiteral("WARNING: ")), 1);
+    }
+
     void exportWithoutCurrentPresetAsksNothing()
     {
         LibraryFixture f(standalone);

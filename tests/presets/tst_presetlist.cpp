@@ -2,6 +2,7 @@
 
 #include "presets/CopyPasteHandler.h"
 
+#include <QFileInfo>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -49,6 +50,23 @@ private slots:
         QCOMPARE(f.working(2).value(QStringLiteral("value")).toInt(), 20);
         f.select(2);
         QVERIFY(f.isDirty());
+    }
+
+    void failedSaveKeepsThePresetDirty()
+    {
+        LibraryFixture f(QStringLiteral("standalone"), LibraryFixture::smallLibrary(2));
+        f.select(1);
+        f.library.slotStoreValue(QStringLiteral("value"), 10, -1);
+        // The folder went away: nothing can be written there.
+        QVERIFY(QDir(QFileInfo(f.library.libraryPath).path()).removeRecursively());
+        QSignalSpy dirty(&f.library, &PresetInterface::signalPresetDirty);
+        MessageLog log;
+        f.library.slotSavePreset();
+        QCOMPARE(dirty.count(), 1);
+        QCOMPARE(dirty.at(0).at(0).toBool(), true);
+        QCOMPARE(f.saved(1).value(QStringLiteral("value")).toInt(), 1);
+        QVERIFY(f.isDirty());
+        QVERIFY(log.count(QStringLiteral("WARNING: ")) > 0);
     }
 
     void saveAsMovesTheEditsToTheNewPreset()

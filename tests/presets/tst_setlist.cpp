@@ -294,6 +294,17 @@ private slots:
         QCOMPARE(readFile(hostedPath()), fileFor({}));
     }
 
+    void failedWriteIsReported()
+    {
+        Setlist setlist;
+        QComboBox presetMenu;
+        fillPresetMenu(presetMenu, {QStringLiteral("A")});
+        applyMode(setlist, presetMenu, QStringLiteral("standalone"));
+        QVERIFY(QDir(presetsDir).removeRecursively());
+        QTest::ignoreMessage(QtDebugMsg, QRegularExpression(QStringLiteral("^WARNING: .*setlist")));
+        menuOf(setlist, 1)->setCurrentIndex(1);
+    }
+
     void menuChoiceChecksBoxAndWrites()
     {
         Setlist setlist;
