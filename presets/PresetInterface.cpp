@@ -1,10 +1,10 @@
 #include "presets/PresetInterface.h"
 
-#include "presets/FactoryPreset.h"
 #include "core/JsonFile.h"
 #include "core/ParallelParts.h"
-#include "presets/PresetValues.h"
 #include "core/ResourcePaths.h"
+#include "presets/FactoryPreset.h"
+#include "presets/PresetValues.h"
 
 #include <QDebug>
 #include <QFile>
@@ -161,8 +161,10 @@ void PresetInterface::slotReadJSON()
         file.exists() ? file.open(QIODevice::ReadOnly) : file.open(QIODevice::ReadWrite);
     if (!opened) {
         qDebug() << "WARNNG: Trevasko Advanced Editor JSON Not Found";
-        if (file.exists())
+        const bool exists = file.exists();
+        if (exists)
             unreadableLibraryPath = libraryPath;
+        emit signalLibraryReadable(!exists);
         return;
     }
     unreadableLibraryPath.clear();
@@ -173,17 +175,21 @@ void PresetInterface::slotReadJSON()
     qint64 bytesRead = 0;
     const QVariant content = jsonParser.read(file, &parsed, &bytesRead);
     file.close();
+    bool readable = true;
     if (parsed && content.metaType().id() == QMetaType::QVariantMap) {
         savedLibrary = content.toMap();
         closeNumberingGaps();
     } else if (bytesRead > 0) {
-        JsonFile::keepUnreadableCopy(libraryPath);
+        readable = false;
+        // Without a copy aside the file is the user's only copy.
+        if (JsonFile::keepUnreadableCopy(libraryPath).isEmpty())
+            unreadableLibraryPath = libraryPath;
     }
     workingLibrary = savedLibrary;
+    emit signalLibraryReadable(readable);
 }
 
-JsonFile::WriteResult PresetInterface::writeLibraryFile(const QString &path,
-                                                        const QVariantMap &map)
+JsonFile::WriteResult PresetInterface::writeLibraryFile(const QString &path, const QVariantMap &map)
 {
     bool serialized = false;
     const QByteArray text = jsonSerializer.serialize(map, &serialized);

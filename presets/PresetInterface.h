@@ -62,6 +62,11 @@ signals:
     void signalAddRemovePreset();
     void signalPresetDirty(bool dirty);
     void signalPresetMenu(int goToPresetNum);
+    // After every read: false when the library file exists but could not be
+    // read (it could not be opened, or was kept aside and the library starts
+    // empty). The mode's setlist names presets of that file and is then held
+    // as it is.
+    void signalLibraryReadable(bool readable);
 
 public slots:
     // Stores value under name in the working preset of presetNum (-1: the
@@ -142,8 +147,9 @@ private:
     bool writeLibrary(const QVariantMap &map);
 
     PresetFileChooser *fileChooser = nullptr;
-    // A library file that exists but could not be opened for reading. It is
-    // never written over: what is in memory is not its content, and an
-    // atomic write would replace it where the old read-write open failed.
+    // A library file that exists but could not be read and has no copy
+    // aside (it could not be opened, or the copy failed). It is never
+    // written over: what is in memory is not its content, and an atomic
+    // write would replace it where the old read-write open failed.
     QString unreadableLibraryPath;
 };
