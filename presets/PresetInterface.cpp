@@ -3,6 +3,7 @@
 #include "core/JsonFile.h"
 #include "core/ParallelParts.h"
 #include "core/ResourcePaths.h"
+#include "core/SystemNames.h"
 #include "presets/FactoryPreset.h"
 #include "presets/PresetValues.h"
 
@@ -148,8 +149,8 @@ void PresetInterface::slotPopulateSetlistMenus()
 void PresetInterface::slotUpdateJSONPath()
 {
     libraryPath = ResourcePaths::presetsDir() +
-                  (mode == QLatin1String("hosted") ? QStringLiteral("hosted_trevaskoadvanced.json")
-                                                   : QStringLiteral("trevaskoadvanced.json"));
+                  (mode == trevasko::kHostedMode ? QStringLiteral("hosted_trevaskoadvanced.json")
+                                                 : QStringLiteral("trevaskoadvanced.json"));
 }
 
 void PresetInterface::slotReadJSON()

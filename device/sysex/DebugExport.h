@@ -11,6 +11,8 @@
 
 #include <QByteArray>
 
+namespace sysex {
+
 struct ImageContext;
 
 constexpr int kDebugExportMaxPath = 199;
@@ -38,3 +40,5 @@ bool download_name_valid(const char *name);
 // long or taken by something other than a regular file); empty when nothing
 // stands in its way. For callers that must not go on without the export.
 QByteArray download_refusal(const char *name);
+
+} // namespace sysex

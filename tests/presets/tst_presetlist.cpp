@@ -60,13 +60,13 @@ private slots:
         // The folder went away: nothing can be written there.
         QVERIFY(QDir(QFileInfo(f.library.libraryPath).path()).removeRecursively());
         QSignalSpy dirty(&f.library, &PresetInterface::signalPresetDirty);
-        MessageLog log;
+        LogCapture log;
         f.library.slotSavePreset();
         QCOMPARE(dirty.count(), 1);
         QCOMPARE(dirty.at(0).at(0).toBool(), true);
         QCOMPARE(f.saved(1).value(QStringLiteral("value")).toInt(), 1);
         QVERIFY(f.isDirty());
-        QVERIFY(log.count(QStringLiteral("WARNING: ")) > 0);
+        QVERIFY(log.countStartingWith(QStringLiteral("WARNING: ")) > 0);
     }
 
     void saveAsMovesTheEditsToTheNewPreset()
@@ -186,11 +186,11 @@ private slots:
         f.library.currentPreset = current;
         QSignalSpy added(&f.library, &PresetInterface::signalAddRemovePreset);
         QSignalSpy recalled(&f.library, &PresetInterface::signalRecallPreset);
-        MessageLog log;
+        LogCapture log;
         f.library.slotSavePreset();
         f.library.slotRevertPreset();
         f.library.slotSavePresetAs(QStringLiteral("New"));
-        QCOMPARE(log.count(QStringLiteral("WARNING: ")), 3);
+        QCOMPARE(log.countStartingWith(QStringLiteral("WARNING: ")), 3);
         QCOMPARE(f.library.workingLibrary.size(), 2);
         QCOMPARE(f.library.savedLibrary.size(), 2);
         QCOMPARE(f.file(), fileBefore);
@@ -221,7 +221,7 @@ private slots:
         const QVariantMap content{
             {LibraryFixture::presetString(0), LibraryFixture::smallPreset(0)},
             {LibraryFixture::presetString(2), LibraryFixture::smallPreset(2)}};
-        MessageLog log;
+        LogCapture log;
         LibraryFixture f(QStringLiteral("standalone"), content);
         CopyPasteHandler clipboard(&f.library);
         clipboard.slotSetMode(QStringLiteral("standalone"));
@@ -265,9 +265,9 @@ private slots:
     void saveAsOnAnEmptyLibraryIsRefused()
     {
         LibraryFixture f(QStringLiteral("standalone"));
-        MessageLog log;
+        LogCapture log;
         f.library.slotSavePresetAs(QStringLiteral("New"));
-        QCOMPARE(log.count(QStringLiteral("WARNING: ")), 1);
+        QCOMPARE(log.countStartingWith(QStringLiteral("WARNING: ")), 1);
         QVERIFY(f.library.workingLibrary.isEmpty());
         QVERIFY(f.library.savedLibrary.isEmpty());
     }
@@ -278,9 +278,9 @@ private slots:
                          LibraryFixture::smallLibrary(PresetInterface::maxPresets));
         f.select(999);
         QSignalSpy added(&f.library, &PresetInterface::signalAddRemovePreset);
-        MessageLog log;
+        LogCapture log;
         f.library.slotSavePresetAs(QStringLiteral("One too many"));
-        QCOMPARE(log.count(QStringLiteral("WARNING: ")), 1);
+        QCOMPARE(log.countStartingWith(QStringLiteral("WARNING: ")), 1);
         QCOMPARE(added.count(), 0);
         QCOMPARE(f.library.workingLibrary.size(), PresetInterface::maxPresets);
         QVERIFY(!f.library.workingLibrary.contains(QString()));

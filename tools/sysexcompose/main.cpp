@@ -10,8 +10,10 @@
 // export from being written stops the tool before anything is built, with
 // the reason on standard error and exit status 2.
 
-#include "core/JsonReader.h"
 #include "device/SysExComposer.h"
+
+#include "core/JsonReader.h"
+#include "core/SystemNames.h"
 #include "device/sysex/DebugExport.h"
 
 #include <QCoreApplication>
@@ -42,9 +44,9 @@ QVariantMap readMap(const QString &path, QTextStream &err, bool *ok)
 QList<QVariantMap> setlistPresets(const QVariantMap &library, const QVariantMap &setlist)
 {
     QList<QVariantMap> presets;
-    for (int slot = 0; slot < 16; ++slot) {
+    for (int slot = 0; slot < trevasko::kSetlistSlotCount; ++slot) {
         const QString name = setlist.value(QString::number(slot)).toString();
-        if (name.isEmpty() || name == QLatin1String("[EMPTY]"))
+        if (name.isEmpty() || name == trevasko::kEmptySetlistSlot)
             continue;
         QVariantMap found;
         for (auto it = library.cbegin(); it != library.cend(); ++it) {
@@ -73,7 +75,7 @@ int main(int argc, char *argv[])
     // The export is the point of the tool: without it there is nothing to
     // show for a run.
     const QByteArray name = args[4].toUtf8();
-    const QByteArray refusal = download_refusal(name.constData());
+    const QByteArray refusal = sysex::download_refusal(name.constData());
     if (!refusal.isEmpty()) {
         err << "sysexcompose: " << refusal << '\n';
         return 2;
