@@ -11,6 +11,8 @@ public:
     // The families the style sheets name, and what stands in for them.
     static const char *const kSheetSansFamily;
     static const char *const kSheetMonoFamily;
+    static const char *const kSheetSmallFamily;
     static const char *const kInstalledSansFamily;
     static const char *const kInstalledMonoFamily;
+    static const char *const kInstalledSmallFamily;
 };
