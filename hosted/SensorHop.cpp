@@ -73,12 +73,12 @@ void SensorHop::reportMerging(const SensorQueue::Batch &batch)
     // again once a batch fits the queue.
     const bool merging = batch.merged > 0;
     if (merging && !m_merging) {
-        qDebug().noquote()
-            << QStringLiteral("WARNING: sensor updates came faster than the GUI thread took "
-                              "them: %1 queued at most, %2 older values dropped, the newest of "
-                              "each controller kept")
-                   .arg(m_queue.capacity())
-                   .arg(batch.dropped);
+        qDebug().noquote() << QStringLiteral(
+                                  "WARNING: sensor updates came faster than the GUI thread took "
+                                  "them: %1 queued at most, %2 older values dropped, the newest of "
+                                  "each controller kept")
+                                  .arg(m_queue.capacity())
+                                  .arg(batch.dropped);
     }
     m_merging = merging;
 }

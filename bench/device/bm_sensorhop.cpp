@@ -176,8 +176,8 @@ public:
                 case Arrival::Spread:
                     for (int i = 0; i < kControllersPerFrame; ++i) {
                         // Sleeping is too coarse for 22 us steps: spin.
-                        const auto due = frameStart + std::chrono::microseconds(
-                                                          i * 1000 / kControllersPerFrame);
+                        const auto due =
+                            frameStart + std::chrono::microseconds(i * 1000 / kControllersPerFrame);
                         while (Clock::now() < due) {
                         }
                         // Latency counts from the frame's last controller.

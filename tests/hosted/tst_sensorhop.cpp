@@ -42,8 +42,9 @@ struct Listener
 {
     explicit Listener(SensorHop &hop)
     {
-        QObject::connect(&hop, &SensorHop::signalUpdateSensor, &context,
-                         [this](int cc, int value) { heard.push_back({quint8(cc), quint8(value)}); });
+        QObject::connect(&hop, &SensorHop::signalUpdateSensor, &context, [this](int cc, int value) {
+            heard.push_back({quint8(cc), quint8(value)});
+        });
     }
     QObject context;
     Updates heard;
@@ -90,8 +91,8 @@ private slots:
         // A release after the queue filled up still arrives: no key stays down.
         QTest::newRow("release") << Updates{{44, 90}, {44, 91}, {44, 92}, {44, 93},
                                             {44, 60}, {44, 20}, {44, 0}}
-                                 << Updates{{44, 90}, {44, 91}, {44, 92}, {44, 93}, {44, 0}}
-                                 << 3 << 2;
+                                 << Updates{{44, 90}, {44, 91}, {44, 92}, {44, 93}, {44, 0}} << 3
+                                 << 2;
     }
 
     void aFullQueueMergesKeepingTheNewestValueOfEachController()
