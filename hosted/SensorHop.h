@@ -32,7 +32,7 @@ public:
     // GUI thread. Totals since construction.
     struct Counts
     {
-        quint64 batches = 0; // wake-ups handled
+        quint64 batches = 0; // one per wake-up, and one more after a nested drain
         quint64 delivered = 0;
         quint64 dropped = 0;
     };
