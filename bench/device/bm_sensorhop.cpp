@@ -22,6 +22,7 @@
 // controller for comparison.
 
 #include "core/EngineServices.h"
+#include "core/SystemNames.h"
 #include "core/TimerService.h"
 #include "device/MidiDeviceManager.h"
 #include "device/MidiParse.h"
@@ -98,6 +99,7 @@ class InputRoad
 {
 public:
     enum class Hop { Batched, PerController };
+    enum class Arrival { Flood, Frame, Spread };
 
     explicit InputRoad(Hop hop)
     {
@@ -123,8 +125,8 @@ public:
         }
 
         m_manager->slotSetMode(QStringLiteral("hosted"));
-        m_midi.addExternalDestination(QStringLiteral("TRCOM Port 1"), {});
-        m_source = m_midi.addExternalSource(QStringLiteral("TRCOM Port 1"));
+        m_midi.addExternalDestination(trevasko::kDevicePort1Name, {});
+        m_source = m_midi.addExternalSource(trevasko::kDevicePort1Name);
         settle();
     }
 
@@ -136,8 +138,6 @@ public:
 
     // Sends `frames` frames from a feeder thread and runs the GUI thread's
     // event loop until every controller has reached the cookers.
-    enum class Arrival { Flood, Frame, Spread };
-
     void run(benchmark::State &state, int frames, Arrival arrival)
     {
         m_delivered = 0;
