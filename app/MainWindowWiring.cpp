@@ -54,6 +54,10 @@ void MainWindow::slotConnectInterfaces()
     connect(ui->opensetlist, &QPushButton::clicked, setlist, &Setlist::slotShowSetlist);
     connect(presetLibrary, &PresetInterface::signalPopulateSetlistMenus, setlist,
             &Setlist::slotPopulateSetlistMenus);
+    // The setlist names the presets of the library file; while that cannot
+    // be read, the setlist file is kept as it is.
+    connect(presetLibrary, &PresetInterface::signalLibraryReadable, setlist,
+            &Setlist::slotSetLibraryReadable);
     connect(deviceManager, &MidiDeviceManager::signalProcessFwQueryReply, composer,
             &SysExComposer::slotGetConnectedVersion);
     connect(composer, &SysExComposer::signalSendBuildNums, this, &MainWindow::slotReceiveVersions);
@@ -117,8 +121,8 @@ void MainWindow::connectMenuBar()
             [this] { overlays->open(overlays->firmwareUpdateBox()); });
     connect(firmware, &FirmwareFlow::signalUpdateAvailable, bar->updateFirmware(),
             &QAction::setEnabled);
-    connect(firmware, &FirmwareFlow::signalUpdating, bar,
-            [bar](bool updating) { bar->setEnabled(!updating); });
+    connect(firmware, &FirmwareFlow::signalUpdating, bar, &MainMenuBar::slotTransferring);
+    connect(overlays, &OverlayBoxes::signalAnyOpen, bar, &MainMenuBar::slotBoxOpen);
 
     connect(bar->about(), &QAction::triggered, this,
             [this] { overlays->open(overlays->aboutBox()); });
