@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/ScrollEventFilter.h"
+#include "core/SystemNames.h"
 #include "device/midi/MidiTypes.h"
 
 #include <QMainWindow>
@@ -8,8 +9,11 @@
 #include <QStringList>
 #include <QVariantMap>
 
+#include <array>
+
 class CopyPasteHandler;
 class FirmwareFlow;
+class Key;
 class MainMenuBar;
 class MidiDeviceManager;
 class MidiParse;
@@ -86,6 +90,11 @@ public slots:
 private:
     // The rest of the wiring, in MainWindowWiring.cpp with slotConnectInterfaces.
     void connectOverlayBoxes();
+    // The library's recall, stores and dirty checks, deletions and the key
+    // selection of the ten keys and their rows.
+    void connectKeyRecalls();
+    void connectKeyStores();
+    void connectKeySelection();
     void connectMenuBar();
     void takeAwayContextMenusAndFocusRects();
     void installScrollFilter();
@@ -100,6 +109,8 @@ private:
     OverlayBoxes *overlays = nullptr;
     FirmwareFlow *firmware = nullptr;
     MainMenuBar *mainMenuBar = nullptr;
+    // By key index; their boxes sit on the form.
+    std::array<Key *, trevasko::kKeyCount> keys{};
     ScrollEventFilter scrollFilter;
     QString currentMode;
 
