@@ -17,6 +17,7 @@
 #include "presets/CopyPasteHandler.h"
 #include "presets/PresetInterface.h"
 #include "presets/Setlist.h"
+#include "settings/Settings.h"
 
 #include <QAbstractSpinBox>
 #include <QApplication>
@@ -69,6 +70,8 @@ MainWindow::MainWindow(MidiServices &midi, const EngineServices &services, QWidg
 
     firmware = new FirmwareFlow(*composer, *overlays, this);
 
+    // Its tool window is the settings window; it reads no file yet.
+    settings = new Settings(services, this);
     setlist = new Setlist(this);
     // A holder of the setlist's tool window, never shown itself.
     setlist->hide();
@@ -78,12 +81,17 @@ MainWindow::MainWindow(MidiServices &midi, const EngineServices &services, QWidg
         key->slotConnectElements();
     slotInitMenuBar();
 
+    settings->slotReadSettings();
+    settings->slotConnectElements();
+    settings->slotRecallSettings();
+
     slotSetMode();
     slotSetPresetMenu(0);
 
     deviceManager->connectSource();
     // Whatever the mode: the device starts streaming for the editor.
     deviceManager->slotHostedOnOff(true);
+    settings->slotLoadTableOnStartup();
 
     takeAwayContextMenusAndFocusRects();
     installScrollFilter();
@@ -118,6 +126,7 @@ void MainWindow::slotSetMode()
     currentMode =
         ui->mode->isChecked() ? QString(trevasko::kHostedMode) : QString(trevasko::kStandaloneMode);
 
+    settings->slotSetMode(currentMode);
     const bool hosted = currentMode == trevasko::kHostedMode;
     for (Key *key : keys) {
         key->slotSetMode(currentMode);
@@ -158,6 +167,9 @@ void MainWindow::slotSetMode()
         for (Key *key : keys)
             key->hosted_slotInitStateStore(presetNames);
     }
+
+    // Last: the engine and the device hear every setting for the new mode.
+    settings->slotEmitAllSettings();
 }
 
 void MainWindow::slotPopulateDeviceMenus(QMap<QString, MIDIEndpointRef> externalDevices)
@@ -339,9 +351,7 @@ void MainWindow::slotUpdatePresets()
             ui->presetmenu->findText(name, Qt::MatchExactly | Qt::MatchCaseSensitive);
         presets.append(presetLibrary->getPresetMap(number));
     }
-    // The settings image is built from the settings document; until the
-    // settings object is part of the window its defaults stand.
-    composer->slotComposeAttributeListFromSetlist(presets, QVariantMap());
+    composer->slotComposeAttributeListFromSetlist(presets, settings->settingsDocument());
     sendingImages = false;
 }
 

@@ -21,6 +21,7 @@ class MidiServices;
 class OverlayBoxes;
 class PresetInterface;
 class Setlist;
+class Settings;
 class SysExComposer;
 class Ui_MainWindow;
 struct EngineServices;
@@ -103,6 +104,7 @@ private:
     MidiDeviceManager *deviceManager = nullptr;
     CopyPasteHandler *clipboard = nullptr;
     MidiParse *sensorParser = nullptr;
+    Settings *settings = nullptr;
     Setlist *setlist = nullptr;
     OverlayBoxes *overlays = nullptr;
     FirmwareFlow *firmware = nullptr;

@@ -1,7 +1,7 @@
 // How the window's objects talk to each other: every connection between the
 // device link, the protocol composer, the preset library, the setlist, the
-// clipboard, the menus, the overlay boxes and the form is made here, once,
-// at start-up.
+// clipboard, the settings, the menus, the overlay boxes and the form is made
+// here, once, at start-up.
 
 #include "app/BoxForms.h"
 #include "app/FirmwareFlow.h"
@@ -17,6 +17,8 @@
 #include "presets/CopyPasteHandler.h"
 #include "presets/PresetInterface.h"
 #include "presets/Setlist.h"
+#include "settings/Settings.h"
+#include "settings/SettingsWiring.h"
 
 void MainWindow::slotConnectInterfaces()
 {
@@ -71,6 +73,11 @@ void MainWindow::slotConnectInterfaces()
     connect(deviceManager, &MidiDeviceManager::signalFwTransferFailed, firmware,
             &FirmwareFlow::slotTransferFailed);
     connect(ui->update, &QToolButton::clicked, this, &MainWindow::slotUpdatePresets);
+
+    // The settings: backlight and scene changing to the device, the external
+    // MIDI input to the input lines, and the settings window.
+    SettingsWiring::connectDeviceManager(*settings, deviceManager);
+    connect(ui->opensettings, &QPushButton::clicked, settings, &Settings::slotOpenSettings);
     // Same thread, so each emission returns once the message has been sent.
     connect(composer, &SysExComposer::signalSendSysEx, deviceManager,
             &MidiDeviceManager::slotSendSysEx);

@@ -5,6 +5,7 @@
 #include "core/SystemNames.h"
 #include "device/sysex/SysExCommands.h"
 
+#include <QCoreApplication>
 #include <QDebug>
 #include <QEventLoop>
 #include <QMutexLocker>
@@ -453,6 +454,13 @@ bool MidiDeviceManager::slotSendSysEx(const QString &messageID,
     // Completion arrives as an event on this thread, so nothing can finish
     // between the start above and the loop below.
     while (!call->request.complete && !gaveUp) {
+        // Reached from a posted event (a plug notification, say), the loop
+        // below would not deliver the events posted before that one began:
+        // the completion of a send already in flight may be among them, and
+        // this send waits for that one.
+        QCoreApplication::sendPostedEvents();
+        if (call->request.complete || gaveUp)
+            break;
         if (loop.exec() != 0 || (!call->request.complete && !gaveUp)) {
             // Leaving early (the application quits) would free the request
             // under the layer's feet: keep handling events until it is done.

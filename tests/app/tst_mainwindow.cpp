@@ -7,8 +7,10 @@
 #include "app/FirmwareFlow.h"
 #include "app/MainWindow.h"
 #include "core/EngineServices.h"
+#include "core/JsonWriter.h"
 #include "core/ResourcePaths.h"
 #include "core/TimerService.h"
+#include "device/SysExComposer.h"
 #include "device/midi/InProcessMidiServices.h"
 #include "device/sysex/SysExCodec.h"
 #include "editor/Key.h"
@@ -16,6 +18,7 @@
 #include "editor/StyleSheets.h"
 #include "presets/PresetInterface.h"
 #include "presets/Setlist.h"
+#include "settings/Settings.h"
 
 #include "OverlayChecks.h"
 #include "SimulatedDevice.h"
@@ -31,6 +34,7 @@
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -1040,6 +1044,55 @@ private slots:
             QCOMPARE(quint8(image.bytes.front()), quint8(0xF0));
             QCOMPARE(quint8(image.bytes.back()), quint8(0xF7));
         }
+    }
+
+    void theSettingsButtonOpensTheSettingsWindow()
+    {
+        Editor editor;
+        editor.start();
+        auto *settings = editor.window->findChild<Settings *>();
+        QVERIFY(settings);
+        QVERIFY(settings->isHidden());
+        QVERIFY(!settings->settingsWindowWidget()->isVisible());
+        QTest::mouseClick(editor.window->findChild<QPushButton *>(QStringLiteral("opensettings")),
+                          Qt::LeftButton);
+        QVERIFY(settings->settingsWindowWidget()->isVisible());
+        // The last pass of the start-up reached the settings window too.
+        QCOMPARE(settings->form().keySettings[0][0]->contextMenuPolicy(), Qt::NoContextMenu);
+        QCOMPARE(settings->currentMode(), QStringLiteral("hosted"));
+    }
+
+    void sendToTrevaskoSendsTheSettingsDocument()
+    {
+        Editor editor;
+        const QVariantMap document{{"Global", QVariantMap{{"backlighting_enable", false},
+                                                          {"global_gain", 2.0},
+                                                          {"key1_settings_onthresh", 40}}},
+                                   {"Other", 1}};
+        QFile file(editor.bundle.presetsPath("settings.json"));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(JsonWriter().serialize(document));
+        file.close();
+        editor.device.setQueryReply(identityPacket(kBuild, kVersion));
+        editor.start();
+        editor.device.plug();
+        editor.settle();
+        editor.device.clearRecords();
+        auto *slot2 = editor.window->findChild<QComboBox *>(QStringLiteral("setlistmenu2"));
+        QVERIFY(slot2);
+        slot2->setCurrentIndex(4); // preset 3
+
+        editor.window->slotUpdatePresets();
+        editor.settle();
+        const QList<SimulatedDevice::Message> images = editor.device.images();
+        QCOMPARE(images.size(), 2);
+        const QList<QVariantMap> presets{editor.probe->library().getPresetMap(3)};
+        const QByteArray expected =
+            SysExComposer::buildImages(SysExComposer::composeStatements(presets, document))
+                .settings;
+        QCOMPARE(images.at(1).bytes, expected);
+        QVERIFY(expected !=
+                SysExComposer::buildImages(SysExComposer::composeStatements(presets, {})).settings);
     }
 };
 

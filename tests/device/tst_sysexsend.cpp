@@ -245,6 +245,39 @@ private slots:
         QVERIFY(!s.manager.isSysExBusy());
     }
 
+    // A send made from a posted event waits for the one in flight, whose
+    // completion was posted behind that event: the wait must still see it.
+    // A bare destination stands in for the device, so that the completion is
+    // the only event posted meanwhile.
+    void aSendFromAnEventQueuedBeforeTheCompletionStillEnds()
+    {
+        InProcessMidiServices services;
+        ManualTimerService time;
+        MidiDeviceManager manager{services, EngineServices::singleThreaded(time)};
+        QAtomicInt bytes = 0;
+        services.addExternalDestination("TRCOM Port 1",
+                                        [&](const MIDIPacket &p) { bytes += p.length; });
+        services.waitForDeliveries();
+        QCoreApplication::processEvents();
+        const QByteArray first = image(100, 0x01);
+        const QByteArray second = image(50, 0x02);
+        const auto send = [&](const char *id, const QByteArray &message) {
+            return manager.slotSendSysEx(id, data(message), int(message.size()), "TRCOM Port 1");
+        };
+        bool firstSent = false;
+        bool secondSent = false;
+        QObject context;
+        QMetaObject::invokeMethod(
+            &context, [&] { firstSent = send("first", first); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            &context, [&] { secondSent = send("second", second); }, Qt::QueuedConnection);
+        QCoreApplication::processEvents();
+        QVERIFY(firstSent);
+        QVERIFY(secondSent);
+        services.waitForDeliveries();
+        QCOMPARE(bytes.loadRelaxed(), 150);
+    }
+
     void commandsWaitUntilATransferHasCompleted()
     {
         Sender s;

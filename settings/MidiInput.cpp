@@ -1,0 +1,75 @@
+#include "settings/MidiInput.h"
+
+#include "core/SystemNames.h"
+
+#include <QMutexLocker>
+
+#include <optional>
+
+namespace {
+
+// The value a message gives the line, if it matches.
+std::optional<int> matchedValue(const MidiInput::Params &p, const quint8 *bytes, int length)
+{
+    if (length < 1)
+        return std::nullopt;
+    const int status = bytes[0];
+    const int channelBits = p.channel - 1;
+    if (p.messageType.contains(QLatin1String("CC"))) {
+        if (length >= 3 && status == 0xB0 + channelBits && bytes[1] == p.number)
+            return bytes[2];
+        return std::nullopt;
+    }
+    if (p.messageType.contains(QLatin1String("Note"))) {
+        const int kind = status & 0xF0;
+        if (kind != 0x80 && kind != 0x90)
+            return std::nullopt;
+        if (length >= 3 && status == kind + channelBits && bytes[1] == p.number)
+            return bytes[2];
+        return std::nullopt;
+    }
+    if (p.messageType.contains(QLatin1String("Program Change"))) {
+        if (length >= 2 && status == 0xC0 + channelBits)
+            return bytes[1];
+        return std::nullopt;
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+MidiInput::MidiInput(QObject *parent)
+    : QObject(parent)
+{}
+
+void MidiInput::setParams(const Params &params)
+{
+    QMutexLocker locker(&m_lock);
+    m_params = params;
+}
+
+MidiInput::Params MidiInput::params() const
+{
+    QMutexLocker locker(&m_lock);
+    return m_params;
+}
+
+QString MidiInput::menuNameOf(const QString &deviceName)
+{
+    if (deviceName.contains(QLatin1String("TRCOM")) && deviceName.contains(QLatin1Char('2')))
+        return trevasko::kExpanderName;
+    return deviceName;
+}
+
+void MidiInput::slotReceiveInput(const MIDIPacket *packet, const QString &deviceName)
+{
+    if (!packet)
+        return;
+    const Params p = params();
+    if (!p.enabled || menuNameOf(deviceName) != p.device)
+        return;
+    const std::optional<int> value =
+        matchedValue(p, packet->data.data(), qMin(int(packet->length), MIDIPacket::kMaxData));
+    if (value)
+        emit signalSendInputToModlines(*value, m_instance);
+}

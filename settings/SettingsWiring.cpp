@@ -1,0 +1,70 @@
+#include "settings/SettingsWiring.h"
+
+#include "device/MidiDeviceManager.h"
+#include "hosted/DataCooker.h"
+#include "hosted/NavDataCooker.h"
+#include "settings/Settings.h"
+
+void SettingsWiring::connectKeyCooker(Settings &settings, DataCooker *cooker)
+{
+    Settings *s = &settings;
+    QObject::connect(s, &Settings::signalSetKeyOnThresh, cooker, &DataCooker::slotSetOnThresh);
+    QObject::connect(s, &Settings::signalSetKeyOffThresh, cooker, &DataCooker::slotSetOffThresh);
+    QObject::connect(s, &Settings::signalSetKeyYDeadZone, cooker, &DataCooker::slotSetYDeadZone);
+    QObject::connect(s, &Settings::signalSetKeyXDeadZone, cooker, &DataCooker::slotSetXDeadZone);
+    QObject::connect(s, &Settings::signalSetKeyYAccel, cooker, &DataCooker::slotSetYAccel);
+    QObject::connect(s, &Settings::signalSetKeyXAccel, cooker, &DataCooker::slotSetXAccel);
+    QObject::connect(s, &Settings::signalSetSensorResponse, cooker,
+                     &DataCooker::slotSetSensorResponse);
+    QObject::connect(s, &Settings::signalSetKeySafetyMode, cooker,
+                     &DataCooker::slotSetKeySafetyMode);
+    QObject::connect(s, &Settings::signalSetGlobalGain, cooker, &DataCooker::slotSetGlobalGain);
+    for (int i = 0; i < Settings::inputLineCount; ++i) {
+        QObject::connect(&settings.inputLine(i), &MidiInput::signalSendInputToModlines, cooker,
+                         &DataCooker::slotReceiveMidiInput);
+    }
+}
+
+void SettingsWiring::connectNavCooker(Settings &settings, NavDataCooker *cooker)
+{
+    Settings *s = &settings;
+    QObject::connect(s, &Settings::signalSetGlobalGain, cooker, &NavDataCooker::slotSetGlobalGain);
+    QObject::connect(s, &Settings::signalSetNavNorthOnThresh, cooker,
+                     &NavDataCooker::slotSetOnThreshN);
+    QObject::connect(s, &Settings::signalSetNavNorthOffThresh, cooker,
+                     &NavDataCooker::slotSetOffThreshN);
+    QObject::connect(s, &Settings::signalSetNavSouthOnThresh, cooker,
+                     &NavDataCooker::slotSetOnThreshS);
+    QObject::connect(s, &Settings::signalSetNavSouthOffThresh, cooker,
+                     &NavDataCooker::slotSetOffThreshS);
+    QObject::connect(s, &Settings::signalSetNavEastOnThresh, cooker,
+                     &NavDataCooker::slotSetOnThreshE);
+    QObject::connect(s, &Settings::signalSetNavEastOffThresh, cooker,
+                     &NavDataCooker::slotSetOffThreshE);
+    QObject::connect(s, &Settings::signalSetNavWestOnThresh, cooker,
+                     &NavDataCooker::slotSetOnThreshW);
+    QObject::connect(s, &Settings::signalSetNavWestOffThresh, cooker,
+                     &NavDataCooker::slotSetOffThreshW);
+    for (int i = 0; i < Settings::inputLineCount; ++i) {
+        QObject::connect(&settings.inputLine(i), &MidiInput::signalSendInputToModlines, cooker,
+                         &NavDataCooker::slotReceiveMidiInput);
+    }
+}
+
+void SettingsWiring::connectDeviceManager(Settings &settings, MidiDeviceManager *deviceManager)
+{
+    Settings *s = &settings;
+    QObject::connect(s, &Settings::signalSetSceneChanging, deviceManager,
+                     &MidiDeviceManager::slotSceneChangeOnOff);
+    QObject::connect(s, &Settings::signalSetBacklight, deviceManager,
+                     &MidiDeviceManager::slotBackLightOnOff);
+    // The packet lives only while the signal runs: the lines test it right
+    // there, on the receive thread.
+    for (int i = 0; i < Settings::inputLineCount; ++i) {
+        QObject::connect(deviceManager, &MidiDeviceManager::hosted_signalParseMidiInputPacket,
+                         &settings.inputLine(i), &MidiInput::slotReceiveInput,
+                         Qt::DirectConnection);
+    }
+    QObject::connect(deviceManager, &MidiDeviceManager::hosted_signalMidiInputSourceMenus, s,
+                     &Settings::slotPopulateInputMenus);
+}

@@ -1,0 +1,31 @@
+#pragma once
+
+class DataCooker;
+class MidiDeviceManager;
+class NavDataCooker;
+class Settings;
+
+// The connections between the settings object and the engine that the main
+// window makes once at start-up. A signal reaches its receivers in the
+// order they were connected, so the key cookers are connected in key order
+// and then the nav cooker: every receiver then hears a setting in the order
+// the settings are sent.
+class SettingsWiring
+{
+public:
+    // Thresholds, dead zones, accelerations, gain, sensor response and key
+    // safety to one key cooker, and the values of the eight MIDI input lines
+    // (queued onto the cooker's thread).
+    static void connectKeyCooker(Settings &settings, DataCooker *cooker);
+
+    // Gain and the four directions' thresholds to the nav cooker, and the
+    // values of the eight MIDI input lines. The nav pad's Y increment speed
+    // stays unconnected: the nav cooker's clock takes an interval, not a
+    // speed.
+    static void connectNavCooker(Settings &settings, NavDataCooker *cooker);
+
+    // Backlight and scene changing to the device's command queue; the
+    // external packets to every input line directly, on the MIDI receive
+    // thread; the input sources to the lines' device menus.
+    static void connectDeviceManager(Settings &settings, MidiDeviceManager *deviceManager);
+};

@@ -1,0 +1,119 @@
+// An external MIDI source, a second endpoint of the in-process MIDI world,
+// drives a key's and the nav pad's source "MIDI A": the packet crosses the
+// receive thread, the device manager and the input line, and takes one
+// queued hop onto the cookers' thread.
+
+#include "SettingsFixture.h"
+#include "ThreadTestMain.h"
+
+#include "SimulatedDevice.h"
+#include "device/MidiDeviceManager.h"
+#include "hosted/DataCooker.h"
+#include "hosted/NavDataCooker.h"
+#include "settings/SettingsWiring.h"
+
+#include <QComboBox>
+#include <QSignalSpy>
+
+#include <array>
+#include <memory>
+
+namespace {
+
+struct InputPath
+{
+    SettingsFixture f;
+    InProcessMidiServices services;
+    MidiDeviceManager manager{services, f.services};
+    std::array<std::unique_ptr<DataCooker>, 10> keys;
+    NavDataCooker nav{f.services};
+
+    InputPath()
+    {
+        Settings &s = f.start("hosted");
+        for (int i = 0; i < 10; ++i) {
+            keys[size_t(i)] = std::make_unique<DataCooker>(i, f.services);
+            SettingsWiring::connectKeyCooker(s, keys[size_t(i)].get());
+        }
+        SettingsWiring::connectNavCooker(s, &nav);
+        SettingsWiring::connectDeviceManager(s, &manager);
+        manager.slotSetMode("hosted");
+        settle();
+    }
+    void settle()
+    {
+        for (int i = 0; i < 3; ++i) {
+            services.waitForDeliveries();
+            QCoreApplication::processEvents();
+        }
+    }
+    // The user sets a row up; the line takes it at the end of the save
+    // countdown.
+    void setUpRow(int line, const QString &device, int channel, const QString &type, int number)
+    {
+        Ui_settingsForm::MidiRow &row = f.form().midiRows[line];
+        if (!row.enable->isChecked())
+            row.enable->click();
+        row.device->setCurrentIndex(row.device->findText(device));
+        row.channel->setValue(channel);
+        row.messagetype->setCurrentIndex(row.messagetype->findText(type));
+        row.number->setValue(number);
+        f.time.advance(501);
+    }
+};
+
+} // namespace
+
+class MidiInputPathTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void anExternalControlChangeReachesMidiA()
+    {
+        InputPath p;
+        const MIDIEndpointRef synth = p.services.addExternalSource("Other Synth");
+        p.settle();
+        QComboBox *menu = p.f.form().midiRows[0].device;
+        QVERIFY(menu->findText("Other Synth") >= 0);
+        QVERIFY(!p.f.settings->isSavePending()); // the refill stored nothing
+
+        p.setUpRow(0, "Other Synth", 1, "CC", 7);
+        p.keys[4]->slotSetSource("MIDI A", 2);
+        p.nav.setModlineMode("modline");
+        p.nav.slotSetSource("MIDI A", 0);
+        QSignalSpy key(p.keys[4].get(), &DataCooker::signalTransformSource);
+        QSignalSpy nav(&p.nav, &NavDataCooker::signalTransformSource);
+
+        p.services.injectFromSource(synth, QByteArray("\xB1\x07\x10", 3)); // channel 2
+        p.services.injectFromSource(synth, QByteArray("\xB0\x07\x64", 3));
+        p.settle();
+        QCOMPARE(key.size(), 1);
+        QCOMPARE(key.at(0), (QVariantList{100, 2, QStringLiteral("MIDI A")}));
+        QCOMPARE(nav.size(), 1);
+        QCOMPARE(nav.at(0), (QVariantList{100, 0, QStringLiteral("MIDI A")}));
+        QCOMPARE(p.f.form().midiRows[0].inputvalue->value(), 100);
+    }
+
+    void theDevicesSecondPortIsTheExpander()
+    {
+        InputPath p;
+        SimulatedDevice device{p.services};
+        device.plug();
+        p.settle();
+        QVERIFY(p.f.form().midiRows[1].device->findText("Trevasko Expander") >= 0);
+        p.setUpRow(1, "Trevasko Expander", 1, "Note", 60);
+        p.keys[0]->slotSetSource("MIDI B", 5);
+        QSignalSpy key(p.keys[0].get(), &DataCooker::signalTransformSource);
+        device.sendBytes(QByteArray("\x90\x3C\x5A", 3), 2);
+        device.sendBytes(QByteArray("\x90\x3C\x5A", 3), 1); // port 1 is never an input
+        p.settle();
+        QCOMPARE(key.size(), 1);
+        QCOMPARE(key.at(0), (QVariantList{90, 5, QStringLiteral("MIDI B")}));
+        device.unplug();
+        p.settle();
+    }
+};
+
+SETTINGS_THREAD_TEST_MAIN(MidiInputPathTest)
+#include "tst_midiinputpath.moc"

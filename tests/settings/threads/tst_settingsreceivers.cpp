@@ -1,0 +1,147 @@
+// The settings reach the real receivers, wired as the main window wires
+// them: the key cookers keep only their own key's values, the nav cooker
+// each direction's, and the device manager sends scene changing (standalone
+// only) and the backlight to the device in this order.
+
+#include "SettingsFixture.h"
+#include "ThreadTestMain.h"
+
+#include "SimulatedDevice.h"
+#include "device/MidiDeviceManager.h"
+#include "device/sysex/SysExCommands.h"
+#include "hosted/DataCooker.h"
+#include "hosted/NavDataCooker.h"
+#include "settings/SettingsWiring.h"
+
+#include <array>
+#include <memory>
+
+using namespace sysex;
+
+namespace {
+
+QByteArray bytesOf(const unsigned char *message)
+{
+    return QByteArray(reinterpret_cast<const char *>(message), sysex_command_length(message));
+}
+
+struct Receivers
+{
+    SettingsFixture f;
+    InProcessMidiServices services;
+    MidiDeviceManager manager{services, f.services};
+    SimulatedDevice device{services};
+    std::array<std::unique_ptr<DataCooker>, 10> keys;
+    NavDataCooker nav{f.services};
+
+    explicit Receivers(const QString &mode)
+    {
+        f.writeDocument({{"Global", QVariantMap{{"key10_settings_xaccel", 127},
+                                                {"key1_settings_xaccel", 64},
+                                                {"adjacentkeymode", true},
+                                                {"global_gain", 2.0},
+                                                {"backlighting_enable", true},
+                                                {"scenechange_enable", true},
+                                                {"nav_north_settings_onthresh", 30},
+                                                {"nav_east_settings_onthresh", 30},
+                                                {"nav_south_settings_onthresh", 120},
+                                                {"nav_west_settings_onthresh", 120}}}});
+        for (int i = 0; i < 10; ++i)
+            keys[size_t(i)] = std::make_unique<DataCooker>(i, f.services);
+        device.setClock([this] { return f.time.elapsedMs(); });
+        device.plug();
+        settle();
+        device.clearRecords();
+        Settings &s = f.start(mode);
+        for (const auto &key : keys)
+            SettingsWiring::connectKeyCooker(s, key.get());
+        SettingsWiring::connectNavCooker(s, &nav);
+        SettingsWiring::connectDeviceManager(s, &manager);
+        s.slotEmitAllSettings();
+    }
+    ~Receivers()
+    {
+        device.unplug();
+        settle();
+    }
+    void settle()
+    {
+        for (int i = 0; i < 3; ++i) {
+            services.waitForDeliveries();
+            QCoreApplication::processEvents();
+        }
+    }
+    void advance(int ms)
+    {
+        for (int i = 0; i < ms; ++i) {
+            f.time.advance(1);
+            settle();
+        }
+    }
+    QList<QByteArray> commands() const
+    {
+        QList<QByteArray> out;
+        for (const SimulatedDevice::Message &m : device.commands())
+            out.append(m.bytes);
+        return out;
+    }
+};
+
+} // namespace
+
+class SettingsReceiversTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void eachCookerKeepsItsOwnKeysValues()
+    {
+        Receivers r("hosted");
+        // Key index 9 takes key number 10's speed, key index 0 key 1's.
+        QCOMPARE(r.keys[9]->incrementInterval(DataCooker::Axis::X), 0);
+        QCOMPARE(r.keys[0]->incrementInterval(DataCooker::Axis::X), 25);
+        QCOMPARE(r.keys[5]->incrementInterval(DataCooker::Axis::X), 50);
+        for (const auto &key : r.keys)
+            QCOMPARE(key->keySafetyMode(), 1);
+        // Gain 2.0, highest sensor.
+        DataCooker &key3 = *r.keys[2];
+        key3.slotUpdateVals(key3.sensorBaseCc(), 30);
+        QCOMPARE(key3.pressureRaw(), 60);
+    }
+
+    void theNavCookerTakesEachDirectionsThresholds()
+    {
+        Receivers r("hosted");
+        r.f.settings->form().global_gain_slider->setValue(100);
+        r.f.settings->slotEmitAllSettings();
+        for (int d :
+             {NavDataCooker::North, NavDataCooker::South, NavDataCooker::East, NavDataCooker::West})
+            r.nav.slotUpdateVals(NavDataCooker::sensorBaseCc + d, 90);
+        QVERIFY(r.nav.isDown(NavDataCooker::North));
+        QVERIFY(r.nav.isDown(NavDataCooker::East));
+        QVERIFY(!r.nav.isDown(NavDataCooker::South));
+        QVERIFY(!r.nav.isDown(NavDataCooker::West));
+    }
+
+    void theDeviceHearsSceneChangingOnlyInStandalone_data()
+    {
+        QTest::addColumn<QString>("mode");
+        QTest::addColumn<QList<QByteArray>>("expected");
+        QTest::newRow("hosted") << "hosted" << QList<QByteArray>{bytesOf(_backlight_on)};
+        QTest::newRow("standalone")
+            << "standalone"
+            << QList<QByteArray>{bytesOf(_fw_scenechange_on_persist), bytesOf(_backlight_on)};
+    }
+    void theDeviceHearsSceneChangingOnlyInStandalone()
+    {
+        QFETCH(QString, mode);
+        QFETCH(QList<QByteArray>, expected);
+        Receivers r(mode);
+        // The start-up recall ran before the wiring and reached nobody.
+        r.advance(1000);
+        QCOMPARE(r.commands(), expected);
+    }
+};
+
+SETTINGS_THREAD_TEST_MAIN(SettingsReceiversTest)
+#include "tst_settingsreceivers.moc"

@@ -1,0 +1,106 @@
+// Matching of one MIDI input line: source, channel, message type and number,
+// the value each message gives, and packets too short to hold a message.
+
+#include "settings/MidiInput.h"
+
+#include <QSignalSpy>
+#include <QTest>
+
+namespace {
+
+using Bytes = QList<int>;
+
+MIDIPacket packetOf(const Bytes &bytes)
+{
+    QList<quint8> data;
+    for (int b : bytes)
+        data.append(quint8(b));
+    return MIDIPacket::fromBytes(data.constData(), int(data.size()));
+}
+
+} // namespace
+
+class MidiInputTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void matching_data()
+    {
+        QTest::addColumn<QString>("type");
+        QTest::addColumn<int>("channel");
+        QTest::addColumn<int>("number");
+        QTest::addColumn<QString>("source");
+        QTest::addColumn<Bytes>("bytes");
+        QTest::addColumn<int>("value"); // -1: nothing
+
+        const QString synth = "Synth";
+        QTest::newRow("cc") << "CC" << 1 << 7 << synth << Bytes{0xB0, 7, 100} << 100;
+        QTest::newRow("cc other channel") << "CC" << 1 << 7 << synth << Bytes{0xB1, 7, 100} << -1;
+        QTest::newRow("cc other controller")
+            << "CC" << 1 << 7 << synth << Bytes{0xB0, 8, 100} << -1;
+        QTest::newRow("cc channel 16") << "CC" << 16 << 0 << synth << Bytes{0xBF, 0, 5} << 5;
+        QTest::newRow("only the first message")
+            << "CC" << 1 << 7 << synth << Bytes{0xB0, 8, 1, 0xB0, 7, 2} << -1;
+        QTest::newRow("note on") << "Note" << 1 << 60 << synth << Bytes{0x90, 60, 90} << 90;
+        QTest::newRow("note on velocity 0")
+            << "Note" << 1 << 60 << synth << Bytes{0x90, 60, 0} << 0;
+        QTest::newRow("note off") << "Note" << 1 << 60 << synth << Bytes{0x80, 60, 64} << 64;
+        QTest::newRow("other note") << "Note" << 1 << 60 << synth << Bytes{0x90, 61, 90} << -1;
+        QTest::newRow("note other channel")
+            << "Note" << 2 << 60 << synth << Bytes{0x90, 60, 90} << -1;
+        QTest::newRow("cc is no note") << "Note" << 1 << 60 << synth << Bytes{0xB0, 60, 90} << -1;
+        QTest::newRow("program") << "Program Change" << 3 << 99 << synth << Bytes{0xC2, 12} << 12;
+        QTest::newRow("program other channel")
+            << "Program Change" << 3 << 0 << synth << Bytes{0xC0, 12} << -1;
+        QTest::newRow("no type") << "" << 1 << 7 << synth << Bytes{0xB0, 7, 100} << -1;
+        QTest::newRow("other source") << "CC" << 1 << 7 << "synth" << Bytes{0xB0, 7, 100} << -1;
+        QTest::newRow("device port 2 is the expander")
+            << "CC" << 1 << 7 << "TRCOM Port 2" << Bytes{0xB0, 7, 100} << 100;
+        // Whole messages only.
+        QTest::newRow("cc cut short") << "CC" << 1 << 7 << synth << Bytes{0xB0, 7} << -1;
+        QTest::newRow("note cut short") << "Note" << 1 << 60 << synth << Bytes{0x90, 60} << -1;
+        QTest::newRow("program cut short")
+            << "Program Change" << 1 << 0 << synth << Bytes{0xC0} << -1;
+        QTest::newRow("empty") << "Program Change" << 1 << 0 << synth << Bytes{} << -1;
+    }
+    void matching()
+    {
+        QFETCH(QString, type);
+        QFETCH(int, channel);
+        QFETCH(int, number);
+        QFETCH(QString, source);
+        QFETCH(Bytes, bytes);
+        QFETCH(int, value);
+
+        MidiInput line;
+        line.setInstance("C");
+        const QString device = source.startsWith("TRCOM") ? QStringLiteral("Trevasko Expander")
+                                                          : QStringLiteral("Synth");
+        line.setParams({true, device, channel, type, number});
+        QSignalSpy sent(&line, &MidiInput::signalSendInputToModlines);
+        const MIDIPacket packet = packetOf(bytes);
+        line.slotReceiveInput(&packet, source);
+        if (value < 0) {
+            QCOMPARE(sent.size(), 0);
+        } else {
+            QCOMPARE(sent.size(), 1);
+            QCOMPARE(sent.at(0).at(0).toInt(), value);
+            QCOMPARE(sent.at(0).at(1).toString(), QStringLiteral("C"));
+        }
+    }
+
+    void aNewOrDisabledLineMatchesNothing()
+    {
+        MidiInput line;
+        QSignalSpy sent(&line, &MidiInput::signalSendInputToModlines);
+        const MIDIPacket packet = packetOf({0xB0, 7, 100});
+        line.slotReceiveInput(&packet, QString());
+        line.setParams({false, "Synth", 1, "CC", 7});
+        line.slotReceiveInput(&packet, "Synth");
+        QCOMPARE(sent.size(), 0);
+    }
+};
+
+QTEST_GUILESS_MAIN(MidiInputTest)
+#include "tst_midiinput.moc"
