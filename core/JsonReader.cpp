@@ -47,6 +47,74 @@ struct TextHash
     size_t operator()(std::string_view text) const { return std::hash<std::string_view>()(text); }
 };
 
+// Texts in library files hold control characters other than the five with
+// short escapes as they are, which JSON does not allow in strings. A text the
+// parser refuses for them alone is the same text with each of them escaped:
+// only those inside strings are, one right after a backslash stays as it is,
+// and NUL stays too, so what is invalid for any other reason stays invalid.
+// Empty when the text has no such character.
+simdjson::padded_string withRawControlsEscaped(const char *data, size_t size)
+{
+    auto isRawControl = [](unsigned char byte) { return byte >= 0x01 && byte < 0x20; };
+    size_t controls = 0;
+    bool inString = false;
+    for (size_t i = 0; i < size; ++i) {
+        const auto byte = static_cast<unsigned char>(data[i]);
+        if (!inString)
+            inString = byte == '"';
+        else if (byte == '\\')
+            ++i;
+        else if (byte == '"')
+            inString = false;
+        else if (isRawControl(byte))
+            ++controls;
+    }
+    if (controls == 0)
+        return simdjson::padded_string();
+    // "\u00XX" in place of one byte.
+    simdjson::padded_string escaped(size + 5 * controls);
+    char *out = escaped.data();
+    inString = false;
+    for (size_t i = 0; i < size; ++i) {
+        const auto byte = static_cast<unsigned char>(data[i]);
+        if (inString && isRawControl(byte)) {
+            static const char hex[] = "0123456789abcdef";
+            const char escape[] = {'\\', 'u', '0', '0', hex[byte >> 4], hex[byte & 0xf]};
+            out = std::copy(std::begin(escape), std::end(escape), out);
+            continue;
+        }
+        *out++ = char(byte);
+        if (!inString) {
+            inString = byte == '"';
+        } else if (byte == '\\') {
+            if (i + 1 < size)
+                *out++ = data[++i];
+        } else if (byte == '"') {
+            inString = false;
+        }
+    }
+    return escaped;
+}
+
+// Parses text, and once more with its raw control characters escaped when
+// they were all the parser refused.
+simdjson::error_code parseAllowingRawControls(simdjson::dom::parser &parser,
+                                              const char *data,
+                                              size_t size,
+                                              size_t capacity,
+                                              simdjson::dom::element &element)
+{
+    const simdjson::padded_string_view view(data, size, capacity);
+    const simdjson::error_code error = parser.parse(view).get(element);
+    if (error != simdjson::UNESCAPED_CHARS)
+        return error;
+    const simdjson::padded_string escaped = withRawControlsEscaped(data, size);
+    if (escaped.size() == 0)
+        return error;
+    // The parser keeps its own copies of the strings: escaped may go.
+    return parser.parse(escaped).get(element);
+}
+
 // Turns parsed values into QVariants. Keeps its own copies of the texts it
 // has seen, so one converter can serve many parses of one parser, whose
 // buffers each parse overwrites.
@@ -187,8 +255,8 @@ public:
 private:
     bool parse(size_t begin, size_t end, simdjson::dom::element &element)
     {
-        const simdjson::padded_string_view view(data + begin, end - begin, capacity - begin);
-        return parser.parse(view).get(element) == simdjson::SUCCESS;
+        return parseAllowingRawControls(parser, data + begin, end - begin, capacity - begin,
+                                        element) == simdjson::SUCCESS;
     }
 
     bool readName(const JsonMemberScanner::Member &member, QString &name)
@@ -274,8 +342,7 @@ bool readWhole(const char *data, size_t size, size_t capacity, QVariant &result)
     // large library's size) and are released as soon as the text is read.
     simdjson::dom::parser parser;
     simdjson::dom::element root;
-    const simdjson::padded_string_view view(data, size, capacity);
-    if (parser.parse(view).get(root) != simdjson::SUCCESS)
+    if (parseAllowingRawControls(parser, data, size, capacity, root) != simdjson::SUCCESS)
         return false;
     result = Converter().value(root);
     return true;
@@ -348,6 +415,14 @@ private:
 QVariant
 JsonReader::parsePadded(const char *data, qsizetype size, qsizetype capacity, bool *ok) const
 {
+    // A byte-order mark is no part of the text; some editors put one first.
+    static constexpr char byteOrderMark[] = "\xef\xbb\xbf";
+    constexpr qsizetype markSize = sizeof byteOrderMark - 1;
+    if (size >= markSize && std::memcmp(data, byteOrderMark, markSize) == 0) {
+        data += markSize;
+        size -= markSize;
+        capacity -= markSize;
+    }
     QVariant result;
     const bool parsed = readByMembers(data, size_t(size), size_t(capacity), result) ||
                         readWhole(data, size_t(size), size_t(capacity), result);

@@ -13,6 +13,9 @@ class QIODevice;
 // - true/false are bools, strings QStrings, null an invalid QVariant;
 // - objects are QVariantMaps (the last of repeated member names wins), arrays
 //   QVariantLists.
+// Beyond strict JSON, as library files have them: strings may hold the control
+// characters U+0001..U+001F as they are, and a UTF-8 byte-order mark before
+// the text is skipped.
 // Every member name and short string that occurs more than once in a text is
 // one shared QString, which keeps large preset libraries small in memory. A
 // large object text is read by a few threads at once, each over a run of
