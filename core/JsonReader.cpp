@@ -20,7 +20,6 @@
 #include <memory>
 #include <string>
 #include <string_view>
-#include <thread>
 #include <unordered_map>
 #include <vector>
 
@@ -29,15 +28,18 @@ static_assert(JsonReader::padding >= qsizetype(simdjson::SIMDJSON_PADDING));
 namespace {
 
 // Puts a member into the map of its object, the last of repeated names
-// winning. Library files list members in name order, so a member goes after
-// the last one; a hinted insert_or_assign would compare names three times to
-// find that out, this compares twice. Any other order still lands right.
-void putLast(std::map<QString, QVariant> &map, QString &&name, QVariant &&value)
+// winning; true when it went in after every member before it. Library files
+// list members in name order, so a member usually goes after the last one; a
+// hinted insert_or_assign would compare names three times to find that out,
+// this compares twice. Any other order still lands right.
+bool putLast(std::map<QString, QVariant> &map, QString &&name, QVariant &&value)
 {
-    if (!map.empty() && !(std::prev(map.end())->first < name))
+    if (!map.empty() && !(std::prev(map.end())->first < name)) {
         map.insert_or_assign(std::move(name), std::move(value));
-    else
-        map.emplace_hint(map.end(), std::move(name), std::move(value));
+        return false;
+    }
+    map.emplace_hint(map.end(), std::move(name), std::move(value));
+    return true;
 }
 
 // Finds owned keys by the views the parser hands out.
@@ -131,8 +133,25 @@ public:
                 names.resize(level + 1);
             std::map<QString, QVariant> members;
             size_t position = 0;
+            // While every member so far went in last and has the name the
+            // previous object had at its place, the next one with its expected
+            // name goes in last when that name came after the one before in
+            // the previous object too: one comparison less for most members.
+            bool inOrderAsBefore = true;
             for (simdjson::dom::key_value_pair member : simdjson::dom::object(element)) {
-                putLast(members, name(level, position, member.key), value(member.value));
+                bool expected = false;
+                QString key = name(level, position, member.key, expected);
+                const bool knownLast = position == 0 || (inOrderAsBefore && expected &&
+                                                         names[level][position].afterPrevious);
+                QVariant item = value(member.value);
+                if (knownLast) {
+                    members.emplace_hint(members.end(), std::move(key), std::move(item));
+                } else {
+                    const bool last = putLast(members, std::move(key), std::move(item));
+                    inOrderAsBefore = inOrderAsBefore && last;
+                    names[level][position].afterPrevious = inOrderAsBefore;
+                }
+                inOrderAsBefore = inOrderAsBefore && expected;
                 ++position;
             }
             --depth;
@@ -183,6 +202,8 @@ private:
     {
         std::string utf8;
         QString text;
+        // This name comes after the name before it in the list.
+        bool afterPrevious = false;
     };
 
     static constexpr size_t longestShared = 64;
@@ -190,17 +211,22 @@ private:
     // Objects at one depth (the presets of a library) usually list the same
     // names in the same order: the name at a position is first compared with
     // the one the previous object had there, which is cheaper than a lookup.
-    QString name(size_t level, size_t position, std::string_view utf8)
+    // expected tells whether it was that one. A name put in its place leaves
+    // the order of the next one unknown.
+    QString name(size_t level, size_t position, std::string_view utf8, bool &expected)
     {
         // By index: nested objects may grow names meanwhile.
-        std::vector<Name> &expected = names[level];
-        if (position < expected.size() && expected[position].utf8 == utf8)
-            return expected[position].text;
+        std::vector<Name> &list = names[level];
+        expected = position < list.size() && list[position].utf8 == utf8;
+        if (expected)
+            return list[position].text;
         QString result = text(utf8);
-        if (position < expected.size())
-            expected[position] = Name{std::string(utf8), result};
-        else if (position == expected.size())
-            expected.push_back(Name{std::string(utf8), result});
+        if (position < list.size())
+            list[position] = Name{std::string(utf8), result};
+        else
+            list.push_back(Name{std::string(utf8), result});
+        if (position + 1 < list.size())
+            list[position + 1].afterPrevious = false;
         return result;
     }
 
@@ -309,8 +335,7 @@ bool readByMembers(const char *data, size_t size, size_t capacity, QVariant &res
 
     size_t parts = 1;
     if (size >= sizeForThreads)
-        parts = std::min<size_t>(
-            {mostThreads, std::max(1u, std::thread::hardware_concurrency()), members.size()});
+        parts = std::min<size_t>({mostThreads, ParallelParts::cores(), members.size()});
     std::vector<size_t> bounds{0};
     for (size_t i = 0; i < members.size() && bounds.size() < parts; ++i) {
         if (members[i].valueEnd >= size * bounds.size() / parts && i + 1 < members.size())

@@ -21,15 +21,18 @@
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QProcess>
 #include <QSaveFile>
 #include <QTemporaryDir>
 #include <QVariantMap>
 
+#include <fcntl.h>
 #include <malloc.h>
+#include <spawn.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -162,19 +165,51 @@ void BM_LibraryLoad(benchmark::State &state)
 // process of this program, which times it and reports the time.
 constexpr char coldLoadOption[] = "--cold-load-in";
 
+// The time in seconds of one load in a new process, negative when it failed.
+// The process is spawned, not forked: a fork would mark every page of this
+// process copy-on-write and slow down the benchmarks that run after it.
+double loadInNewProcess()
+{
+    int reply[2];
+    if (pipe2(reply, O_CLOEXEC) != 0)
+        return -1;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, reply[1], STDOUT_FILENO);
+    const QByteArray program = QCoreApplication::applicationFilePath().toLocal8Bit();
+    const QByteArray contents = ResourcePaths::contentsDir().toLocal8Bit();
+    char *const arguments[] = {const_cast<char *>(program.constData()),
+                               const_cast<char *>(coldLoadOption),
+                               const_cast<char *>(contents.constData()), nullptr};
+    pid_t child = 0;
+    const int spawned =
+        posix_spawn(&child, program.constData(), &actions, nullptr, arguments, environ);
+    posix_spawn_file_actions_destroy(&actions);
+    close(reply[1]);
+    QByteArray text;
+    char buffer[64];
+    for (;;) {
+        const ssize_t got = read(reply[0], buffer, sizeof buffer);
+        if (got > 0)
+            text.append(buffer, got);
+        else if (got == 0 || errno != EINTR)
+            break;
+    }
+    close(reply[0]);
+    int status = 0;
+    if (spawned != 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status) ||
+        WEXITSTATUS(status) != 0)
+        return -1;
+    bool timed = false;
+    const double seconds = text.trimmed().toDouble(&timed);
+    return timed ? seconds : -1;
+}
+
 void BM_LibraryLoadCold(benchmark::State &state)
 {
     for (auto _ : state) {
-        QProcess child;
-        child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        child.start(QCoreApplication::applicationFilePath(),
-                    {QString::fromLatin1(coldLoadOption), ResourcePaths::contentsDir()});
-        bool timed = false;
-        double seconds = 0;
-        if (child.waitForFinished(-1) && child.exitStatus() == QProcess::NormalExit &&
-            child.exitCode() == 0)
-            seconds = child.readAllStandardOutput().trimmed().toDouble(&timed);
-        if (!timed) {
+        const double seconds = loadInNewProcess();
+        if (seconds < 0) {
             state.SkipWithError("the load in a new process failed");
             break;
         }

@@ -24,6 +24,7 @@ private slots:
     void readsWhatTheFileFormatAllows();
     void rejectsWhatIsNotOneJsonValue_data();
     void rejectsWhatIsNotOneJsonValue();
+    void keepsTheLastOfRepeatedNamesAmongSimilarObjects();
     void sharesRepeatedNames();
     void nestingLimitIsTheSameForEveryRoot();
     void readsLargeLibraryExactly();
@@ -215,6 +216,24 @@ void TestJson::rejectsWhatIsNotOneJsonValue()
     bool ok = true;
     QVERIFY(!JsonReader().parse(text, &ok).isValid());
     QVERIFY(!ok);
+}
+
+void TestJson::keepsTheLastOfRepeatedNamesAmongSimilarObjects()
+{
+    // Objects of one depth mostly list the same names in the same order; a
+    // name changed at one place must not let a repeated name after it slip
+    // in as a new last member.
+    const QVariantList objects =
+        JsonReader()
+            .parse(R"([ { "a" : 1, "c" : 2 }, { "a" : 1, "c" : 2 }, { "c" : 1 },
+                        { "c" : 1, "c" : 2 }, { "b" : 1, "a" : 2, "a" : 3, "d" : 4 },
+                        { "b" : 1, "a" : 2, "a" : 3, "d" : 4 } ])")
+            .toList();
+    QCOMPARE(objects.size(), 6);
+    QCOMPARE(objects.at(3).toMap(), (QVariantMap{{"c", quint64(2)}}));
+    const QVariantMap unordered{{"a", quint64(3)}, {"b", quint64(1)}, {"d", quint64(4)}};
+    QCOMPARE(objects.at(4).toMap(), unordered);
+    QCOMPARE(objects.at(5).toMap(), unordered);
 }
 
 void TestJson::sharesRepeatedNames()
