@@ -143,7 +143,10 @@ public:
                 QString key = name(level, position, member.key, expected);
                 const bool knownLast = position == 0 || (inOrderAsBefore && expected &&
                                                          names[level][position].afterPrevious);
-                QVariant item = value(member.value);
+                QVariant item =
+                    member.value.type() == simdjson::dom::element_type::STRING
+                        ? textAt(level, position, member.value.get_string().value_unsafe())
+                        : value(member.value);
                 if (knownLast) {
                     members.emplace_hint(members.end(), std::move(key), std::move(item));
                 } else {
@@ -174,7 +177,7 @@ public:
         case Type::DOUBLE:
             return QVariant(element.get_double().value_unsafe());
         case Type::STRING:
-            return QVariant(text(element.get_string().value_unsafe()));
+            return textValue(element.get_string().value_unsafe());
         case Type::BOOL:
             return QVariant(element.get_bool().value_unsafe());
         case Type::NULL_VALUE:
@@ -185,26 +188,60 @@ public:
 
     // Entry names and menu texts repeat in every preset; long texts rarely
     // do and would only fill the table.
-    QString text(std::string_view utf8)
+    QString text(std::string_view utf8) { return sharedText(utf8).text; }
+
+    // The same as a value, kept ready: a QVariant copied takes one more
+    // reference to its text, one made from a QString two and drops one.
+    QVariant textValue(std::string_view utf8)
     {
         if (utf8.size() > longestShared)
-            return QString::fromUtf8(utf8.data(), qsizetype(utf8.size()));
-        auto found = shared.find(utf8);
-        if (found != shared.end())
-            return found->second;
-        QString result = QString::fromUtf8(utf8.data(), qsizetype(utf8.size()));
-        shared.emplace(std::string(utf8), result);
-        return result;
+            return QVariant(QString::fromUtf8(utf8.data(), qsizetype(utf8.size())));
+        return sharedText(utf8).value;
     }
 
 private:
+    struct SharedText
+    {
+        QString text;
+        QVariant value;
+    };
+
+    SharedText &sharedText(std::string_view utf8)
+    {
+        auto found = shared.find(utf8);
+        if (found == shared.end()) {
+            const QString text = QString::fromUtf8(utf8.data(), qsizetype(utf8.size()));
+            found = shared.emplace(std::string(utf8), SharedText{text, QVariant(text)}).first;
+        }
+        return found->second;
+    }
+
     struct Name
     {
         std::string utf8;
         QString text;
         // This name comes after the name before it in the list.
         bool afterPrevious = false;
+        // The text value the member of this name had last, if any.
+        std::string valueUtf8;
+        QVariant value;
     };
+
+    // A member's text value, which a preset's member often shares with the
+    // same member of the previous preset: compared with that first, which is
+    // cheaper than a lookup. The member's name is in its place.
+    QVariant textAt(size_t level, size_t position, std::string_view utf8)
+    {
+        Name &last = names[level][position];
+        if (last.value.isValid() && last.valueUtf8 == utf8)
+            return last.value;
+        QVariant result = textValue(utf8);
+        if (utf8.size() <= longestShared) {
+            last.valueUtf8.assign(utf8);
+            last.value = result;
+        }
+        return result;
+    }
 
     static constexpr size_t longestShared = 64;
 
@@ -222,15 +259,15 @@ private:
             return list[position].text;
         QString result = text(utf8);
         if (position < list.size())
-            list[position] = Name{std::string(utf8), result};
+            list[position] = Name{std::string(utf8), result, false, {}, {}};
         else
-            list.push_back(Name{std::string(utf8), result});
+            list.push_back(Name{std::string(utf8), result, false, {}, {}});
         if (position + 1 < list.size())
             list[position + 1].afterPrevious = false;
         return result;
     }
 
-    std::unordered_map<std::string, QString, TextHash, std::equal_to<>> shared;
+    std::unordered_map<std::string, SharedText, TextHash, std::equal_to<>> shared;
     std::vector<std::vector<Name>> names;
     size_t depth = 0;
 };
