@@ -22,6 +22,6 @@ public:
 
     // The members of text in order, or false when text is not laid out as
     // one object (another kind of value, stray or missing punctuation, a
-    // text cut short). text must stay readable for 16 bytes past its end.
+    // text cut short). text must stay readable for 64 bytes past its end.
     static bool scan(const char *text, size_t size, std::vector<Member> &members);
 };
