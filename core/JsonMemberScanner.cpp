@@ -242,38 +242,77 @@ size_t valueEnd(const char *text, size_t size, size_t at)
 bool JsonMemberScanner::scan(const char *text, size_t size, std::vector<Member> &members)
 {
     members.clear();
-    size_t at = skipSpace(text, size, 0);
-    if (at == size || text[at] != '{')
-        return false;
-    at = skipSpace(text, size, at + 1);
-    if (at < size && text[at] == '}')
-        return skipSpace(text, size, at + 1) == size;
+    JsonMemberScanner scanner;
     for (;;) {
         Member member;
-        if (at >= size || text[at] != '"')
+        switch (scanner.next(text, size, true, member)) {
+        case Step::Member:
+            members.push_back(member);
+            break;
+        case Step::End:
+            return true;
+        case Step::NeedMore:
+        case Step::Invalid:
             return false;
-        member.nameBegin = at;
-        member.nameEnd = stringEnd(text, size, at);
-        if (member.nameEnd == notFound)
-            return false;
-        at = skipSpace(text, size, member.nameEnd);
-        if (at >= size || text[at] != ':')
-            return false;
-        at = skipSpace(text, size, at + 1);
-        if (at >= size)
-            return false;
-        member.valueBegin = at;
-        member.valueEnd = valueEnd(text, size, at);
-        if (member.valueEnd == notFound)
-            return false;
-        members.push_back(member);
-        at = skipSpace(text, size, member.valueEnd);
-        if (at >= size)
-            return false;
-        if (text[at] == '}')
-            return skipSpace(text, size, at + 1) == size;
-        if (text[at] != ',')
-            return false;
-        at = skipSpace(text, size, at + 1);
+        }
     }
+}
+
+JsonMemberScanner::Step
+JsonMemberScanner::next(const char *text, size_t available, bool complete, Member &member)
+{
+    // What runs into the end of the text may go on in what arrives next.
+    const Step cutShort = complete ? Step::Invalid : Step::NeedMore;
+    size_t from = skipSpace(text, available, at);
+    if (from == available)
+        return expect == Expect::Nothing && complete ? Step::End : cutShort;
+    switch (expect) {
+    case Expect::Nothing:
+        return Step::Invalid;
+    case Expect::Opening:
+        if (text[from] != '{')
+            return Step::Invalid;
+        expect = Expect::FirstMember;
+        at = from + 1;
+        return next(text, available, complete, member);
+    case Expect::FirstMember:
+    case Expect::Separator:
+        if (text[from] == '}') {
+            expect = Expect::Nothing;
+            at = from + 1;
+            return next(text, available, complete, member);
+        }
+        if (expect == Expect::Separator) {
+            if (text[from] != ',')
+                return Step::Invalid;
+            from = skipSpace(text, available, from + 1);
+            if (from == available)
+                return cutShort;
+        }
+        break;
+    }
+    if (text[from] != '"')
+        return Step::Invalid;
+    Member found;
+    found.nameBegin = from;
+    found.nameEnd = stringEnd(text, available, from);
+    if (found.nameEnd == notFound)
+        return cutShort;
+    from = skipSpace(text, available, found.nameEnd);
+    if (from == available)
+        return cutShort;
+    if (text[from] != ':')
+        return Step::Invalid;
+    from = skipSpace(text, available, from + 1);
+    if (from == available)
+        return cutShort;
+    found.valueBegin = from;
+    found.valueEnd = valueEnd(text, available, from);
+    // A number or literal that runs into the end may go on too.
+    if (found.valueEnd == notFound || found.valueEnd == available)
+        return cutShort;
+    member = found;
+    expect = Expect::Separator;
+    at = found.valueEnd;
+    return Step::Member;
 }

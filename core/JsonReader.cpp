@@ -27,6 +27,9 @@ static_assert(JsonReader::padding >= qsizetype(simdjson::SIMDJSON_PADDING));
 
 namespace {
 
+// A byte-order mark is no part of the text; some editors put one first.
+constexpr char byteOrderMark[] = "\xef\xbb\xbf";
+
 // Puts a member into the map of its object, the last of repeated names
 // winning; true when it went in after every member before it. Library files
 // list members in name order, so a member usually goes after the last one; a
@@ -285,46 +288,84 @@ struct ParsedMember
 class MemberReader
 {
 public:
-    MemberReader(const char *data, size_t capacity)
-        : data(data)
-        , capacity(capacity)
-    {}
-
-    // Parses members [from, to) into the same places of parsed; false when
-    // one of them is not valid JSON.
-    bool read(const std::vector<JsonMemberScanner::Member> &members,
+    // Parses members [from, to) of text into the same places of parsed;
+    // false when one of them is not valid JSON.
+    bool read(const char *text,
+              size_t capacity,
+              const std::vector<JsonMemberScanner::Member> &members,
               size_t from,
               size_t to,
               std::vector<ParsedMember> &parsed)
     {
-        size_t largest = 64;
+        size_t largest = 0;
         for (size_t i = from; i < to; ++i)
-            largest = std::max({largest, members[i].nameEnd - members[i].nameBegin,
-                                members[i].valueEnd - members[i].valueBegin});
-        // The object itself is the first level of nesting a whole parse
-        // counts, so its members get one level less.
-        if (parser.allocate(largest, simdjson::DEFAULT_MAX_DEPTH - 1) != simdjson::SUCCESS)
+            largest = std::max(largest, size(members[i]));
+        if (!prepare(largest))
             return false;
         for (size_t i = from; i < to; ++i) {
-            simdjson::dom::element element;
-            if (!readName(members[i], parsed[i].name) ||
-                !parse(members[i].valueBegin, members[i].valueEnd, element))
+            if (!readMember(text, capacity, members[i], parsed[i]))
                 return false;
-            parsed[i].value = converter.value(element);
         }
         return true;
     }
 
-private:
-    bool parse(size_t begin, size_t end, simdjson::dom::element &element)
+    // The same for one member.
+    bool read(const char *text,
+              size_t capacity,
+              const JsonMemberScanner::Member &member,
+              ParsedMember &parsed)
     {
-        return parseAllowingRawControls(parser, data + begin, end - begin, capacity - begin,
+        return prepare(size(member)) && readMember(text, capacity, member, parsed);
+    }
+
+private:
+    static size_t size(const JsonMemberScanner::Member &member)
+    {
+        return std::max(member.nameEnd - member.nameBegin, member.valueEnd - member.valueBegin);
+    }
+
+    // Room for a member of the given size; the parser grows by itself for
+    // larger ones and keeps its nesting limit then.
+    bool prepare(size_t largest)
+    {
+        // The object itself is the first level of nesting a whole parse
+        // counts, so its members get one level less.
+        constexpr size_t depth = simdjson::DEFAULT_MAX_DEPTH - 1;
+        if (parser.max_depth() == depth && parser.capacity() >= largest)
+            return true;
+        return parser.allocate(std::max<size_t>({largest, parser.capacity(), 64}), depth) ==
+               simdjson::SUCCESS;
+    }
+
+    bool readMember(const char *text,
+                    size_t capacity,
+                    const JsonMemberScanner::Member &member,
+                    ParsedMember &parsed)
+    {
+        simdjson::dom::element element;
+        if (!readName(text, capacity, member, parsed.name) ||
+            !parse(text, capacity, member.valueBegin, member.valueEnd, element))
+            return false;
+        parsed.value = converter.value(element);
+        return true;
+    }
+
+    bool parse(const char *text,
+               size_t capacity,
+               size_t begin,
+               size_t end,
+               simdjson::dom::element &element)
+    {
+        return parseAllowingRawControls(parser, text + begin, end - begin, capacity - begin,
                                         element) == simdjson::SUCCESS;
     }
 
-    bool readName(const JsonMemberScanner::Member &member, QString &name)
+    bool readName(const char *text,
+                  size_t capacity,
+                  const JsonMemberScanner::Member &member,
+                  QString &name)
     {
-        const std::string_view inner(data + member.nameBegin + 1,
+        const std::string_view inner(text + member.nameBegin + 1,
                                      member.nameEnd - member.nameBegin - 2);
         bool plain = true;
         bool ascii = true;
@@ -340,7 +381,7 @@ private:
         // Escapes, control characters and bad UTF-8 are the parser's.
         simdjson::dom::element element;
         std::string_view unescaped;
-        if (!parse(member.nameBegin, member.nameEnd, element) ||
+        if (!parse(text, capacity, member.nameBegin, member.nameEnd, element) ||
             element.get_string().get(unescaped) != simdjson::SUCCESS)
             return false;
         name = converter.text(unescaped);
@@ -349,9 +390,17 @@ private:
 
     simdjson::dom::parser parser;
     Converter converter;
-    const char *data;
-    size_t capacity;
 };
+
+// The object of the members read, in their order, the last of repeated
+// names winning.
+QVariant objectOf(std::vector<ParsedMember> &parsed)
+{
+    std::map<QString, QVariant> object;
+    for (ParsedMember &member : parsed)
+        putLast(object, std::move(member.name), std::move(member.value));
+    return QVariant(QVariantMap(std::move(object)));
+}
 
 // Texts from this size on are read by a few threads at once.
 constexpr size_t sizeForThreads = 1024 * 1024;
@@ -383,17 +432,81 @@ bool readByMembers(const char *data, size_t size, size_t capacity, QVariant &res
 
     std::vector<char> succeeded(parts, 0);
     ParallelParts::run(parts, [&](size_t part) {
-        MemberReader reader(data, capacity);
-        succeeded[part] = reader.read(members, bounds[part], bounds[part + 1], parsed);
+        MemberReader reader;
+        succeeded[part] =
+            reader.read(data, capacity, members, bounds[part], bounds[part + 1], parsed);
     });
     if (std::count(succeeded.begin(), succeeded.end(), 0) > 0)
         return false;
-
-    std::map<QString, QVariant> object;
-    for (ParsedMember &member : parsed)
-        putLast(object, std::move(member.name), std::move(member.value));
-    result = QVariant(QVariantMap(std::move(object)));
+    result = objectOf(parsed);
     return true;
+}
+
+// A text one thread reads anyway is read from its device a window at a time,
+// each member parsed as soon as it has arrived: the window stays in the
+// cache from the read to the parse, and the text never takes memory of its
+// size (which would be fresh memory on every read). False when the text does
+// not read member by member, or the device fails; what was read is then
+// consumed.
+bool readStreamedByMembers(QIODevice &device, QVariant &result, qint64 &bytesRead)
+{
+    constexpr size_t window = 256 * 1024;
+    constexpr qsizetype padding = JsonReader::padding;
+    size_t capacity = window;
+    std::unique_ptr<char[]> text(new char[capacity + padding]);
+    size_t filled = 0;
+    bool complete = false;
+    bool atStart = true;
+    bytesRead = 0;
+    JsonMemberScanner scanner;
+    MemberReader reader;
+    std::vector<ParsedMember> parsed;
+    for (;;) {
+        JsonMemberScanner::Member member;
+        switch (scanner.next(text.get(), filled, complete, member)) {
+        case JsonMemberScanner::Step::Member:
+            parsed.emplace_back();
+            if (!reader.read(text.get(), filled + padding, member, parsed.back()))
+                return false;
+            continue;
+        case JsonMemberScanner::Step::End:
+            result = objectOf(parsed);
+            return true;
+        case JsonMemberScanner::Step::Invalid:
+            return false;
+        case JsonMemberScanner::Step::NeedMore:
+            break;
+        }
+        if (complete)
+            return false;
+        // What the scanner is done with goes; a member larger than the
+        // window gets a larger one.
+        const size_t done = scanner.position();
+        std::memmove(text.get(), text.get() + done, filled - done);
+        filled -= done;
+        scanner.dropped(done);
+        if (filled == capacity) {
+            std::unique_ptr<char[]> larger(new char[2 * capacity + padding]);
+            std::memcpy(larger.get(), text.get(), filled);
+            text = std::move(larger);
+            capacity *= 2;
+        }
+        const qint64 got = device.read(text.get() + filled, qint64(capacity - filled));
+        if (got < 0)
+            return false;
+        complete = got == 0;
+        filled += size_t(got);
+        bytesRead += got;
+        if (atStart && (filled >= 3 || complete)) {
+            atStart = false;
+            if (filled >= 3 && std::memcmp(text.get(), byteOrderMark, 3) == 0) {
+                std::memmove(text.get(), text.get() + 3, filled - 3);
+                filled -= 3;
+            }
+        }
+        // The scanner and the parser read past the end.
+        std::memset(text.get() + filled, 0, padding);
+    }
 }
 
 // A parse of the whole text, for every text that is not an object and as
@@ -477,8 +590,6 @@ private:
 QVariant
 JsonReader::parsePadded(const char *data, qsizetype size, qsizetype capacity, bool *ok) const
 {
-    // A byte-order mark is no part of the text; some editors put one first.
-    static constexpr char byteOrderMark[] = "\xef\xbb\xbf";
     constexpr qsizetype markSize = sizeof byteOrderMark - 1;
     if (size >= markSize && std::memcmp(data, byteOrderMark, markSize) == 0) {
         data += markSize;
@@ -505,6 +616,23 @@ QVariant JsonReader::read(QIODevice &device, bool *ok, qint64 *bytesRead) const
 {
     std::unique_ptr<TextBuffer> buffer;
     qsizetype size = 0;
+    if (!device.isSequential()) {
+        const qint64 start = device.pos();
+        const qint64 expected = std::max<qint64>(device.size() - start, 0);
+        if (size_t(expected) < sizeForThreads || ParallelParts::cores() == 1) {
+            QVariant result;
+            qint64 streamed = 0;
+            const bool parsed = readStreamedByMembers(device, result, streamed);
+            if (parsed || !device.seek(start)) {
+                // A device that cannot go back has only what was read.
+                if (bytesRead)
+                    *bytesRead = streamed;
+                if (ok)
+                    *ok = parsed;
+                return result;
+            }
+        }
+    }
     if (!device.isSequential()) {
         // One allocation with the parser's padding after the text, no copy.
         const qint64 expected = std::max<qint64>(device.size() - device.pos(), 0);

@@ -31,6 +31,8 @@ private slots:
     void rejectsLargeLibraryWithOneFault_data();
     void rejectsLargeLibraryWithOneFault();
     void readsLargeLibraryWithByteOrderMarkAndRawControls();
+    void readsFilesOfEveryLayoutFromDisk_data();
+    void readsFilesOfEveryLayoutFromDisk();
     void roundTripsEscapesAndReals();
     void readsFromDevice();
     void atomicWriteReplacesAndReportsOpenFailure();
@@ -393,6 +395,63 @@ void TestJson::readsLargeLibraryWithByteOrderMarkAndRawControls()
     const QVariantMap back = JsonReader().read(file, &ok).toMap();
     QVERIFY(ok);
     QCOMPARE(back, library);
+}
+
+void TestJson::readsFilesOfEveryLayoutFromDisk_data()
+{
+    // A file is read a piece at a time where one thread reads it: members
+    // cross the pieces' edges, one is larger than a piece, and what does not
+    // read member by member still reads as a whole or fails as a whole.
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<bool>("valid");
+    QVariantMap library;
+    for (int n = 0; n < 40; ++n) {
+        QVariantMap preset;
+        for (int entry = 0; entry < 300; ++entry)
+            preset.insert(QStringLiteral("entry_%1").arg(entry),
+                          entry % 3 ? QVariant(n * 0.5) : QVariant(n + entry));
+        preset.insert(QStringLiteral("preset_name"), QStringLiteral("Preset \"%1\"").arg(n));
+        library.insert(QStringLiteral("Preset_%1").arg(n, 3, 10, QLatin1Char('0')), preset);
+    }
+    library.insert(QStringLiteral("Preset_020"),
+                   QVariantMap{{QStringLiteral("long"), QString(400 * 1024, QLatin1Char('x'))}});
+    const QByteArray text = JsonWriter().serialize(library);
+    QVERIFY(text.size() > 600 * 1024 && text.size() < 1024 * 1024);
+    QTest::newRow("library") << text << true;
+    QTest::newRow("byte-order mark, line breaks")
+        << "\xef\xbb\xbf\n" + QByteArray(text).replace(", ", ",\r\n") + "\n"
+        << true;
+    QByteArray raw = text;
+    raw.replace("Preset \\\"39", "Preset\x01\\\"39");
+    QVERIFY(raw.contains('\x01'));
+    QTest::newRow("raw control character at the end") << raw << true;
+    QTest::newRow("an array") << "[ " + text + ", 1 ]" << true;
+    QTest::newRow("empty object") << QByteArray("{  }") << true;
+    QTest::newRow("cut short") << text.left(text.size() - 3) << false;
+    QTest::newRow("fault near the end")
+        << QByteArray(text).replace("\"entry_99\" : 138", "\"entry_99\" : 1 38") << false;
+    QTest::newRow("text after the object") << text + " {}" << false;
+    QTest::newRow("empty") << QByteArray() << false;
+}
+
+void TestJson::readsFilesOfEveryLayoutFromDisk()
+{
+    QFETCH(QByteArray, text);
+    QFETCH(bool, valid);
+    QTemporaryDir dir;
+    QFile file(dir.filePath("library.json"));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    QCOMPARE(file.write(text), text.size());
+    file.close();
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    bool ok = !valid;
+    qint64 bytes = 0;
+    const QVariant value = JsonReader().read(file, &ok, &bytes);
+    QCOMPARE(ok, valid);
+    QCOMPARE(bytes, text.size());
+    bool parsedOk = !valid;
+    QCOMPARE(value, JsonReader().parse(text, &parsedOk));
+    QCOMPARE(parsedOk, valid);
 }
 
 void TestJson::roundTripsEscapesAndReals()
