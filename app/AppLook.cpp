@@ -1,6 +1,7 @@
 #include "app/AppLook.h"
 
 #include "app/NoFocusRectStyle.h"
+#include "app/ToolTipLayout.h"
 
 #include <QApplication>
 #include <QFont>
@@ -18,4 +19,6 @@ void AppLook::apply()
     if (!qobject_cast<NoFocusRectStyle *>(QApplication::style()))
         QApplication::setStyle(
             new NoFocusRectStyle(QStyleFactory::create(QStringLiteral("Fusion"))));
+    if (!qApp->findChild<ToolTipLayout *>(QString(), Qt::FindDirectChildrenOnly))
+        qApp->installEventFilter(new ToolTipLayout(qApp));
 }

@@ -1,8 +1,8 @@
 #pragma once
 
 // The application-wide look: the Fusion style without focus rectangles,
-// and the look's font families mapped onto families installed on this
-// system.
+// the look's font families mapped onto families installed on this system,
+// and rich tooltips laid out by their own line breaks.
 class AppLook
 {
 public:

@@ -1,7 +1,9 @@
 #include "device/MidiDeviceManager.h"
 
-#include "device/sysex/SysExCommands.h"
+#include "core/EngineServices.h"
 #include "core/TimerService.h"
+#include "core/SystemNames.h"
+#include "device/sysex/SysExCommands.h"
 
 #include <QDebug>
 #include <QEventLoop>
@@ -10,13 +12,14 @@
 
 namespace {
 
-const QString kDeviceName = QStringLiteral("TRCOM");
+using trevasko::kDeviceName;
+using trevasko::kExpanderName;
+using trevasko::kShareName;
+
 const QString kPort1Digit = QStringLiteral("1");
 const QString kPort2Digit = QStringLiteral("2");
-const QString kDevicePort1 = QStringLiteral("TRCOM Port 1");
-const QString kDevicePort2 = QStringLiteral("TRCOM Port 2");
-const QString kShareName = QStringLiteral("Trevasko Share");
-const QString kExpanderName = QStringLiteral("Trevasko Expander");
+const QString kDevicePort1 = trevasko::kDevicePort1Name;
+const QString kDevicePort2 = trevasko::kDevicePort2Name;
 const QString kFirmwareMessageID = QStringLiteral("update firmware");
 
 // A packet list with room for 256 bytes holds at most this much data in one
@@ -30,41 +33,33 @@ bool isDevicePort1(const QString &name)
 
 DeviceCommand command(const unsigned char *bytes)
 {
-    return {bytes, sysex_command_length(bytes)};
+    return {bytes, sysex::sysex_command_length(bytes)};
 }
 
 } // namespace
 
+// One send, on the heap: a wait that gives up leaves it with the MIDI layer,
+// which may still read its bytes (a copy of the caller's) and complete it.
 struct MidiDeviceManager::PendingSysEx
 {
     MIDISysexSendRequest request;
+    QByteArray data;
     bool reportsProgress = false;
     qint64 lastReported = -1;
     QEventLoop *loop = nullptr;
+    // Given up on while the layer held it; its completion only frees it.
+    bool abandoned = false;
 };
 
-MidiDeviceManager::MidiDeviceManager(QObject *parent)
+MidiDeviceManager::MidiDeviceManager(MidiServices &midi,
+                                     const EngineServices &services,
+                                     QObject *parent)
     : QObject(parent)
-    , m_ownedServices(createMidiServices())
-    , m_services(*m_ownedServices)
-    , m_timers(TimerService::system())
+    , m_services(midi)
+    , m_timers(*services.time)
 {
-    init();
-}
-
-MidiDeviceManager::MidiDeviceManager(MidiServices &services, TimerService &timers, QObject *parent)
-    : QObject(parent)
-    , m_services(services)
-    , m_timers(timers)
-{
-    init();
-}
-
-void MidiDeviceManager::init()
-{
-    m_commandQueue = new DeviceCommandQueue(
-        m_timers, [this](const DeviceCommand &c) { sendCommand(c); },
-        [this] { return isSysExBusy(); }, this);
+    m_commandQueue = new DeviceCommandQueue([this](const DeviceCommand &c) { sendCommand(c); },
+                                            [this] { return isSysExBusy(); }, services, this);
     connect(m_commandQueue, &DeviceCommandQueue::signalStartStandaloneCalibration, this,
             &MidiDeviceManager::signalStartStandaloneCalibration);
     connect(m_commandQueue, &DeviceCommandQueue::signalStopStandaloneCalibration, this,
@@ -82,8 +77,12 @@ MidiDeviceManager::~MidiDeviceManager()
     m_services.portDispose(m_externalInPort);
     m_services.endpointDispose(m_shareSource);
     m_services.portDispose(m_outPort);
-    if (m_ownedServices)
-        m_ownedServices->shutdown();
+    // Sends given up on: one the layer completed as it shut down is ours to
+    // free; one it may still complete frees itself then.
+    for (PendingSysEx *call : std::as_const(m_sysExAbandoned)) {
+        if (call->request.complete)
+            delete call;
+    }
 }
 
 void MidiDeviceManager::createAppMidiClient()
@@ -141,8 +140,8 @@ bool MidiDeviceManager::connectSource()
     const MIDIEndpointRef source = m_services.source(index);
     m_services.portConnectSource(m_deviceInPort, source, quintptr(source));
     m_queryReplySeen = false;
-    slotSendSysEx(QStringLiteral("deviceQuery"), _fw_query_syx_trevasko, kFirmwareQueryLength,
-                  kDevicePort1);
+    slotSendSysEx(QStringLiteral("deviceQuery"), sysex::_fw_query_syx_trevasko,
+                  sysex::kFirmwareQueryLength, kDevicePort1);
     return true;
 }
 
@@ -232,7 +231,7 @@ void MidiDeviceManager::hosted_slotConnectExternalMidiInputSources()
 void MidiDeviceManager::slotSetMode(const QString &m)
 {
     m_mode = m;
-    const bool hosted = m == QLatin1String("hosted");
+    const bool hosted = m == trevasko::kHostedMode;
     m_hosted = hosted;
     if (hosted) {
         if (!m_shareSource)
@@ -272,11 +271,11 @@ void MidiDeviceManager::incomingMidi(const MIDIPacketList &packets)
 
 void MidiDeviceManager::slotProcessSysEx(const QByteArray &sysExMessageByteArray)
 {
-    if (sysExMessageByteArray.size() != kFirmwareReplyLength)
+    if (sysExMessageByteArray.size() != sysex::kFirmwareReplyLength)
         return;
-    const QByteArray marker(reinterpret_cast<const char *>(_fw_query_reply_header),
-                            int(sizeof _fw_query_reply_header));
-    if (sysExMessageByteArray.indexOf(marker) != kFirmwareReplyHeaderIndex)
+    const QByteArray marker(reinterpret_cast<const char *>(sysex::_fw_query_reply_header),
+                            int(sizeof sysex::_fw_query_reply_header));
+    if (sysExMessageByteArray.indexOf(marker) != sysex::kFirmwareReplyHeaderIndex)
         return;
     bool seen = false;
     if (!m_queryReplySeen.compare_exchange_strong(seen, true))
@@ -331,13 +330,14 @@ void MidiDeviceManager::hosted_slotSendPacket(const QString &port, const MIDIPac
 void MidiDeviceManager::slotHostedOnOff(bool onOff)
 {
     if (onOff) {
-        m_commandQueue->replaceWith({command(_fw_scenechange_on_persist),
-                                     command(_fw_nav_standalone_on_persist), command(_fw_tether_on),
-                                     command(_fw_standalone_off), command(_fw_nav_standalone_off)});
+        m_commandQueue->replaceWith(
+            {command(sysex::_fw_scenechange_on_persist),
+             command(sysex::_fw_nav_standalone_on_persist), command(sysex::_fw_tether_on),
+             command(sysex::_fw_standalone_off), command(sysex::_fw_nav_standalone_off)});
     } else {
-        m_commandQueue->replaceWith({command(_fw_tether_off), command(_fw_standalone_on),
-                                     command(_fw_nav_standalone_on_persist),
-                                     command(_fw_nav_standalone_on)});
+        m_commandQueue->replaceWith(
+            {command(sysex::_fw_tether_off), command(sysex::_fw_standalone_on),
+             command(sysex::_fw_nav_standalone_on_persist), command(sysex::_fw_nav_standalone_on)});
     }
 }
 
@@ -345,25 +345,27 @@ void MidiDeviceManager::slotTetherOnOffInStandalone(bool onOff)
 {
     if (onOff) {
         m_commandQueue->setCalibrationState(QStringLiteral("start"));
-        m_commandQueue->replaceWith(
-            {command(_fw_tether_on), command(_fw_nav_tether_on), command(_fw_standalone_off)});
+        m_commandQueue->replaceWith({command(sysex::_fw_tether_on),
+                                     command(sysex::_fw_nav_tether_on),
+                                     command(sysex::_fw_standalone_off)});
         emit signalStartStandaloneCalibration();
     } else {
         m_commandQueue->setCalibrationState(QStringLiteral("stop"));
-        m_commandQueue->replaceWith(
-            {command(_fw_tether_off), command(_fw_nav_tether_off), command(_fw_standalone_on)});
+        m_commandQueue->replaceWith({command(sysex::_fw_tether_off),
+                                     command(sysex::_fw_nav_tether_off),
+                                     command(sysex::_fw_standalone_on)});
     }
 }
 
 void MidiDeviceManager::slotBackLightOnOff(bool onOff)
 {
-    m_commandQueue->append(command(onOff ? _backlight_on : _backlight_off));
+    m_commandQueue->append(command(onOff ? sysex::_backlight_on : sysex::_backlight_off));
 }
 
 void MidiDeviceManager::slotSceneChangeOnOff(bool onOff)
 {
     m_commandQueue->append(
-        command(onOff ? _fw_scenechange_on_persist : _fw_scenechange_off_persist));
+        command(onOff ? sysex::_fw_scenechange_on_persist : sysex::_fw_scenechange_off_persist));
 }
 
 void MidiDeviceManager::slotDrainSysexFIFO()
@@ -402,41 +404,108 @@ bool MidiDeviceManager::slotSendSysEx(const QString &messageID,
         return false;
     }
 
-    PendingSysEx call;
-    call.reportsProgress = firmware;
-    call.request.destination = m_deviceDestination;
-    call.request.data = bytes;
-    call.request.bytesToSend = quint32(len);
-    call.request.completionRefCon = &call;
-    call.request.completionProc = [this](MIDISysexSendRequest *r) { sysExComplete(r); };
-    if (firmware)
-        call.request.progressProc = [this](MIDISysexSendRequest *r) { sysExProgress(r); };
+    auto *call = new PendingSysEx;
+    call->data = QByteArray(reinterpret_cast<const char *>(bytes), len);
+    call->reportsProgress = firmware;
+    call->request.destination = m_deviceDestination;
+    call->request.data = reinterpret_cast<const quint8 *>(call->data.constData());
+    call->request.bytesToSend = quint32(len);
+    call->request.completionRefCon = call;
+    // The layer may complete an abandoned send after this object has gone.
+    const QPointer<MidiDeviceManager> self(this);
+    call->request.completionProc = [self](MIDISysexSendRequest *r) {
+        auto *done = static_cast<PendingSysEx *>(r->completionRefCon);
+        if (done->abandoned) {
+            if (self) {
+                self->m_sysExAbandoned.removeOne(done);
+                self->noteSysExActivity();
+            }
+            delete done;
+            return;
+        }
+        if (self)
+            self->sysExComplete(r);
+    };
+    if (firmware) {
+        call->request.progressProc = [self](MIDISysexSendRequest *r) {
+            if (self)
+                self->sysExProgress(r);
+        };
+    }
 
+    // However the layer fares, the wait ends: a send that hears nothing of
+    // any send for the limit is given up.
     QEventLoop loop;
-    call.loop = &loop;
-    m_sysExWaiting.append(&call);
+    bool gaveUp = false;
+    EngineTimer *watchdog = m_timers.createTimer(nullptr);
+    watchdog->setSingleShot(true);
+    watchdog->setInterval(kSysExSilenceLimitMs);
+    connect(watchdog, &EngineTimer::timeout, &loop, [&loop, &gaveUp] {
+        gaveUp = true;
+        loop.quit();
+    });
+    m_sysExWatchdogs.append(watchdog);
+    watchdog->start();
+
+    call->loop = &loop;
+    m_sysExWaiting.append(call);
     startNextSysEx();
     // Completion arrives as an event on this thread, so nothing can finish
     // between the start above and the loop below.
-    while (!call.request.complete) {
-        if (loop.exec() != 0 || !call.request.complete) {
+    while (!call->request.complete && !gaveUp) {
+        if (loop.exec() != 0 || (!call->request.complete && !gaveUp)) {
             // Leaving early (the application quits) would free the request
             // under the layer's feet: keep handling events until it is done.
             loop.processEvents(QEventLoop::WaitForMoreEvents);
         }
     }
-    call.loop = nullptr;
+    call->loop = nullptr;
+    m_sysExWatchdogs.removeOne(watchdog);
+    delete watchdog;
 
-    const bool succeeded = call.request.succeeded();
+    const bool succeeded = call->request.succeeded();
+    const qint64 lastReported = call->lastReported;
+    if (call->request.complete) {
+        delete call;
+    } else {
+        abandonSysEx(call);
+        qDebug().noquote() << QStringLiteral("WARNING: Send SysEx \"%1\": no word from the MIDI "
+                                             "layer for %2 ms; given up")
+                                  .arg(messageID)
+                                  .arg(kSysExSilenceLimitMs);
+    }
     if (firmware) {
         if (succeeded) {
-            if (call.lastReported != 0)
+            if (lastReported != 0)
                 emit signalFwBytesLeft(0);
         } else {
             emit signalFwTransferFailed();
         }
     }
     return succeeded;
+}
+
+void MidiDeviceManager::abandonSysEx(PendingSysEx *call)
+{
+    if (m_sysExWaiting.removeOne(call)) {
+        // Never handed to the layer.
+        delete call;
+        return;
+    }
+    call->abandoned = true;
+    m_sysExAbandoned.append(call);
+    if (m_sysExInFlight == call) {
+        m_sysExInFlight = nullptr;
+        // The layer serves its requests in order: the next ones queue
+        // behind this one there, each with a wait of its own.
+        startNextSysEx();
+    }
+}
+
+void MidiDeviceManager::noteSysExActivity()
+{
+    for (EngineTimer *watchdog : std::as_const(m_sysExWatchdogs))
+        watchdog->start();
 }
 
 void MidiDeviceManager::startNextSysEx()
@@ -462,6 +531,7 @@ void MidiDeviceManager::startNextSysEx()
 
 void MidiDeviceManager::sysExComplete(MIDISysexSendRequest *request)
 {
+    noteSysExActivity();
     auto *call = static_cast<PendingSysEx *>(request->completionRefCon);
     if (m_sysExInFlight == call)
         m_sysExInFlight = nullptr;
@@ -473,6 +543,10 @@ void MidiDeviceManager::sysExComplete(MIDISysexSendRequest *request)
 
 void MidiDeviceManager::sysExProgress(MIDISysexSendRequest *request)
 {
+    noteSysExActivity();
+    auto *call = static_cast<PendingSysEx *>(request->completionRefCon);
+    if (call->abandoned)
+        return;
     reportBytesLeft(static_cast<PendingSysEx *>(request->completionRefCon),
                     request->bytesToSend.load());
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/SystemNames.h"
 #include "device/DeviceCommandQueue.h"
 #include "device/SysExAssembler.h"
 #include "device/midi/MidiServices.h"
@@ -15,13 +16,10 @@
 #include <QString>
 
 #include <atomic>
-#include <memory>
 
+class EngineTimer;
 class TimerService;
-
-// Menu text to endpoint, in the map's ascending text order; menus list the
-// texts in that order.
-using DeviceMenuMap = QMap<QString, MIDIEndpointRef>;
+struct EngineServices;
 
 // The system's single link to MIDI: owns the client and ports, finds the
 // device by its endpoints' names, follows plugging and unplugging, builds the
@@ -39,10 +37,10 @@ class MidiDeviceManager : public QObject
 {
     Q_OBJECT
 public:
-    // Uses the MIDI services selected for the process and the precise timers.
-    explicit MidiDeviceManager(QObject *parent = nullptr);
-    // Uses the given services and clock, which must outlive the manager.
-    MidiDeviceManager(MidiServices &services, TimerService &timers, QObject *parent = nullptr);
+    // The MIDI services and the engine's services must outlive the manager.
+    MidiDeviceManager(MidiServices &midi,
+                      const EngineServices &services,
+                      QObject *parent = nullptr);
     ~MidiDeviceManager() override;
 
     // The index of the first source (destination) whose display name holds
@@ -64,6 +62,10 @@ public:
     DeviceMenuMap destinationMap() const { return m_destinationMap; }
     DeviceMenuMap inputSourceMap() const { return m_inputSourceMap; }
     QString calibrationState() const { return m_commandQueue->calibrationState(); }
+    // Longest wait for a send without any sign from the MIDI layer (a
+    // progress report or a completion of any send); the layer itself gives a
+    // send up after 10 s without progress.
+    static constexpr int kSysExSilenceLimitMs = 15000;
     // A system-exclusive send is in flight or waiting for its turn.
     bool isSysExBusy() const { return m_sysExInFlight || !m_sysExWaiting.isEmpty(); }
     int pendingCommandCount() const { return m_commandQueue->pendingCount(); }
@@ -94,7 +96,8 @@ public slots:
     // Sends one system-exclusive message to the device's port 1 and returns
     // once it has completed, processing events meanwhile; true when every
     // byte left. Sends asked for meanwhile wait their turn, in order. The
-    // bytes must stay untouched until the call returns.
+    // bytes are copied. A send that hears nothing from the MIDI layer for
+    // kSysExSilenceLimitMs gives up and fails.
     bool slotSendSysEx(const QString &messageID,
                        const unsigned char *bytes,
                        int len,
@@ -117,7 +120,6 @@ signals:
 private:
     struct PendingSysEx;
 
-    void init();
     void createAppMidiClient();
     void midiSystemChanged(const MIDINotification &notification);
     void rebuildMenusAndExternalConnections();
@@ -129,13 +131,18 @@ private:
     void sysExComplete(MIDISysexSendRequest *request);
     void sysExProgress(MIDISysexSendRequest *request);
     void reportBytesLeft(PendingSysEx *call, qint64 left);
+    // A send whose wait gave up: dropped when the layer never had it, else
+    // left with the layer to complete and free.
+    void abandonSysEx(PendingSysEx *call);
+    // Any progress or completion restarts every wait's silence limit.
+    void noteSysExActivity();
 
-    std::unique_ptr<MidiServices> m_ownedServices;
     MidiServices &m_services;
+    // The clock of the sends' silence limit.
     TimerService &m_timers;
 
     DeviceCommandQueue *m_commandQueue = nullptr;
-    QString m_mode = QStringLiteral("standalone");
+    QString m_mode = trevasko::kStandaloneMode;
     std::atomic<bool> m_hosted{false};
     MIDIClientRef m_midiClient = 0;
     MIDIPortRef m_deviceInPort = 0;
@@ -156,4 +163,6 @@ private:
 
     QList<PendingSysEx *> m_sysExWaiting;
     PendingSysEx *m_sysExInFlight = nullptr;
+    QList<PendingSysEx *> m_sysExAbandoned;
+    QList<EngineTimer *> m_sysExWatchdogs;
 };

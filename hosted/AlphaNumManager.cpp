@@ -1,12 +1,16 @@
 #include "hosted/AlphaNumManager.h"
 
+#include "core/SystemNames.h"
+
 namespace {
 
-const QString kDevicePort = QStringLiteral("TRCOM Port 1");
+const QString kDevicePort = trevasko::kDevicePort1Name;
 
 constexpr quint8 kControlChange = 0xB0;
 constexpr quint8 kFirstCharController = 50;
 constexpr char32_t kReplacement = U'?';
+
+constexpr int kLargestShown = 999;
 
 constexpr int kOnceOpenMs = 1000;
 constexpr int kInitialReturnMs = 250;
@@ -18,9 +22,9 @@ bool printableAscii(char32_t c)
 
 } // namespace
 
-AlphaNumManager::AlphaNumManager(QObject *parent, TimerService &timers)
+AlphaNumManager::AlphaNumManager(const EngineServices &services, QObject *parent)
     : QObject(parent)
-    , m_timers(timers)
+    , m_timers(*services.time)
 {}
 
 QList<MIDIPacket> AlphaNumManager::displayUpdate(const QString &text)
@@ -93,6 +97,10 @@ void AlphaNumManager::slotDisplayParam(int modlineNum, int val)
     if (!shows)
         return;
 
+    // The four characters hold at most three digits after the prefix's
+    // first character, and a minus sign would be cut to "VL -": values are
+    // held to what the display can show.
+    val = qBound(0, val, kLargestShown);
     // One-pass substitution, so a prefix the user typed as "%2" stays text.
     const QString value = QString::number(val);
     QString text;

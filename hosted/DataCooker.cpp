@@ -1,10 +1,11 @@
 #include "hosted/DataCooker.h"
 
+#include "core/GuiThread.h"
+#include "core/TimerService.h"
 #include "hosted/HostedLog.h"
 #include "hosted/LockoutRelay.h"
 #include "hosted/Pedal.h"
 #include "hosted/SaturatedInt.h"
-#include "core/TimerService.h"
 
 namespace {
 
@@ -45,16 +46,16 @@ constexpr std::array<int, DataCooker::keyCount> sensorBases{44, 52, 60, 68, 76, 
 
 } // namespace
 
-DataCooker::DataCooker(int keyIndex, QObject *parent, const EngineServices &services)
+DataCooker::DataCooker(int keyIndex, const EngineServices &services, QObject *parent)
     : QObject(parent)
     , m_keyIndex(keyIndex)
     , m_sensorBaseCc(sensorBaseCcFor(keyIndex))
     , m_time(services.time)
-    , m_pedalTracker(new Pedal(this, keyIndex))
-    , m_pressureLatcher(nullptr, services)
-    , m_xLatcher(nullptr, services)
-    , m_yLatcher(nullptr, services)
-    , m_keyTrigger(nullptr, services)
+    , m_pedalTracker(new Pedal(keyIndex, this))
+    , m_pressureLatcher(services)
+    , m_xLatcher(services)
+    , m_yLatcher(services)
+    , m_keyTrigger(services)
 {
     m_y.clock = m_time->createTimer(this);
     m_x.clock = m_time->createTimer(this);
@@ -154,6 +155,7 @@ int DataCooker::gained(int val) const
 
 void DataCooker::slotUpdateVals(int cc, int val)
 {
+    TREVASKO_ASSERT_GUI_THREAD(this);
     const int offset = cc - m_sensorBaseCc;
     if (offset >= 0 && offset < 4) {
         m_sensorValues[offset] = gained(val);
@@ -537,11 +539,24 @@ void DataCooker::slotSetSensorResponse(int response)
 
 void DataCooker::slotSetKeySafetyMode(int mode)
 {
-    // Entries made under the old rules would block keys the new mode admits,
-    // or never be released; every cooker hears the change, so the ten lists
-    // stay equal.
-    if (mode != m_keySafetyMode)
-        m_lockoutList.clear();
+    if (mode != m_keySafetyMode) {
+        // Under the new rules the lists hold exactly the keys that are down:
+        // an entry of a key that is up would block others for good, and a
+        // key that is down keeps blocking and finds its entry at its
+        // release (multiple key mode registers none). Every cooker hears
+        // the change and sees the same keys down, so the ten lists stay
+        // equal.
+        QList<int> down;
+        if (m_relay)
+            down = m_relay->keysDown();
+        else if (m_keyDown)
+            down = {m_keyIndex};
+        m_lockoutList.removeIf([&down](int key) { return !down.contains(key); });
+        for (int key : std::as_const(down)) {
+            if (!m_lockoutList.contains(key))
+                m_lockoutList.append(key);
+        }
+    }
     m_keySafetyMode = mode;
 }
 

@@ -1,8 +1,9 @@
 #pragma once
 
+#include "core/EngineServices.h"
+#include "core/SystemNames.h"
 #include "hosted/Latcher.h"
 #include "hosted/Trigger.h"
-#include "core/EngineServices.h"
 
 #include <QList>
 #include <QObject>
@@ -22,8 +23,8 @@ class DataCooker : public QObject
 {
     Q_OBJECT
 public:
-    static constexpr int keyCount = 10;
-    static constexpr int modlineCount = 6;
+    static constexpr int keyCount = trevasko::kKeyCount;
+    static constexpr int modlineCount = trevasko::kModlineCount;
     static constexpr int pedalCc = 86;
     // Modline outputs may feed each other in a loop; deliveries nested
     // deeper than this are dropped.
@@ -31,9 +32,7 @@ public:
 
     enum class Axis { X, Y };
 
-    explicit DataCooker(int keyIndex,
-                        QObject *parent = nullptr,
-                        const EngineServices &services = EngineServices::system());
+    DataCooker(int keyIndex, const EngineServices &services, QObject *parent = nullptr);
     ~DataCooker() override;
 
     static int sensorBaseCcFor(int keyIndex);
@@ -65,8 +64,9 @@ public:
     int prevKeyValue() const { return m_prevKeyValue; }
     int pedalValue() const { return m_pedalValue; }
 
-    // Lockout state. Only the relay changes the list, so that all ten
-    // cookers hold the same one.
+    // Lockout state. Only the relay and a change of key safety mode (which
+    // every cooker hears, and which leaves the keys that are down) change
+    // the list, so that all ten cookers hold the same one.
     int keySafetyMode() const { return m_keySafetyMode; }
     const QList<int> &lockoutList() const { return m_lockoutList; }
     void lockoutRegister(int keyNumber);

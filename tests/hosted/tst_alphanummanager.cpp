@@ -1,7 +1,10 @@
-#include "hosted/AlphaNumManager.h"
+#include "core/EngineServices.h"
 #include "core/TimerService.h"
+#include "hosted/AlphaNumManager.h"
 
 #include <QTest>
+
+#include <limits>
 
 #include <memory>
 
@@ -40,7 +43,7 @@ std::unique_ptr<AlphaNumManager> keyManager(TimerService &timers,
                                             const QString &name = "LOOP",
                                             const QString &prefix = "VL")
 {
-    auto manager = std::make_unique<AlphaNumManager>(nullptr, timers);
+    auto manager = std::make_unique<AlphaNumManager>(EngineServices::singleThreaded(timers));
     manager->setDisplayKeyIndex(keyIndex);
     manager->setDisplayMode(mode);
     manager->setKeyName(name);
@@ -59,7 +62,8 @@ class AlphaNumManagerTest : public QObject
 private slots:
     void textsArePaddedToFourPackets()
     {
-        AlphaNumManager manager;
+        ManualTimerService timers;
+        AlphaNumManager manager(EngineServices::singleThreaded(timers));
         Display display(manager);
         manager.slotFormatAndOutputString("AB");
         QCOMPARE(manager.displayPackets().size(), 4);
@@ -91,7 +95,8 @@ private slots:
     {
         QFETCH(QString, text);
         QFETCH(QString, expected);
-        AlphaNumManager manager;
+        ManualTimerService timers;
+        AlphaNumManager manager(EngineServices::singleThreaded(timers));
         Display display(manager);
         manager.slotFormatAndOutputString(text);
         QCOMPARE(display.texts, QStringList{expected});
@@ -204,7 +209,12 @@ private slots:
         QTest::newRow("two digits") << "VL" << 64 << "VL64";
         QTest::newRow("three digits") << "VL" << 127 << "V127";
         QTest::newRow("prefix that looks like a placeholder") << "%2" << 12 << "%212";
-        QTest::newRow("negative stays four characters") << "VL" << -5 << "VL -";
+        // The display shows 0 to 999; anything else is held to that range.
+        QTest::newRow("negative") << "VL" << -5 << "VL 0";
+        QTest::newRow("most negative") << "VL" << std::numeric_limits<int>::min() << "VL 0";
+        QTest::newRow("largest shown") << "VL" << 999 << "V999";
+        QTest::newRow("past the display") << "VL" << 1000 << "V999";
+        QTest::newRow("largest") << "VL" << std::numeric_limits<int>::max() << "V999";
     }
     void prefixIsPaddedAndValuesFormatted()
     {

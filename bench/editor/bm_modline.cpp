@@ -1,0 +1,137 @@
+// One modline row on the hot path: a source value in, the MIDI packet the
+// formatter hands on out. The chain alone, and the whole row (widgets built,
+// never shown, so its previews stay idle) reading its message fields from
+// the widgets as it sends. Target: under 2 us per value.
+#include "core/EngineServices.h"
+#include "core/MenuVocabularies.h"
+#include "core/TimerService.h"
+#include "editor/Modline.h"
+#include "editor/ModlineChain.h"
+#include "hosted/MidiFormatOutput.h"
+
+#include <QApplication>
+#include <QLoggingCategory>
+
+#include <benchmark/benchmark.h>
+
+namespace {
+
+// Stands in for the device manager's send.
+struct InMemorySink
+{
+    quint64 packets = 0;
+    quint64 bytes = 0;
+};
+
+void countPackets(MidiFormatOutput &formatter, InMemorySink &sink)
+{
+    QObject::connect(&formatter, &MidiFormatOutput::signalSendMidiPacketList,
+                     [&sink](const QString &, const MIDIPacket &packet) {
+                         ++sink.packets;
+                         sink.bytes += packet.length;
+                     });
+}
+
+struct PlainFields : ModlineLiveFields
+{
+    ModlineMessageFields fields{QStringLiteral("Trevasko Share"), 1, 7, 100, {}};
+    ModlineMessageFields messageFields(ModlineDestination) const override { return fields; }
+    bool displayLinked() const override { return false; }
+    QString tableText() const override { return QStringLiteral("Sine"); }
+};
+
+// Values that never repeat, so none is dropped by the repeat filter.
+int nextValue(int value)
+{
+    return (value + 1) & 0x7F;
+}
+
+void BM_ChainSourceToPacket(benchmark::State &state)
+{
+    ManualTimerService time;
+    const EngineServices services{&time, &WorkerHosting::inlineHosting()};
+    ModlineChain chain(2, 0, ModlineChain::Options::keyRow(), services);
+    PlainFields fields;
+    chain.setLiveFields(&fields);
+    MidiFormatOutput formatter;
+    InMemorySink sink;
+    countPackets(formatter, sink);
+    connectModlineToFormatter(&chain, &formatter);
+
+    ModlineTransformValues values;
+    values.enabled = true;
+    values.gain = 1.0f;
+    values.table = QStringLiteral("Sine");
+    values.max = 127;
+    values.destination = QStringLiteral("CC");
+    values.source = QStringLiteral("Pressure Live");
+    chain.refresh(values);
+
+    const QString source = values.source;
+    int value = 0;
+    for (auto _ : state) {
+        chain.slotTransformSource(value, 0, source);
+        value = nextValue(value);
+    }
+    benchmark::DoNotOptimize(sink.bytes);
+    state.SetItemsProcessed(state.iterations());
+    state.counters["packets_per_value"] = double(sink.packets) / double(state.iterations());
+}
+BENCHMARK(BM_ChainSourceToPacket);
+
+// The row as a key holds it: built, in hosted mode, never shown.
+void BM_HiddenRowSourceToPacket(benchmark::State &state)
+{
+    ManualTimerService time;
+    const EngineServices services{&time, &WorkerHosting::inlineHosting()};
+    Modline row(2, 0, services);
+    row.slotSetMode(QStringLiteral("hosted"));
+    row.slotPopulateMenus(MenuVocabularies::hostedKeySources(),
+                          MenuVocabularies::hostedDestinations(),
+                          MenuVocabularies::hostedKeyTables());
+    row.hosted_slotPopulateDeviceMenu(
+        {{QStringLiteral("Trevasko Share"), 1}, {QStringLiteral("TRCOM Port 1"), 2}});
+    row.slotConnectElements();
+    Ui_modlineForm &f = row.form();
+    f.enable->setChecked(true);
+    f.gain->setValue(1.0);
+    f.table->setCurrentText(QStringLiteral("Sine"));
+    f.max->setValue(127);
+    f.destination->setCurrentText(QStringLiteral("CC"));
+    f.controldevice->setCurrentText(QStringLiteral("Trevasko Share"));
+    f.controlchannel->setValue(1);
+    f.cc->setValue(7);
+    f.source->setCurrentText(QStringLiteral("Pressure Live"));
+
+    MidiFormatOutput formatter;
+    InMemorySink sink;
+    countPackets(formatter, sink);
+    connectModlineToFormatter(&row.chain(), &formatter);
+
+    const QString source = QStringLiteral("Pressure Live");
+    int value = 0;
+    for (auto _ : state) {
+        row.chain().slotTransformSource(value, 0, source);
+        value = nextValue(value);
+    }
+    benchmark::DoNotOptimize(sink.bytes);
+    state.SetItemsProcessed(state.iterations());
+    state.counters["packets_per_value"] = double(sink.packets) / double(state.iterations());
+}
+BENCHMARK(BM_HiddenRowSourceToPacket);
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    QLoggingCategory::setFilterRules(QStringLiteral("trevasko.hosted.debug=false"));
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

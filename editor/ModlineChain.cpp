@@ -1,0 +1,375 @@
+#include "editor/ModlineChain.h"
+
+#include "hosted/HostedLog.h"
+#include "hosted/MidiFormatOutput.h"
+
+#include <cmath>
+#include <limits>
+
+namespace {
+
+constexpr int kValueMax = 127;
+
+// val * gain + offset in single precision, cut toward zero. Far outside
+// 0..127 the value is clamped by the table stage anyway; holding it to the
+// int range keeps the conversion defined.
+int shapedValue(int val, float gain, int offset)
+{
+    const float result = float(val) * gain + float(offset);
+    const double cut = std::trunc(double(result));
+    constexpr double lowest = std::numeric_limits<int>::min();
+    constexpr double highest = std::numeric_limits<int>::max();
+    return int(qBound(lowest, cut, highest));
+}
+
+} // namespace
+
+ModlineChain::ModlineChain(int keyIndex,
+                           int modlineIndex,
+                           const Options &options,
+                           const EngineServices &services,
+                           QObject *parent)
+    : QObject(parent)
+    , m_keyIndex(keyIndex)
+    , m_modlineIndex(modlineIndex)
+    , m_options(options)
+    , m_slewer(services)
+    , m_delay(services)
+{
+    // The slewed and delayed values come back on this thread. These stay
+    // connected for the chain's life: a row's recall, mode switch or menu
+    // refill runs to completion on this thread, so no value could arrive
+    // while the row's own widgets are disconnected.
+    connect(&m_slewer, &Slewer::signalOutput, this, &ModlineChain::slotSmoothReturn);
+    connect(&m_delay, &Delay::signalDelayedOutput, this, &ModlineChain::slotDelayReturn);
+}
+
+ModlineDestination ModlineChain::destinationFor(const QString &name)
+{
+    static const std::pair<const char *, ModlineDestination> names[] = {
+        {"None", ModlineDestination::None},
+        {"Note Set", ModlineDestination::NoteSet},
+        {"Note Live", ModlineDestination::NoteLive},
+        {"CC", ModlineDestination::CC},
+        {"Bank", ModlineDestination::Bank},
+        {"Program", ModlineDestination::Program},
+        {"Pitch Bend", ModlineDestination::PitchBend},
+        {"MMC", ModlineDestination::MMC},
+        {"OSC", ModlineDestination::OSC},
+        {"Aftertouch", ModlineDestination::Aftertouch},
+        {"Poly Aftertouch", ModlineDestination::PolyAftertouch},
+        {"Y Inc Set", ModlineDestination::YIncSet},
+        {"X Inc Set", ModlineDestination::XIncSet},
+    };
+    for (const auto &[text, destination] : names) {
+        if (name == QLatin1String(text))
+            return destination;
+    }
+    return ModlineDestination::Unknown;
+}
+
+void ModlineChain::setTransformValues(const ModlineTransformValues &values)
+{
+    m_values = values;
+    m_delay.setDelayMs(values.delay);
+    m_destination = destinationFor(values.destination);
+    m_sourceRepeats = values.source.contains(QLatin1String("Trig")) ||
+                      values.source.contains(QLatin1String("Key"));
+    classifyTable();
+}
+
+void ModlineChain::refresh(const ModlineTransformValues &values)
+{
+    setTransformValues(values);
+    emit signalSetSource(m_values.source, m_modlineIndex);
+}
+
+void ModlineChain::classifyTable()
+{
+    const QString &name = m_values.table;
+    m_curve = nullptr;
+    if (name == QLatin1String("Toggle"))
+        m_tableKind = TableKind::Toggle;
+    else if (m_options.counterTables && name == QLatin1String("Counter Inc"))
+        m_tableKind = TableKind::CounterInc;
+    else if (m_options.counterTables && name == QLatin1String("Counter Dec"))
+        m_tableKind = TableKind::CounterDec;
+    else if (m_options.counterTables && name == QLatin1String("Counter Set"))
+        m_tableKind = TableKind::CounterSet;
+    else if ((m_curve = m_tables.table(name)))
+        m_tableKind = TableKind::Curve;
+    else
+        m_tableKind = TableKind::Unknown;
+}
+
+QString ModlineChain::rowName() const
+{
+    if (m_keyIndex < 0)
+        return QStringLiteral("nav modline %1").arg(m_modlineIndex + 1);
+    return QStringLiteral("key %1 modline %2").arg(m_keyIndex + 1).arg(m_modlineIndex + 1);
+}
+
+void ModlineChain::warnOnce(QSet<QString> &warned, const QString &name, const QString &what)
+{
+    if (warned.contains(name))
+        return;
+    warned.insert(name);
+    qCDebug(lcHosted).noquote() << QStringLiteral("WARNING: %1: %2").arg(rowName(), what);
+}
+
+void ModlineChain::slotTransformSource(int val, int modlineNum, const QString &source)
+{
+    const bool init = source == QLatin1String("Init");
+    if (!init) {
+        if (m_options.slewFeedsRepeatFilter)
+            m_lastSeenSource = source;
+        if (modlineNum != m_modlineIndex || source != m_values.source)
+            return;
+    }
+    if (m_inEntry) {
+        m_cycleSeen = true;
+        if (!m_cycleWarned) {
+            m_cycleWarned = true;
+            qCDebug(lcHosted).noquote()
+                << QStringLiteral("WARNING: %1 is fed by its own output through other "
+                                  "modlines; values that come round again are dropped")
+                       .arg(rowName());
+        }
+        return;
+    }
+    if (!init) {
+        if (val == m_lastSourceValue && !m_sourceRepeats && source == m_lastSourceName)
+            return;
+        m_lastSourceValue = val;
+        m_lastSourceName = source;
+    }
+
+    m_inEntry = true;
+    m_cycleSeen = false;
+    m_lastRaw = val;
+    m_lastResult = shapedValue(val, m_values.gain, m_values.offset);
+    ++m_entrySerial;
+    if (m_values.enabled)
+        slotTable(m_lastResult);
+    m_inEntry = false;
+    // A loop that keeps going warns once; one that has stopped may warn again.
+    if (!m_cycleSeen)
+        m_cycleWarned = false;
+}
+
+void ModlineChain::slotTable(int input)
+{
+    const int value = qBound(0, input, kValueMax);
+    switch (m_tableKind) {
+    case TableKind::Curve:
+        slotMinMax(m_curve[value]);
+        return;
+    case TableKind::Toggle:
+        if (value == 0) {
+            m_toggleArmed = true;
+        } else if (m_toggleArmed) {
+            m_toggleArmed = false;
+            m_toggleState = !m_toggleState;
+            emit hosted_signalStoreToggleState(m_modlineIndex, m_toggleState);
+            slotMinMax(m_toggleState ? kValueMax : 0);
+        }
+        return;
+    case TableKind::CounterInc:
+    case TableKind::CounterDec:
+        // The key's counter answers through slotCounterReturn.
+        if (value == 0) {
+            m_counterArmed = true;
+        } else if (m_counterArmed) {
+            m_counterArmed = false;
+            emit hosted_signalCounter(m_tableKind == TableKind::CounterInc ? QStringLiteral("Inc")
+                                                                           : QStringLiteral("Dec"),
+                                      -1);
+        }
+        return;
+    case TableKind::CounterSet:
+        emit hosted_signalCounter(QStringLiteral("Set"), value);
+        return;
+    case TableKind::Unknown:
+        // An empty table menu (a recalled text outside the vocabulary) has no
+        // table to read: the value goes no further.
+        warnOnce(m_warnedTables, m_values.table,
+                 QStringLiteral("table \"%1\" names no table; its values are dropped")
+                     .arg(m_values.table));
+        return;
+    }
+}
+
+void ModlineChain::slotCounterReturn(int i)
+{
+    if (!m_options.counterTables)
+        return;
+    const QString table = m_fields ? m_fields->tableText() : m_values.table;
+    if (!table.contains(QLatin1String("Counter")))
+        return;
+    // The key's counter may stand outside 0..127 ("Dec" below its minimum);
+    // nothing outside a MIDI value goes on.
+    const int value = qBound(0, i, kValueMax);
+    if (table.contains(QLatin1String("Set"))) {
+        m_outputValue = value;
+        ++m_outputSerial;
+        return;
+    }
+    // A disabled or deleted row stays silent, whoever moves the counter.
+    if (!m_values.enabled)
+        return;
+    slotMinMax(value);
+}
+
+void ModlineChain::slotStateRecallToggle(int modlineNum, bool state)
+{
+    if (modlineNum == m_modlineIndex)
+        m_toggleState = state;
+}
+
+void ModlineChain::slotMinMax(int input)
+{
+    if (m_values.min <= m_values.max)
+        input = qBound(m_values.min, input, m_values.max);
+    slotSmooth(input);
+}
+
+void ModlineChain::slotSmooth(int input)
+{
+    if (m_values.slew == 0) {
+        slotDelay(input);
+        return;
+    }
+    m_slewer.slotSlew(double(input), double(m_values.slew));
+    if (m_options.slewFeedsRepeatFilter) {
+        m_lastSourceValue = input;
+        m_lastSourceName = m_lastSeenSource;
+    }
+}
+
+void ModlineChain::slotSmoothReturn(int input)
+{
+    slotDelay(input);
+}
+
+void ModlineChain::slotDelay(int input)
+{
+    if (m_values.delay == 0) {
+        slotOutputRoutine(input);
+        return;
+    }
+    m_delay.slotInputToDealy(input);
+}
+
+void ModlineChain::slotDelayReturn(int input)
+{
+    slotOutputRoutine(input);
+}
+
+void ModlineChain::slotOutputRoutine(int input)
+{
+    hosted_slotOutputMidi(input);
+    m_outputValue = input;
+    ++m_outputSerial;
+    if (m_options.modlineOutputs)
+        emit hosted_signalSendModlineOutput(m_modlineIndex, input);
+    if (m_fields && m_fields->displayLinked())
+        emit hosted_signalSendParamDisplayOutput(m_modlineIndex, input);
+}
+
+ModlineMessageFields ModlineChain::fieldsFor(ModlineDestination destination) const
+{
+    return m_fields ? m_fields->messageFields(destination) : ModlineMessageFields{};
+}
+
+void ModlineChain::hosted_slotOutputMidi(int outputVal)
+{
+    switch (m_destination) {
+    case ModlineDestination::NoteSet: {
+        const ModlineMessageFields f = fieldsFor(m_destination);
+        emit hosted_signalNoteSet(f.port, f.channel, f.number, outputVal != 0 ? f.velocity : 0);
+        return;
+    }
+    case ModlineDestination::NoteLive:
+        sendLiveNote(outputVal);
+        return;
+    case ModlineDestination::CC: {
+        const ModlineMessageFields f = fieldsFor(m_destination);
+        emit hosted_signalCC(f.port, f.channel, f.number, outputVal);
+        return;
+    }
+    case ModlineDestination::Bank: {
+        const ModlineMessageFields f = fieldsFor(m_destination);
+        emit hosted_signalBank(f.port, f.channel, f.number, outputVal);
+        return;
+    }
+    case ModlineDestination::Program: {
+        const ModlineMessageFields f = fieldsFor(m_destination);
+        emit hosted_signalProgram(f.port, f.channel, outputVal);
+        return;
+    }
+    case ModlineDestination::PitchBend: {
+        const ModlineMessageFields f = fieldsFor(m_destination);
+        emit hosted_signalPitchBend(f.port, f.channel, 0, outputVal);
+        return;
+    }
+    case ModlineDestination::MMC:
+        if (outputVal != 0) {
+            const ModlineMessageFields f = fieldsFor(m_destination);
+            emit hosted_signalMMC(f.port, f.number, f.mmcFunction);
+        }
+        return;
+    case ModlineDestination::Aftertouch: {
+        const ModlineMessageFields f = fieldsFor(m_destination);
+        emit hosted_signalAftertouch(f.port, f.channel, outputVal);
+        return;
+    }
+    case ModlineDestination::PolyAftertouch: {
+        const ModlineMessageFields f = fieldsFor(m_destination);
+        emit hosted_signalPolyAftertouch(f.port, f.channel, f.number, outputVal);
+        return;
+    }
+    case ModlineDestination::YIncSet:
+        if (m_options.incrementDestinations)
+            emit hosted_signalYIncSet(outputVal);
+        return;
+    case ModlineDestination::XIncSet:
+        if (m_options.incrementDestinations)
+            emit hosted_signalXIncSet(outputVal);
+        return;
+    case ModlineDestination::None:
+    case ModlineDestination::OSC:
+    case ModlineDestination::Unknown:
+        return;
+    }
+}
+
+void ModlineChain::sendLiveNote(int note)
+{
+    const ModlineMessageFields f = fieldsFor(ModlineDestination::NoteLive);
+    if (m_lastLiveNote >= 0 && (f.port != m_liveNotePort || f.channel != m_liveNoteChannel)) {
+        // The port or channel changed since the sounding note started: end
+        // it where it sounds, then start the new one afresh.
+        emit hosted_signalNoteSet(m_liveNotePort, m_liveNoteChannel, m_lastLiveNote, 0);
+        emit hosted_signalNoteLive(f.port, f.channel, -1, note, f.velocity);
+    } else {
+        emit hosted_signalNoteLive(f.port, f.channel, m_lastLiveNote, note, f.velocity);
+    }
+    m_lastLiveNote = note;
+    m_liveNotePort = f.port;
+    m_liveNoteChannel = f.channel;
+}
+
+void connectModlineToFormatter(const ModlineChain *chain, const MidiFormatOutput *formatter)
+{
+    using C = ModlineChain;
+    using F = MidiFormatOutput;
+    QObject::connect(chain, &C::hosted_signalNoteSet, formatter, &F::slotNoteSet);
+    QObject::connect(chain, &C::hosted_signalNoteLive, formatter, &F::slotNoteLive);
+    QObject::connect(chain, &C::hosted_signalCC, formatter, &F::slotCC);
+    QObject::connect(chain, &C::hosted_signalBank, formatter, &F::slotBank);
+    QObject::connect(chain, &C::hosted_signalProgram, formatter, &F::slotProgram);
+    QObject::connect(chain, &C::hosted_signalPitchBend, formatter, &F::slotPitchBend);
+    QObject::connect(chain, &C::hosted_signalMMC, formatter, &F::slotMMC);
+    QObject::connect(chain, &C::hosted_signalAftertouch, formatter, &F::slotAftertouch);
+    QObject::connect(chain, &C::hosted_signalPolyAftertouch, formatter, &F::slotPolyAftertouch);
+}

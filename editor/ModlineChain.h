@@ -1,0 +1,254 @@
+#pragma once
+
+#include "core/EngineServices.h"
+#include "hosted/Delay.h"
+#include "hosted/Slewer.h"
+#include "hosted/Tables.h"
+
+#include <QObject>
+#include <QSet>
+#include <QString>
+
+class MidiFormatOutput;
+
+// The settings a modline chain works from, cached from the row's widgets
+// after every edit, recall and deletion (in hosted mode), so that the
+// per-value path reads no widget for its decisions.
+struct ModlineTransformValues
+{
+    bool enabled = false;
+    float gain = 0.0f;
+    int offset = 0;
+    QString table;
+    int min = 0;
+    int max = 0;
+    int slew = 0;  // ms
+    int delay = 0; // ms
+    QString destination;
+    QString source;
+};
+
+// Destinations by their place in the destination menu.
+enum class ModlineDestination {
+    None,
+    NoteSet,
+    NoteLive,
+    CC,
+    Bank,
+    Program,
+    PitchBend,
+    MMC,
+    OSC,
+    Aftertouch,
+    PolyAftertouch,
+    YIncSet,
+    XIncSet,
+    Unknown,
+};
+
+// What a destination's message needs besides the value.
+struct ModlineMessageFields
+{
+    QString port;
+    int channel = 0;
+    int number = 0; // note, controller, bank MSB, poly note or MMC device id
+    int velocity = 0;
+    QString mmcFunction;
+};
+
+// What the chain reads at the moment it sends, not from its cache: an edit
+// of a port, channel, note and the like takes effect with the next value,
+// and so does the display-link switch. The row implements it over its
+// widgets; a chain without one sends empty ports on channel 0.
+class ModlineLiveFields
+{
+public:
+    virtual ~ModlineLiveFields() = default;
+    virtual ModlineMessageFields messageFields(ModlineDestination destination) const = 0;
+    virtual bool displayLinked() const = 0;
+    // The table menu's current text, read by the counter return.
+    virtual QString tableText() const = 0;
+};
+
+// One modline's hosted processing, free of widgets: source value in
+// (slotTransformSource), through gain and offset, the table stage, the range,
+// the slew and the delay, to the output stage, which asks for the MIDI
+// message of the destination and feeds the LEDs, the display and the key's
+// "Modline n Output" sources. A key counter value re-enters at the range
+// stage (slotCounterReturn). Owns its slew, delay and curve-table elements.
+//
+// Key rows and nav rows share this class. Their deliberate differences are
+// the Options below; a nav row is built with Options::navRow():
+// - modlineOutputs: a key row's outputs go back to the key's cooker (sources
+//   "Modline 1 Output".."Modline 6 Output") and to the key's LED manager
+//   through hosted_signalSendModlineOutput; a nav row has neither.
+// - counterTables: "Counter Inc", "Counter Dec" and "Counter Set" exist on
+//   key rows only; on a nav row they are unknown table names.
+// - incrementDestinations: "Y Inc Set" and "X Inc Set" preset the key's
+//   increments; a nav row sends nothing for them.
+// - slewFeedsRepeatFilter: a nav row's slew stage makes the value it hands to
+//   the slew element the repeat filter's last value, under the name of the
+//   last source offered to the row; a key row's filter sees source values
+//   only.
+// What the nav row does differently outside the chain (its own table
+// vocabulary, no LED mode announcement, no chain refresh on deletion) is the
+// row's.
+class ModlineChain : public QObject
+{
+    Q_OBJECT
+public:
+    struct Options
+    {
+        bool modlineOutputs = true;
+        bool counterTables = true;
+        bool incrementDestinations = true;
+        bool slewFeedsRepeatFilter = false;
+
+        static Options keyRow() { return {}; }
+        static Options navRow() { return {false, false, false, true}; }
+    };
+
+    // keyIndex 0..9, or -1 for the nav pad; it only names the row in debug
+    // lines. The slew and delay elements take their clocks from services.
+    ModlineChain(int keyIndex,
+                 int modlineIndex,
+                 const Options &options,
+                 const EngineServices &services,
+                 QObject *parent = nullptr);
+
+    int keyIndex() const { return m_keyIndex; }
+    int modlineIndex() const { return m_modlineIndex; }
+    const Options &options() const { return m_options; }
+
+    // Not owned; must outlive the chain or be replaced first.
+    void setLiveFields(const ModlineLiveFields *fields) { m_fields = fields; }
+
+    // Caches the settings and writes the delay time into the delay element.
+    void setTransformValues(const ModlineTransformValues &values);
+    const ModlineTransformValues &transformValues() const { return m_values; }
+    // Caches the settings and announces the source (signalSetSource), so the
+    // cooker knows what this row listens to: the hosted refresh.
+    void refresh(const ModlineTransformValues &values);
+
+    static ModlineDestination destinationFor(const QString &name);
+
+    // Per-preset state the key (or nav pad) saves and restores at every
+    // recall.
+    bool toggleState() const { return m_toggleState; }
+    void setToggleState(bool state) { m_toggleState = state; }
+    bool initDone() const { return m_initDone; }
+    void setInitDone(bool done) { m_initDone = done; }
+
+    // What the previews show: the last accepted source value, its result
+    // after gain and offset (unclamped) and the last output value. The
+    // serials change whenever the entry or the output stage sets them, so a
+    // preview refreshes only what moved.
+    int lastRaw() const { return m_lastRaw; }
+    int lastResult() const { return m_lastResult; }
+    int outputValue() const { return m_outputValue; }
+    quint64 entrySerial() const { return m_entrySerial; }
+    quint64 outputSerial() const { return m_outputSerial; }
+
+    int lastSourceValue() const { return m_lastSourceValue; }
+    QString lastSourceName() const { return m_lastSourceName; }
+    int lastLiveNote() const { return m_lastLiveNote; }
+
+    Slewer &slewer() { return m_slewer; }
+    Delay &delay() { return m_delay; }
+    const Tables &tables() const { return m_tables; }
+
+public slots:
+    // Entry: keeps values for this row's index and cached source, drops
+    // repeats (except for trigger and key sources), and takes "Init" from
+    // anywhere without these tests.
+    void slotTransformSource(int val, int modlineNum, const QString &source);
+    // A key counter value, offered to all six rows.
+    void slotCounterReturn(int i);
+    void slotStateRecallToggle(int modlineNum, bool state);
+
+    // The stages, each calling the next.
+    void slotTable(int input);
+    void slotMinMax(int input);
+    void slotSmooth(int input);
+    void slotSmoothReturn(int input);
+    void slotDelay(int input);
+    void slotDelayReturn(int input);
+    void slotOutputRoutine(int input);
+    void hosted_slotOutputMidi(int outputVal);
+
+signals:
+    void signalSetSource(const QString &sourceName, int modlineNum);
+    void hosted_signalCounter(const QString &whatToDo, int val);
+    void hosted_signalStoreToggleState(int modlineNum, bool state);
+
+    void hosted_signalNoteSet(const QString &port, int channel, int note, int velocity);
+    void
+    hosted_signalNoteLive(const QString &port, int channel, int oldNote, int newNote, int velocity);
+    void hosted_signalCC(const QString &port, int channel, int ccNum, int ccVal);
+    void hosted_signalBank(const QString &port, int channel, int msb, int lsb);
+    void hosted_signalProgram(const QString &port, int channel, int program);
+    void hosted_signalPitchBend(const QString &port, int channel, int lsb, int msb);
+    void hosted_signalMMC(const QString &port, int id, const QString &function);
+    void hosted_signalAftertouch(const QString &port, int channel, int val);
+    void hosted_signalPolyAftertouch(const QString &port, int channel, int note, int val);
+    void hosted_signalYIncSet(int value);
+    void hosted_signalXIncSet(int value);
+
+    void hosted_signalSendModlineOutput(int modlineNum, int val);
+    void hosted_signalSendParamDisplayOutput(int modlineNum, int val);
+
+private:
+    enum class TableKind { Curve, Toggle, CounterInc, CounterDec, CounterSet, Unknown };
+
+    void classifyTable();
+    ModlineMessageFields fieldsFor(ModlineDestination destination) const;
+    void sendLiveNote(int note);
+    void warnOnce(QSet<QString> &warned, const QString &name, const QString &what);
+    QString rowName() const;
+
+    const int m_keyIndex;
+    const int m_modlineIndex;
+    const Options m_options;
+    const ModlineLiveFields *m_fields = nullptr;
+
+    ModlineTransformValues m_values;
+    ModlineDestination m_destination = ModlineDestination::Unknown;
+    TableKind m_tableKind = TableKind::Unknown;
+    const quint8 *m_curve = nullptr;
+    // Every value of a trigger or key source passes the repeat filter.
+    bool m_sourceRepeats = false;
+
+    int m_lastSourceValue = -1;
+    QString m_lastSourceName = QStringLiteral("None");
+    QString m_lastSeenSource;
+    bool m_toggleState = false;
+    bool m_toggleArmed = true;
+    bool m_counterArmed = true;
+    int m_lastLiveNote = -1;
+    // Where the sounding live note was started: its note-off goes there even
+    // after the port or channel was edited or a preset recalled.
+    QString m_liveNotePort;
+    int m_liveNoteChannel = 0;
+    bool m_initDone = false;
+
+    int m_lastRaw = 0;
+    int m_lastResult = 0;
+    int m_outputValue = 0;
+    quint64 m_entrySerial = 0;
+    quint64 m_outputSerial = 0;
+
+    // Rows that feed each other through their outputs would recurse without
+    // end; a value reaching a row whose entry is already running is dropped.
+    bool m_inEntry = false;
+    bool m_cycleWarned = false;
+    bool m_cycleSeen = false;
+    QSet<QString> m_warnedTables;
+
+    Tables m_tables;
+    Slewer m_slewer;
+    Delay m_delay;
+};
+
+// The main window's connection of a row's nine MIDI requests (key or nav
+// row) to the one output formatter.
+void connectModlineToFormatter(const ModlineChain *chain, const MidiFormatOutput *formatter);

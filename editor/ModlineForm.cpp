@@ -1,0 +1,789 @@
+#include "editor/ModlineForm.h"
+
+#include "core/SystemNames.h"
+#include "editor/StyleSheets.h"
+
+namespace {
+
+constexpr int kRowY = 19;
+constexpr int kRowHeight = 18;
+constexpr int kPageHeight = 18;
+constexpr int kCaptionHeight = 16;
+
+QFont tahoma()
+{
+    QFont font(QStringLiteral("Tahoma"));
+    font.setPixelSize(8);
+    font.setWeight(QFont::Normal);
+    font.setItalic(false);
+    return font;
+}
+
+QFont futura(int pixelSize)
+{
+    QFont font(QStringLiteral("Futura"));
+    font.setPixelSize(pixelSize);
+    font.setWeight(QFont::Normal);
+    font.setItalic(false);
+    return font;
+}
+
+template <typename W> W *named(W *widget, const char *name, const QRect &geometry)
+{
+    widget->setObjectName(QLatin1String(name));
+    widget->setGeometry(geometry);
+    return widget;
+}
+
+QSpinBox *
+spinBox(QWidget *parent, const char *name, const QRect &geometry, int minimum, int maximum)
+{
+    auto *box = named(new QSpinBox(parent), name, geometry);
+    box->setFont(tahoma());
+    box->setFrame(true);
+    box->setAlignment(Qt::AlignCenter);
+    box->setButtonSymbols(QAbstractSpinBox::NoButtons);
+    box->setMinimum(minimum);
+    box->setMaximum(maximum);
+    return box;
+}
+
+QSpinBox *rowSpinBox(QWidget *parent, const char *name, int x, int width, int minimum, int maximum)
+{
+    return spinBox(parent, name, QRect(x, kRowY, width, kRowHeight), minimum, maximum);
+}
+
+QSpinBox *previewBox(QWidget *parent, const char *name, int x, int width)
+{
+    QSpinBox *box = rowSpinBox(parent, name, x, width, 0, 127);
+    box->setReadOnly(true);
+    box->setFocusPolicy(Qt::NoFocus);
+    return box;
+}
+
+QSpinBox *pageSpinBox(QWidget *page, const char *name, int x, int width)
+{
+    return spinBox(page, name, QRect(x, 0, width, kPageHeight), 0, 127);
+}
+
+// Channel boxes offer 0 as well as 1..16: only the maximum is set.
+QSpinBox *channelBox(QWidget *page, const char *name)
+{
+    QSpinBox *box = pageSpinBox(page, name, 69, 30);
+    box->setMaximum(16);
+    return box;
+}
+
+QComboBox *comboBox(QWidget *parent, const char *name, const QRect &geometry)
+{
+    auto *box = named(new QComboBox(parent), name, geometry);
+    box->setFont(tahoma());
+    return box;
+}
+
+QComboBox *portBox(QWidget *page, const char *name)
+{
+    QComboBox *box = comboBox(page, name, QRect(104, 0, 116, kPageHeight));
+    box->setMaxVisibleItems(16);
+    box->setMinimumContentsLength(100);
+    box->setIconSize(QSize(8, 8));
+    box->setStyleSheet(Ui_modlineForm::devicePageSheet());
+    return box;
+}
+
+QLabel *
+makeLabel(QWidget *parent, const char *name, const QRect &geometry, Qt::Alignment alignment = {})
+{
+    auto *result = named(new QLabel(parent), name, geometry);
+    if (alignment)
+        result->setAlignment(alignment);
+    return result;
+}
+
+QLabel *operatorLabel(QWidget *parent, const char *name, int x)
+{
+    QLabel *result = makeLabel(parent, name, QRect(x, kRowY, 8, kRowHeight));
+    result->setFont(tahoma());
+    return result;
+}
+
+QLabel *caption(QWidget *page, const char *name, int x, int width)
+{
+    return makeLabel(page, name, QRect(x, 0, width, kCaptionHeight));
+}
+
+QLabel *portCaption(QWidget *page, const char *name)
+{
+    return makeLabel(page, name, QRect(113, 0, 72, kCaptionHeight), Qt::AlignCenter);
+}
+
+QWidget *page(QStackedWidget *stack, const char *name)
+{
+    // Created without a parent; the stack takes it.
+    auto *result = new QWidget();
+    result->setObjectName(QLatin1String(name));
+    stack->addWidget(result);
+    return result;
+}
+
+// Rules the sheets share.
+const char *const kSpinRule = "{ font: 8px \"Tahoma\"; border: 1px solid rgb(0,174,239);"
+                              " background-color: rgb(18, 18, 18); color: white;"
+                              " padding: 1px 1px 1px 3px; }\n";
+const char *const kSpinFocusRule = "{ border: 1px solid white; outline: none; }\n";
+const char *const kLineEditDeclarations =
+    "font: 8px \"Tahoma\"; background: rgb(18, 18, 18); border: 1px solid rgb(0,174,239);"
+    " border-radius: 0px; color: white; padding-left: 2px; padding-bottom: 2px;";
+const char *const kCheckBoxDeclarations = "font: 8px \"Tahoma\"; background: none; color: white;"
+                                          " padding:0, 3, 0, 0; border: none; border-radius: 0px;";
+const char *const kComboDeclarations = "font: 8px \"Tahoma\"; border: 1px solid rgb(0,174,239);"
+                                       " background: rgb(18, 18, 18); color: white;"
+                                       " padding: 1px 3px 1px 4px;";
+const char *const kListViewDeclarations =
+    "background-color: rgb(40, 40, 40); border: transparent; font: 9px \"Tahoma\";"
+    " padding-left: 3px; padding-right: 3px;";
+const char *const kItemSelectedRule =
+    "QComboBox::item:selected { border: 1px solid transparent; background: rgb(0,174,239); }\n";
+const char *const kIndicatorRule =
+    "QComboBox::indicator { background-color: transparent;"
+    " selection-background-color: transparent; color: transparent; selection-color: white; }\n";
+const char *const kDropDownRule =
+    "QComboBox::drop-down { width: 1px; height: 1px; subcontrol-origin: margin;"
+    " subcontrol-position: right center; border-left-width: 0px; border-right-width: 0px;"
+    " border-top-width: 0px; border-bottom-width: 0px; }\n";
+const char *const kDownArrowRule =
+    "QComboBox::down-arrow { border: none; background: none;"
+    " image: url(:/resources/modline_combobox_menu_arrows.png); padding-right: 10px; }\n";
+
+// The row sheet's seven combo box rules.
+QString comboRules()
+{
+    return QStringLiteral("QComboBox { %1 }\n").arg(QLatin1String(kComboDeclarations)) +
+           QStringLiteral("QComboBox QListView { %1 min-width: 35px; }\n")
+               .arg(QLatin1String(kListViewDeclarations)) +
+           QStringLiteral("QComboBox::item:alternate { background: rgb(90, 90, 90); }\n") +
+           QLatin1String(kItemSelectedRule) + QLatin1String(kIndicatorRule) +
+           QLatin1String(kDropDownRule) + QLatin1String(kDownArrowRule);
+}
+
+QString spinRules(const char *spinFocusSelector, const char *doubleFocusSelector)
+{
+    return QStringLiteral("QSpinBox ") + QLatin1String(kSpinRule) +
+           QLatin1String(spinFocusSelector) + QLatin1Char(' ') + QLatin1String(kSpinFocusRule) +
+           QStringLiteral("QDoubleSpinBox ") + QLatin1String(kSpinRule) +
+           QLatin1String(doubleFocusSelector) + QLatin1Char(' ') + QLatin1String(kSpinFocusRule);
+}
+
+// The device page sheet from its list view rule on.
+QString devicePageListRules()
+{
+    return QStringLiteral("QComboBox QListView { %1 min-width: 65px; min-height: 25px; }\n")
+               .arg(QLatin1String(kListViewDeclarations)) +
+           QStringLiteral(
+               "QComboBox QAbstractItemView::item { min-height: 65px; min-width: 65px; }\n") +
+           QLatin1String(kItemSelectedRule) + QLatin1String(kIndicatorRule) +
+           QLatin1String(kDropDownRule) + QLatin1String(kDownArrowRule);
+}
+
+QStringList sourceDesignItems()
+{
+    QStringList items{QStringLiteral("None"),
+                      QStringLiteral("Pressure Live"),
+                      QStringLiteral("X Live"),
+                      QStringLiteral("Y Live"),
+                      QStringLiteral("Pressure Latch"),
+                      QStringLiteral("X Latch"),
+                      QStringLiteral("Y Latch"),
+                      QStringLiteral("X Increment"),
+                      QStringLiteral("Y Increment"),
+                      QStringLiteral("Foot On"),
+                      QStringLiteral("Foot Off"),
+                      QStringLiteral("Top"),
+                      QStringLiteral("Bottom"),
+                      QStringLiteral("Fast Trig"),
+                      QStringLiteral("Dbl Trig"),
+                      QStringLiteral("Long Trig"),
+                      QStringLiteral("Off Trig"),
+                      QStringLiteral("Delta Trig"),
+                      QStringLiteral("Fast Trig Latch"),
+                      QStringLiteral("Dbl Trig Latch"),
+                      QStringLiteral("Long Trig Latch"),
+                      QStringLiteral("Pedal"),
+                      QStringLiteral("Nav Y"),
+                      QStringLiteral("Nav Yx10 & Key"),
+                      QStringLiteral("Any Key Value"),
+                      QStringLiteral("Prev Key Value"),
+                      QStringLiteral("This Key Value")};
+    for (int digit = 1; digit < trevasko::kKeyCount; ++digit)
+        items << QStringLiteral("Key %1 Pressed").arg(digit);
+    items << QStringLiteral("Key 0 Pressed") << QStringLiteral("Other Key Pressed");
+    for (int modline = 1; modline <= trevasko::kModlineCount; ++modline)
+        items << QStringLiteral("Modline %1 Output").arg(modline);
+    for (char letter = 'A'; letter <= 'H'; ++letter)
+        items << QStringLiteral("MIDI %1").arg(QLatin1Char(letter));
+    for (char letter = 'A'; letter <= 'H'; ++letter)
+        items << QStringLiteral("OSC %1").arg(QLatin1Char(letter));
+    return items;
+}
+
+void setItems(QComboBox *box, const QStringList &items)
+{
+    box->clear();
+    box->insertItems(0, items);
+}
+
+} // namespace
+
+QString Ui_modlineForm::rowSheet()
+{
+    return QStringLiteral(
+               "QWidget { background: rgb(80, 80, 80); }\n"
+               "QStackedWidget { background: none; border-left: 2px solid rgb(0,174,239);"
+               " border-right: 2px solid rgb(0,174,239); }\n"
+               "QLabel { background: none; color: white; font: 8px \"Tahoma\"; border: none; }\n"
+               "QLabel:hover { border: none; }\n") +
+           spinRules("QSpinBox:focus", "QDoubleSpinBox::focus") +
+           QStringLiteral("QLineEdit { %1 }\n").arg(QLatin1String(kLineEditDeclarations)) +
+           QStringLiteral("QLineEdit:focus { %1 background: rgb(0,174,239);"
+                          " border: 1px solid white; }\n")
+               .arg(QLatin1String(kLineEditDeclarations)) +
+           QStringLiteral("QCheckBox { %1 }\n").arg(QLatin1String(kCheckBoxDeclarations)) +
+           QStringLiteral("QCheckBox:focus { background: none; }\n") + comboRules() +
+           QStringLiteral(
+               "QRadioButton { background: none; }\n"
+               "QRadioButton::indicator:unchecked"
+               " { image: url(:/resources/modline_display_enable_off.png); }\n"
+               "QRadioButton::indicator:unchecked:pressed"
+               " { image: url(:/resources/modline_display_enable_on.png); }\n"
+               "QRadioButton::indicator:checked"
+               " { image: url(:/resources/modline_display_enable_on.png); }\n"
+               "QRadioButton::indicator:checked:pressed"
+               " { image: url(:/resources/modline_display_enable_off.png); }\n"
+               "QToolTip { font: 10px \"Futura\"; color: rgb(255, 255, 255);"
+               " background: rgba(40, 40, 40, 140); border: 1px solid rgb(120, 120, 120);"
+               " padding: 2px; width: 22px; }\n");
+}
+
+QString Ui_modlineForm::initModeSheet()
+{
+    return comboRules() +
+           QStringLiteral("QComboBox:disabled { background-color: rgba(20, 20, 20, 75);"
+                          " border-color: rgba(0, 174, 239, 75);"
+                          " color: rgba(255, 255, 255, 75); }\n");
+}
+
+QString Ui_modlineForm::initValueSheet()
+{
+    return QStringLiteral("QSpinBox { color: white; border: 1px solid rgb(0,174,239);"
+                          " background-color: rgb(20, 20, 20); padding:0, 1, 0, 0; }\n"
+                          "QSpinBox::focus { border: 1px solid rgb(255,255,255); outline: none; }\n"
+                          "QSpinBox:disabled { background-color: rgba(20, 20, 20, 75);"
+                          " border-color: rgba(0, 174, 239, 75); font: 10px \"Futura\";"
+                          " color: rgba(255, 255, 255, 75); }\n");
+}
+
+QString Ui_modlineForm::liveValueSheet()
+{
+    return QStringLiteral("QSpinBox { border: 1px solid rgba(236, 0, 140, 255);"
+                          " color: rgba(255, 255, 255, 255); }\n"
+                          "QSpinBox:focus { border: 1px solid rgb(255,255,255); }\n");
+}
+
+QString Ui_modlineForm::displayValueSheet()
+{
+    return QStringLiteral("QSpinBox { border: 1px solid rgba(236, 0, 140, 90);"
+                          " color: rgba(255, 255, 255, 90); }\n");
+}
+
+QString Ui_modlineForm::tableSheet()
+{
+    return QStringLiteral("QComboBox { %1 }\n").arg(QLatin1String(kComboDeclarations)) +
+           QStringLiteral("QComboBox QListView { %1 min-width: 55px; }\n")
+               .arg(QLatin1String(kListViewDeclarations));
+}
+
+QString Ui_modlineForm::greenLedSheet()
+{
+    return QStringLiteral("QComboBox { padding-right: 7px; }\n"
+                          "QComboBox QListView { %1 min-width: 65px; }\n")
+        .arg(QLatin1String(kListViewDeclarations));
+}
+
+QString Ui_modlineForm::redLedSheet()
+{
+    return QStringLiteral("QComboBox { padding-right: 7px; }\n"
+                          "QComboBox QListView { min-width: 67px; }\n");
+}
+
+QString Ui_modlineForm::valueStackSheet()
+{
+    return QStringLiteral("QWidget { background: rgba(0, 0, 0, 0); border: none; }\n"
+                          "QLabel { background: rgba(0, 0, 0, 0); border: none; }\n") +
+           spinRules("QSpinBox:focus", "QDoubleSpinBox:focus") +
+           QStringLiteral("QLineEdit { %1 border: 1px solid rgba(0,174,239,255); }\n")
+               .arg(QLatin1String(kLineEditDeclarations)) +
+           QStringLiteral("QLineEdit:focus { %1 background: rgba(0,174,239,0);"
+                          " border: 1px solid white; }\n")
+               .arg(QLatin1String(kLineEditDeclarations)) +
+           QStringLiteral("QCheckBox { %1 background:rgba(0,174,239,0); }\n")
+               .arg(QLatin1String(kCheckBoxDeclarations)) +
+           QStringLiteral("QCheckBox:focus { background:rgba(0,174,239,0); }\n") +
+           QStringLiteral("QComboBox { %1 padding-right: 7px; }\n")
+               .arg(QLatin1String(kComboDeclarations)) +
+           devicePageListRules();
+}
+
+QString Ui_modlineForm::devicePageSheet()
+{
+    return QStringLiteral("QComboBox { padding-right: 7px; }\n") + devicePageListRules();
+}
+
+QString Ui_modlineForm::labelStackSheet()
+{
+    return QStringLiteral("QStackedWidget { border: none; }\n"
+                          "QWidget { background: rgba(0, 0, 0, 0); }\n"
+                          "QLabel { background: rgba(0, 0, 0, 0); }\n");
+}
+
+QString Ui_modlineForm::noteLiveLabelSheet()
+{
+    return QStringLiteral("QComboBox { padding-right: 7px; }\n"
+                          "QComboBox QListView { %1 min-width: 65px; min-height: 25px; }\n"
+                          "QComboBox QAbstractItemView::item { min-height: 65px;"
+                          " min-width: 65px; }\n")
+        .arg(QLatin1String(kListViewDeclarations));
+}
+
+QString Ui_modlineForm::numberLabelSheet()
+{
+    return QStringLiteral("QLabel { color: white; font: 8px \"Futura\"; border: none; }\n");
+}
+
+QString Ui_modlineForm::dimHeaderSheet()
+{
+    return QStringLiteral("QLabel { color: rgba(255, 255, 255, 90); }\n");
+}
+
+QString Ui_modlineForm::dividerSheet()
+{
+    return QStringLiteral("background: rgb(60, 60, 60);");
+}
+
+QString Ui_modlineForm::arrowSheet()
+{
+    return QStringLiteral(
+        "background: none; image: url(:/resources/modline_led_display_arrow.png);");
+}
+
+QString Ui_modlineForm::borderSheet()
+{
+    return QStringLiteral("QLabel { border-right: 4px solid rgb(0,174,239); }\n");
+}
+
+void Ui_modlineForm::setupUi(QWidget *modlineForm)
+{
+    if (modlineForm->objectName().isEmpty())
+        modlineForm->setObjectName(QStringLiteral("modlineForm"));
+    modlineForm->resize(kWidth, kHeight);
+    modlineForm->setStyleSheet(rowSheet());
+
+    enable = named(new QCheckBox(modlineForm), "enable", QRect(2, 17, 20, 25));
+    enable->setTristate(false);
+    enable->setFont(futura(10));
+    // The row puts its own number's sheet in place of this one.
+    enable->setStyleSheet(
+        StyleSheets::readSheet(QStringLiteral(":/resources/modline_enable1_stylesheet.qss")));
+
+    // Lies below the row's 42 pixels: the number the user sees is drawn in
+    // the enable switch's images.
+    instanceLabel = makeLabel(modlineForm, "instanceLabel", QRect(8, 43, 18, 18), Qt::AlignCenter);
+    instanceLabel->setFont(futura(8));
+    instanceLabel->setStyleSheet(numberLabelSheet());
+
+    initmode = comboBox(modlineForm, "initmode", QRect(25, kRowY, 39, kRowHeight));
+    initmode->setStyleSheet(initModeSheet());
+    initvalue = rowSpinBox(modlineForm, "initvalue", 66, 22, 0, 127);
+    initvalue->setFocusPolicy(Qt::WheelFocus);
+    initvalue->setStyleSheet(initValueSheet());
+    source = comboBox(modlineForm, "source", QRect(97, kRowY, 97, kRowHeight));
+    source->setFocusPolicy(Qt::WheelFocus);
+    source->setStyleSheet(QString());
+    raw = rowSpinBox(modlineForm, "raw", 201, 27, 0, 127);
+    raw->setStyleSheet(liveValueSheet());
+    label = operatorLabel(modlineForm, "label", 233);
+
+    gain = named(new QDoubleSpinBox(modlineForm), "gain", QRect(243, kRowY, 29, kRowHeight));
+    gain->setFont(tahoma());
+    gain->setFrame(true);
+    gain->setAlignment(Qt::AlignCenter);
+    gain->setButtonSymbols(QAbstractSpinBox::NoButtons);
+    gain->setDecimals(2);
+    gain->setMinimum(-127.0);
+    gain->setMaximum(127.0);
+    gain->setSingleStep(1.0);
+
+    label_2 = operatorLabel(modlineForm, "label_2", 275);
+    offset = rowSpinBox(modlineForm, "offset", 285, 28, -127, 127);
+    label_3 = operatorLabel(modlineForm, "label_3", 317);
+    result = previewBox(modlineForm, "result", 327, 28);
+    result->setStyleSheet(displayValueSheet());
+    table = comboBox(modlineForm, "table", QRect(365, kRowY, 60, kRowHeight));
+    table->setStyleSheet(tableSheet());
+    min = rowSpinBox(modlineForm, "min", 430, 30, 0, 127);
+    min->setFocusPolicy(Qt::WheelFocus);
+    max = rowSpinBox(modlineForm, "max", 462, 30, 0, 127);
+    slew = rowSpinBox(modlineForm, "slew", 494, 30, 0, 5000);
+    outputvalue = previewBox(modlineForm, "outputvalue", 569, 27);
+    outputvalue->setStyleSheet(displayValueSheet());
+    destination = comboBox(modlineForm, "destination", QRect(608, kRowY, 77, kRowHeight));
+
+    deviceViews =
+        named(new QStackedWidget(modlineForm), "deviceViews", QRect(686, kRowY, 244, kRowHeight));
+    deviceViews->setStyleSheet(valueStackSheet());
+    setupValuePages();
+
+    deviceViewLabels =
+        named(new QStackedWidget(modlineForm), "deviceViewLabels", QRect(695, 2, 198, 18));
+    deviceViewLabels->setStyleSheet(labelStackSheet());
+    setupLabelPages();
+
+    delay = rowSpinBox(modlineForm, "delay", 526, 30, 0, 5000);
+    delay->setStyleSheet(QString());
+
+    setupHeaderLabels(modlineForm);
+
+    label_4 = makeLabel(modlineForm, "label_4", QRect(914, 0, 20, 42));
+    label_4->setStyleSheet(dividerSheet());
+    hide_border_bleed = makeLabel(modlineForm, "hide_border_bleed", QRect(916, 0, 10, 42));
+    hide_border_bleed->setEnabled(false);
+    hide_border_bleed->setStyleSheet(borderSheet());
+    ledgreen = comboBox(modlineForm, "ledgreen", QRect(942, kRowY, 80, kRowHeight));
+    ledgreen->setStyleSheet(greenLedSheet());
+    ledred = comboBox(modlineForm, "ledred", QRect(1026, kRowY, 80, kRowHeight));
+    ledred->setStyleSheet(redLedSheet());
+    label_48 = makeLabel(modlineForm, "label_48", QRect(1108, 3, 20, 16));
+    label_48->setStyleSheet(arrowSheet());
+    modlinedisplayenable =
+        named(new QRadioButton(modlineForm), "modlinedisplayenable", QRect(1112, 18, 20, 20));
+
+    setupStackingAndTabOrder();
+    retranslateUi(modlineForm);
+}
+
+void Ui_modlineForm::setupValuePages()
+{
+    noneDeviceView = page(deviceViews, "noneDeviceView");
+
+    noteSetDeviceView = page(deviceViews, "noteSetDeviceView");
+    notenumber = pageSpinBox(noteSetDeviceView, "notenumber", 5, 30);
+    notenumber->setStyleSheet(QString());
+    notevelocity = pageSpinBox(noteSetDeviceView, "notevelocity", 37, 30);
+    notevelocity->setStyleSheet(QString());
+    notechannel = channelBox(noteSetDeviceView, "notechannel");
+    notechannel->setStyleSheet(QString());
+    notedevice = portBox(noteSetDeviceView, "notedevice");
+    notedevice->setStyleSheet(QString());
+    notedevice->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+
+    noteLiveDeviceView = page(deviceViews, "noteLiveDeviceView");
+    // Nothing writes it after the form is built.
+    notelivenumber = pageSpinBox(noteLiveDeviceView, "notelivenumber", 5, 30);
+    notelivenumber->setReadOnly(true);
+    notelivevelocity = pageSpinBox(noteLiveDeviceView, "notelivevelocity", 37, 30);
+    notelivechannel = channelBox(noteLiveDeviceView, "notelivechannel");
+    notelivedevice = portBox(noteLiveDeviceView, "notelivedevice");
+
+    controlDeviceView = page(deviceViews, "controlDeviceView");
+    cc = pageSpinBox(controlDeviceView, "cc", 37, 30);
+    controlchannel = channelBox(controlDeviceView, "controlchannel");
+    controldevice = portBox(controlDeviceView, "controldevice");
+
+    bankDeviceView = page(deviceViews, "bankDeviceView");
+    bankmsb = pageSpinBox(bankDeviceView, "bankmsb", 37, 30);
+    bankchannel = channelBox(bankDeviceView, "bankchannel");
+    bankdevice = portBox(bankDeviceView, "bankdevice");
+
+    programDeviceView = page(deviceViews, "programDeviceView");
+    programchannel = channelBox(programDeviceView, "programchannel");
+    programdevice = portBox(programDeviceView, "programdevice");
+
+    bendDeviceView = page(deviceViews, "bendDeviceView");
+    bendchannel = channelBox(bendDeviceView, "bendchannel");
+    benddevice = portBox(bendDeviceView, "benddevice");
+
+    mmcDeviceView = page(deviceViews, "mmcDeviceView");
+    mmcdeviceid = pageSpinBox(mmcDeviceView, "mmcdeviceid", 5, 30);
+    mmcfunction = comboBox(mmcDeviceView, "mmcfunction", QRect(37, 0, 64, kPageHeight));
+    mmcdevice = portBox(mmcDeviceView, "mmcdevice");
+
+    oscDeviceView = page(deviceViews, "oscDeviceView");
+    oscroute = named(new QLineEdit(oscDeviceView), "oscroute", QRect(104, 0, 116, kPageHeight));
+
+    aftertouchDeviceView = page(deviceViews, "aftertouchDeviceView");
+    aftertouchchannel = channelBox(aftertouchDeviceView, "aftertouchchannel");
+    aftertouchdevice = portBox(aftertouchDeviceView, "aftertouchdevice");
+
+    polyDeviceView = page(deviceViews, "polyDeviceView");
+    polynote = pageSpinBox(polyDeviceView, "polynote", 37, 30);
+    polychannel = channelBox(polyDeviceView, "polychannel");
+    polydevice = portBox(polyDeviceView, "polydevice");
+
+    for (QWidget *valuePage :
+         {noteSetDeviceView, noteLiveDeviceView, controlDeviceView, bankDeviceView,
+          programDeviceView, bendDeviceView, mmcDeviceView, aftertouchDeviceView, polyDeviceView})
+        valuePage->setStyleSheet(devicePageSheet());
+}
+
+void Ui_modlineForm::setupLabelPages()
+{
+    noneDeviceLabel = page(deviceViewLabels, "noneDeviceLabel");
+
+    noteSetDeviceLabel = page(deviceViewLabels, "noteSetDeviceLabel");
+    noteSetDeviceLabel->setStyleSheet(QString());
+    label_5 = caption(noteSetDeviceLabel, "label_5", 3, 31);
+    label_6 = caption(noteSetDeviceLabel, "label_6", 36, 21);
+    label_7 = caption(noteSetDeviceLabel, "label_7", 70, 21);
+    label_8 = portCaption(noteSetDeviceLabel, "label_8");
+
+    noteLiveDeviceLabel = page(deviceViewLabels, "noteLiveDeviceLabel");
+    noteLiveDeviceLabel->setStyleSheet(noteLiveLabelSheet());
+    label_27 = caption(noteLiveDeviceLabel, "label_27", 3, 31);
+    label_11 = caption(noteLiveDeviceLabel, "label_11", 36, 21);
+    label_12 = caption(noteLiveDeviceLabel, "label_12", 70, 21);
+    label_10 = portCaption(noteLiveDeviceLabel, "label_10");
+
+    controlDeviceLabel = page(deviceViewLabels, "controlDeviceLabel");
+    label_15 = caption(controlDeviceLabel, "label_15", 36, 21);
+    label_16 = caption(controlDeviceLabel, "label_16", 70, 21);
+    label_14 = portCaption(controlDeviceLabel, "label_14");
+
+    bankDeviceLabel = page(deviceViewLabels, "bankDeviceLabel");
+    label_18 = caption(bankDeviceLabel, "label_18", 36, 21);
+    label_19 = caption(bankDeviceLabel, "label_19", 70, 21);
+    label_17 = portCaption(bankDeviceLabel, "label_17");
+
+    programDeviceLabel = page(deviceViewLabels, "programDeviceLabel");
+    label_22 = caption(programDeviceLabel, "label_22", 70, 21);
+    label_20 = portCaption(programDeviceLabel, "label_20");
+
+    bendDeviceLabel = page(deviceViewLabels, "bendDeviceLabel");
+    label_25 = caption(bendDeviceLabel, "label_25", 70, 21);
+    label_23 = portCaption(bendDeviceLabel, "label_23");
+
+    mmcDeviceLabel = page(deviceViewLabels, "mmcDeviceLabel");
+    label_9 = caption(mmcDeviceLabel, "label_9", 6, 31);
+    label_26 = caption(mmcDeviceLabel, "label_26", 42, 41);
+    label_24 = portCaption(mmcDeviceLabel, "label_24");
+
+    oscDeviceLabel = page(deviceViewLabels, "oscDeviceLabel");
+    label_21 = portCaption(oscDeviceLabel, "label_21");
+
+    aftertouchDeviceLabel = page(deviceViewLabels, "aftertouchDeviceLabel");
+    label_30 = caption(aftertouchDeviceLabel, "label_30", 70, 21);
+    label_28 = portCaption(aftertouchDeviceLabel, "label_28");
+
+    polyDeviceLabel = page(deviceViewLabels, "polyDeviceLabel");
+    label_31 = caption(polyDeviceLabel, "label_31", 35, 31);
+    label_32 = caption(polyDeviceLabel, "label_32", 70, 21);
+    label_29 = portCaption(polyDeviceLabel, "label_29");
+}
+
+void Ui_modlineForm::setupHeaderLabels(QWidget *modlineForm)
+{
+    auto header = [modlineForm](const char *name, int x, int width, int y = 2) {
+        return makeLabel(modlineForm, name, QRect(x, y, width, 16), Qt::AlignCenter);
+    };
+    label_13 = header("label_13", 32, 21);
+    label_33 = header("label_33", 63, 27);
+    label_34 = header("label_34", 129, 31);
+    label_35 = header("label_35", 200, 27);
+    label_36 = header("label_36", 245, 27);
+    label_37 = header("label_37", 285, 27);
+    label_38 = header("label_38", 327, 27);
+    label_39 = header("label_39", 381, 27);
+    label_40 = header("label_40", 430, 27);
+    label_41 = header("label_41", 463, 27);
+    label_42 = header("label_42", 496, 27);
+    label_43 = header("label_43", 527, 27);
+    label_44 = header("label_44", 568, 27);
+    label_45 = header("label_45", 606, 77);
+    label_46 = header("label_46", 942, 80, 1);
+    label_47 = header("label_47", 1026, 80, 1);
+    for (QLabel *dim : {label_35, label_38, label_44})
+        dim->setStyleSheet(dimHeaderSheet());
+}
+
+void Ui_modlineForm::setupStackingAndTabOrder()
+{
+    // Bottom to top.
+    const QList<QWidget *> stacking{enable,
+                                    instanceLabel,
+                                    initmode,
+                                    initvalue,
+                                    label,
+                                    label_2,
+                                    gain,
+                                    offset,
+                                    label_3,
+                                    result,
+                                    table,
+                                    max,
+                                    slew,
+                                    destination,
+                                    source,
+                                    ledgreen,
+                                    ledred,
+                                    raw,
+                                    min,
+                                    deviceViews,
+                                    outputvalue,
+                                    deviceViewLabels,
+                                    delay,
+                                    label_13,
+                                    label_33,
+                                    label_34,
+                                    label_35,
+                                    label_36,
+                                    label_37,
+                                    label_38,
+                                    label_39,
+                                    label_40,
+                                    label_41,
+                                    label_42,
+                                    label_43,
+                                    label_44,
+                                    label_45,
+                                    label_46,
+                                    label_47,
+                                    label_4,
+                                    modlinedisplayenable,
+                                    label_48,
+                                    hide_border_bleed};
+    for (QWidget *widget : stacking)
+        widget->raise();
+    for (QWidget *widget : {static_cast<QWidget *>(mmcdeviceid),
+                            static_cast<QWidget *>(mmcfunction), static_cast<QWidget *>(mmcdevice)})
+        widget->raise();
+
+    const QList<QWidget *> tabOrder{enable,
+                                    initmode,
+                                    initvalue,
+                                    source,
+                                    raw,
+                                    gain,
+                                    offset,
+                                    result,
+                                    table,
+                                    min,
+                                    max,
+                                    slew,
+                                    delay,
+                                    outputvalue,
+                                    destination,
+                                    polynote,
+                                    notenumber,
+                                    notelivenumber,
+                                    notevelocity,
+                                    notelivevelocity,
+                                    cc,
+                                    bankmsb,
+                                    mmcdeviceid,
+                                    mmcfunction,
+                                    oscroute,
+                                    notechannel,
+                                    notelivechannel,
+                                    controlchannel,
+                                    programchannel,
+                                    bankchannel,
+                                    bendchannel,
+                                    polychannel,
+                                    aftertouchchannel,
+                                    notedevice,
+                                    notelivedevice,
+                                    controldevice,
+                                    bankdevice,
+                                    programdevice,
+                                    benddevice,
+                                    mmcdevice,
+                                    aftertouchdevice,
+                                    polydevice,
+                                    ledgreen,
+                                    ledred,
+                                    modlinedisplayenable};
+    for (qsizetype i = 1; i < tabOrder.size(); ++i)
+        QWidget::setTabOrder(tabOrder.at(i - 1), tabOrder.at(i));
+}
+
+void Ui_modlineForm::retranslateUi(QWidget *modlineForm)
+{
+    modlineForm->setWindowTitle(QStringLiteral("Form"));
+    enable->setText(QString());
+    instanceLabel->setText(QStringLiteral("#"));
+    label->setText(QStringLiteral("x"));
+    label_2->setText(QStringLiteral("+"));
+    label_3->setText(QStringLiteral("="));
+    label_4->setText(QString());
+    hide_border_bleed->setText(QString());
+    label_48->setText(QString());
+    modlinedisplayenable->setText(QString());
+
+    const std::initializer_list<std::pair<QLabel *, const char *>> texts{
+        {label_13, "Mode"},        {label_33, "Value"},
+        {label_34, "Source"},      {label_35, "Raw"},
+        {label_36, "Gain"},        {label_37, "Offset"},
+        {label_38, "Result"},      {label_39, "Table"},
+        {label_40, "Min"},         {label_41, "Max"},
+        {label_42, "Smooth"},      {label_43, "Delay"},
+        {label_44, "Value"},       {label_45, "Message Type"},
+        {label_46, "Green LED"},   {label_47, "Red LED"},
+        {label_5, "Note"},         {label_6, "Vel"},
+        {label_7, "Ch"},           {label_8, "Output Port"},
+        {label_27, "Note"},        {label_11, "Vel"},
+        {label_12, "Ch"},          {label_10, "Output Port"},
+        {label_15, "CC#"},         {label_16, "Ch"},
+        {label_14, "Output Port"}, {label_18, "MSB"},
+        {label_19, "Ch"},          {label_17, "Output Port"},
+        {label_22, "Ch"},          {label_20, "Output Port"},
+        {label_25, "Ch"},          {label_23, "Output Port"},
+        {label_9, "ID"},           {label_26, "Function"},
+        {label_24, "Output Port"}, {label_21, "Output Prefix"},
+        {label_30, "Ch"},          {label_28, "Output Port"},
+        {label_31, "Note"},        {label_32, "Ch"},
+        {label_29, "Output Port"}};
+    for (const auto &[widget, text] : texts)
+        widget->setText(QLatin1String(text));
+
+    const QStringList ledModes{QStringLiteral("None"),
+                               QStringLiteral("True"),
+                               QStringLiteral("False"),
+                               QStringLiteral("Flash True"),
+                               QStringLiteral("Flash False"),
+                               QStringLiteral("Flash Fast True"),
+                               QStringLiteral("Flash Fast False"),
+                               QStringLiteral("Blink True"),
+                               QStringLiteral("Blink False"),
+                               QStringLiteral("Off")};
+    const QStringList ports{trevasko::kExpanderName, trevasko::kDevicePort1Name};
+
+    setItems(initmode, {QStringLiteral("None"), QStringLiteral("Once"), QStringLiteral("Always")});
+    setItems(source, sourceDesignItems());
+    setItems(table, {QStringLiteral("Lin"), QStringLiteral("Sin"), QStringLiteral("Cos"),
+                     QStringLiteral("Exp"), QStringLiteral("Log"), QStringLiteral("Custom"),
+                     QStringLiteral("Toggle"), QStringLiteral("Counter Inc"),
+                     QStringLiteral("Counter Dec"), QStringLiteral("Counter Set")});
+    setItems(destination,
+             {QStringLiteral("None"), QStringLiteral("Note Set"), QStringLiteral("Note Live"),
+              QStringLiteral("CC"), QStringLiteral("Bank"), QStringLiteral("Program"),
+              QStringLiteral("OSC"), QStringLiteral("Pitch Bend"), QStringLiteral("MMC"),
+              QStringLiteral("Aftertouch"), QStringLiteral("Poly Aftertouch"),
+              QStringLiteral("X Inc Set"), QStringLiteral("Y Inc Set")});
+    for (QComboBox *port : {notedevice, notelivedevice, controldevice, bankdevice, programdevice,
+                            benddevice, mmcdevice, aftertouchdevice, polydevice})
+        setItems(port, ports);
+    setItems(mmcfunction,
+             {QStringLiteral("Stop"), QStringLiteral("Play"), QStringLiteral("Deferred Play"),
+              QStringLiteral("Fast Forward"), QStringLiteral("Rewind"), QStringLiteral("Punch In"),
+              QStringLiteral("Punch Out"), QStringLiteral("Pause")});
+    setItems(ledgreen, ledModes);
+    setItems(ledred, ledModes);
+}

@@ -1,0 +1,306 @@
+#include "editor/ModlineWidgets.h"
+
+#include "editor/WidgetValues.h"
+
+#include <cmath>
+
+namespace {
+
+template <typename T> T *find(QWidget *container, const char *name, bool required = true)
+{
+    T *widget = container->findChild<T *>(QLatin1String(name));
+    if (!widget && required)
+        qFatal("modline form without a widget named %s", name);
+    return widget;
+}
+
+// The preset field each storing widget writes, after "key%1_modline%2_" or
+// "nav_modline%1_". Several widgets share one field: whichever was edited
+// last decides it, and a recall sets them all.
+const std::pair<const char *, const char *> kFields[] = {
+    {"enable", "enable"},
+    {"initmode", "initmode"},
+    {"initvalue", "initvalue"},
+    {"source", "source"},
+    {"gain", "gain"},
+    {"offset", "offset"},
+    {"table", "table"},
+    {"min", "min"},
+    {"max", "max"},
+    {"slew", "slew"},
+    {"delay", "delay"},
+    {"destination", "destination"},
+    {"notenumber", "note"},
+    {"notevelocity", "velocity"},
+    {"cc", "cc"},
+    {"bankmsb", "bankmsb"},
+    {"polynote", "note"},
+    {"notechannel", "channel"},
+    {"notelivechannel", "channel"},
+    {"controlchannel", "channel"},
+    {"bankchannel", "channel"},
+    {"programchannel", "channel"},
+    {"bendchannel", "channel"},
+    {"aftertouchchannel", "channel"},
+    {"polychannel", "channel"},
+    {"notedevice", "device"},
+    {"notelivedevice", "device"},
+    {"controldevice", "device"},
+    {"bankdevice", "device"},
+    {"programdevice", "device"},
+    {"benddevice", "device"},
+    {"aftertouchdevice", "device"},
+    {"polydevice", "device"},
+    {"mmcdeviceid", "mmcid"},
+    {"mmcfunction", "mmcfunction"},
+    {"mmcdevice", "device"},
+    {"oscroute", "oscroute"},
+    {"ledgreen", "ledgreen"},
+    {"ledred", "ledred"},
+    {"modlinedisplayenable", "displaylinked"},
+};
+
+// Pages past "Poly Aftertouch" ("Y Inc Set", "X Inc Set") have no widgets.
+constexpr int kLastPage = 10;
+
+} // namespace
+
+ModlineWidgets::Variant ModlineWidgets::Variant::keyRow()
+{
+    return {{QStringLiteral("initmode"), QStringLiteral("initvalue"), QStringLiteral("delay")},
+            true};
+}
+
+ModlineWidgets::Variant ModlineWidgets::Variant::navRow()
+{
+    return {{QStringLiteral("initmode"), QStringLiteral("initvalue")}, false};
+}
+
+ModlineWidgets::ModlineWidgets(QWidget *c, const Variant &variant)
+    : enable(find<QCheckBox>(c, "enable"))
+    , initmode(find<QComboBox>(c, "initmode"))
+    , initvalue(find<QSpinBox>(c, "initvalue"))
+    , source(find<QComboBox>(c, "source"))
+    , raw(find<QSpinBox>(c, "raw"))
+    , gain(find<QDoubleSpinBox>(c, "gain"))
+    , offset(find<QSpinBox>(c, "offset"))
+    , result(find<QSpinBox>(c, "result"))
+    , table(find<QComboBox>(c, "table"))
+    , min(find<QSpinBox>(c, "min"))
+    , max(find<QSpinBox>(c, "max"))
+    , slew(find<QSpinBox>(c, "slew"))
+    , delay(find<QSpinBox>(c, "delay"))
+    , outputvalue(find<QSpinBox>(c, "outputvalue"))
+    , destination(find<QComboBox>(c, "destination"))
+    , deviceViews(find<QStackedWidget>(c, "deviceViews"))
+    , deviceViewLabels(find<QStackedWidget>(c, "deviceViewLabels"))
+    , notenumber(find<QSpinBox>(c, "notenumber"))
+    , notevelocity(find<QSpinBox>(c, "notevelocity"))
+    , notechannel(find<QSpinBox>(c, "notechannel"))
+    , notedevice(find<QComboBox>(c, "notedevice"))
+    , notelivevelocity(find<QSpinBox>(c, "notelivevelocity"))
+    , notelivechannel(find<QSpinBox>(c, "notelivechannel"))
+    , notelivedevice(find<QComboBox>(c, "notelivedevice"))
+    , cc(find<QSpinBox>(c, "cc"))
+    , controlchannel(find<QSpinBox>(c, "controlchannel"))
+    , controldevice(find<QComboBox>(c, "controldevice"))
+    , bankmsb(find<QSpinBox>(c, "bankmsb"))
+    , bankchannel(find<QSpinBox>(c, "bankchannel"))
+    , bankdevice(find<QComboBox>(c, "bankdevice"))
+    , programchannel(find<QSpinBox>(c, "programchannel"))
+    , programdevice(find<QComboBox>(c, "programdevice"))
+    , bendchannel(find<QSpinBox>(c, "bendchannel"))
+    , benddevice(find<QComboBox>(c, "benddevice"))
+    , mmcdeviceid(find<QSpinBox>(c, "mmcdeviceid"))
+    , mmcfunction(find<QComboBox>(c, "mmcfunction"))
+    , mmcdevice(find<QComboBox>(c, "mmcdevice"))
+    , oscroute(find<QLineEdit>(c, "oscroute"))
+    , aftertouchchannel(find<QSpinBox>(c, "aftertouchchannel"))
+    , aftertouchdevice(find<QComboBox>(c, "aftertouchdevice"))
+    , polynote(find<QSpinBox>(c, "polynote"))
+    , polychannel(find<QSpinBox>(c, "polychannel"))
+    , polydevice(find<QComboBox>(c, "polydevice"))
+    , ledgreen(find<QComboBox>(c, "ledgreen", false))
+    , ledred(find<QComboBox>(c, "ledred", false))
+    , modlinedisplayenable(find<QRadioButton>(c, "modlinedisplayenable"))
+    , m_variant(variant)
+{
+    QHash<QString, QString> fieldByName;
+    for (const auto &[name, field] : kFields)
+        fieldByName.insert(QLatin1String(name), QLatin1String(field));
+    // The previews (raw, result, outputvalue), the read-only live note and
+    // the live velocity (which mirrors the stored one) have no field.
+    for (QWidget *widget : WidgetWiring::walk(c)) {
+        const QString field = fieldByName.value(widget->objectName());
+        if (field.isEmpty() || WidgetWiring::changeOf(widget) == WidgetWiring::Change::None)
+            continue;
+        m_storing.append(widget);
+        m_fields.insert(widget, field);
+    }
+}
+
+QList<QSpinBox *> ModlineWidgets::channelBoxes() const
+{
+    return {notechannel,    notelivechannel, controlchannel,    bankchannel,
+            programchannel, bendchannel,     aftertouchchannel, polychannel};
+}
+
+QList<QComboBox *> ModlineWidgets::portMenus() const
+{
+    return {notedevice, notelivedevice,   controldevice, bankdevice, programdevice,
+            benddevice, aftertouchdevice, polydevice,    mmcdevice};
+}
+
+void ModlineWidgets::recall(const QVariantMap &preset, const QString &prefix, bool hosted) const
+{
+    auto entry = [&](const char *field) { return preset.value(prefix + QLatin1String(field)); };
+    using WidgetValues::recall;
+
+    recall(enable, entry("enable"));
+    if (hosted || !m_variant.hostedOnlyRecall) {
+        recall(initvalue, entry("initvalue"));
+        recall(initmode, entry("initmode"));
+        recall(delay, entry("delay"));
+    }
+    recall(source, entry("source"));
+    recall(gain, entry("gain"));
+    recall(offset, entry("offset"));
+    recall(table, entry("table"));
+    recall(min, entry("min"));
+    recall(max, entry("max"));
+    recall(slew, entry("slew"));
+    recall(destination, entry("destination"));
+    if (ledgreen)
+        recall(ledgreen, entry("ledgreen"));
+    if (ledred)
+        recall(ledred, entry("ledred"));
+    const QVariant note = entry("note");
+    recall(notenumber, note);
+    recall(polynote, note);
+    const QVariant velocity = entry("velocity");
+    recall(notevelocity, velocity);
+    recall(notelivevelocity, velocity);
+    recall(cc, entry("cc"));
+    recall(bankmsb, entry("bankmsb"));
+    const QVariant channel = entry("channel");
+    for (QSpinBox *box : channelBoxes())
+        recall(box, channel);
+    const QVariant device = entry("device");
+    const QList<QComboBox *> ports = portMenus();
+    for (QComboBox *port : ports) {
+        if (port != mmcdevice)
+            recall(port, device);
+    }
+    recall(mmcdeviceid, entry("mmcid"));
+    recall(mmcfunction, entry("mmcfunction"));
+    recall(mmcdevice, device);
+    recall(oscroute, entry("oscroute"));
+    recall(modlinedisplayenable, entry("displaylinked"));
+}
+
+void ModlineWidgets::showDestinationPage() const
+{
+    const int index = destination->currentIndex();
+    if (index < 0)
+        return;
+    const int page = index > kLastPage ? 0 : index;
+    deviceViews->setCurrentIndex(page);
+    deviceViewLabels->setCurrentIndex(page);
+}
+
+void ModlineWidgets::populateMenus(const QStringList &sources,
+                                   const QStringList &destinations,
+                                   const QStringList &tables) const
+{
+    source->clear();
+    source->addItems(sources);
+    table->clear();
+    table->addItems(tables);
+    destination->clear();
+    destination->addItems(destinations);
+}
+
+void ModlineWidgets::populatePortMenus(const QMap<QString, MIDIEndpointRef> &ports) const
+{
+    // Only the names: from here on a port is its text.
+    const QStringList names = ports.keys();
+    for (QComboBox *port : portMenus()) {
+        port->clear();
+        port->addItems(names);
+    }
+}
+
+void ModlineWidgets::setHostedWidgetsEnabled(bool hosted) const
+{
+    initmode->setEnabled(hosted);
+    initvalue->setEnabled(hosted);
+    delay->setEnabled(hosted);
+}
+
+void ModlineWidgets::showResultPreview() const
+{
+    const double preview = raw->value() * gain->value() + offset->value();
+    result->setValue(int(std::trunc(preview)));
+}
+
+void ModlineWidgets::showPreviews(const ModlineChain &chain, bool entry, bool output) const
+{
+    if (entry) {
+        // Setting raw runs the result preview; the chain's own result, in
+        // single precision, then takes its place.
+        raw->setValue(chain.lastRaw());
+        result->setValue(chain.lastResult());
+    }
+    if (output)
+        outputvalue->setValue(chain.outputValue());
+}
+
+ModlineTransformValues ModlineWidgets::transformValues() const
+{
+    ModlineTransformValues values;
+    values.enabled = enable->isChecked();
+    values.gain = float(gain->value());
+    values.offset = offset->value();
+    values.table = table->currentText();
+    values.min = min->value();
+    values.max = max->value();
+    values.slew = slew->value();
+    values.delay = delay->value();
+    values.destination = destination->currentText();
+    values.source = source->currentText();
+    return values;
+}
+
+ModlineMessageFields ModlineWidgets::messageFields(ModlineDestination d) const
+{
+    switch (d) {
+    case ModlineDestination::NoteSet:
+        return {notedevice->currentText(),
+                notechannel->value(),
+                notenumber->value(),
+                notevelocity->value(),
+                {}};
+    case ModlineDestination::NoteLive:
+        return {notelivedevice->currentText(),
+                notelivechannel->value(),
+                0,
+                notelivevelocity->value(),
+                {}};
+    case ModlineDestination::CC:
+        return {controldevice->currentText(), controlchannel->value(), cc->value(), 0, {}};
+    case ModlineDestination::Bank:
+        return {bankdevice->currentText(), bankchannel->value(), bankmsb->value(), 0, {}};
+    case ModlineDestination::Program:
+        return {programdevice->currentText(), programchannel->value(), 0, 0, {}};
+    case ModlineDestination::PitchBend:
+        return {benddevice->currentText(), bendchannel->value(), 0, 0, {}};
+    case ModlineDestination::MMC:
+        return {mmcdevice->currentText(), 0, mmcdeviceid->value(), 0, mmcfunction->currentText()};
+    case ModlineDestination::Aftertouch:
+        return {aftertouchdevice->currentText(), aftertouchchannel->value(), 0, 0, {}};
+    case ModlineDestination::PolyAftertouch:
+        return {polydevice->currentText(), polychannel->value(), polynote->value(), 0, {}};
+    default:
+        return {};
+    }
+}

@@ -1,0 +1,175 @@
+#pragma once
+
+#include "device/midi/MidiTypes.h"
+#include "editor/ModlineChain.h"
+#include "editor/WidgetWiring.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDoubleSpinBox>
+#include <QHash>
+#include <QLineEdit>
+#include <QMap>
+#include <QRadioButton>
+#include <QSet>
+#include <QSpinBox>
+#include <QStackedWidget>
+#include <QVariantMap>
+
+// The widgets of one modline row's form and what a row editor does with
+// them: which preset field each one stores, connecting and disconnecting
+// them, recalling a preset into them, the destination pages, the menus and
+// the hosted chain's settings and message fields. Key rows and nav rows
+// share it: both forms carry these widgets under the same object names
+// (the nav form has no LED columns). The deliberate differences between
+// the two are the Variant.
+//
+// A row editor is made of the shared pieces: a ModlineChain (key or nav
+// Options), a ModlineWidgets over its form (key or nav Variant), a
+// ModlinePreview for the boxes, and slots that forward to them as Modline's
+// do. A nav row differs in its own slots only where its text says so: it
+// announces no LED modes and does not refresh its chain when deleted.
+class ModlineWidgets final : public ModlineLiveFields
+{
+public:
+    struct Variant
+    {
+        // Connected (and so stored) only in hosted mode. A key row leaves
+        // its delay out in standalone mode too; a nav row connects its delay
+        // in both modes.
+        QSet<QString> hostedOnlyConnections;
+        // A key row recalls its init mode, init value and delay only in
+        // hosted mode; a nav row recalls them always.
+        bool hostedOnlyRecall = true;
+
+        static Variant keyRow();
+        static Variant navRow();
+    };
+
+    // Finds the widgets on a form container by their object names.
+    ModlineWidgets(QWidget *formContainer, const Variant &variant);
+
+    QCheckBox *enable;
+    QComboBox *initmode;
+    QSpinBox *initvalue;
+    QComboBox *source;
+    QSpinBox *raw;
+    QDoubleSpinBox *gain;
+    QSpinBox *offset;
+    QSpinBox *result;
+    QComboBox *table;
+    QSpinBox *min;
+    QSpinBox *max;
+    QSpinBox *slew;
+    QSpinBox *delay;
+    QSpinBox *outputvalue;
+    QComboBox *destination;
+    QStackedWidget *deviceViews;
+    QStackedWidget *deviceViewLabels;
+    QSpinBox *notenumber;
+    QSpinBox *notevelocity;
+    QSpinBox *notechannel;
+    QComboBox *notedevice;
+    QSpinBox *notelivevelocity;
+    QSpinBox *notelivechannel;
+    QComboBox *notelivedevice;
+    QSpinBox *cc;
+    QSpinBox *controlchannel;
+    QComboBox *controldevice;
+    QSpinBox *bankmsb;
+    QSpinBox *bankchannel;
+    QComboBox *bankdevice;
+    QSpinBox *programchannel;
+    QComboBox *programdevice;
+    QSpinBox *bendchannel;
+    QComboBox *benddevice;
+    QSpinBox *mmcdeviceid;
+    QComboBox *mmcfunction;
+    QComboBox *mmcdevice;
+    QLineEdit *oscroute;
+    QSpinBox *aftertouchchannel;
+    QComboBox *aftertouchdevice;
+    QSpinBox *polynote;
+    QSpinBox *polychannel;
+    QComboBox *polydevice;
+    QComboBox *ledgreen; // nullptr on a nav row
+    QComboBox *ledred;   // nullptr on a nav row
+    QRadioButton *modlinedisplayenable;
+
+    // The eight channel boxes and the nine port menus, in the order a recall
+    // sets them (the MMC port last, after the MMC function).
+    QList<QSpinBox *> channelBoxes() const;
+    QList<QComboBox *> portMenus() const;
+
+    // The widgets whose edits are stored, as the walk finds them.
+    const QList<QWidget *> &storingWidgets() const { return m_storing; }
+    // The preset field a widget stores ("note", "channel", "device",
+    // "displaylinked", ...), or the empty text for any other object.
+    QString fieldOf(const QObject *widget) const { return m_fields.value(widget); }
+
+    // Connects every storing widget's change signal to slot, once however
+    // often it is called; the hosted-only ones only when hosted is true.
+    template <typename Receiver, typename Slot>
+    void connectEdits(Receiver *receiver, Slot slot, bool hosted) const
+    {
+        for (QWidget *widget : m_storing) {
+            if (hosted || !m_variant.hostedOnlyConnections.contains(widget->objectName()))
+                WidgetWiring::connectChange(widget, receiver, slot);
+        }
+    }
+    // Undoes connectEdits for every storing widget, whatever the mode, so a
+    // mode switch between a connect and a disconnect leaves nothing behind.
+    template <typename Receiver, typename Slot>
+    void disconnectEdits(Receiver *receiver, Slot slot) const
+    {
+        for (QWidget *widget : m_storing)
+            WidgetWiring::disconnectChange(widget, receiver, slot);
+    }
+    // The connections that stay for the row's life: the two velocity boxes
+    // mirror each other, and raw, gain and offset drive the result preview.
+    // Call once.
+    template <typename Receiver, typename Slot>
+    void connectLifetime(Receiver *receiver, Slot resultPreview) const
+    {
+        QObject::connect(notevelocity, &QSpinBox::valueChanged, notelivevelocity,
+                         &QSpinBox::setValue);
+        QObject::connect(notelivevelocity, &QSpinBox::valueChanged, notevelocity,
+                         &QSpinBox::setValue);
+        QObject::connect(raw, &QSpinBox::valueChanged, receiver, resultPreview);
+        QObject::connect(gain, &QDoubleSpinBox::valueChanged, receiver, resultPreview);
+        QObject::connect(offset, &QSpinBox::valueChanged, receiver, resultPreview);
+    }
+
+    // Sets the widgets from a preset's entries named prefix + field
+    // ("key3_modline2_", "nav_modline1_"); see WidgetValues::recall.
+    void recall(const QVariantMap &preset, const QString &prefix, bool hosted) const;
+
+    // Both stacks show the current destination's page; destinations past
+    // "Poly Aftertouch" have none and show the empty page 0. No current
+    // item changes nothing.
+    void showDestinationPage() const;
+    // The mode's menus, each cleared and refilled in list order.
+    void populateMenus(const QStringList &sources,
+                       const QStringList &destinations,
+                       const QStringList &tables) const;
+    // Every port menu cleared and refilled with the map's names in its order.
+    void populatePortMenus(const QMap<QString, MIDIEndpointRef> &ports) const;
+    // Init mode, init value and delay serve hosted mode only.
+    void setHostedWidgetsEnabled(bool hosted) const;
+
+    // raw x gain + offset in double precision, cut toward zero, into result.
+    void showResultPreview() const;
+    void showPreviews(const ModlineChain &chain, bool entry, bool output) const;
+
+    ModlineTransformValues transformValues() const;
+
+    // ModlineLiveFields
+    ModlineMessageFields messageFields(ModlineDestination destination) const override;
+    bool displayLinked() const override { return modlinedisplayenable->isChecked(); }
+    QString tableText() const override { return table->currentText(); }
+
+private:
+    Variant m_variant;
+    QList<QWidget *> m_storing;
+    QHash<const QObject *, QString> m_fields;
+};

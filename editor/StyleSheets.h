@@ -1,0 +1,33 @@
+#pragma once
+
+#include "core/SystemNames.h"
+
+#include <QList>
+#include <QString>
+
+// The style sheets whose text depends on a number or a state: each modline
+// row's numbered enable switch, each key box's numbered open-window button
+// and the outline of the key box selected for copy and paste. Every owner
+// (key, key modline row, nav modline row) holds its own copy and reads the
+// member it needs.
+//
+// A sheet that cannot be read stays empty, so the lists always hold one
+// entry per number, at that number's index.
+class StyleSheets
+{
+public:
+    static constexpr int kModlineSheets = trevasko::kModlineCount;
+    static constexpr int kKeySheets = trevasko::kKeyCount;
+
+    StyleSheets();
+
+    // Index: modline index 0..5 (modline number - 1).
+    QList<QString> modlineEnableSheets;
+    // Index: key index 0..9; index 9 is the key labelled 0.
+    QList<QString> openWindowSheets;
+    QString boxSelectedSheet;
+    QString boxNotSelectedSheet;
+
+    // The whole text of a resource, or the empty text when it cannot be read.
+    static QString readSheet(const QString &resource);
+};

@@ -1,0 +1,539 @@
+// A key's six modline rows against a real preset library: storing edits,
+// recalling presets, the display radios, init firing, the widget walk, the
+// mode, the menus and the previews.
+
+#include "ChainRig.h"
+
+#include "../presets/LibraryFixture.h"
+#include "core/MenuVocabularies.h"
+#include "editor/Modline.h"
+#include "editor/ModlinePreview.h"
+#include "editor/WidgetWiring.h"
+#include "hosted/StateRecall.h"
+
+#include <QButtonGroup>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <array>
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace {
+
+constexpr int kKey = 2; // key 3
+
+QString entry(int modline, const char *field)
+{
+    return QStringLiteral("key%1_modline%2_%3")
+        .arg(kKey + 1)
+        .arg(modline)
+        .arg(QLatin1String(field));
+}
+
+QVariantMap preset(const QString &name, const QVariantMap &changes = {})
+{
+    QVariantMap map = factoryPreset(QStringLiteral("hosted"), name);
+    for (auto it = changes.cbegin(); it != changes.cend(); ++it)
+        map.insert(it.key(), it.value());
+    return map;
+}
+
+// Stands in for the key that owns six rows: the exclusive group of display
+// radios, the per-preset runtime state saved and restored before the rows
+// recall, and the main window's wiring to the library and the formatter.
+class KeyRig
+{
+public:
+    explicit KeyRig(const QList<QVariantMap> &presets,
+                    const QString &mode = QStringLiteral("hosted"))
+        : library(mode, libraryOf(presets))
+    {
+        window.resize(1150, 400);
+        QObject::connect(&library.library, &PresetInterface::signalRecallPreset, &window,
+                         [this](const QVariantMap &preset) { recallKey(preset); });
+        for (int m = 0; m < 6; ++m) {
+            rows[m] = new Modline(kKey, m, services, &window);
+            Modline *row = rows[m];
+            row->slotConnectElements();
+            group.addButton(row->displayRadio(), m);
+            QObject::connect(row, &Modline::signalStoreValue, &library.library,
+                             &PresetInterface::slotStoreValue);
+            QObject::connect(row, &Modline::signalCheckSavedState, &library.library,
+                             &PresetInterface::slotCheckSaveState);
+            QObject::connect(&library.library, &PresetInterface::signalRecallPreset, row,
+                             &Modline::slotRecallPreset);
+            connectModlineToFormatter(&row->chain(), &formatter);
+        }
+        applyMode(mode);
+        recall(0);
+    }
+
+    // The library's recall of preset n, once.
+    void recall(int n) { library.library.slotRecallPreset(n); }
+
+    void applyMode(const QString &mode)
+    {
+        const bool hosted = mode == QLatin1String("hosted");
+        for (Modline *row : rows) {
+            row->slotSetMode(mode);
+            row->slotDisconnectElements();
+            row->slotPopulateMenus(hosted ? MenuVocabularies::hostedKeySources()
+                                          : MenuVocabularies::standaloneKeySources(),
+                                   hosted ? MenuVocabularies::hostedDestinations()
+                                          : MenuVocabularies::standaloneDestinations(),
+                                   hosted ? MenuVocabularies::hostedKeyTables()
+                                          : MenuVocabularies::standaloneTables());
+            row->slotConnectElements();
+            row->slotDisconnectElements();
+            row->hosted_slotPopulateDeviceMenu(ports);
+            row->slotConnectElements();
+        }
+        keyMode = mode;
+    }
+
+    void recallKey(const QVariantMap &preset)
+    {
+        if (keyMode != QLatin1String("hosted"))
+            return;
+        state.setCurrentPresetName(currentPresetName);
+        for (int m = 0; m < 6; ++m) {
+            state.slotStoreInitModeState(m, rows[m]->initDone());
+            state.slotStoreToggleStates(m, rows[m]->toggleState());
+        }
+        currentPresetName = preset.value(QStringLiteral("preset_name")).toString();
+        state.setCurrentPresetName(currentPresetName);
+        for (int m = 0; m < 6; ++m) {
+            rows[m]->setInitDone(state.initModeState(currentPresetName, m));
+            rows[m]->setToggleState(state.toggleState(currentPresetName, m));
+        }
+    }
+
+    QVariant working(int modline, const char *field)
+    {
+        return library.working(library.library.currentPreset).value(entry(modline, field));
+    }
+
+    const QMap<QString, MIDIEndpointRef> ports{{QStringLiteral("Trevasko Share"), 3},
+                                               {QStringLiteral("TRCOM Port 1"), 1},
+                                               {QStringLiteral("Trevasko Expander"), 2}};
+    ManualTimerService time;
+    EngineServices services{&time, &WorkerHosting::inlineHosting()};
+    LibraryFixture library;
+    MidiFormatOutput formatter;
+    PacketLog log{formatter};
+    QWidget window;
+    std::array<Modline *, 6> rows{};
+    QButtonGroup group;
+    StateRecall state;
+    QString currentPresetName;
+    QString keyMode;
+};
+
+} // namespace
+
+class TestModline : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init() { registerMidiMetaTypes(); }
+
+    void construction();
+    void editsStoreOneEntryEach();
+    void recallRoundTripsAndStoresNothing();
+    void recallOfMissingEntriesAndOtherModes();
+    void displayRadiosMirrorThePreset();
+    void initValueFiresOnceAcrossRecalls();
+    void walkSkipsInternalWidgets();
+    void connectionsAreUniqueAndDisconnectIsComplete();
+    void lifetimeConnectionsFollowRecalls();
+    void deleteStoresTheValueItSets();
+    void destinationPagesModeAndPortMenus();
+    void hostedRefreshFeedsTheChain();
+    void previewsOnlyWhileVisible();
+};
+
+void TestModline::construction()
+{
+    KeyRig key({preset("A")});
+    Modline *row = key.rows[3];
+    QCOMPARE(row->objectName(), QStringLiteral("3_Key_4_Modline"));
+    QCOMPARE(row->size(), QSize(1132, 42));
+    QCOMPARE(row->pos(), QPoint(9, 98 + 47 * 3));
+    QCOMPARE(row->form().instanceLabel->text(), QStringLiteral("4"));
+    QVERIFY(row->form().enable->styleSheet().contains(QLatin1String("modline_enable4_toggle_on")));
+    QCOMPARE(row->displayRadio(), row->form().modlinedisplayenable);
+}
+
+void TestModline::editsStoreOneEntryEach()
+{
+    KeyRig key({preset("A")});
+    Modline *row = key.rows[1];
+    const Ui_modlineForm &f = row->form();
+    QSignalSpy stores(row, &Modline::signalStoreValue);
+    QSignalSpy checks(row, &Modline::signalCheckSavedState);
+    QSignalSpy leds(row, &Modline::hosted_signalSetLEDMode);
+
+    struct Edit
+    {
+        std::function<void()> act;
+        const char *field;
+        QVariant value;
+    };
+    const QList<Edit> edits{
+        {[&] { f.bankmsb->setValue(5); }, "bankmsb", 5},
+        {[&] { f.polychannel->setValue(9); }, "channel", 9},
+        {[&] { f.polynote->setValue(70); }, "note", 70},
+        // The live velocity mirrors the stored one.
+        {[&] { f.notelivevelocity->setValue(80); }, "velocity", 80},
+        {[&] { f.gain->setValue(0.5); }, "gain", 0.5},
+        {[&] { f.offset->setValue(-3); }, "offset", -3},
+        {[&] { f.initvalue->setValue(64); }, "initvalue", 64},
+        {[&] { f.delay->setValue(250); }, "delay", 250},
+        {[&] { f.table->setCurrentText(QStringLiteral("Toggle")); }, "table", "Toggle"},
+        {[&] { f.destination->setCurrentText(QStringLiteral("CC")); }, "destination", "CC"},
+        {[&] { f.controldevice->setCurrentText(QStringLiteral("Trevasko Share")); }, "device",
+         "Trevasko Share"},
+        {[&] { f.mmcdeviceid->setValue(127); }, "mmcid", 127},
+        {[&] { f.ledgreen->setCurrentText(QStringLiteral("Blink True")); }, "ledgreen",
+         "Blink True"},
+        {[&] { QTest::mouseClick(f.enable, Qt::LeftButton, {}, QPoint(10, 12)); }, "enable", true},
+        {[&] { QTest::keyClicks(f.oscroute, QStringLiteral("/a")); }, "oscroute", "/a"},
+    };
+    key.window.show();
+    for (const Edit &edit : edits) {
+        stores.clear();
+        checks.clear();
+        edit.act();
+        const int expectedStores = QByteArray(edit.field) == "oscroute" ? 2 : 1;
+        QVERIFY2(stores.count() == expectedStores, edit.field);
+        QCOMPARE(stores.last().at(0).toString(), entry(2, edit.field));
+        QCOMPARE(stores.last().at(1), edit.value);
+        QCOMPARE(stores.last().at(2).toInt(), -1);
+        QCOMPARE(checks.count(), expectedStores);
+        QCOMPARE(key.working(2, edit.field), edit.value);
+    }
+    QCOMPARE(f.notevelocity->value(), 80);
+    QCOMPARE(f.deviceViews->currentIndex(), 3);
+    QCOMPARE(leds.last(), (QVariantList{1, "Blink True", "None"}));
+    QVERIFY(key.library.isDirty());
+}
+
+void TestModline::recallRoundTripsAndStoresNothing()
+{
+    KeyRig key({preset("A"), preset("B")});
+    Modline *row = key.rows[1];
+    const Ui_modlineForm &f = row->form();
+    f.polychannel->setValue(9);
+    f.bankmsb->setValue(5);
+    f.gain->setValue(-1.25);
+    f.destination->setCurrentText(QStringLiteral("Poly Aftertouch"));
+    f.source->setCurrentText(QStringLiteral("Y Live"));
+    f.polydevice->setCurrentText(QStringLiteral("Trevasko Share"));
+    f.mmcfunction->setCurrentText(QStringLiteral("Pause"));
+
+    key.recall(1);
+    QCOMPARE(f.bankmsb->value(), 0);
+    QCOMPARE(f.destination->currentText(), QStringLiteral("None"));
+
+    QSignalSpy stores(row, &Modline::signalStoreValue);
+    key.recall(0);
+    QCOMPARE(stores.count(), 0);
+    QCOMPARE(f.bankmsb->value(), 5);
+    QCOMPARE(f.gain->value(), -1.25);
+    QCOMPARE(f.source->currentText(), QStringLiteral("Y Live"));
+    QCOMPARE(f.mmcfunction->currentText(), QStringLiteral("Pause"));
+    QCOMPARE(f.deviceViews->currentIndex(), 10);
+    // One stored channel and port serve every page.
+    for (QSpinBox *channel : row->widgets().channelBoxes())
+        QCOMPARE(channel->value(), 9);
+    for (QComboBox *port : row->widgets().portMenus())
+        QCOMPARE(port->currentText(), QStringLiteral("Trevasko Share"));
+
+    // An unedited preset recalled stays clean.
+    key.recall(1);
+    QVERIFY(!key.library.isDirty());
+}
+
+void TestModline::recallOfMissingEntriesAndOtherModes()
+{
+    QVariantMap sparse{{QStringLiteral("preset_name"), QStringLiteral("S")},
+                       {entry(1, "enable"), true},
+                       {entry(2, "enable"), 1},
+                       {entry(1, "table"), QStringLiteral("linear")}};
+    KeyRig key({preset("A", {{entry(1, "initvalue"), 99}, {entry(1, "oscroute"), "/x"}}), sparse});
+    const Ui_modlineForm &f = key.rows[0]->form();
+    QCOMPARE(f.initvalue->value(), 99);
+    key.recall(1);
+    QVERIFY(f.enable->isChecked());
+    QVERIFY(key.rows[1]->form().enable->isChecked());
+    QVERIFY(!key.rows[2]->form().enable->isChecked());
+    // Texts match exactly or not at all; a missing entry is empty.
+    QCOMPARE(f.table->currentIndex(), -1);
+    QCOMPARE(f.source->currentIndex(), -1);
+    QCOMPARE(f.oscroute->text(), QString());
+    QCOMPARE(f.gain->value(), 0.0);
+    QCOMPARE(f.initvalue->value(), 0);
+
+    // Standalone: the hosted-only widgets keep what they show, and the
+    // counter tables are not in the menu.
+    key.recall(0);
+    key.applyMode(QStringLiteral("standalone"));
+    QVERIFY(!f.initvalue->isEnabled() && !f.initmode->isEnabled() && !f.delay->isEnabled());
+    key.library.library.workingLibrary[LibraryFixture::presetString(1)] =
+        QVariantMap{{QStringLiteral("preset_name"), QStringLiteral("S")},
+                    {entry(1, "table"), QStringLiteral("Counter Inc")}};
+    key.recall(1);
+    QCOMPARE(f.initvalue->value(), 99);
+    QCOMPARE(f.table->currentIndex(), -1);
+}
+
+void TestModline::displayRadiosMirrorThePreset()
+{
+    KeyRig key({preset("A", {{entry(2, "displaylinked"), 1}}), preset("None linked"),
+                preset("Two linked",
+                       {{entry(1, "displaylinked"), true}, {entry(4, "displaylinked"), true}})});
+    auto checked = [&key] {
+        QList<int> rows;
+        for (int m = 0; m < 6; ++m) {
+            if (key.rows[m]->displayRadio()->isChecked())
+                rows << m + 1;
+        }
+        return rows;
+    };
+    QCOMPARE(checked(), QList<int>{2});
+
+    std::vector<std::unique_ptr<QSignalSpy>> spies;
+    for (Modline *row : key.rows)
+        spies.push_back(std::make_unique<QSignalSpy>(row, &Modline::signalStoreValue));
+    key.rows[4]->displayRadio()->click();
+    QCOMPARE(checked(), QList<int>{5});
+    // The user's click moves the link: row 5 stores true, row 2 false.
+    QCOMPARE(spies.at(4)->last().at(1), QVariant(true));
+    QCOMPARE(spies.at(1)->last().at(1), QVariant(false));
+
+    // Recalls set the radios exactly as each preset says (the click above
+    // edited the first one) and store nothing.
+    for (const auto &spy : spies)
+        spy->clear();
+    key.recall(1);
+    QCOMPARE(checked(), QList<int>());
+    key.recall(2);
+    QCOMPARE(checked(), (QList<int>{1, 4}));
+    key.recall(0);
+    QCOMPARE(checked(), QList<int>{5});
+    for (const auto &spy : spies)
+        QCOMPARE(spy->count(), 0);
+    QVERIFY(key.group.exclusive());
+}
+
+void TestModline::initValueFiresOnceAcrossRecalls()
+{
+    const QVariantMap initOnce{{entry(1, "enable"), 1},     {entry(1, "initmode"), "Once"},
+                               {entry(1, "initvalue"), 64}, {entry(1, "destination"), "CC"},
+                               {entry(1, "cc"), 7},         {entry(1, "device"), "Trevasko Share"}};
+    QVariantMap initAlways = initOnce;
+    initAlways[entry(1, "initmode")] = QStringLiteral("Always");
+    KeyRig key({preset("A", initOnce), preset("B"), preset("C", initAlways)});
+    QCOMPARE(key.log.take(), QStringList{"Trevasko Share: B0 07 40"});
+
+    key.recall(1);
+    key.recall(0);
+    QCOMPARE(key.log.take(), QStringList());
+
+    key.recall(2);
+    key.recall(2);
+    QCOMPARE(key.log.take().size(), 2);
+
+    key.applyMode(QStringLiteral("standalone"));
+    key.recall(2);
+    QCOMPARE(key.log.take(), QStringList());
+}
+
+void TestModline::walkSkipsInternalWidgets()
+{
+    KeyRig key({preset("A")});
+    Modline *row = key.rows[0];
+    const QList<QWidget *> walked = WidgetWiring::walk(row->form().enable->parentWidget());
+    QVERIFY(walked.contains(row->form().notenumber));
+    QVERIFY(walked.contains(row->form().oscroute));
+    for (QWidget *widget : walked) {
+        QVERIFY2(!widget->objectName().startsWith(QLatin1String("qt_")),
+                 qPrintable(widget->objectName()));
+        QVERIFY(!qobject_cast<QAbstractSpinBox *>(widget->parentWidget()));
+        QVERIFY(!qobject_cast<QComboBox *>(widget->parentWidget()));
+    }
+    QCOMPARE(row->widgets().storingWidgets().size(), 40);
+
+    // Typing into a spin box stores its value, never its inner line edit's.
+    key.window.show();
+    QSignalSpy stores(row, &Modline::signalStoreValue);
+    QSignalSpy checks(row, &Modline::signalCheckSavedState);
+    row->form().cc->setFocus();
+    row->form().cc->selectAll();
+    QTest::keyClicks(row->form().cc, QStringLiteral("42"));
+    QCOMPARE(stores.count(), 2);
+    QCOMPARE(checks.count(), 2);
+    QCOMPARE(stores.last().at(0).toString(), entry(1, "cc"));
+    QCOMPARE(stores.last().at(1), QVariant(42));
+}
+
+void TestModline::connectionsAreUniqueAndDisconnectIsComplete()
+{
+    KeyRig key({preset("A")});
+    Modline *row = key.rows[0];
+    QSignalSpy stores(row, &Modline::signalStoreValue);
+    row->slotConnectElements();
+    row->slotConnectElements();
+    row->form().cc->setValue(11);
+    QCOMPARE(stores.count(), 1);
+
+    // A mode switch between a connect and a disconnect leaves nothing behind.
+    row->slotSetMode(QStringLiteral("standalone"));
+    row->slotDisconnectElements();
+    stores.clear();
+    row->form().initvalue->setValue(12);
+    row->form().cc->setValue(12);
+    row->form().modlinedisplayenable->setChecked(true);
+    QCOMPARE(stores.count(), 0);
+
+    // Standalone connects leave the hosted-only widgets out.
+    row->slotConnectElements();
+    row->form().initvalue->setValue(13);
+    row->form().delay->setValue(13);
+    QCOMPARE(stores.count(), 0);
+    row->form().slew->setValue(13);
+    QCOMPARE(stores.count(), 1);
+}
+
+void TestModline::lifetimeConnectionsFollowRecalls()
+{
+    KeyRig key({preset("A", {{entry(1, "gain"), 2.0}, {entry(1, "velocity"), 33}}), preset("B")});
+    const Ui_modlineForm &f = key.rows[0]->form();
+    for (int i = 0; i < 3; ++i) {
+        key.recall(1);
+        key.recall(0);
+    }
+    // The recall's velocity reaches both boxes, and its gain the preview.
+    QCOMPARE(f.notelivevelocity->value(), 33);
+    f.raw->setValue(10);
+    QCOMPARE(f.result->value(), 20);
+    key.recall(1);
+    QCOMPARE(f.result->value(), 10);
+
+    QSignalSpy live(f.notelivevelocity, &QSpinBox::valueChanged);
+    f.notevelocity->setValue(90);
+    QCOMPARE(live.count(), 1);
+    QCOMPARE(f.notelivevelocity->value(), 90);
+}
+
+void TestModline::deleteStoresTheValueItSets()
+{
+    KeyRig key({preset("A", {{entry(4, "enable"), 1}, {entry(2, "enable"), 1}})});
+    Modline *row = key.rows[3];
+    QVERIFY(row->chain().transformValues().enabled);
+
+    for (Modline *other : key.rows)
+        other->slotDeleteModline(2, false); // rows 1 and 2 always stay
+    QVERIFY(key.rows[1]->form().enable->isChecked());
+
+    QSignalSpy stores(row, &Modline::signalStoreValue);
+    for (Modline *other : key.rows)
+        other->slotDeleteModline(4, false);
+    QCOMPARE(stores.count(), 1);
+    QCOMPARE(stores.last(), (QVariantList{entry(4, "enable"), false, -1}));
+    QVERIFY(!row->form().enable->isChecked());
+    QVERIFY(!row->chain().transformValues().enabled);
+    QVERIFY(key.library.isDirty());
+
+    row->slotDeleteModline(4, true);
+    QCOMPARE(stores.last().at(1), QVariant(true));
+    QCOMPARE(key.working(4, "enable"), QVariant(true));
+}
+
+void TestModline::destinationPagesModeAndPortMenus()
+{
+    KeyRig key({preset("A", {{entry(1, "device"), "Trevasko Share"}})});
+    Modline *row = key.rows[0];
+    const Ui_modlineForm &f = row->form();
+    f.destination->setCurrentText(QStringLiteral("Poly Aftertouch"));
+    QCOMPARE(f.deviceViews->currentWidget(), f.polyDeviceView);
+    QCOMPARE(f.deviceViewLabels->currentIndex(), 10);
+    f.destination->setCurrentText(QStringLiteral("X Inc Set"));
+    QCOMPARE(f.deviceViews->currentIndex(), 0);
+    QCOMPARE(f.deviceViewLabels->currentIndex(), 0);
+
+    QCOMPARE(f.table->count(), 9);
+    QCOMPARE(f.source->itemText(1), QStringLiteral("Pressure Live"));
+    QVERIFY(f.initmode->isEnabled() && f.delay->isEnabled());
+
+    // Port menus list the map's names in its order; a stored port no longer
+    // offered leaves its menu empty at the next recall.
+    QCOMPARE(f.notedevice->itemText(0), QStringLiteral("TRCOM Port 1"));
+    QCOMPARE(f.notedevice->count(), 3);
+    row->slotDisconnectElements();
+    row->hosted_slotPopulateDeviceMenu({{QStringLiteral("TRCOM Port 1"), 1}});
+    row->slotConnectElements();
+    key.recall(0);
+    QCOMPARE(f.controldevice->currentIndex(), -1);
+    QCOMPARE(f.mmcdevice->currentIndex(), -1);
+}
+
+void TestModline::hostedRefreshFeedsTheChain()
+{
+    KeyRig key({preset("A")});
+    Modline *row = key.rows[2];
+    QSignalSpy announced(&row->chain(), &ModlineChain::signalSetSource);
+    row->form().source->setCurrentText(QStringLiteral("Pedal"));
+    QCOMPARE(announced.count(), 1);
+    QCOMPARE(announced.last(), (QVariantList{"Pedal", 2}));
+    QCOMPARE(row->chain().transformValues().source, QStringLiteral("Pedal"));
+
+    // The chain reads the message fields from the widgets as it sends.
+    row->form().enable->click();
+    row->form().destination->setCurrentText(QStringLiteral("CC"));
+    row->form().cc->setValue(21);
+    row->form().controlchannel->setValue(3);
+    row->slotTransformSource(50, 2, QStringLiteral("Pedal"));
+    QCOMPARE(key.log.take(), QStringList{"TRCOM Port 1: B2 15 32"});
+
+    key.applyMode(QStringLiteral("standalone"));
+    announced.clear();
+    row->form().source->setCurrentText(QStringLiteral("Init"));
+    QCOMPARE(announced.count(), 0);
+    QCOMPARE(row->chain().transformValues().source, QStringLiteral("Pedal"));
+}
+
+void TestModline::previewsOnlyWhileVisible()
+{
+    KeyRig key({preset("A", {{entry(1, "enable"), 1},
+                             {entry(1, "source"), "Pedal"},
+                             {entry(1, "destination"), "None"}})});
+    Modline *row = key.rows[0];
+    const Ui_modlineForm &f = row->form();
+    QVERIFY(!row->preview().isRunning());
+    row->slotTransformSource(40, 0, QStringLiteral("Pedal"));
+    key.time.advance(100);
+    QCOMPARE(f.raw->value(), 0);
+
+    // Shown, the row catches up at once and then at most every 33 ms.
+    key.window.show();
+    QVERIFY(row->preview().isRunning());
+    QCOMPARE(f.raw->value(), 40);
+    QCOMPARE(f.outputvalue->value(), 40);
+    row->slotTransformSource(41, 0, QStringLiteral("Pedal"));
+    row->slotTransformSource(42, 0, QStringLiteral("Pedal"));
+    QCOMPARE(f.raw->value(), 40);
+    key.time.advance(ModlinePreview::kIntervalMs);
+    QCOMPARE(f.raw->value(), 42);
+    QCOMPARE(f.result->value(), 42);
+    QCOMPARE(f.outputvalue->value(), 42);
+
+    key.window.hide();
+    QVERIFY(!row->preview().isRunning());
+}
+
+QTEST_MAIN(TestModline)
+#include "tst_modline.moc"

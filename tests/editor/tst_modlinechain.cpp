@@ -1,0 +1,444 @@
+// The modline chain without widgets: source value in, MIDI packet out of the
+// real formatter, on the manual clock.
+
+#include "ChainRig.h"
+
+#include "LogCapture.h"
+#include "hosted/DataCooker.h"
+
+#include <QSignalSpy>
+#include <QTest>
+#include <algorithm>
+#include <functional>
+
+namespace {
+
+// Stands in for the key's counter: min 0, max 127, no wrap, announcing
+// every value to all its rows as the key does.
+class KeyCounter : public QObject
+{
+    Q_OBJECT
+public:
+    int counter = 0;
+    QList<ModlineChain *> rows;
+
+    void attach(ModlineChain &row)
+    {
+        rows << &row;
+        connect(&row, &ModlineChain::hosted_signalCounter, this, &KeyCounter::request);
+    }
+
+    void request(const QString &whatToDo, int val)
+    {
+        if (whatToDo == QLatin1String("Inc"))
+            counter = counter == 127 ? 127 : counter + 1;
+        else if (whatToDo == QLatin1String("Dec"))
+            counter = counter == 0 ? 0 : counter - 1;
+        else if (whatToDo == QLatin1String("Set"))
+            counter = qBound(0, val, 127);
+        for (ModlineChain *row : rows)
+            row->slotCounterReturn(counter);
+    }
+};
+
+} // namespace
+
+class TestModlineChain : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init() { registerMidiMetaTypes(); }
+
+    void shaping_data();
+    void shaping();
+    void destinations_data();
+    void destinations();
+    void everyOutputFeedsTheKey();
+    void repeatFilterAndInit();
+    void disabledRowOnlyUpdatesItsPreviews();
+    void toggle();
+    void countersWithTheKey();
+    void counterReturnsAreMidiValuesAndRespectTheRow();
+    void slewAndDelayOnTheManualClock();
+    void liveNoteEndsWhereItStarted();
+    void rowsFeedingEachOtherStop();
+    void unknownTableDropsWithOneWarningPerName();
+    void navRowOptions();
+};
+
+void TestModlineChain::shaping_data()
+{
+    QTest::addColumn<double>("gain");
+    QTest::addColumn<int>("offset");
+    QTest::addColumn<QString>("table");
+    QTest::addColumn<int>("min");
+    QTest::addColumn<int>("max");
+    QTest::addColumn<int>("input");
+    QTest::addColumn<int>("sent");
+
+    const QString lin = QStringLiteral("Linear");
+    QTest::newRow("gain 0.5 cuts toward zero") << 0.5 << 0 << lin << 0 << 127 << 127 << 63;
+    // 100 * 0.57 is 56.99999... in double precision but 57 in single.
+    QTest::newRow("single precision") << 0.57 << 0 << lin << 0 << 127 << 100 << 57;
+    QTest::newRow("negative result is 0") << -1.0 << 0 << lin << 0 << 127 << 100 << 0;
+    QTest::newRow("gain 2 is held at 127") << 2.0 << 0 << lin << 0 << 127 << 100 << 127;
+    QTest::newRow("1.5 and -10 at 5 is -2, so 0") << 1.5 << -10 << lin << 0 << 127 << 5 << 0;
+    QTest::newRow("offset") << 1.0 << 20 << lin << 0 << 127 << 100 << 120;
+    QTest::newRow("huge source value") << 127.0 << 127 << lin << 0 << 127 << 2000000000 << 127;
+    QTest::newRow("Sine") << 1.0 << 0 << QStringLiteral("Sine") << 0 << 127 << 7 << 0;
+    QTest::newRow("Cosine") << 1.0 << 0 << QStringLiteral("Cosine") << 0 << 127 << 0 << 127;
+    QTest::newRow("Exponential 46")
+        << 1.0 << 0 << QStringLiteral("Exponential") << 0 << 127 << 46 << 81;
+    QTest::newRow("Logarithmic") << 1.0 << 0 << QStringLiteral("Logarithmic") << 0 << 127 << 64
+                                 << 32;
+    QTest::newRow("min raises") << 1.0 << 0 << lin << 20 << 100 << 5 << 20;
+    QTest::newRow("max lowers") << 1.0 << 0 << lin << 20 << 100 << 120 << 100;
+    QTest::newRow("min above max passes") << 1.0 << 0 << lin << 100 << 20 << 5 << 5;
+}
+
+void TestModlineChain::shaping()
+{
+    QFETCH(double, gain);
+    QFETCH(int, offset);
+    QFETCH(QString, table);
+    QFETCH(int, min);
+    QFETCH(int, max);
+    QFETCH(int, input);
+    QFETCH(int, sent);
+
+    ChainRig rig;
+    ModlineTransformValues values = chainValues(table);
+    values.gain = float(gain);
+    values.offset = offset;
+    values.min = min;
+    values.max = max;
+    rig.set(values);
+    rig.feed(input);
+    QCOMPARE(rig.ccValues(), QList<int>{sent});
+    QCOMPARE(rig.chain.lastRaw(), input);
+}
+
+void TestModlineChain::destinations_data()
+{
+    QTest::addColumn<QString>("destination");
+    QTest::addColumn<int>("value");
+    QTest::addColumn<QStringList>("packets");
+
+    auto p = [](const char *bytes) { return QStringLiteral("Port: ") + QLatin1String(bytes); };
+    QTest::newRow("Note Set") << "Note Set" << 64 << QStringList{p("91 3C 5A")};
+    QTest::newRow("Note Set 0 is a note-off") << "Note Set" << 0 << QStringList{p("81 3C 00")};
+    QTest::newRow("Note Live") << "Note Live" << 64 << QStringList{p("91 40 5A")};
+    QTest::newRow("CC") << "CC" << 64 << QStringList{p("B1 3C 40")};
+    QTest::newRow("Bank") << "Bank" << 5 << QStringList{p("B1 00 3C B1 20 05")};
+    QTest::newRow("Program") << "Program" << 5 << QStringList{p("C1 05")};
+    QTest::newRow("Pitch Bend") << "Pitch Bend" << 64 << QStringList{p("E1 00 40")};
+    QTest::newRow("MMC") << "MMC" << 127 << QStringList{p("F0 7F 3C 06 07 F7")};
+    QTest::newRow("MMC 0 sends nothing") << "MMC" << 0 << QStringList();
+    QTest::newRow("Aftertouch") << "Aftertouch" << 7 << QStringList{p("D1 07")};
+    QTest::newRow("Poly Aftertouch") << "Poly Aftertouch" << 7 << QStringList{p("A1 3C 07")};
+    QTest::newRow("OSC") << "OSC" << 7 << QStringList();
+    QTest::newRow("None") << "None" << 7 << QStringList();
+    QTest::newRow("Y Inc Set") << "Y Inc Set" << 7 << QStringList();
+    QTest::newRow("X Inc Set") << "X Inc Set" << 7 << QStringList();
+}
+
+void TestModlineChain::destinations()
+{
+    QFETCH(QString, destination);
+    QFETCH(int, value);
+    QFETCH(QStringList, packets);
+
+    ChainRig rig;
+    rig.fields.fields = {QStringLiteral("Port"), 2, 60, 90, QStringLiteral("Punch Out")};
+    rig.set(chainValues(QStringLiteral("Linear"), destination));
+    QSignalSpy yInc(&rig.chain, &ModlineChain::hosted_signalYIncSet);
+    QSignalSpy xInc(&rig.chain, &ModlineChain::hosted_signalXIncSet);
+
+    rig.feed(value);
+    QCOMPARE(rig.log.take(), packets);
+    QCOMPARE(yInc.count(), destination == QLatin1String("Y Inc Set") ? 1 : 0);
+    QCOMPARE(xInc.count(), destination == QLatin1String("X Inc Set") ? 1 : 0);
+    QCOMPARE(rig.chain.outputValue(), value);
+}
+
+void TestModlineChain::everyOutputFeedsTheKey()
+{
+    ChainRig rig;
+    rig.set(chainValues(QStringLiteral("Linear"), QStringLiteral("None")));
+    QSignalSpy outputs(&rig.chain, &ModlineChain::hosted_signalSendModlineOutput);
+    QSignalSpy display(&rig.chain, &ModlineChain::hosted_signalSendParamDisplayOutput);
+
+    rig.feed(10);
+    rig.fields.linked = true;
+    rig.feed(20);
+    QCOMPARE(outputs.count(), 2);
+    QCOMPARE(outputs.at(1), (QVariantList{1, 20}));
+    // The display hears only what leaves while the row is display-linked.
+    QCOMPARE(display.count(), 1);
+    QCOMPARE(display.at(0), (QVariantList{1, 20}));
+}
+
+void TestModlineChain::repeatFilterAndInit()
+{
+    ChainRig rig;
+    rig.set(chainValues());
+    rig.feed(64);
+    rig.feed(64);
+    rig.feed(65);
+    QCOMPARE(rig.ccValues(), (QList<int>{64, 65}));
+
+    // Another row's index or another source is not this row's value.
+    rig.chain.slotTransformSource(30, 0, QStringLiteral("Pressure Live"));
+    rig.chain.slotTransformSource(30, 1, QStringLiteral("X Live"));
+    QCOMPARE(rig.ccValues(), QList<int>());
+
+    // "Init" passes from any index and leaves the filter alone.
+    rig.chain.slotTransformSource(65, 4, QStringLiteral("Init"));
+    rig.feed(65);
+    QCOMPARE(rig.ccValues(), QList<int>{65});
+
+    for (const QString &source : {QStringLiteral("Long Trig"), QStringLiteral("Key 3 Pressed")}) {
+        ModlineTransformValues values = chainValues();
+        values.source = source;
+        rig.set(values);
+        rig.chain.slotTransformSource(127, 1, source);
+        rig.chain.slotTransformSource(127, 1, source);
+        QCOMPARE(rig.ccValues(), (QList<int>{127, 127}));
+    }
+}
+
+void TestModlineChain::disabledRowOnlyUpdatesItsPreviews()
+{
+    ChainRig rig;
+    ModlineTransformValues values = chainValues();
+    values.enabled = false;
+    values.gain = 2.0f;
+    rig.set(values);
+    QSignalSpy outputs(&rig.chain, &ModlineChain::hosted_signalSendModlineOutput);
+    const quint64 entries = rig.chain.entrySerial();
+
+    rig.feed(100);
+    QCOMPARE(rig.chain.lastRaw(), 100);
+    QCOMPARE(rig.chain.lastResult(), 200);
+    QVERIFY(rig.chain.entrySerial() != entries);
+    QCOMPARE(rig.log.take(), QStringList());
+    QCOMPARE(outputs.count(), 0);
+}
+
+void TestModlineChain::toggle()
+{
+    ChainRig rig;
+    rig.set(chainValues(QStringLiteral("Toggle")));
+    QSignalSpy stored(&rig.chain, &ModlineChain::hosted_signalStoreToggleState);
+
+    for (int value : {127, 126, 0, 127, 0})
+        rig.feed(value);
+    QCOMPARE(rig.ccValues(), (QList<int>{127, 0}));
+    QCOMPARE(stored.count(), 2);
+    QCOMPARE(stored.at(1), (QVariantList{1, false}));
+
+    // A state the key restores as on turns off with the first press.
+    rig.chain.slotStateRecallToggle(3, false); // another row's
+    rig.chain.slotStateRecallToggle(1, true);
+    rig.feed(90);
+    QCOMPARE(rig.ccValues(), QList<int>{0});
+}
+
+void TestModlineChain::countersWithTheKey()
+{
+    ChainRig inc(0);
+    ChainRig set(1);
+    KeyCounter key;
+    key.attach(inc.chain);
+    key.attach(set.chain);
+    inc.fields.table = QStringLiteral("Counter Inc");
+    set.fields.table = QStringLiteral("Counter Set");
+    inc.set(chainValues(QStringLiteral("Counter Inc")));
+    ModlineTransformValues setValues = chainValues(QStringLiteral("Counter Set"));
+    setValues.source = QStringLiteral("X Live");
+    set.set(setValues);
+
+    // Only a fresh non-zero value steps the counter.
+    for (int value : {50, 60, 0, 70})
+        inc.feed(value);
+    QCOMPARE(key.counter, 2);
+    // The Inc row sends each counter value on; the Set row only shows it.
+    QCOMPARE(inc.ccValues(), (QList<int>{1, 2}));
+    QCOMPARE(set.ccValues(), QList<int>());
+    QCOMPARE(set.chain.outputValue(), 2);
+
+    // "Counter Set" hands over every value, 0 included.
+    set.chain.slotTransformSource(0, 1, QStringLiteral("X Live"));
+    QCOMPARE(key.counter, 0);
+    QCOMPARE(inc.ccValues(), QList<int>{0});
+}
+
+void TestModlineChain::counterReturnsAreMidiValuesAndRespectTheRow()
+{
+    ChainRig rig;
+    rig.fields.table = QStringLiteral("Counter Dec");
+    rig.set(chainValues(QStringLiteral("Counter Dec")));
+
+    // A key counter may step below its minimum or above 127.
+    rig.chain.slotCounterReturn(-1);
+    rig.chain.slotCounterReturn(300);
+    QCOMPARE(rig.ccValues(), (QList<int>{0, 127}));
+
+    // A disabled (or deleted) row stays silent; a table that is no counter
+    // ignores the key.
+    ModlineTransformValues values = chainValues(QStringLiteral("Counter Dec"));
+    values.enabled = false;
+    rig.set(values);
+    rig.chain.slotCounterReturn(5);
+    rig.fields.table = QStringLiteral("Linear");
+    rig.set(chainValues());
+    rig.chain.slotCounterReturn(6);
+    QCOMPARE(rig.ccValues(), QList<int>());
+}
+
+void TestModlineChain::slewAndDelayOnTheManualClock()
+{
+    ChainRig rig;
+    ModlineTransformValues values = chainValues();
+    values.slew = 100;
+    rig.set(values);
+    rig.feed(0);
+    rig.time.advance(5);
+    rig.ccValues();
+
+    QList<qint64> times;
+    QObject::connect(&rig.formatter, &MidiFormatOutput::signalSendMidiPacketList, &rig.formatter,
+                     [&] { times << rig.time.elapsedMs(); });
+    rig.feed(127);
+    rig.time.advance(150);
+    // Steps of 1.27 in 1 ms ticks: each tick a new integer, some skipped.
+    const QList<int> risen = rig.ccValues();
+    QVERIFY(risen.size() >= 99 && risen.size() <= 101);
+    QCOMPARE(risen.first(), 1);
+    QCOMPARE(risen.last(), 127);
+    QVERIFY(std::adjacent_find(risen.begin(), risen.end(), std::greater_equal<int>()) ==
+            risen.end());
+    QVERIFY(times.last() - times.first() >= 98 && times.last() - times.first() <= 100);
+
+    // With a delay as well, every step arrives 500 ms later, in order.
+    values.delay = 500;
+    rig.set(values);
+    times.clear();
+    const qint64 start = rig.time.elapsedMs();
+    rig.feed(0);
+    rig.time.advance(500);
+    QCOMPARE(rig.ccValues(), QList<int>());
+    rig.time.advance(200);
+    const QList<int> fallen = rig.ccValues();
+    QVERIFY(fallen.size() >= 99 && fallen.size() <= 101);
+    QCOMPARE(fallen.first(), 125);
+    QCOMPARE(fallen.last(), 0);
+    QVERIFY(std::adjacent_find(fallen.begin(), fallen.end(), std::less_equal<int>()) ==
+            fallen.end());
+    QCOMPARE(times.first() - start, 501);
+    QCOMPARE(times.last() - start, 600);
+}
+
+void TestModlineChain::liveNoteEndsWhereItStarted()
+{
+    ChainRig rig;
+    rig.fields.fields = {QStringLiteral("A"), 1, 0, 90, {}};
+    rig.set(chainValues(QStringLiteral("Linear"), QStringLiteral("Note Live")));
+
+    rig.feed(60);
+    rig.feed(62);
+    QCOMPARE(rig.log.take(), (QStringList{"A: 90 3C 5A", "A: 80 3C 00", "A: 90 3E 5A"}));
+
+    // A port edit (or a recall naming another port) ends the note on the
+    // port where it sounds.
+    rig.fields.fields.port = QStringLiteral("B");
+    rig.feed(64);
+    QCOMPARE(rig.log.take(), (QStringList{"A: 80 3E 00", "B: 90 40 5A"}));
+
+    rig.fields.fields.channel = 2;
+    rig.feed(65);
+    QCOMPARE(rig.log.take(), (QStringList{"B: 80 40 00", "B: 91 41 5A"}));
+    QCOMPARE(rig.chain.lastLiveNote(), 65);
+}
+
+void TestModlineChain::rowsFeedingEachOtherStop()
+{
+    // Two rows of one key listen to each other's output through the key's
+    // real cooker, which offers each row's output to the others.
+    ManualTimerService time;
+    const EngineServices services{&time, &WorkerHosting::inlineHosting()};
+    DataCooker cooker(2, services);
+    ChainRig first(0);
+    ChainRig second(1);
+    for (ModlineChain *row : {&first.chain, &second.chain}) {
+        QObject::connect(&cooker, &DataCooker::signalTransformSource, row,
+                         &ModlineChain::slotTransformSource);
+        QObject::connect(row, &ModlineChain::signalSetSource, &cooker, &DataCooker::slotSetSource);
+        QObject::connect(row, &ModlineChain::hosted_signalSendModlineOutput, &cooker,
+                         &DataCooker::slotReceiveModlineOutput);
+    }
+    ModlineTransformValues values = chainValues();
+    values.source = QStringLiteral("Modline 2 Output");
+    first.chain.refresh(values);
+    values.source = QStringLiteral("Modline 1 Output");
+    second.chain.refresh(values);
+
+    LogCapture log;
+    first.chain.slotTransformSource(64, 0, QStringLiteral("Init"));
+    QCOMPARE(first.ccValues(), QList<int>{64});
+    QCOMPARE(second.ccValues(), QList<int>{64});
+    QCOMPARE(log.warnings().size(), 1);
+    QVERIFY(log.warnings().first().contains(QLatin1String("key 3 modline 1")));
+
+    // The loop is still there: it is not reported again.
+    first.chain.slotTransformSource(70, 0, QStringLiteral("Init"));
+    QCOMPARE(second.ccValues(), QList<int>{70});
+    QCOMPARE(log.warnings().size(), 1);
+}
+
+void TestModlineChain::unknownTableDropsWithOneWarningPerName()
+{
+    ChainRig rig;
+    LogCapture log;
+    for (const QString &table : {QString(), QStringLiteral("Lin")}) {
+        rig.set(chainValues(table));
+        for (int value : {10, 20, 30})
+            rig.feed(value);
+    }
+    QCOMPARE(rig.ccValues(), QList<int>());
+    QCOMPARE(log.warnings().size(), 2);
+    QVERIFY(log.warnings().at(1).contains(QLatin1String("\"Lin\"")));
+}
+
+void TestModlineChain::navRowOptions()
+{
+    ChainRig rig(1, ModlineChain::Options::navRow());
+    QSignalSpy outputs(&rig.chain, &ModlineChain::hosted_signalSendModlineOutput);
+    QSignalSpy yInc(&rig.chain, &ModlineChain::hosted_signalYIncSet);
+    LogCapture log;
+
+    rig.set(chainValues(QStringLiteral("Linear"), QStringLiteral("Y Inc Set")));
+    rig.feed(10);
+    QCOMPARE(rig.chain.outputValue(), 10);
+    rig.set(chainValues(QStringLiteral("Counter Inc")));
+    rig.feed(20);
+    QCOMPARE(rig.ccValues(), QList<int>());
+    QCOMPARE(outputs.count(), 0);
+    QCOMPARE(yInc.count(), 0);
+    QCOMPARE(log.warnings().size(), 1);
+
+    // With a slew time, the value handed to the slewer becomes the one the
+    // next source value is compared with.
+    ModlineTransformValues values = chainValues();
+    values.gain = 2.0f;
+    values.slew = 10;
+    rig.set(values);
+    rig.feed(30);
+    QCOMPARE(rig.chain.lastSourceValue(), 60);
+    rig.feed(60);
+    QCOMPARE(rig.chain.slewer().slewTarget(), 60.0);
+}
+
+QTEST_GUILESS_MAIN(TestModlineChain)
+#include "tst_modlinechain.moc"
