@@ -379,10 +379,15 @@ int main(int argc, char **argv)
     // Resident sizes first, while the heap is fresh.
     const double ownMegabytes = residentMegabytes(loadWithPresetInterface);
     const double referenceMegabytes = residentMegabytes(loadWithQtJson);
+    // Speed counts only while what is loaded is written back byte for byte.
+    const bool roundTrip =
+        JsonWriter().serialize(loadWithPresetInterface()->savedLibrary) == readWhole(libraryFile());
 
     TargetReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     reporter.printTargets(ownMegabytes, referenceMegabytes);
+    std::printf("loaded library written back: %s\n",
+                roundTrip ? "the same bytes" : "DIFFERENT BYTES");
     benchmark::Shutdown();
-    return 0;
+    return roundTrip ? 0 : 1;
 }
