@@ -29,6 +29,7 @@
 #include <malloc.h>
 #include <spawn.h>
 #include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -165,14 +166,22 @@ void BM_LibraryLoad(benchmark::State &state)
 // process of this program, which times it and reports the time.
 constexpr char coldLoadOption[] = "--cold-load-in";
 
-// The time in seconds of one load in a new process, negative when it failed.
-// The process is spawned, not forked: a fork would mark every page of this
-// process copy-on-write and slow down the benchmarks that run after it.
-double loadInNewProcess()
+struct Timing
+{
+    // Negative when the load failed.
+    double realSeconds = -1;
+    // Of all the process's threads.
+    double cpuSeconds = 0;
+};
+
+// One load in a new process. The process is spawned, not forked: a fork
+// would mark every page of this process copy-on-write and slow down the
+// benchmarks that run after it.
+Timing loadInNewProcess()
 {
     int reply[2];
     if (pipe2(reply, O_CLOEXEC) != 0)
-        return -1;
+        return {};
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, reply[1], STDOUT_FILENO);
@@ -199,37 +208,58 @@ double loadInNewProcess()
     int status = 0;
     if (spawned != 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status) ||
         WEXITSTATUS(status) != 0)
-        return -1;
-    bool timed = false;
-    const double seconds = text.trimmed().toDouble(&timed);
-    return timed ? seconds : -1;
+        return {};
+    const QList<QByteArray> numbers = text.trimmed().split(' ');
+    bool realTimed = false;
+    bool cpuTimed = false;
+    Timing timing;
+    if (numbers.size() == 2) {
+        timing.realSeconds = numbers[0].toDouble(&realTimed);
+        timing.cpuSeconds = numbers[1].toDouble(&cpuTimed);
+    }
+    return realTimed && cpuTimed ? timing : Timing();
 }
 
 void BM_LibraryLoadCold(benchmark::State &state)
 {
+    double cpuSeconds = 0;
     for (auto _ : state) {
-        const double seconds = loadInNewProcess();
-        if (seconds < 0) {
+        const Timing timing = loadInNewProcess();
+        if (timing.realSeconds < 0) {
             state.SkipWithError("the load in a new process failed");
             break;
         }
-        state.SetIterationTime(seconds);
+        state.SetIterationTime(timing.realSeconds);
+        cpuSeconds += timing.cpuSeconds;
     }
     state.SetBytesProcessed(state.iterations() * QFileInfo(libraryFile()).size());
+    // The CPU column is this process's, which only waits.
+    state.counters["load_cpu_ms"] =
+        benchmark::Counter(cpuSeconds * 1000, benchmark::Counter::kAvgIterations);
 }
 
-// The child's side: one load, its time in seconds on standard output.
+double processCpuSeconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
+}
+
+// The child's side: one load, its real and CPU time in seconds on standard
+// output.
 int loadOnceInThisProcess()
 {
     PresetInterface presets;
     presets.slotSetMode(QStringLiteral("hosted"));
     presets.slotUpdateJSONPath();
+    const double cpuBefore = processCpuSeconds();
     const auto start = std::chrono::steady_clock::now();
     presets.slotReadJSON();
     const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+    const double cpu = processCpuSeconds() - cpuBefore;
     if (presets.savedLibrary.size() != PresetInterface::maxPresets)
         return 1;
-    std::printf("%.9f\n", took.count());
+    std::printf("%.9f %.9f\n", took.count(), cpu);
     return 0;
 }
 
