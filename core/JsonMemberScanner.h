@@ -22,6 +22,32 @@ public:
 
     // The members of text in order, or false when text is not laid out as
     // one object (another kind of value, stray or missing punctuation, a
-    // text cut short). text must stay readable for 16 bytes past its end.
+    // text cut short). text must stay readable for 64 bytes past its end.
     static bool scan(const char *text, size_t size, std::vector<Member> &members);
+
+    enum class Step {
+        // member holds the next member.
+        Member,
+        // The object and the white space after it are complete.
+        End,
+        // The text available ends inside what comes next.
+        NeedMore,
+        // The text is not laid out as one object.
+        Invalid,
+    };
+
+    // The same one member at a time, for a text that arrives in pieces:
+    // text[0, available) is what has arrived (readable for 64 bytes past it),
+    // complete whether that is all. After NeedMore the caller may drop the
+    // first position() bytes, then calls dropped() with their count, and
+    // calls next() again once more has arrived.
+    Step next(const char *text, size_t available, bool complete, Member &member);
+    size_t position() const { return at; }
+    void dropped(size_t count) { at -= count; }
+
+private:
+    enum class Expect { Opening, FirstMember, Separator, Nothing };
+
+    Expect expect = Expect::Opening;
+    size_t at = 0;
 };

@@ -20,7 +20,6 @@
 #include <memory>
 #include <string>
 #include <string_view>
-#include <thread>
 #include <unordered_map>
 #include <vector>
 
@@ -28,16 +27,22 @@ static_assert(JsonReader::padding >= qsizetype(simdjson::SIMDJSON_PADDING));
 
 namespace {
 
+// A byte-order mark is no part of the text; some editors put one first.
+constexpr char byteOrderMark[] = "\xef\xbb\xbf";
+
 // Puts a member into the map of its object, the last of repeated names
-// winning. Library files list members in name order, so a member goes after
-// the last one; a hinted insert_or_assign would compare names three times to
-// find that out, this compares twice. Any other order still lands right.
-void putLast(std::map<QString, QVariant> &map, QString &&name, QVariant &&value)
+// winning; true when it went in after every member before it. Library files
+// list members in name order, so a member usually goes after the last one; a
+// hinted insert_or_assign would compare names three times to find that out,
+// this compares twice. Any other order still lands right.
+bool putLast(std::map<QString, QVariant> &map, QString &&name, QVariant &&value)
 {
-    if (!map.empty() && !(std::prev(map.end())->first < name))
+    if (!map.empty() && !(std::prev(map.end())->first < name)) {
         map.insert_or_assign(std::move(name), std::move(value));
-    else
-        map.emplace_hint(map.end(), std::move(name), std::move(value));
+        return false;
+    }
+    map.emplace_hint(map.end(), std::move(name), std::move(value));
+    return true;
 }
 
 // Finds owned keys by the views the parser hands out.
@@ -46,6 +51,74 @@ struct TextHash
     using is_transparent = void;
     size_t operator()(std::string_view text) const { return std::hash<std::string_view>()(text); }
 };
+
+// Texts in library files hold control characters other than the five with
+// short escapes as they are, which JSON does not allow in strings. A text the
+// parser refuses for them alone is the same text with each of them escaped:
+// only those inside strings are, one right after a backslash stays as it is,
+// and NUL stays too, so what is invalid for any other reason stays invalid.
+// Empty when the text has no such character.
+simdjson::padded_string withRawControlsEscaped(const char *data, size_t size)
+{
+    auto isRawControl = [](unsigned char byte) { return byte >= 0x01 && byte < 0x20; };
+    size_t controls = 0;
+    bool inString = false;
+    for (size_t i = 0; i < size; ++i) {
+        const auto byte = static_cast<unsigned char>(data[i]);
+        if (!inString)
+            inString = byte == '"';
+        else if (byte == '\\')
+            ++i;
+        else if (byte == '"')
+            inString = false;
+        else if (isRawControl(byte))
+            ++controls;
+    }
+    if (controls == 0)
+        return simdjson::padded_string();
+    // "\u00XX" in place of one byte.
+    simdjson::padded_string escaped(size + 5 * controls);
+    char *out = escaped.data();
+    inString = false;
+    for (size_t i = 0; i < size; ++i) {
+        const auto byte = static_cast<unsigned char>(data[i]);
+        if (inString && isRawControl(byte)) {
+            static const char hex[] = "0123456789abcdef";
+            const char escape[] = {'\\', 'u', '0', '0', hex[byte >> 4], hex[byte & 0xf]};
+            out = std::copy(std::begin(escape), std::end(escape), out);
+            continue;
+        }
+        *out++ = char(byte);
+        if (!inString) {
+            inString = byte == '"';
+        } else if (byte == '\\') {
+            if (i + 1 < size)
+                *out++ = data[++i];
+        } else if (byte == '"') {
+            inString = false;
+        }
+    }
+    return escaped;
+}
+
+// Parses text, and once more with its raw control characters escaped when
+// they were all the parser refused.
+simdjson::error_code parseAllowingRawControls(simdjson::dom::parser &parser,
+                                              const char *data,
+                                              size_t size,
+                                              size_t capacity,
+                                              simdjson::dom::element &element)
+{
+    const simdjson::padded_string_view view(data, size, capacity);
+    const simdjson::error_code error = parser.parse(view).get(element);
+    if (error != simdjson::UNESCAPED_CHARS)
+        return error;
+    const simdjson::padded_string escaped = withRawControlsEscaped(data, size);
+    if (escaped.size() == 0)
+        return error;
+    // The parser keeps its own copies of the strings: escaped may go.
+    return parser.parse(escaped).get(element);
+}
 
 // Turns parsed values into QVariants. Keeps its own copies of the texts it
 // has seen, so one converter can serve many parses of one parser, whose
@@ -63,8 +136,28 @@ public:
                 names.resize(level + 1);
             std::map<QString, QVariant> members;
             size_t position = 0;
+            // While every member so far went in last and has the name the
+            // previous object had at its place, the next one with its expected
+            // name goes in last when that name came after the one before in
+            // the previous object too: one comparison less for most members.
+            bool inOrderAsBefore = true;
             for (simdjson::dom::key_value_pair member : simdjson::dom::object(element)) {
-                putLast(members, name(level, position, member.key), value(member.value));
+                bool expected = false;
+                QString key = name(level, position, member.key, expected);
+                const bool knownLast = position == 0 || (inOrderAsBefore && expected &&
+                                                         names[level][position].afterPrevious);
+                QVariant item =
+                    member.value.type() == simdjson::dom::element_type::STRING
+                        ? textAt(level, position, member.value.get_string().value_unsafe())
+                        : value(member.value);
+                if (knownLast) {
+                    members.emplace_hint(members.end(), std::move(key), std::move(item));
+                } else {
+                    const bool last = putLast(members, std::move(key), std::move(item));
+                    inOrderAsBefore = inOrderAsBefore && last;
+                    names[level][position].afterPrevious = inOrderAsBefore;
+                }
+                inOrderAsBefore = inOrderAsBefore && expected;
                 ++position;
             }
             --depth;
@@ -87,7 +180,7 @@ public:
         case Type::DOUBLE:
             return QVariant(element.get_double().value_unsafe());
         case Type::STRING:
-            return QVariant(text(element.get_string().value_unsafe()));
+            return textValue(element.get_string().value_unsafe());
         case Type::BOOL:
             return QVariant(element.get_bool().value_unsafe());
         case Type::NULL_VALUE:
@@ -98,45 +191,86 @@ public:
 
     // Entry names and menu texts repeat in every preset; long texts rarely
     // do and would only fill the table.
-    QString text(std::string_view utf8)
+    QString text(std::string_view utf8) { return sharedText(utf8).text; }
+
+    // The same as a value, kept ready: a QVariant copied takes one more
+    // reference to its text, one made from a QString two and drops one.
+    QVariant textValue(std::string_view utf8)
     {
         if (utf8.size() > longestShared)
-            return QString::fromUtf8(utf8.data(), qsizetype(utf8.size()));
-        auto found = shared.find(utf8);
-        if (found != shared.end())
-            return found->second;
-        QString result = QString::fromUtf8(utf8.data(), qsizetype(utf8.size()));
-        shared.emplace(std::string(utf8), result);
-        return result;
+            return QVariant(QString::fromUtf8(utf8.data(), qsizetype(utf8.size())));
+        return sharedText(utf8).value;
     }
 
 private:
+    struct SharedText
+    {
+        QString text;
+        QVariant value;
+    };
+
+    SharedText &sharedText(std::string_view utf8)
+    {
+        auto found = shared.find(utf8);
+        if (found == shared.end()) {
+            const QString text = QString::fromUtf8(utf8.data(), qsizetype(utf8.size()));
+            found = shared.emplace(std::string(utf8), SharedText{text, QVariant(text)}).first;
+        }
+        return found->second;
+    }
+
     struct Name
     {
         std::string utf8;
         QString text;
+        // This name comes after the name before it in the list.
+        bool afterPrevious = false;
+        // The text value the member of this name had last, if any.
+        std::string valueUtf8;
+        QVariant value;
     };
+
+    // A member's text value, which a preset's member often shares with the
+    // same member of the previous preset: compared with that first, which is
+    // cheaper than a lookup. The member's name is in its place.
+    QVariant textAt(size_t level, size_t position, std::string_view utf8)
+    {
+        Name &last = names[level][position];
+        if (last.value.isValid() && last.valueUtf8 == utf8)
+            return last.value;
+        QVariant result = textValue(utf8);
+        if (utf8.size() <= longestShared) {
+            last.valueUtf8.assign(utf8);
+            last.value = result;
+        }
+        return result;
+    }
 
     static constexpr size_t longestShared = 64;
 
     // Objects at one depth (the presets of a library) usually list the same
     // names in the same order: the name at a position is first compared with
     // the one the previous object had there, which is cheaper than a lookup.
-    QString name(size_t level, size_t position, std::string_view utf8)
+    // expected tells whether it was that one. A name put in its place leaves
+    // the order of the next one unknown.
+    QString name(size_t level, size_t position, std::string_view utf8, bool &expected)
     {
         // By index: nested objects may grow names meanwhile.
-        std::vector<Name> &expected = names[level];
-        if (position < expected.size() && expected[position].utf8 == utf8)
-            return expected[position].text;
+        std::vector<Name> &list = names[level];
+        expected = position < list.size() && list[position].utf8 == utf8;
+        if (expected)
+            return list[position].text;
         QString result = text(utf8);
-        if (position < expected.size())
-            expected[position] = Name{std::string(utf8), result};
-        else if (position == expected.size())
-            expected.push_back(Name{std::string(utf8), result});
+        if (position < list.size())
+            list[position] = Name{std::string(utf8), result, false, {}, {}};
+        else
+            list.push_back(Name{std::string(utf8), result, false, {}, {}});
+        if (position + 1 < list.size())
+            list[position + 1].afterPrevious = false;
         return result;
     }
 
-    std::unordered_map<std::string, QString, TextHash, std::equal_to<>> shared;
+    std::unordered_map<std::string, SharedText, TextHash, std::equal_to<>> shared;
     std::vector<std::vector<Name>> names;
     size_t depth = 0;
 };
@@ -154,46 +288,84 @@ struct ParsedMember
 class MemberReader
 {
 public:
-    MemberReader(const char *data, size_t capacity)
-        : data(data)
-        , capacity(capacity)
-    {}
-
-    // Parses members [from, to) into the same places of parsed; false when
-    // one of them is not valid JSON.
-    bool read(const std::vector<JsonMemberScanner::Member> &members,
+    // Parses members [from, to) of text into the same places of parsed;
+    // false when one of them is not valid JSON.
+    bool read(const char *text,
+              size_t capacity,
+              const std::vector<JsonMemberScanner::Member> &members,
               size_t from,
               size_t to,
               std::vector<ParsedMember> &parsed)
     {
-        size_t largest = 64;
+        size_t largest = 0;
         for (size_t i = from; i < to; ++i)
-            largest = std::max({largest, members[i].nameEnd - members[i].nameBegin,
-                                members[i].valueEnd - members[i].valueBegin});
-        // The object itself is the first level of nesting a whole parse
-        // counts, so its members get one level less.
-        if (parser.allocate(largest, simdjson::DEFAULT_MAX_DEPTH - 1) != simdjson::SUCCESS)
+            largest = std::max(largest, size(members[i]));
+        if (!prepare(largest))
             return false;
         for (size_t i = from; i < to; ++i) {
-            simdjson::dom::element element;
-            if (!readName(members[i], parsed[i].name) ||
-                !parse(members[i].valueBegin, members[i].valueEnd, element))
+            if (!readMember(text, capacity, members[i], parsed[i]))
                 return false;
-            parsed[i].value = converter.value(element);
         }
         return true;
     }
 
-private:
-    bool parse(size_t begin, size_t end, simdjson::dom::element &element)
+    // The same for one member.
+    bool read(const char *text,
+              size_t capacity,
+              const JsonMemberScanner::Member &member,
+              ParsedMember &parsed)
     {
-        const simdjson::padded_string_view view(data + begin, end - begin, capacity - begin);
-        return parser.parse(view).get(element) == simdjson::SUCCESS;
+        return prepare(size(member)) && readMember(text, capacity, member, parsed);
     }
 
-    bool readName(const JsonMemberScanner::Member &member, QString &name)
+private:
+    static size_t size(const JsonMemberScanner::Member &member)
     {
-        const std::string_view inner(data + member.nameBegin + 1,
+        return std::max(member.nameEnd - member.nameBegin, member.valueEnd - member.valueBegin);
+    }
+
+    // Room for a member of the given size; the parser grows by itself for
+    // larger ones and keeps its nesting limit then.
+    bool prepare(size_t largest)
+    {
+        // The object itself is the first level of nesting a whole parse
+        // counts, so its members get one level less.
+        constexpr size_t depth = simdjson::DEFAULT_MAX_DEPTH - 1;
+        if (parser.max_depth() == depth && parser.capacity() >= largest)
+            return true;
+        return parser.allocate(std::max<size_t>({largest, parser.capacity(), 64}), depth) ==
+               simdjson::SUCCESS;
+    }
+
+    bool readMember(const char *text,
+                    size_t capacity,
+                    const JsonMemberScanner::Member &member,
+                    ParsedMember &parsed)
+    {
+        simdjson::dom::element element;
+        if (!readName(text, capacity, member, parsed.name) ||
+            !parse(text, capacity, member.valueBegin, member.valueEnd, element))
+            return false;
+        parsed.value = converter.value(element);
+        return true;
+    }
+
+    bool parse(const char *text,
+               size_t capacity,
+               size_t begin,
+               size_t end,
+               simdjson::dom::element &element)
+    {
+        return parseAllowingRawControls(parser, text + begin, end - begin, capacity - begin,
+                                        element) == simdjson::SUCCESS;
+    }
+
+    bool readName(const char *text,
+                  size_t capacity,
+                  const JsonMemberScanner::Member &member,
+                  QString &name)
+    {
+        const std::string_view inner(text + member.nameBegin + 1,
                                      member.nameEnd - member.nameBegin - 2);
         bool plain = true;
         bool ascii = true;
@@ -209,7 +381,7 @@ private:
         // Escapes, control characters and bad UTF-8 are the parser's.
         simdjson::dom::element element;
         std::string_view unescaped;
-        if (!parse(member.nameBegin, member.nameEnd, element) ||
+        if (!parse(text, capacity, member.nameBegin, member.nameEnd, element) ||
             element.get_string().get(unescaped) != simdjson::SUCCESS)
             return false;
         name = converter.text(unescaped);
@@ -218,9 +390,17 @@ private:
 
     simdjson::dom::parser parser;
     Converter converter;
-    const char *data;
-    size_t capacity;
 };
+
+// The object of the members read, in their order, the last of repeated
+// names winning.
+QVariant objectOf(std::vector<ParsedMember> &parsed)
+{
+    std::map<QString, QVariant> object;
+    for (ParsedMember &member : parsed)
+        putLast(object, std::move(member.name), std::move(member.value));
+    return QVariant(QVariantMap(std::move(object)));
+}
 
 // Texts from this size on are read by a few threads at once.
 constexpr size_t sizeForThreads = 1024 * 1024;
@@ -241,8 +421,7 @@ bool readByMembers(const char *data, size_t size, size_t capacity, QVariant &res
 
     size_t parts = 1;
     if (size >= sizeForThreads)
-        parts = std::min<size_t>(
-            {mostThreads, std::max(1u, std::thread::hardware_concurrency()), members.size()});
+        parts = std::min<size_t>({mostThreads, ParallelParts::cores(), members.size()});
     std::vector<size_t> bounds{0};
     for (size_t i = 0; i < members.size() && bounds.size() < parts; ++i) {
         if (members[i].valueEnd >= size * bounds.size() / parts && i + 1 < members.size())
@@ -253,17 +432,81 @@ bool readByMembers(const char *data, size_t size, size_t capacity, QVariant &res
 
     std::vector<char> succeeded(parts, 0);
     ParallelParts::run(parts, [&](size_t part) {
-        MemberReader reader(data, capacity);
-        succeeded[part] = reader.read(members, bounds[part], bounds[part + 1], parsed);
+        MemberReader reader;
+        succeeded[part] =
+            reader.read(data, capacity, members, bounds[part], bounds[part + 1], parsed);
     });
     if (std::count(succeeded.begin(), succeeded.end(), 0) > 0)
         return false;
-
-    std::map<QString, QVariant> object;
-    for (ParsedMember &member : parsed)
-        putLast(object, std::move(member.name), std::move(member.value));
-    result = QVariant(QVariantMap(std::move(object)));
+    result = objectOf(parsed);
     return true;
+}
+
+// A text one thread reads anyway is read from its device a window at a time,
+// each member parsed as soon as it has arrived: the window stays in the
+// cache from the read to the parse, and the text never takes memory of its
+// size (which would be fresh memory on every read). False when the text does
+// not read member by member, or the device fails; what was read is then
+// consumed.
+bool readStreamedByMembers(QIODevice &device, QVariant &result, qint64 &bytesRead)
+{
+    constexpr size_t window = 256 * 1024;
+    constexpr qsizetype padding = JsonReader::padding;
+    size_t capacity = window;
+    std::unique_ptr<char[]> text(new char[capacity + padding]);
+    size_t filled = 0;
+    bool complete = false;
+    bool atStart = true;
+    bytesRead = 0;
+    JsonMemberScanner scanner;
+    MemberReader reader;
+    std::vector<ParsedMember> parsed;
+    for (;;) {
+        JsonMemberScanner::Member member;
+        switch (scanner.next(text.get(), filled, complete, member)) {
+        case JsonMemberScanner::Step::Member:
+            parsed.emplace_back();
+            if (!reader.read(text.get(), filled + padding, member, parsed.back()))
+                return false;
+            continue;
+        case JsonMemberScanner::Step::End:
+            result = objectOf(parsed);
+            return true;
+        case JsonMemberScanner::Step::Invalid:
+            return false;
+        case JsonMemberScanner::Step::NeedMore:
+            break;
+        }
+        if (complete)
+            return false;
+        // What the scanner is done with goes; a member larger than the
+        // window gets a larger one.
+        const size_t done = scanner.position();
+        std::memmove(text.get(), text.get() + done, filled - done);
+        filled -= done;
+        scanner.dropped(done);
+        if (filled == capacity) {
+            std::unique_ptr<char[]> larger(new char[2 * capacity + padding]);
+            std::memcpy(larger.get(), text.get(), filled);
+            text = std::move(larger);
+            capacity *= 2;
+        }
+        const qint64 got = device.read(text.get() + filled, qint64(capacity - filled));
+        if (got < 0)
+            return false;
+        complete = got == 0;
+        filled += size_t(got);
+        bytesRead += got;
+        if (atStart && (filled >= 3 || complete)) {
+            atStart = false;
+            if (filled >= 3 && std::memcmp(text.get(), byteOrderMark, 3) == 0) {
+                std::memmove(text.get(), text.get() + 3, filled - 3);
+                filled -= 3;
+            }
+        }
+        // The scanner and the parser read past the end.
+        std::memset(text.get() + filled, 0, padding);
+    }
 }
 
 // A parse of the whole text, for every text that is not an object and as
@@ -274,8 +517,7 @@ bool readWhole(const char *data, size_t size, size_t capacity, QVariant &result)
     // large library's size) and are released as soon as the text is read.
     simdjson::dom::parser parser;
     simdjson::dom::element root;
-    const simdjson::padded_string_view view(data, size, capacity);
-    if (parser.parse(view).get(root) != simdjson::SUCCESS)
+    if (parseAllowingRawControls(parser, data, size, capacity, root) != simdjson::SUCCESS)
         return false;
     result = Converter().value(root);
     return true;
@@ -348,6 +590,12 @@ private:
 QVariant
 JsonReader::parsePadded(const char *data, qsizetype size, qsizetype capacity, bool *ok) const
 {
+    constexpr qsizetype markSize = sizeof byteOrderMark - 1;
+    if (size >= markSize && std::memcmp(data, byteOrderMark, markSize) == 0) {
+        data += markSize;
+        size -= markSize;
+        capacity -= markSize;
+    }
     QVariant result;
     const bool parsed = readByMembers(data, size_t(size), size_t(capacity), result) ||
                         readWhole(data, size_t(size), size_t(capacity), result);
@@ -368,6 +616,23 @@ QVariant JsonReader::read(QIODevice &device, bool *ok, qint64 *bytesRead) const
 {
     std::unique_ptr<TextBuffer> buffer;
     qsizetype size = 0;
+    if (!device.isSequential()) {
+        const qint64 start = device.pos();
+        const qint64 expected = std::max<qint64>(device.size() - start, 0);
+        if (size_t(expected) < sizeForThreads || ParallelParts::cores() == 1) {
+            QVariant result;
+            qint64 streamed = 0;
+            const bool parsed = readStreamedByMembers(device, result, streamed);
+            if (parsed || !device.seek(start)) {
+                // A device that cannot go back has only what was read.
+                if (bytesRead)
+                    *bytesRead = streamed;
+                if (ok)
+                    *ok = parsed;
+                return result;
+            }
+        }
+    }
     if (!device.isSequential()) {
         // One allocation with the parser's padding after the text, no copy.
         const qint64 expected = std::max<qint64>(device.size() - device.pos(), 0);

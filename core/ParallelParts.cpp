@@ -1,8 +1,10 @@
 #include "core/ParallelParts.h"
 
 #include <QSemaphore>
+#include <QThread>
 #include <QThreadPool>
 
+#include <algorithm>
 #include <exception>
 #include <vector>
 
@@ -19,11 +21,14 @@ void ParallelParts::run(size_t parts, const std::function<void(size_t part)> &jo
     QThreadPool &pool = *QThreadPool::globalInstance();
     QSemaphore finished;
     int started = 0;
+    // The calling thread has a core of its own.
+    const size_t helpers = cores() - 1;
     for (size_t part = 1; part < parts; ++part) {
-        const bool handedOver = pool.tryStart([&runPart, &finished, part] {
-            runPart(part);
-            finished.release();
-        });
+        const bool handedOver =
+            size_t(started) < helpers && pool.tryStart([&runPart, &finished, part] {
+                runPart(part);
+                finished.release();
+            });
         if (handedOver)
             ++started;
         else
@@ -36,4 +41,10 @@ void ParallelParts::run(size_t parts, const std::function<void(size_t part)> &jo
         if (failure)
             std::rethrow_exception(failure);
     }
+}
+
+size_t ParallelParts::cores()
+{
+    // The cores of the process's affinity mask, not of the machine.
+    return size_t(std::max(1, QThread::idealThreadCount()));
 }

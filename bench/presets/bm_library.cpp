@@ -1,12 +1,18 @@
 // Loading and saving a full 1000-preset hosted library, against Qt's own JSON
 // classes doing the same work. Targets: loading takes at most a quarter of
-// the reference time, saving at most half, and the loaded library (saved and
-// working copy together) stays under 200 MB resident.
+// the reference time, also with the whole program on one core
+// (`taskset -c 0 bench_presets_bm_library`); saving at most half; the first
+// load in a fresh process, which start-up pays, at most 1.5 times a repeated
+// one; and the loaded library (saved and working copy together) stays under
+// 200 MB resident.
+//
+// Loads run on several threads: times are real times, the CPU column is the
+// whole process's. With --benchmark_repetitions the targets compare medians.
 
-#include "presets/FactoryPreset.h"
 #include "core/JsonWriter.h"
-#include "presets/PresetInterface.h"
 #include "core/ResourcePaths.h"
+#include "presets/FactoryPreset.h"
+#include "presets/PresetInterface.h"
 
 #include <benchmark/benchmark.h>
 
@@ -19,12 +25,21 @@
 #include <QTemporaryDir>
 #include <QVariantMap>
 
+#include <fcntl.h>
 #include <malloc.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <map>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -147,6 +162,107 @@ void BM_LibraryLoad(benchmark::State &state)
     state.SetBytesProcessed(state.iterations() * QFileInfo(libraryFile()).size());
 }
 
+// The first load of a program: each measurement is one load in a new
+// process of this program, which times it and reports the time.
+constexpr char coldLoadOption[] = "--cold-load-in";
+
+struct Timing
+{
+    // Negative when the load failed.
+    double realSeconds = -1;
+    // Of all the process's threads.
+    double cpuSeconds = 0;
+};
+
+// One load in a new process. The process is spawned, not forked: a fork
+// would mark every page of this process copy-on-write and slow down the
+// benchmarks that run after it.
+Timing loadInNewProcess()
+{
+    int reply[2];
+    if (pipe2(reply, O_CLOEXEC) != 0)
+        return {};
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, reply[1], STDOUT_FILENO);
+    const QByteArray program = QCoreApplication::applicationFilePath().toLocal8Bit();
+    const QByteArray contents = ResourcePaths::contentsDir().toLocal8Bit();
+    char *const arguments[] = {const_cast<char *>(program.constData()),
+                               const_cast<char *>(coldLoadOption),
+                               const_cast<char *>(contents.constData()), nullptr};
+    pid_t child = 0;
+    const int spawned =
+        posix_spawn(&child, program.constData(), &actions, nullptr, arguments, environ);
+    posix_spawn_file_actions_destroy(&actions);
+    close(reply[1]);
+    QByteArray text;
+    char buffer[64];
+    for (;;) {
+        const ssize_t got = read(reply[0], buffer, sizeof buffer);
+        if (got > 0)
+            text.append(buffer, got);
+        else if (got == 0 || errno != EINTR)
+            break;
+    }
+    close(reply[0]);
+    int status = 0;
+    if (spawned != 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status) ||
+        WEXITSTATUS(status) != 0)
+        return {};
+    const QList<QByteArray> numbers = text.trimmed().split(' ');
+    bool realTimed = false;
+    bool cpuTimed = false;
+    Timing timing;
+    if (numbers.size() == 2) {
+        timing.realSeconds = numbers[0].toDouble(&realTimed);
+        timing.cpuSeconds = numbers[1].toDouble(&cpuTimed);
+    }
+    return realTimed && cpuTimed ? timing : Timing();
+}
+
+void BM_LibraryLoadCold(benchmark::State &state)
+{
+    double cpuSeconds = 0;
+    for (auto _ : state) {
+        const Timing timing = loadInNewProcess();
+        if (timing.realSeconds < 0) {
+            state.SkipWithError("the load in a new process failed");
+            break;
+        }
+        state.SetIterationTime(timing.realSeconds);
+        cpuSeconds += timing.cpuSeconds;
+    }
+    state.SetBytesProcessed(state.iterations() * QFileInfo(libraryFile()).size());
+    // The CPU column is this process's, which only waits.
+    state.counters["load_cpu_ms"] =
+        benchmark::Counter(cpuSeconds * 1000, benchmark::Counter::kAvgIterations);
+}
+
+double processCpuSeconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
+}
+
+// The child's side: one load, its real and CPU time in seconds on standard
+// output.
+int loadOnceInThisProcess()
+{
+    PresetInterface presets;
+    presets.slotSetMode(QStringLiteral("hosted"));
+    presets.slotUpdateJSONPath();
+    const double cpuBefore = processCpuSeconds();
+    const auto start = std::chrono::steady_clock::now();
+    presets.slotReadJSON();
+    const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+    const double cpu = processCpuSeconds() - cpuBefore;
+    if (presets.savedLibrary.size() != PresetInterface::maxPresets)
+        return 1;
+    std::printf("%.9f %.9f\n", took.count(), cpu);
+    return 0;
+}
+
 void BM_LibraryLoadQtJsonReference(benchmark::State &state)
 {
     QVariantMap warmUp = loadWithQtJson();
@@ -181,14 +297,33 @@ void BM_LibrarySaveQtJsonReference(benchmark::State &state)
     state.SetBytesProcessed(state.iterations() * QFileInfo(scratch).size());
 }
 
-// Fixed counts: a single load can take longer than any sensible minimum time,
-// and one cold iteration would measure the system's page faults, not the code.
-BENCHMARK(BM_LibraryLoad)->Unit(benchmark::kMillisecond)->Iterations(6);
-BENCHMARK(BM_LibraryLoadQtJsonReference)->Unit(benchmark::kMillisecond)->Iterations(6);
-BENCHMARK(BM_LibrarySave)->Unit(benchmark::kMillisecond)->Iterations(6);
-BENCHMARK(BM_LibrarySaveQtJsonReference)->Unit(benchmark::kMillisecond)->Iterations(6);
+// Fixed counts: a single load can take longer than any sensible minimum time.
+// Real time, and the CPU time of every thread of the process: the main
+// thread's alone would hide most of a load that runs on several.
+BENCHMARK(BM_LibraryLoad)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(6)
+    ->MeasureProcessCPUTime()
+    ->UseRealTime();
+BENCHMARK(BM_LibraryLoadCold)->Unit(benchmark::kMillisecond)->Iterations(6)->UseManualTime();
+BENCHMARK(BM_LibraryLoadQtJsonReference)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(6)
+    ->MeasureProcessCPUTime()
+    ->UseRealTime();
+BENCHMARK(BM_LibrarySave)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(6)
+    ->MeasureProcessCPUTime()
+    ->UseRealTime();
+BENCHMARK(BM_LibrarySaveQtJsonReference)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(6)
+    ->MeasureProcessCPUTime()
+    ->UseRealTime();
 
-// Prints the ratios the targets are stated in after the usual table.
+// Prints the ratios the targets are stated in after the usual table. Each
+// benchmark's time is the median of its repetitions (one run without).
 class TargetReporter : public benchmark::ConsoleReporter
 {
 public:
@@ -196,30 +331,57 @@ public:
     {
         ConsoleReporter::ReportRuns(runs);
         for (const Run &run : runs) {
-            times[run.run_name.function_name] = run.GetAdjustedRealTime();
+            const std::string &name = run.run_name.function_name;
+            if (run.error_occurred)
+                failed.push_back(name);
+            else if (run.run_type == Run::RT_Iteration)
+                samples[name].push_back(run.GetAdjustedRealTime());
+            // Only aggregates are shown with --benchmark_display_aggregates_only.
+            else if (run.aggregate_name == "median")
+                medians[name] = run.GetAdjustedRealTime();
         }
     }
 
     void printTargets(double ownMegabytes, double referenceMegabytes) const
     {
         auto ratio = [&](const char *mine, const char *reference) {
-            const auto a = times.find(mine), b = times.find(reference);
-            return a == times.end() || b == times.end() || b->second <= 0 ? -1.0
-                                                                          : a->second / b->second;
+            const double a = median(mine), b = median(reference);
+            return a < 0 || b <= 0 ? -1.0 : a / b;
         };
-        const double load = ratio("BM_LibraryLoad", "BM_LibraryLoadQtJsonReference");
-        const double save = ratio("BM_LibrarySave", "BM_LibrarySaveQtJsonReference");
-        std::printf("load / reference: %.3f (target <= 0.25) %s\n", load,
-                    load >= 0 && load <= 0.25 ? "met" : "MISSED");
-        std::printf("save / reference: %.3f (target <= 0.5) %s\n", save,
-                    save >= 0 && save <= 0.5 ? "met" : "MISSED");
+        auto print = [](const char *what, double value, double target) {
+            if (value < 0)
+                std::printf("%s: not measured (target <= %g)\n", what, target);
+            else
+                std::printf("%s: %.3f (target <= %g) %s\n", what, value, target,
+                            value <= target ? "met" : "MISSED");
+        };
+        print("load / reference", ratio("BM_LibraryLoad", "BM_LibraryLoadQtJsonReference"), 0.25);
+        print("cold load / load", ratio("BM_LibraryLoadCold", "BM_LibraryLoad"), 1.5);
+        print("save / reference", ratio("BM_LibrarySave", "BM_LibrarySaveQtJsonReference"), 0.5);
         std::printf("loaded library, saved and working copy: %.0f MB resident (target <= 200) %s\n",
                     ownMegabytes, ownMegabytes <= 200 ? "met" : "MISSED");
         std::printf("the same loaded with QJsonDocument: %.0f MB resident\n", referenceMegabytes);
     }
 
 private:
-    std::map<std::string, double> times;
+    // -1 when the benchmark did not run or failed.
+    double median(const std::string &name) const
+    {
+        if (std::find(failed.begin(), failed.end(), name) != failed.end())
+            return -1;
+        if (const auto found = samples.find(name); found != samples.end()) {
+            std::vector<double> sorted = found->second;
+            std::sort(sorted.begin(), sorted.end());
+            const size_t half = sorted.size() / 2;
+            return sorted.size() % 2 ? sorted[half] : (sorted[half - 1] + sorted[half]) / 2;
+        }
+        const auto found = medians.find(name);
+        return found == medians.end() ? -1 : found->second;
+    }
+
+    std::map<std::string, std::vector<double>> samples;
+    std::map<std::string, double> medians;
+    std::vector<std::string> failed;
 };
 
 } // namespace
@@ -229,6 +391,10 @@ int main(int argc, char **argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    if (argc == 3 && std::strcmp(argv[1], coldLoadOption) == 0) {
+        ResourcePaths::setContentsDirOverride(QString::fromLocal8Bit(argv[2]));
+        return loadOnceInThisProcess();
+    }
     benchmark::Initialize(&argc, argv);
 
     QTemporaryDir dir;
@@ -243,10 +409,15 @@ int main(int argc, char **argv)
     // Resident sizes first, while the heap is fresh.
     const double ownMegabytes = residentMegabytes(loadWithPresetInterface);
     const double referenceMegabytes = residentMegabytes(loadWithQtJson);
+    // Speed counts only while what is loaded is written back byte for byte.
+    const bool roundTrip =
+        JsonWriter().serialize(loadWithPresetInterface()->savedLibrary) == readWhole(libraryFile());
 
     TargetReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     reporter.printTargets(ownMegabytes, referenceMegabytes);
+    std::printf("loaded library written back: %s\n",
+                roundTrip ? "the same bytes" : "DIFFERENT BYTES");
     benchmark::Shutdown();
-    return 0;
+    return roundTrip ? 0 : 1;
 }

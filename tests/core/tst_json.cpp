@@ -20,13 +20,19 @@ private slots:
     void readsNumbersByTheirSpelling_data();
     void readsNumbersByTheirSpelling();
     void readsOtherValues();
+    void readsWhatTheFileFormatAllows_data();
+    void readsWhatTheFileFormatAllows();
     void rejectsWhatIsNotOneJsonValue_data();
     void rejectsWhatIsNotOneJsonValue();
+    void keepsTheLastOfRepeatedNamesAmongSimilarObjects();
     void sharesRepeatedNames();
     void nestingLimitIsTheSameForEveryRoot();
     void readsLargeLibraryExactly();
     void rejectsLargeLibraryWithOneFault_data();
     void rejectsLargeLibraryWithOneFault();
+    void readsLargeLibraryWithByteOrderMarkAndRawControls();
+    void readsFilesOfEveryLayoutFromDisk_data();
+    void readsFilesOfEveryLayoutFromDisk();
     void roundTripsEscapesAndReals();
     void readsFromDevice();
     void atomicWriteReplacesAndReportsOpenFailure();
@@ -133,6 +139,48 @@ void TestJson::readsOtherValues()
     QCOMPARE(list.at(2).toString(), QString::fromUtf8("caf\u00e9"));
 }
 
+void TestJson::readsWhatTheFileFormatAllows_data()
+{
+    // Texts are stored with control characters other than the five with
+    // short escapes as they are, and an editor may have put a byte-order
+    // mark before the text.
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<QVariant>("expected");
+    QByteArray controls;
+    for (char c = 1; c < 0x20; ++c)
+        controls += c;
+    QTest::newRow("every raw control character in a string")
+        << "[\"" + controls + "\"]" << QVariant(QVariantList{QString::fromLatin1(controls)});
+    QTest::newRow("raw control characters among escapes")
+        << QByteArray("\"\\t\x01\\\"\x1f\\\\\x02\"")
+        << QVariant(QStringLiteral("\t\x01\"\x1f\\\x02"));
+    QTest::newRow("raw control characters in a name and its value")
+        << QByteArray("{ \"a\x01\" : \"\x7f\x1b[0m\", \"b\" : 1 }")
+        << QVariant(QVariantMap{{QStringLiteral("a\x01"), QStringLiteral("\x7f\x1b[0m")},
+                                {QStringLiteral("b"), quint64(1)}});
+    QTest::newRow("byte-order mark before an object")
+        << QByteArray("\xef\xbb\xbf{ \"a\" : 1 }") << QVariant(QVariantMap{{"a", quint64(1)}});
+    QTest::newRow("byte-order mark and space before a number")
+        << QByteArray("\xef\xbb\xbf 7") << QVariant(quint64(7));
+    QTest::newRow("byte-order mark and raw control character")
+        << QByteArray("\xef\xbb\xbf[\"\x01\"]") << QVariant(QVariantList{QStringLiteral("\x01")});
+}
+
+void TestJson::readsWhatTheFileFormatAllows()
+{
+    QFETCH(QByteArray, text);
+    QFETCH(QVariant, expected);
+    bool ok = false;
+    const QVariant value = JsonReader().parse(text, &ok);
+    QVERIFY(ok);
+    QCOMPARE(value, expected);
+    // Written back, every control character is escaped.
+    const QByteArray written = JsonWriter().serialize(value);
+    for (char c : written)
+        QVERIFY2(uchar(c) >= 0x20, written.constData());
+    QCOMPARE(JsonReader().parse(written), expected);
+}
+
 void TestJson::rejectsWhatIsNotOneJsonValue_data()
 {
     QTest::addColumn<QByteArray>("text");
@@ -140,7 +188,15 @@ void TestJson::rejectsWhatIsNotOneJsonValue_data()
     QTest::newRow("blank") << QByteArray("  \n");
     QTest::newRow("cut short") << QByteArray(R"({ "a" : 1, )");
     QTest::newRow("trailing text") << QByteArray("{ } x");
-    QTest::newRow("raw control character") << QByteArray("\"a\x01\"");
+    QTest::newRow("raw NUL in a string") << QByteArrayLiteral("\"a\0b\"");
+    QTest::newRow("control character between values") << QByteArray("[1,\x01 2]");
+    QTest::newRow("control character after a backslash") << QByteArray("\"a\\\x01\"");
+    QTest::newRow("control character as a whole value") << QByteArray("\x01");
+    QTest::newRow("byte-order mark only") << QByteArray("\xef\xbb\xbf");
+    QTest::newRow("byte-order mark twice") << QByteArray("\xef\xbb\xbf\xef\xbb\xbf{ }");
+    QTest::newRow("byte-order mark after space") << QByteArray(" \xef\xbb\xbf{ }");
+    QTest::newRow("byte-order mark cut short") << QByteArray("\xef\xbb{ }");
+    QTest::newRow("byte-order mark inside") << QByteArray("{ \xef\xbb\xbf }");
     QTest::newRow("bare word") << QByteArray("inf");
     QTest::newRow("member without value") << QByteArray(R"({ "a" : , "b" : 1 })");
     QTest::newRow("members without comma") << QByteArray(R"({ "a" : 1 "b" : 2 })");
@@ -149,7 +205,9 @@ void TestJson::rejectsWhatIsNotOneJsonValue_data()
     QTest::newRow("object left open") << QByteArray(R"({ "a" : { "b" : 1 })");
     QTest::newRow("one brace too many") << QByteArray(R"({ "a" : 1 } })");
     QTest::newRow("two values in a member") << QByteArray(R"({ "a" : 1 2 })");
-    QTest::newRow("control character in a name") << QByteArray("{ \"a\x01\" : 1 }");
+    QTest::newRow("raw NUL in a name") << QByteArrayLiteral("{ \"a\0\" : 1 }");
+    QTest::newRow("control character after a backslash in a name")
+        << QByteArray("{ \"\\\x1f\" : 1 }");
     QTest::newRow("bad UTF-8 in a name") << QByteArray("{ \"\xff\" : 1 }");
     QTest::newRow("bad escape in a name") << QByteArray(R"({ "\q" : 1 })");
 }
@@ -160,6 +218,24 @@ void TestJson::rejectsWhatIsNotOneJsonValue()
     bool ok = true;
     QVERIFY(!JsonReader().parse(text, &ok).isValid());
     QVERIFY(!ok);
+}
+
+void TestJson::keepsTheLastOfRepeatedNamesAmongSimilarObjects()
+{
+    // Objects of one depth mostly list the same names in the same order; a
+    // name changed at one place must not let a repeated name after it slip
+    // in as a new last member.
+    const QVariantList objects =
+        JsonReader()
+            .parse(R"([ { "a" : 1, "c" : 2 }, { "a" : 1, "c" : 2 }, { "c" : 1 },
+                        { "c" : 1, "c" : 2 }, { "b" : 1, "a" : 2, "a" : 3, "d" : 4 },
+                        { "b" : 1, "a" : 2, "a" : 3, "d" : 4 } ])")
+            .toList();
+    QCOMPARE(objects.size(), 6);
+    QCOMPARE(objects.at(3).toMap(), (QVariantMap{{"c", quint64(2)}}));
+    const QVariantMap unordered{{"a", quint64(3)}, {"b", quint64(1)}, {"d", quint64(4)}};
+    QCOMPARE(objects.at(4).toMap(), unordered);
+    QCOMPARE(objects.at(5).toMap(), unordered);
 }
 
 void TestJson::sharesRepeatedNames()
@@ -255,8 +331,8 @@ void TestJson::rejectsLargeLibraryWithOneFault_data()
                                 << QByteArray(R"("key5_entry_245" : 5.4.4)");
     QTest::newRow("missing comma")
         << QByteArray(R"("key5_entry_245" : 544, )") << QByteArray(R"("key5_entry_245" : 544 )");
-    QTest::newRow("control character")
-        << QByteArray(R"("Pressure Live \"5\")") << QByteArray("\"Pressure\tLive \\\"5\\\"");
+    QTest::newRow("NUL in a string")
+        << QByteArray(R"("Pressure Live \"5\")") << QByteArrayLiteral("\"Pressure\0Live \\\"5\\\"");
     QTest::newRow("unclosed string")
         << QByteArray(R"("key5_entry_245")") << QByteArray(R"("key5_entry_245)");
     QTest::newRow("stray bracket")
@@ -283,6 +359,99 @@ void TestJson::rejectsLargeLibraryWithOneFault()
     QVERIFY(!ok);
     QVERIFY(!JsonReader().parse(text + " 1", &ok).isValid());
     QVERIFY(!ok);
+}
+
+void TestJson::readsLargeLibraryWithByteOrderMarkAndRawControls()
+{
+    // Read from a file, as a library is, and on several threads: the raw
+    // characters sit in the last preset, a name of the first and the value
+    // of a member that is no preset.
+    QVariantMap library = largeLibrary();
+    QVariantMap first = library.value("Preset_000").toMap();
+    first.insert(QStringLiteral("name\x1f with\ttab"), QStringLiteral("x"));
+    library.insert("Preset_000", first);
+    QVariantMap last = library.value("Preset_299").toMap();
+    last.insert("preset_name", QStringLiteral("Preset\x01 \x0b\x1e\"299\"\\"));
+    library.insert("Preset_299", last);
+    library.insert("zero", QStringLiteral("\x02"));
+
+    QByteArray text = "\xef\xbb\xbf" + JsonWriter().serialize(library);
+    const struct
+    {
+        const char *escaped;
+        char raw;
+    } controls[] = {{"\\u0001", 1},    {"\\u000b", 0xb}, {"\\u001e", 0x1e},
+                    {"\\u001f", 0x1f}, {"\\t", '\t'},    {"\\u0002", 2}};
+    for (const auto &control : controls)
+        text.replace(control.escaped, QByteArray(1, control.raw));
+    QVERIFY(!text.contains("\\u000") && !text.contains("\\u001"));
+    QTemporaryDir dir;
+    QFile file(dir.filePath("library.json"));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(text);
+    file.close();
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    bool ok = false;
+    const QVariantMap back = JsonReader().read(file, &ok).toMap();
+    QVERIFY(ok);
+    QCOMPARE(back, library);
+}
+
+void TestJson::readsFilesOfEveryLayoutFromDisk_data()
+{
+    // A file is read a piece at a time where one thread reads it: members
+    // cross the pieces' edges, one is larger than a piece, and what does not
+    // read member by member still reads as a whole or fails as a whole.
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<bool>("valid");
+    QVariantMap library;
+    for (int n = 0; n < 40; ++n) {
+        QVariantMap preset;
+        for (int entry = 0; entry < 300; ++entry)
+            preset.insert(QStringLiteral("entry_%1").arg(entry),
+                          entry % 3 ? QVariant(n * 0.5) : QVariant(n + entry));
+        preset.insert(QStringLiteral("preset_name"), QStringLiteral("Preset \"%1\"").arg(n));
+        library.insert(QStringLiteral("Preset_%1").arg(n, 3, 10, QLatin1Char('0')), preset);
+    }
+    library.insert(QStringLiteral("Preset_020"),
+                   QVariantMap{{QStringLiteral("long"), QString(400 * 1024, QLatin1Char('x'))}});
+    const QByteArray text = JsonWriter().serialize(library);
+    QVERIFY(text.size() > 600 * 1024 && text.size() < 1024 * 1024);
+    QTest::newRow("library") << text << true;
+    QTest::newRow("byte-order mark, line breaks")
+        << "\xef\xbb\xbf\n" + QByteArray(text).replace(", ", ",\r\n") + "\n"
+        << true;
+    QByteArray raw = text;
+    raw.replace("Preset \\\"39", "Preset\x01\\\"39");
+    QVERIFY(raw.contains('\x01'));
+    QTest::newRow("raw control character at the end") << raw << true;
+    QTest::newRow("an array") << "[ " + text + ", 1 ]" << true;
+    QTest::newRow("empty object") << QByteArray("{  }") << true;
+    QTest::newRow("cut short") << text.left(text.size() - 3) << false;
+    QTest::newRow("fault near the end")
+        << QByteArray(text).replace("\"entry_99\" : 138", "\"entry_99\" : 1 38") << false;
+    QTest::newRow("text after the object") << text + " {}" << false;
+    QTest::newRow("empty") << QByteArray() << false;
+}
+
+void TestJson::readsFilesOfEveryLayoutFromDisk()
+{
+    QFETCH(QByteArray, text);
+    QFETCH(bool, valid);
+    QTemporaryDir dir;
+    QFile file(dir.filePath("library.json"));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    QCOMPARE(file.write(text), text.size());
+    file.close();
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    bool ok = !valid;
+    qint64 bytes = 0;
+    const QVariant value = JsonReader().read(file, &ok, &bytes);
+    QCOMPARE(ok, valid);
+    QCOMPARE(bytes, text.size());
+    bool parsedOk = !valid;
+    QCOMPARE(value, JsonReader().parse(text, &parsedOk));
+    QCOMPARE(parsedOk, valid);
 }
 
 void TestJson::roundTripsEscapesAndReals()
