@@ -6,7 +6,13 @@
 // - modline_combobox_menu_arrows.png: the up/down arrows of the row's menus;
 // - modline_led_display_arrow.png: the arrow above the display-link radio;
 // - openkeywindowK_active/inactive.png (K = 1..10): the key box's round
-//   open-window button with the key's label (K modulo 10).
+//   open-window button with the key's label (K modulo 10);
+// - the key window's header (the nav window shares them): the column
+//   captions and their brackets (keyWindow_*_label, *_label_bracket), the
+//   LED+DISPLAY SETTINGS switch (keyWindow_ledSettings_toggle_on/off), the
+//   add and delete row buttons, the upright COUNT caption (counter_label),
+//   the counter's wrap check box (checkbox_on/off/off_disabled) and the
+//   disc behind the key's label (modline_window_label_background).
 #include <QDir>
 #include <QFont>
 #include <QGuiApplication>
@@ -119,6 +125,129 @@ QImage ledDisplayArrow()
     return image;
 }
 
+QFont captionFont(int pixelSize)
+{
+    QFont font = badgeFont(pixelSize);
+    font.setLetterSpacing(QFont::AbsoluteSpacing, 0.6);
+    return font;
+}
+
+// A column caption, white capitals centred in the image.
+QImage caption(QSize size, const QString &text)
+{
+    QImage image = blankImage(size);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    painter.setFont(captionFont(size.height() - 2));
+    painter.setPen(Qt::white);
+    painter.drawText(image.rect(), Qt::AlignCenter, text);
+    return image;
+}
+
+// A white bracket spanning the columns below a caption: a line with its
+// ends turned down towards the rows and a notch up to the caption.
+QImage bracket(int width)
+{
+    QImage image = blankImage(QSize(width, 11));
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(Qt::white, 1.5, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
+    const qreal right = width - 1.5;
+    QPainterPath path;
+    path.moveTo(1.5, 10);
+    path.lineTo(1.5, 4.5);
+    path.lineTo(right, 4.5);
+    path.lineTo(right, 10);
+    painter.drawPath(path);
+    painter.drawLine(QPointF(width / 2.0, 4.5), QPointF(width / 2.0, 1));
+    return image;
+}
+
+// The switch that widens the window: dark in an accent border when off,
+// on the accent when on.
+QImage ledSettingsToggle(bool on)
+{
+    QImage image = blankImage(QSize(165, 20));
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(on ? QColor(Qt::white) : accent, 1.5));
+    painter.setBrush(on ? accent : darkDisc);
+    painter.drawRoundedRect(QRectF(1, 1, 163, 18), 3, 3);
+    painter.setFont(captionFont(10));
+    painter.setPen(on ? QColor(Qt::white) : lightGrey);
+    painter.drawText(image.rect(), Qt::AlignCenter, QStringLiteral("LED+DISPLAY SETTINGS"));
+    return image;
+}
+
+// The add and delete row buttons: a white plus or minus in a dark square
+// with an accent border, on the accent while pressed.
+QImage rowButton(bool plus, bool pressed)
+{
+    QImage image = blankImage(QSize(22, 22));
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(pressed ? QColor(Qt::white) : accent, 1.5));
+    painter.setBrush(pressed ? accent : darkDisc);
+    painter.drawRect(QRectF(1, 1, 20, 20));
+    painter.setPen(QPen(Qt::white, 2.5, Qt::SolidLine, Qt::FlatCap));
+    painter.drawLine(QPointF(6, 11), QPointF(16, 11));
+    if (plus)
+        painter.drawLine(QPointF(11, 6), QPointF(11, 16));
+    return image;
+}
+
+// A word written top to bottom, one capital under the other.
+QImage uprightWord(QSize size, const QString &word)
+{
+    QImage image = blankImage(size);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    painter.setFont(badgeFont(7));
+    painter.setPen(Qt::white);
+    const qreal step = qreal(size.height()) / word.size();
+    for (int i = 0; i < word.size(); ++i)
+        painter.drawText(QRectF(0, i * step, size.width(), step), Qt::AlignCenter,
+                         QString(word.at(i)));
+    return image;
+}
+
+// The counter's wrap check box: an accent-bordered square, ticked when on,
+// dimmed when disabled.
+QImage checkBox(bool on, bool disabled)
+{
+    QImage image = blankImage(QSize(18, 19));
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    QColor border = accent;
+    if (disabled)
+        border.setAlpha(75);
+    painter.setPen(QPen(border, 1.5));
+    painter.setBrush(on ? accent : QColor(20, 20, 20, disabled ? 75 : 255));
+    painter.drawRect(QRectF(1.5, 2, 15, 15));
+    if (on) {
+        painter.setPen(QPen(Qt::white, 2.2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        QPainterPath tick;
+        tick.moveTo(5, 10);
+        tick.lineTo(8, 13.5);
+        tick.lineTo(13.5, 6);
+        painter.setBrush(Qt::NoBrush);
+        painter.drawPath(tick);
+    }
+    return image;
+}
+
+// The disc behind the key window's label.
+QImage labelBackground()
+{
+    QImage image = blankImage(QSize(25, 25));
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(Qt::white, 1.2));
+    painter.setBrush(accent);
+    painter.drawEllipse(QRectF(1, 1, 23, 23));
+    return image;
+}
+
 bool save(const QImage &image, const QDir &dir, const QString &name)
 {
     const QString path = dir.filePath(name);
@@ -159,6 +288,35 @@ int main(int argc, char *argv[])
         ok &= save(badge(QSize(38, 38), label, false, 20, 2.0), dir,
                    QStringLiteral("openkeywindow%1_inactive.png").arg(k));
     }
+    ok &= save(caption(QSize(31, 11), QStringLiteral("INITS")), dir,
+               QStringLiteral("keyWindow_inits_label.png"));
+    ok &= save(caption(QSize(95, 11), QStringLiteral("DATA SOURCES")), dir,
+               QStringLiteral("keyWindow_dataSources_label.png"));
+    ok &= save(caption(QSize(108, 13), QStringLiteral("DATA MODIFIERS")), dir,
+               QStringLiteral("keyWindow_dataModifiers_label.png"));
+    ok &= save(caption(QSize(113, 14), QStringLiteral("OUTPUT SETTINGS")), dir,
+               QStringLiteral("keyWindow_outputSettings_label.png"));
+    ok &= save(bracket(53), dir, QStringLiteral("keyWindow_inits_label_bracket.png"));
+    ok &= save(bracket(95), dir, QStringLiteral("keyWindow_dataSources_label_bracket.png"));
+    ok &= save(bracket(318), dir, QStringLiteral("keyWindow_dataModifiers_label_bracket.png"));
+    ok &= save(bracket(304), dir, QStringLiteral("keyWindow_outputSettings_label_bracket.png"));
+    ok &= save(ledSettingsToggle(true), dir, QStringLiteral("keyWindow_ledSettings_toggle_on.png"));
+    ok &=
+        save(ledSettingsToggle(false), dir, QStringLiteral("keyWindow_ledSettings_toggle_off.png"));
+    ok &= save(rowButton(true, false), dir,
+               QStringLiteral("keyWindow_addModline_button_not_clicked.png"));
+    ok &=
+        save(rowButton(true, true), dir, QStringLiteral("keyWindow_addModline_button_clicked.png"));
+    ok &= save(rowButton(false, false), dir,
+               QStringLiteral("keyWindow_deleteModline_button_not_clicked.png"));
+    ok &= save(rowButton(false, true), dir,
+               QStringLiteral("keyWindow_deleteModline_button_clicked.png"));
+    ok &= save(uprightWord(QSize(16, 39), QStringLiteral("COUNT")), dir,
+               QStringLiteral("counter_label.png"));
+    ok &= save(checkBox(false, false), dir, QStringLiteral("checkbox_off.png"));
+    ok &= save(checkBox(true, false), dir, QStringLiteral("checkbox_on.png"));
+    ok &= save(checkBox(false, true), dir, QStringLiteral("checkbox_off_disabled.png"));
+    ok &= save(labelBackground(), dir, QStringLiteral("modline_window_label_background.png"));
     ok &= save(displayEnable(true), dir, QStringLiteral("modline_display_enable_on.png"));
     ok &= save(displayEnable(false), dir, QStringLiteral("modline_display_enable_off.png"));
     ok &= save(menuArrows(), dir, QStringLiteral("modline_combobox_menu_arrows.png"));

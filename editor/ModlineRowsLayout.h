@@ -1,0 +1,83 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QVariantMap>
+
+class QWidget;
+
+// How many modline rows a key window or the nav window shows, and the
+// window's size that follows from it: rows 1 and 2 always, rows 3 to n
+// shown and the rest hidden, the window 128 + 47n high with the add and
+// delete buttons under the last shown row, and the display-settings switch
+// that widens the window to uncover the LED and display columns.
+//
+// Key and nav windows share it; their deliberate differences are the
+// Geometry (the nav window's wide width is 1118, the key window's 1150) and
+// which widgets follow the window's size (a key window's accent frame does,
+// the nav window has none).
+class ModlineRowsLayout
+{
+public:
+    static constexpr int kMinRows = 2;
+    static constexpr int kMaxRows = 6;
+    static constexpr int kRowPitch = 47;
+    static constexpr int kNarrowWidth = 935;
+    static constexpr int kAddButtonX = 9;
+    static constexpr int kDeleteButtonX = 35;
+    static constexpr int kButtonSide = 22;
+
+    struct Geometry
+    {
+        int wideWidth = 1150;
+        int narrowWidth = kNarrowWidth;
+        // The line under the header runs this much short of the window.
+        int headerLineInset = 20;
+
+        static Geometry keyWindow() { return {1150, kNarrowWidth, 20}; }
+        static Geometry navWindow() { return {1118, kNarrowWidth, 20}; }
+    };
+
+    struct Widgets
+    {
+        QWidget *window = nullptr;
+        // Widgets that take the window's fixed width and height with it.
+        QList<QWidget *> sizedWithWindow;
+        QWidget *headerLine = nullptr;
+        QWidget *addButton = nullptr;
+        QWidget *deleteButton = nullptr;
+        // The six rows in row order.
+        QList<QWidget *> rows;
+    };
+
+    ModlineRowsLayout(const Widgets &widgets, const Geometry &geometry);
+
+    static int windowHeight(int rows) { return 128 + kRowPitch * rows; }
+    static int buttonY(int rows) { return 98 + kRowPitch * rows; }
+    static int clampRows(int rows);
+    // The rows a recalled preset needs: the highest row among 3 to 6 whose
+    // enable entry reads true, at least 2. enableEntry holds %1 for the row
+    // number ("key3_modline%1_enable", "nav_modline%1_enable"); a missing
+    // entry reads false, a stored 0 or 1 as false or true.
+    static int rowsForPreset(const QVariantMap &preset, const QString &enableEntry);
+
+    // The count the owner works with; 2 until something sets it, although
+    // a fresh window shows all six rows until then.
+    int shownRows() const { return m_shownRows; }
+
+    // Shows n rows and sizes the window for them; any n outside 2..6
+    // changes nothing and returns false. Does not change shownRows().
+    bool showRows(int n);
+    // Moves the count by delta, clamped to 2..6, and shows that many rows.
+    void stepRows(int delta);
+    // Sets the count for a recalled preset and shows that many rows.
+    void showRowsForPreset(const QVariantMap &preset, const QString &enableEntry);
+
+    // Wide with the display settings, narrow without; the height stays.
+    void showDisplaySettings(bool on);
+
+private:
+    Widgets m_widgets;
+    Geometry m_geometry;
+    int m_shownRows = kMinRows;
+};

@@ -1,0 +1,72 @@
+#pragma once
+
+#include "device/midi/MidiTypes.h"
+
+#include <QList>
+#include <QString>
+
+#include <array>
+
+class ModlineChain;
+class StateRecall;
+
+// One owner's runtime state at a moment: what a key (or the nav pad) saves
+// under the preset it leaves and gets back for the preset it enters.
+struct RuntimeSnapshot
+{
+    static constexpr int kRows = 6;
+
+    int counter = 0;
+    int xIncrement = 0;
+    int yIncrement = 0;
+    int previousKeyValue = 0;
+    std::array<bool, kRows> initDone{};
+    std::array<bool, kRows> toggle{};
+    std::array<bool, kRows> led{};
+    QList<MIDIPacket> ledPackets;
+
+    // The rows' init-done and toggle flags, from and back into their chains.
+    void readRows(const QList<ModlineChain *> &rows);
+    void applyRows(const QList<ModlineChain *> &rows) const;
+};
+
+// Saves and restores an owner's runtime state through its StateRecall at
+// every hosted recall: the state is saved under the name of the preset
+// recalled before (empty at the first recall), and the incoming preset's
+// state is looked up under its "preset_name".
+//
+// Keys and the nav pad share it; their deliberate differences are the
+// Pieces: a key also keeps its previous key value (saved, never read back)
+// and its LEDs; the nav pad keeps neither, and saves -1 as its X increment.
+class PresetRuntimeState
+{
+public:
+    struct Pieces
+    {
+        bool previousKeyValue = true;
+        // The key index whose LEDs are kept, or -1 for none.
+        int ledKeyIndex = -1;
+
+        static Pieces key(int keyIndex) { return {true, keyIndex}; }
+        static Pieces nav() { return {false, -1}; }
+    };
+
+    PresetRuntimeState(StateRecall &store, const Pieces &pieces);
+
+    // The name of the preset recalled last in hosted mode.
+    QString currentPresetName() const { return m_currentPresetName; }
+
+    // Saves outgoing under the preset recalled last, then makes incomingName
+    // current, in the store too.
+    void leave(const RuntimeSnapshot &outgoing, const QString &incomingName);
+    // The state kept for the current preset: 0 and false for what was never
+    // saved. A key's LED list for a preset never left is all of the key's
+    // LEDs off, so entering it does not leave the LEDs of the preset before
+    // it lit; the nav pad's is empty.
+    RuntimeSnapshot incoming() const;
+
+private:
+    StateRecall &m_store;
+    const Pieces m_pieces;
+    QString m_currentPresetName;
+};
