@@ -61,8 +61,9 @@ public:
     // entry reads false, a stored 0 or 1 as false or true.
     static int rowsForPreset(const QVariantMap &preset, const QString &enableEntry);
 
-    // The count the owner works with; 2 until something sets it, although
-    // a fresh window shows all six rows until then.
+    // The count the owner works with. A fresh window shows all six rows, so
+    // the count starts at 6: an add before the first recall keeps six rows
+    // rather than shrinking the window to three.
     int shownRows() const { return m_shownRows; }
 
     // Shows n rows and sizes the window for them; any n outside 2..6
@@ -79,5 +80,5 @@ public:
 private:
     Widgets m_widgets;
     Geometry m_geometry;
-    int m_shownRows = kMinRows;
+    int m_shownRows = kMaxRows;
 };
