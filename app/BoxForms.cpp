@@ -1,6 +1,6 @@
 #include "app/BoxForms.h"
 
-#include "app/StyleSheets.h"
+#include "app/AppStyle.h"
 
 namespace {
 

@@ -1,53 +1,47 @@
 #pragma once
 
-#include "app/OverlayFocusTrap.h"
 #include "app/ScrollEventFilter.h"
 #include "device/midi/MidiTypes.h"
 
-#include <QAction>
 #include <QMainWindow>
 #include <QMap>
-#include <QMenuBar>
 #include <QStringList>
 #include <QVariantMap>
 
-#include <functional>
-
 class CopyPasteHandler;
+class FirmwareFlow;
+class MainMenuBar;
 class MidiDeviceManager;
 class MidiParse;
 class MidiServices;
+class OverlayBoxes;
 class PresetInterface;
 class Setlist;
 class SysExComposer;
-class TimerService;
-
 class Ui_MainWindow;
-class Ui_saveAsDialogForm;
-class Ui_deleteDialogForm;
-class Ui_AboutForm;
-class Ui_FwoodDialog;
-class Ui_FwProgressForm;
-class Ui_FwUpdateCompleteForm;
-class Ui_UpdateFirmwareForm;
+struct EngineServices;
 
 // The editor's one window and the composition root: it creates and owns
-// every long-lived object, wires them together once, and shows the preset
-// controls, the connection state and the overlay boxes.
+// every long-lived object, wires them together once (MainWindowWiring.cpp),
+// and shows the preset controls and the connection state. The menus, the
+// overlay boxes and the firmware flow are objects of their own.
 class MainWindow : public QMainWindow
 {
     Q_OBJECT
 public:
-    // Talks to the MIDI services selected for the process.
-    explicit MainWindow(QWidget *parent = nullptr);
-    // Talks to the given MIDI services and clock, which must outlive the
-    // window (tests plug a simulated device into them).
-    MainWindow(MidiServices &midiServices, TimerService &timers, QWidget *parent = nullptr);
+    // The MIDI services and the engine's clock and worker hosting must
+    // outlive the window. main() passes the system's; tests pass an
+    // in-process MIDI world, a manual clock and inline hosting, so a window
+    // with every key stays deterministic and single-threaded.
+    MainWindow(MidiServices &midi, const EngineServices &services, QWidget *parent = nullptr);
     ~MainWindow() override;
 
     // Where "Documentation..." leads: the README that travels in the bundle,
     // relative to the contents folder.
     static const char *const kDocumentationFile;
+
+    // "hosted" or "standalone", as the mode switch stands.
+    QString mode() const { return currentMode; }
 
 signals:
     void signalStoreValue(QString name, QVariant value, int presetNum);
@@ -89,27 +83,23 @@ public slots:
     void slotUpdatePresets();
 
 private:
-    void startUp(const std::function<MidiDeviceManager *()> &createDeviceManager);
-    void placeOverlayBoxes();
+    // The rest of the wiring, in MainWindowWiring.cpp with slotConnectInterfaces.
+    void connectOverlayBoxes();
+    void connectMenuBar();
     void takeAwayContextMenusAndFocusRects();
     void installScrollFilter();
-    void openOverlay(QWidget *box);
-    void closeOverlay(QWidget *box);
-    void firmwareTransferFailed();
-    void releaseDimmerAfterRefusedUpdate();
-    // The firmware file was found and names a build: only then can the
-    // device be updated from it.
-    bool firmwareAvailable() const;
-    int firmwareLength() const;
 
     SysExComposer *composer = nullptr;
     PresetInterface *presetLibrary = nullptr;
     MidiDeviceManager *deviceManager = nullptr;
     CopyPasteHandler *clipboard = nullptr;
     MidiParse *sensorParser = nullptr;
+    Setlist *setlist = nullptr;
+    OverlayBoxes *overlays = nullptr;
+    FirmwareFlow *firmware = nullptr;
+    MainMenuBar *mainMenuBar = nullptr;
     ScrollEventFilter scrollFilter;
-    OverlayFocusTrap overlayFocusTrap;
-    QString mode;
+    QString currentMode;
 
     QStringList standaloneDestinations;
     QStringList standaloneKeySources;
@@ -121,42 +111,9 @@ private:
     QStringList hostedNavSources;
     QStringList hostedNavTables;
 
-    QWidget *dimOverlay = nullptr;
-    QWidget *saveAsBox = nullptr;
-    QWidget *deleteBox = nullptr;
-    QWidget *firmwareOutOfDateBox = nullptr;
-    QWidget *firmwareProgressBox = nullptr;
-    QWidget *firmwareCompleteBox = nullptr;
-    QWidget *firmwareUpdateBox = nullptr;
-    QWidget *aboutBox = nullptr;
-
-    QMenuBar *menuBar = nullptr;
-    QAction *firmwareAction = nullptr;
-    QAction *copyPresetAction = nullptr;
-    QAction *pastePresetAction = nullptr;
-    QAction *pasteNewPresetAction = nullptr;
-    QAction *copyKeyAction = nullptr;
-    QAction *pasteKeyAction = nullptr;
-
-    Setlist *setlist = nullptr;
-
-    QString connectedVersionText = QStringLiteral("Not Connected");
-    int connectedBuild = -1;
-    // Whether the device answered since it was last reported missing.
-    bool deviceConnected = false;
-    // A firmware transfer or an image send is under way; both wait for the
-    // device while events are processed, and neither may start twice.
-    bool firmwareUpdating = false;
+    // An image send waits for the device while events are processed, and
+    // may not start twice.
     bool sendingImages = false;
 
     Ui_MainWindow *ui = nullptr;
-    Ui_saveAsDialogForm *saveAsForm = nullptr;
-    Ui_deleteDialogForm *deleteForm = nullptr;
-    Ui_AboutForm *aboutForm = nullptr;
-    Ui_FwoodDialog *firmwareOutOfDateForm = nullptr;
-    Ui_FwProgressForm *firmwareProgressForm = nullptr;
-    Ui_FwUpdateCompleteForm *firmwareCompleteForm = nullptr;
-    Ui_UpdateFirmwareForm *firmwareUpdateForm = nullptr;
-
-    friend class MainWindowProbe;
 };

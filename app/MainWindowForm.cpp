@@ -1,6 +1,6 @@
 #include "app/MainWindowForm.h"
 
-#include "app/StyleSheets.h"
+#include "app/AppStyle.h"
 
 namespace {
 
@@ -58,7 +58,7 @@ void Ui_MainWindow::setupUi(QMainWindow *mainWindow)
 {
     if (mainWindow->objectName().isEmpty())
         mainWindow->setObjectName(QStringLiteral("MainWindow"));
-    mainWindow->resize(690, 279);
+    mainWindow->resize(kFormWidth, kFormHeight);
     mainWindow->setStyleSheet(AppStyle::mainWindow());
 
     centralWidget = new QWidget(mainWindow);

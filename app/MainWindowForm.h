@@ -17,6 +17,9 @@
 class Ui_MainWindow
 {
 public:
+    static constexpr int kFormWidth = 690;
+    static constexpr int kFormHeight = 279;
+
     QWidget *centralWidget = nullptr;
     QLabel *connectedLabel = nullptr;
     QFrame *frame_presets = nullptr;

@@ -1,5 +1,7 @@
 #include "app/AppLook.h"
 #include "app/MainWindow.h"
+#include "core/EngineServices.h"
+#include "device/midi/MidiServices.h"
 
 #include <QApplication>
 
@@ -9,8 +11,12 @@ int main(int argc, char *argv[])
     AppLook::apply();
     int exitCode = 0;
     {
+        // The backend named by TREVASKO_MIDI_BACKEND (ALSA by default). It
+        // goes after the window, so its threads stop only once nothing of
+        // the window can be called back.
+        const std::unique_ptr<MidiServices> midi = createMidiServices();
         // The window goes before the application object.
-        MainWindow window;
+        MainWindow window(*midi, EngineServices::system());
         window.show();
         exitCode = app.exec();
     }

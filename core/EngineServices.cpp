@@ -86,3 +86,8 @@ EngineServices EngineServices::system()
 {
     return {&TimerService::system(), &WorkerHosting::threads()};
 }
+
+EngineServices EngineServices::singleThreaded(TimerService &time)
+{
+    return {&time, &WorkerHosting::inlineHosting()};
+}

@@ -33,13 +33,17 @@ public:
     static WorkerHosting &inlineHosting();
 };
 
-// The clocks and worker hosting every engine object is built with. A manual
-// timer service is only safe with inline hosting, since it is not
-// thread-safe.
+// The clocks and worker hosting every engine object is built with, passed as
+// `const EngineServices &services` just before the parent. A manual timer
+// service is only safe with inline hosting, since it is not thread-safe.
 struct EngineServices
 {
     TimerService *time = nullptr;
     WorkerHosting *workers = nullptr;
 
+    // The precise Qt timers and one thread per worker: for main() only.
     static EngineServices system();
+    // Every worker inline on the caller's thread, timed by the given clock
+    // (tests and benchmarks with a manual clock).
+    static EngineServices singleThreaded(TimerService &time);
 };

@@ -1,11 +1,13 @@
 #include "core/MenuVocabularies.h"
 
+#include "core/SystemNames.h"
+
 namespace {
 
 QStringList keyPressedItems()
 {
     QStringList items;
-    for (int digit = 1; digit <= 9; ++digit)
+    for (int digit = 1; digit < trevasko::kKeyCount; ++digit)
         items << QStringLiteral("Key %1 Pressed").arg(digit);
     // The tenth key carries the label 0.
     items << QStringLiteral("Key 0 Pressed") << QStringLiteral("Other Key Pressed");
@@ -15,7 +17,7 @@ QStringList keyPressedItems()
 QStringList modlineOutputItems()
 {
     QStringList items;
-    for (int modline = 1; modline <= 6; ++modline)
+    for (int modline = 1; modline <= trevasko::kModlineCount; ++modline)
         items << QStringLiteral("Modline %1 Output").arg(modline);
     return items;
 }

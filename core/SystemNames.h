@@ -7,6 +7,8 @@
 
 namespace trevasko {
 
+// What every endpoint name of the device contains.
+inline constexpr QLatin1StringView kDeviceName{"TRCOM"};
 // The device's own port (sensor stream, LEDs, display, system-exclusive).
 inline constexpr QLatin1StringView kDevicePort1Name{"TRCOM Port 1"};
 inline constexpr QLatin1StringView kDevicePort2Name{"TRCOM Port 2"};
@@ -14,6 +16,9 @@ inline constexpr QLatin1StringView kDevicePort2Name{"TRCOM Port 2"};
 inline constexpr QLatin1StringView kExpanderName{"Trevasko Expander"};
 // The program's own virtual MIDI source (hosted mode).
 inline constexpr QLatin1StringView kShareName{"Trevasko Share"};
+
+// What an unused setlist slot holds, and a name no preset may take.
+inline constexpr QLatin1StringView kEmptySetlistSlot{"[EMPTY]"};
 
 inline constexpr QLatin1StringView kHostedMode{"hosted"};
 inline constexpr QLatin1StringView kStandaloneMode{"standalone"};

@@ -41,7 +41,8 @@ public:
     // Runs action once after ms, unless context is destroyed first.
     void singleShot(int ms, QObject *context, std::function<void()> action);
 
-    // The process-wide service backed by precise Qt timers.
+    // The process-wide service backed by precise Qt timers; only main()
+    // takes it, everything else is handed a TimerService.
     static TimerService &system();
 };
 

@@ -1,13 +1,14 @@
 #include "device/DeviceCommandQueue.h"
 
+#include "core/EngineServices.h"
 #include "core/TimerService.h"
 
-DeviceCommandQueue::DeviceCommandQueue(TimerService &timers,
-                                       SendCommand send,
+DeviceCommandQueue::DeviceCommandQueue(SendCommand send,
                                        SendBusy sendBusy,
+                                       const EngineServices &services,
                                        QObject *parent)
     : QObject(parent)
-    , m_fifoTimer(timers.createTimer(this))
+    , m_fifoTimer(services.time->createTimer(this))
     , m_send(std::move(send))
     , m_sendBusy(std::move(sendBusy))
 {

@@ -7,7 +7,7 @@
 #include <functional>
 
 class EngineTimer;
-class TimerService;
+struct EngineServices;
 
 // One fixed command message of the protocol module; the bytes are constant
 // data that the queue neither copies nor frees.
@@ -35,9 +35,9 @@ public:
     using SendCommand = std::function<void(const DeviceCommand &)>;
     using SendBusy = std::function<bool()>;
 
-    DeviceCommandQueue(TimerService &timers,
-                       SendCommand send,
+    DeviceCommandQueue(SendCommand send,
                        SendBusy sendBusy,
+                       const EngineServices &services,
                        QObject *parent = nullptr);
 
     // Replaces whatever is queued with the sequence. Single messages still

@@ -1,7 +1,8 @@
 #include "device/MidiDeviceManager.h"
 
+#include "core/EngineServices.h"
+#include "core/SystemNames.h"
 #include "device/sysex/SysExCommands.h"
-#include "core/TimerService.h"
 
 #include <QDebug>
 #include <QEventLoop>
@@ -10,13 +11,14 @@
 
 namespace {
 
-const QString kDeviceName = QStringLiteral("TRCOM");
+using trevasko::kDeviceName;
+using trevasko::kExpanderName;
+using trevasko::kShareName;
+
 const QString kPort1Digit = QStringLiteral("1");
 const QString kPort2Digit = QStringLiteral("2");
-const QString kDevicePort1 = QStringLiteral("TRCOM Port 1");
-const QString kDevicePort2 = QStringLiteral("TRCOM Port 2");
-const QString kShareName = QStringLiteral("Trevasko Share");
-const QString kExpanderName = QStringLiteral("Trevasko Expander");
+const QString kDevicePort1 = trevasko::kDevicePort1Name;
+const QString kDevicePort2 = trevasko::kDevicePort2Name;
 const QString kFirmwareMessageID = QStringLiteral("update firmware");
 
 // A packet list with room for 256 bytes holds at most this much data in one
@@ -30,7 +32,7 @@ bool isDevicePort1(const QString &name)
 
 DeviceCommand command(const unsigned char *bytes)
 {
-    return {bytes, sysex_command_length(bytes)};
+    return {bytes, sysex::sysex_command_length(bytes)};
 }
 
 } // namespace
@@ -43,28 +45,14 @@ struct MidiDeviceManager::PendingSysEx
     QEventLoop *loop = nullptr;
 };
 
-MidiDeviceManager::MidiDeviceManager(QObject *parent)
+MidiDeviceManager::MidiDeviceManager(MidiServices &midi,
+                                     const EngineServices &services,
+                                     QObject *parent)
     : QObject(parent)
-    , m_ownedServices(createMidiServices())
-    , m_services(*m_ownedServices)
-    , m_timers(TimerService::system())
+    , m_services(midi)
 {
-    init();
-}
-
-MidiDeviceManager::MidiDeviceManager(MidiServices &services, TimerService &timers, QObject *parent)
-    : QObject(parent)
-    , m_services(services)
-    , m_timers(timers)
-{
-    init();
-}
-
-void MidiDeviceManager::init()
-{
-    m_commandQueue = new DeviceCommandQueue(
-        m_timers, [this](const DeviceCommand &c) { sendCommand(c); },
-        [this] { return isSysExBusy(); }, this);
+    m_commandQueue = new DeviceCommandQueue([this](const DeviceCommand &c) { sendCommand(c); },
+                                            [this] { return isSysExBusy(); }, services, this);
     connect(m_commandQueue, &DeviceCommandQueue::signalStartStandaloneCalibration, this,
             &MidiDeviceManager::signalStartStandaloneCalibration);
     connect(m_commandQueue, &DeviceCommandQueue::signalStopStandaloneCalibration, this,
@@ -82,8 +70,6 @@ MidiDeviceManager::~MidiDeviceManager()
     m_services.portDispose(m_externalInPort);
     m_services.endpointDispose(m_shareSource);
     m_services.portDispose(m_outPort);
-    if (m_ownedServices)
-        m_ownedServices->shutdown();
 }
 
 void MidiDeviceManager::createAppMidiClient()
@@ -141,8 +127,8 @@ bool MidiDeviceManager::connectSource()
     const MIDIEndpointRef source = m_services.source(index);
     m_services.portConnectSource(m_deviceInPort, source, quintptr(source));
     m_queryReplySeen = false;
-    slotSendSysEx(QStringLiteral("deviceQuery"), _fw_query_syx_trevasko, kFirmwareQueryLength,
-                  kDevicePort1);
+    slotSendSysEx(QStringLiteral("deviceQuery"), sysex::_fw_query_syx_trevasko,
+                  sysex::kFirmwareQueryLength, kDevicePort1);
     return true;
 }
 
@@ -232,7 +218,7 @@ void MidiDeviceManager::hosted_slotConnectExternalMidiInputSources()
 void MidiDeviceManager::slotSetMode(const QString &m)
 {
     m_mode = m;
-    const bool hosted = m == QLatin1String("hosted");
+    const bool hosted = m == trevasko::kHostedMode;
     m_hosted = hosted;
     if (hosted) {
         if (!m_shareSource)
@@ -272,11 +258,11 @@ void MidiDeviceManager::incomingMidi(const MIDIPacketList &packets)
 
 void MidiDeviceManager::slotProcessSysEx(const QByteArray &sysExMessageByteArray)
 {
-    if (sysExMessageByteArray.size() != kFirmwareReplyLength)
+    if (sysExMessageByteArray.size() != sysex::kFirmwareReplyLength)
         return;
-    const QByteArray marker(reinterpret_cast<const char *>(_fw_query_reply_header),
-                            int(sizeof _fw_query_reply_header));
-    if (sysExMessageByteArray.indexOf(marker) != kFirmwareReplyHeaderIndex)
+    const QByteArray marker(reinterpret_cast<const char *>(sysex::_fw_query_reply_header),
+                            int(sizeof sysex::_fw_query_reply_header));
+    if (sysExMessageByteArray.indexOf(marker) != sysex::kFirmwareReplyHeaderIndex)
         return;
     bool seen = false;
     if (!m_queryReplySeen.compare_exchange_strong(seen, true))
@@ -331,13 +317,14 @@ void MidiDeviceManager::hosted_slotSendPacket(const QString &port, const MIDIPac
 void MidiDeviceManager::slotHostedOnOff(bool onOff)
 {
     if (onOff) {
-        m_commandQueue->replaceWith({command(_fw_scenechange_on_persist),
-                                     command(_fw_nav_standalone_on_persist), command(_fw_tether_on),
-                                     command(_fw_standalone_off), command(_fw_nav_standalone_off)});
+        m_commandQueue->replaceWith(
+            {command(sysex::_fw_scenechange_on_persist),
+             command(sysex::_fw_nav_standalone_on_persist), command(sysex::_fw_tether_on),
+             command(sysex::_fw_standalone_off), command(sysex::_fw_nav_standalone_off)});
     } else {
-        m_commandQueue->replaceWith({command(_fw_tether_off), command(_fw_standalone_on),
-                                     command(_fw_nav_standalone_on_persist),
-                                     command(_fw_nav_standalone_on)});
+        m_commandQueue->replaceWith(
+            {command(sysex::_fw_tether_off), command(sysex::_fw_standalone_on),
+             command(sysex::_fw_nav_standalone_on_persist), command(sysex::_fw_nav_standalone_on)});
     }
 }
 
@@ -345,25 +332,27 @@ void MidiDeviceManager::slotTetherOnOffInStandalone(bool onOff)
 {
     if (onOff) {
         m_commandQueue->setCalibrationState(QStringLiteral("start"));
-        m_commandQueue->replaceWith(
-            {command(_fw_tether_on), command(_fw_nav_tether_on), command(_fw_standalone_off)});
+        m_commandQueue->replaceWith({command(sysex::_fw_tether_on),
+                                     command(sysex::_fw_nav_tether_on),
+                                     command(sysex::_fw_standalone_off)});
         emit signalStartStandaloneCalibration();
     } else {
         m_commandQueue->setCalibrationState(QStringLiteral("stop"));
-        m_commandQueue->replaceWith(
-            {command(_fw_tether_off), command(_fw_nav_tether_off), command(_fw_standalone_on)});
+        m_commandQueue->replaceWith({command(sysex::_fw_tether_off),
+                                     command(sysex::_fw_nav_tether_off),
+                                     command(sysex::_fw_standalone_on)});
     }
 }
 
 void MidiDeviceManager::slotBackLightOnOff(bool onOff)
 {
-    m_commandQueue->append(command(onOff ? _backlight_on : _backlight_off));
+    m_commandQueue->append(command(onOff ? sysex::_backlight_on : sysex::_backlight_off));
 }
 
 void MidiDeviceManager::slotSceneChangeOnOff(bool onOff)
 {
     m_commandQueue->append(
-        command(onOff ? _fw_scenechange_on_persist : _fw_scenechange_off_persist));
+        command(onOff ? sysex::_fw_scenechange_on_persist : sysex::_fw_scenechange_off_persist));
 }
 
 void MidiDeviceManager::slotDrainSysexFIFO()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/SystemNames.h"
 #include "device/DeviceCommandQueue.h"
 #include "device/SysExAssembler.h"
 #include "device/midi/MidiServices.h"
@@ -15,13 +16,8 @@
 #include <QString>
 
 #include <atomic>
-#include <memory>
 
-class TimerService;
-
-// Menu text to endpoint, in the map's ascending text order; menus list the
-// texts in that order.
-using DeviceMenuMap = QMap<QString, MIDIEndpointRef>;
+struct EngineServices;
 
 // The system's single link to MIDI: owns the client and ports, finds the
 // device by its endpoints' names, follows plugging and unplugging, builds the
@@ -39,10 +35,10 @@ class MidiDeviceManager : public QObject
 {
     Q_OBJECT
 public:
-    // Uses the MIDI services selected for the process and the precise timers.
-    explicit MidiDeviceManager(QObject *parent = nullptr);
-    // Uses the given services and clock, which must outlive the manager.
-    MidiDeviceManager(MidiServices &services, TimerService &timers, QObject *parent = nullptr);
+    // The MIDI services and the engine's services must outlive the manager.
+    MidiDeviceManager(MidiServices &midi,
+                      const EngineServices &services,
+                      QObject *parent = nullptr);
     ~MidiDeviceManager() override;
 
     // The index of the first source (destination) whose display name holds
@@ -117,7 +113,6 @@ signals:
 private:
     struct PendingSysEx;
 
-    void init();
     void createAppMidiClient();
     void midiSystemChanged(const MIDINotification &notification);
     void rebuildMenusAndExternalConnections();
@@ -130,12 +125,10 @@ private:
     void sysExProgress(MIDISysexSendRequest *request);
     void reportBytesLeft(PendingSysEx *call, qint64 left);
 
-    std::unique_ptr<MidiServices> m_ownedServices;
     MidiServices &m_services;
-    TimerService &m_timers;
 
     DeviceCommandQueue *m_commandQueue = nullptr;
-    QString m_mode = QStringLiteral("standalone");
+    QString m_mode = trevasko::kStandaloneMode;
     std::atomic<bool> m_hosted{false};
     MIDIClientRef m_midiClient = 0;
     MIDIPortRef m_deviceInPort = 0;

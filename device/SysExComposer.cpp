@@ -1,17 +1,19 @@
 #include "device/SysExComposer.h"
 
+#include "core/GuiThread.h"
+#include "core/ResourcePaths.h"
+#include "core/SystemNames.h"
 #include "device/sysex/AttributeLanguage.h"
 #include "device/sysex/FirmwareIdentity.h"
 #include "device/sysex/ImageBuilder.h"
 #include "device/sysex/SysExCodec.h"
 #include "device/sysex/SysExConsole.h"
-#include "core/ResourcePaths.h"
 
 #include <QDebug>
 #include <QFile>
 
 namespace {
-const QString kDeviceDestination = QStringLiteral("TRCOM Port 1");
+const QString kDeviceDestination = trevasko::kDevicePort1Name;
 
 using A = StatementAtom;
 
@@ -183,11 +185,12 @@ QList<AttributeStatement> SysExComposer::composeStatements(const QList<QVariantM
 StandaloneImages SysExComposer::buildImages(const QList<AttributeStatement> &statements,
                                             const QByteArray &exportName)
 {
-    ImageContext *context = trevasko_init();
+    TREVASKO_ASSERT_GUI_THREAD();
+    sysex::ImageContext *context = sysex::trevasko_init();
     for (const AttributeStatement &statement : statements) {
-        Atom atoms[kMaxStatementAtoms + 1];
+        sysex::Atom atoms[sysex::kMaxStatementAtoms + 1];
         const int count = int(statement.size());
-        if (count > kMaxStatementAtoms) {
+        if (count > sysex::kMaxStatementAtoms) {
             qDebug().noquote() << "WARNING: statement of" << count
                                << "atoms ignored:" << statementText(statement);
             continue;
@@ -196,34 +199,37 @@ StandaloneImages SysExComposer::buildImages(const QList<AttributeStatement> &sta
             const StatementAtom &a = statement[i];
             switch (a.kind) {
             case StatementAtom::Integer:
-                atoms[i] = atom_long(a.integer);
+                atoms[i] = sysex::atom_long(a.integer);
                 break;
             case StatementAtom::Real:
-                atoms[i] = atom_float(a.real);
+                atoms[i] = sysex::atom_float(a.real);
                 break;
             case StatementAtom::Text:
-                atoms[i] = atom_sym(gensym(a.text.constData()));
+                atoms[i] = sysex::atom_sym(sysex::gensym(a.text.constData()));
                 break;
             }
         }
         const bool plainDownload = count == 1 && statement[0].kind == StatementAtom::Text &&
                                    statement[0].text == "download";
         if (plainDownload && !exportName.isEmpty()) {
-            const Atom named[2] = {atoms[0], atom_sym(gensym(exportName.constData()))};
-            attribute_process(context, 2, named);
+            const sysex::Atom named[2] = {atoms[0],
+                                          sysex::atom_sym(sysex::gensym(exportName.constData()))};
+            sysex::attribute_process(context, 2, named);
         } else {
-            attribute_process(context, count, atoms);
+            sysex::attribute_process(context, count, atoms);
         }
     }
-    trevasko_free(context);
+    sysex::trevasko_free(context);
 
     StandaloneImages images;
-    if (image)
-        images.presets = QByteArray(reinterpret_cast<const char *>(image), imageLength);
-    if (settings)
-        images.settings = QByteArray(reinterpret_cast<const char *>(settings), settingsLength);
-    free_standalone_image();
-    free_standalone_settings();
+    if (sysex::image)
+        images.presets =
+            QByteArray(reinterpret_cast<const char *>(sysex::image), sysex::imageLength);
+    if (sysex::settings)
+        images.settings =
+            QByteArray(reinterpret_cast<const char *>(sysex::settings), sysex::settingsLength);
+    sysex::free_standalone_image();
+    sysex::free_standalone_settings();
     return images;
 }
 
@@ -267,6 +273,7 @@ void SysExComposer::sendImage(const char *messageID, QByteArray &bytes, const ch
 void SysExComposer::slotComposeAttributeListFromSetlist(QList<QVariantMap> setlist,
                                                         QVariantMap settingsMapGlobal)
 {
+    TREVASKO_ASSERT_GUI_THREAD();
     // The send waits with events running; a second click must not start a
     // composition over the module state the first one is still using.
     if (m_composing) {
@@ -283,6 +290,7 @@ void SysExComposer::slotComposeAttributeListFromSetlist(QList<QVariantMap> setli
 
 void SysExComposer::slotGetEmbeddedVersion()
 {
+    TREVASKO_ASSERT_GUI_THREAD();
     m_embeddedBuild = -1;
     m_embeddedVersion = QStringLiteral("Not Found");
     m_firmwareImage.clear();
@@ -295,39 +303,41 @@ void SysExComposer::slotGetEmbeddedVersion()
     const QByteArray bytes = file.readAll();
     file.close();
 
-    ImageContext *context = trevasko_init();
-    const FirmwareFileCheck check = firmware_file_check(
+    sysex::ImageContext *context = sysex::trevasko_init();
+    const sysex::FirmwareFileCheck check = sysex::firmware_file_check(
         context, &context->file, reinterpret_cast<const unsigned char *>(bytes.constData()),
         int(bytes.size()));
-    if (check == FW_FILE_OK) {
+    if (check == sysex::FW_FILE_OK) {
         m_firmwareImage = bytes;
         m_embeddedBuild = context->file.build;
         m_embeddedVersion = QString::fromLatin1(context->file.version);
     } else {
-        qDebug().noquote() << "WARNING: Trevasko.syx" << firmware_file_check_text(check)
+        qDebug().noquote() << "WARNING: Trevasko.syx" << sysex::firmware_file_check_text(check)
                            << "- no firmware to offer.";
     }
-    trevasko_free(context);
+    sysex::trevasko_free(context);
 }
 
 void SysExComposer::slotGetConnectedVersion(QByteArray reply)
 {
-    ImageContext *context = trevasko_init();
+    TREVASKO_ASSERT_GUI_THREAD();
+    sysex::ImageContext *context = sysex::trevasko_init();
     // Each reply is read on its own, whatever an earlier message left behind.
-    sx_init();
-    sysex_completion_flag_clear();
-    trevasko_midi_process_all(context, &context->device,
-                              reinterpret_cast<const unsigned char *>(reply.constData()),
-                              int(reply.size()));
+    sysex::sx_init();
+    sysex::sysex_completion_flag_clear();
+    sysex::trevasko_midi_process_all(context, &context->device,
+                                     reinterpret_cast<const unsigned char *>(reply.constData()),
+                                     int(reply.size()));
     m_connectedBuild = context->device.build;
     m_connectedVersion = QString::fromLatin1(context->device.version);
-    trevasko_free(context);
+    sysex::trevasko_free(context);
     emit signalSendBuildNums(m_connectedBuild, m_connectedVersion, m_embeddedBuild,
                              m_embeddedVersion);
 }
 
 void SysExComposer::slotUpdateFirmware()
 {
+    TREVASKO_ASSERT_GUI_THREAD();
     if (m_firmwareImage.isEmpty()) {
         qDebug() << "WARNING: no firmware file to send.";
         return;

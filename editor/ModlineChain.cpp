@@ -33,8 +33,8 @@ ModlineChain::ModlineChain(int keyIndex,
     , m_keyIndex(keyIndex)
     , m_modlineIndex(modlineIndex)
     , m_options(options)
-    , m_slewer(nullptr, *services.time)
-    , m_delay(nullptr, *services.time)
+    , m_slewer(services)
+    , m_delay(services)
 {
     // The slewed and delayed values come back on this thread. These stay
     // connected for the chain's life: a row's recall, mode switch or menu

@@ -1,6 +1,7 @@
 #include "editor/ModlineForm.h"
 
 #include "core/MenuVocabularies.h"
+#include "core/SystemNames.h"
 #include "editor/StyleSheets.h"
 
 namespace {
@@ -194,10 +195,10 @@ QStringList sourceDesignItems()
                       QStringLiteral("Any Key Value"),
                       QStringLiteral("Prev Key Value"),
                       QStringLiteral("This Key Value")};
-    for (int digit = 1; digit <= 9; ++digit)
+    for (int digit = 1; digit < trevasko::kKeyCount; ++digit)
         items << QStringLiteral("Key %1 Pressed").arg(digit);
     items << QStringLiteral("Key 0 Pressed") << QStringLiteral("Other Key Pressed");
-    for (int modline = 1; modline <= 6; ++modline)
+    for (int modline = 1; modline <= trevasko::kModlineCount; ++modline)
         items << QStringLiteral("Modline %1 Output").arg(modline);
     for (char letter = 'A'; letter <= 'H'; ++letter)
         items << QStringLiteral("MIDI %1").arg(QLatin1Char(letter));
@@ -756,7 +757,7 @@ void Ui_modlineFormBase::retranslateStrip(QWidget *form)
     for (const auto &[widget, text] : texts)
         widget->setText(QLatin1String(text));
 
-    const QStringList ports{QStringLiteral("Trevasko Expander"), QStringLiteral("TRCOM Port 1")};
+    const QStringList ports{trevasko::kExpanderName, trevasko::kDevicePort1Name};
     setItems(initmode, {QStringLiteral("None"), QStringLiteral("Once"), QStringLiteral("Always")});
     for (QComboBox *port : {notedevice, notelivedevice, controldevice, bankdevice, programdevice,
                             benddevice, mmcdevice, aftertouchdevice, polydevice})

@@ -35,8 +35,8 @@ NavKey::NavKey(const EngineServices &services, QWidget *parent)
     : QWidget(parent)
     , m_navWindow(new QWidget(this))
     , m_navBox(new QWidget(this))
-    , m_navCooker(this, services)
-    , m_alphaNumManager(nullptr, *services.time)
+    , m_navCooker(services, this)
+    , m_alphaNumManager(services)
     , m_runtimeState(m_stateRecall, PresetRuntimeState::Pieces::nav())
 {
     setObjectName(QStringLiteral("navKey"));

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/SystemNames.h"
+
 #include <QList>
 #include <QString>
 
@@ -14,8 +16,8 @@
 class StyleSheets
 {
 public:
-    static constexpr int kModlineSheets = 6;
-    static constexpr int kKeySheets = 10;
+    static constexpr int kModlineSheets = trevasko::kModlineCount;
+    static constexpr int kKeySheets = trevasko::kKeyCount;
 
     StyleSheets();
 

@@ -1,8 +1,10 @@
 #include "hosted/AlphaNumManager.h"
 
+#include "core/SystemNames.h"
+
 namespace {
 
-const QString kDevicePort = QStringLiteral("TRCOM Port 1");
+const QString kDevicePort = trevasko::kDevicePort1Name;
 
 constexpr quint8 kControlChange = 0xB0;
 constexpr quint8 kFirstCharController = 50;
@@ -18,9 +20,9 @@ bool printableAscii(char32_t c)
 
 } // namespace
 
-AlphaNumManager::AlphaNumManager(QObject *parent, TimerService &timers)
+AlphaNumManager::AlphaNumManager(const EngineServices &services, QObject *parent)
     : QObject(parent)
-    , m_timers(timers)
+    , m_timers(*services.time)
 {}
 
 QList<MIDIPacket> AlphaNumManager::displayUpdate(const QString &text)

@@ -1,7 +1,9 @@
 #pragma once
 
-#include "device/midi/MidiTypes.h"
+#include "core/EngineServices.h"
+#include "core/SystemNames.h"
 #include "core/TimerService.h"
+#include "device/midi/MidiTypes.h"
 
 #include <QObject>
 #include <QString>
@@ -14,10 +16,9 @@ class AlphaNumManager : public QObject
 {
     Q_OBJECT
 public:
-    static constexpr int kDisplayChars = 4;
+    static constexpr int kDisplayChars = trevasko::kDisplayChars;
 
-    explicit AlphaNumManager(QObject *parent = nullptr,
-                             TimerService &timers = TimerService::system());
+    explicit AlphaNumManager(const EngineServices &services, QObject *parent = nullptr);
 
     int displayKeyIndex() const { return m_displayKeyIndex; }
     void setDisplayKeyIndex(int keyIndex) { m_displayKeyIndex = keyIndex; }

@@ -1,10 +1,11 @@
 #include "hosted/DataCooker.h"
 
+#include "core/GuiThread.h"
+#include "core/TimerService.h"
 #include "hosted/HostedLog.h"
 #include "hosted/LockoutRelay.h"
 #include "hosted/Pedal.h"
 #include "hosted/SaturatedInt.h"
-#include "core/TimerService.h"
 
 namespace {
 
@@ -45,16 +46,16 @@ constexpr std::array<int, DataCooker::keyCount> sensorBases{44, 52, 60, 68, 76, 
 
 } // namespace
 
-DataCooker::DataCooker(int keyIndex, QObject *parent, const EngineServices &services)
+DataCooker::DataCooker(int keyIndex, const EngineServices &services, QObject *parent)
     : QObject(parent)
     , m_keyIndex(keyIndex)
     , m_sensorBaseCc(sensorBaseCcFor(keyIndex))
     , m_time(services.time)
-    , m_pedalTracker(new Pedal(this, keyIndex))
-    , m_pressureLatcher(nullptr, services)
-    , m_xLatcher(nullptr, services)
-    , m_yLatcher(nullptr, services)
-    , m_keyTrigger(nullptr, services)
+    , m_pedalTracker(new Pedal(keyIndex, this))
+    , m_pressureLatcher(services)
+    , m_xLatcher(services)
+    , m_yLatcher(services)
+    , m_keyTrigger(services)
 {
     m_y.clock = m_time->createTimer(this);
     m_x.clock = m_time->createTimer(this);
@@ -154,6 +155,7 @@ int DataCooker::gained(int val) const
 
 void DataCooker::slotUpdateVals(int cc, int val)
 {
+    TREVASKO_ASSERT_GUI_THREAD(this);
     const int offset = cc - m_sensorBaseCc;
     if (offset >= 0 && offset < 4) {
         m_sensorValues[offset] = gained(val);

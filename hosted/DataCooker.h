@@ -1,8 +1,9 @@
 #pragma once
 
+#include "core/EngineServices.h"
+#include "core/SystemNames.h"
 #include "hosted/Latcher.h"
 #include "hosted/Trigger.h"
-#include "core/EngineServices.h"
 
 #include <QList>
 #include <QObject>
@@ -22,8 +23,8 @@ class DataCooker : public QObject
 {
     Q_OBJECT
 public:
-    static constexpr int keyCount = 10;
-    static constexpr int modlineCount = 6;
+    static constexpr int keyCount = trevasko::kKeyCount;
+    static constexpr int modlineCount = trevasko::kModlineCount;
     static constexpr int pedalCc = 86;
     // Modline outputs may feed each other in a loop; deliveries nested
     // deeper than this are dropped.
@@ -31,9 +32,7 @@ public:
 
     enum class Axis { X, Y };
 
-    explicit DataCooker(int keyIndex,
-                        QObject *parent = nullptr,
-                        const EngineServices &services = EngineServices::system());
+    DataCooker(int keyIndex, const EngineServices &services, QObject *parent = nullptr);
     ~DataCooker() override;
 
     static int sensorBaseCcFor(int keyIndex);

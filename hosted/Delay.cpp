@@ -2,9 +2,9 @@
 
 #include "hosted/HostedLog.h"
 
-Delay::Delay(QObject *parent, TimerService &timers)
+Delay::Delay(const EngineServices &services, QObject *parent)
     : QObject(parent)
-    , m_timers(timers)
+    , m_timers(*services.time)
 {}
 
 void Delay::slotInputToDealy(int i)

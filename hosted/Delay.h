@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/EngineServices.h"
 #include "core/TimerService.h"
 
 #include <QList>
@@ -12,7 +13,7 @@ class Delay : public QObject
 {
     Q_OBJECT
 public:
-    explicit Delay(QObject *parent = nullptr, TimerService &timers = TimerService::system());
+    explicit Delay(const EngineServices &services, QObject *parent = nullptr);
 
     // The owning modline sets this together with its own delay value, before
     // the first value arrives.

@@ -1,12 +1,13 @@
 #include "hosted/DisplaySink.h"
 
+#include "core/SystemNames.h"
 #include "hosted/LEDManager.h"
 
 #include <cstring>
 
 namespace {
 
-const QString kDevicePort = QStringLiteral("TRCOM Port 1");
+const QString kDevicePort = trevasko::kDevicePort1Name;
 
 QList<MIDIPacket> neverSentList(int packets)
 {
@@ -21,10 +22,10 @@ int slotOf(int key, int colour)
 
 } // namespace
 
-DisplaySink::DisplaySink(QObject *parent, TimerService &timers)
+DisplaySink::DisplaySink(const EngineServices &services, QObject *parent)
     : QObject(parent)
-    , m_pollClock(timers.createTimer(this))
-    , m_drainClock(timers.createTimer(this))
+    , m_pollClock(services.time->createTimer(this))
+    , m_drainClock(services.time->createTimer(this))
     , m_lastLedList(neverSentList(3))
     , m_lastDisplayList(neverSentList(4))
 {

@@ -1,7 +1,8 @@
 #pragma once
 
-#include "device/midi/MidiTypes.h"
+#include "core/EngineServices.h"
 #include "core/TimerService.h"
+#include "device/midi/MidiTypes.h"
 
 #include <QObject>
 #include <QString>
@@ -21,7 +22,7 @@ public:
     static constexpr int kPollMs = 100;
     static constexpr int kDrainMs = 1;
 
-    explicit DisplaySink(QObject *parent = nullptr, TimerService &timers = TimerService::system());
+    explicit DisplaySink(const EngineServices &services, QObject *parent = nullptr);
 
     const QList<MIDIPacket> &lastLedList() const { return m_lastLedList; }
     const QList<MIDIPacket> &lastDisplayList() const { return m_lastDisplayList; }

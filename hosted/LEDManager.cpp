@@ -1,10 +1,11 @@
 #include "hosted/LEDManager.h"
 
+#include "core/SystemNames.h"
 #include "hosted/HostedLog.h"
 
 namespace {
 
-const QString kDevicePort = QStringLiteral("TRCOM Port 1");
+const QString kDevicePort = trevasko::kDevicePort1Name;
 
 constexpr quint8 kControlChange = 0xB0;
 constexpr quint8 kKeyController = 40;

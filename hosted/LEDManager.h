@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/SystemNames.h"
 #include "device/midi/MidiTypes.h"
 
 #include <QObject>
@@ -14,7 +15,7 @@ class LEDManager : public QObject
 {
     Q_OBJECT
 public:
-    static constexpr int kModlines = 6;
+    static constexpr int kModlines = trevasko::kModlineCount;
     static constexpr int kGreen = 0;
     static constexpr int kRed = 1;
 

@@ -3,11 +3,11 @@
 #include "hosted/LatcherWorker.h"
 #include "core/TimerService.h"
 
-Latcher::Latcher(QObject *parent, const EngineServices &services)
+Latcher::Latcher(const EngineServices &services, QObject *parent)
     : QObject(parent)
     , m_host(services.workers->createHost(QStringLiteral("latch")))
 {
-    auto *worker = new LatcherWorker(*services.time);
+    auto *worker = new LatcherWorker(services);
     connect(this, &Latcher::signalProcessInput, worker, &LatcherWorker::slotProcessInput);
     connect(worker, &LatcherWorker::signalSendLatchedValue, this,
             &Latcher::slotReceiveLatchedValue);

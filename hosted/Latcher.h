@@ -14,8 +14,7 @@ class Latcher : public QObject
 {
     Q_OBJECT
 public:
-    explicit Latcher(QObject *parent = nullptr,
-                     const EngineServices &services = EngineServices::system());
+    explicit Latcher(const EngineServices &services, QObject *parent = nullptr);
     ~Latcher() override;
 
     void receiveInput(int value, int modlineNum);

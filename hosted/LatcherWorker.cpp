@@ -1,9 +1,10 @@
 #include "hosted/LatcherWorker.h"
 
+#include "core/EngineServices.h"
 #include "core/TimerService.h"
 
-LatcherWorker::LatcherWorker(TimerService &time)
-    : m_time(time)
+LatcherWorker::LatcherWorker(const EngineServices &services)
+    : m_time(*services.time)
 {}
 
 void LatcherWorker::slotProcessInput(int val, quint32 hold)

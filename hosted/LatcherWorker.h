@@ -3,6 +3,7 @@
 #include <QList>
 #include <QObject>
 
+struct EngineServices;
 class TimerService;
 
 // The delay line of one latch: hands every value back 100 ms after it came
@@ -13,7 +14,8 @@ class LatcherWorker : public QObject
 public:
     static constexpr int delayMs = 100;
 
-    explicit LatcherWorker(TimerService &time);
+    // No parent: a worker is handed to its host parentless.
+    explicit LatcherWorker(const EngineServices &services);
 
 public slots:
     // hold identifies the key hold the value belongs to; it travels back

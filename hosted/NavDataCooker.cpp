@@ -1,8 +1,9 @@
 #include "hosted/NavDataCooker.h"
 
+#include "core/GuiThread.h"
+#include "core/TimerService.h"
 #include "hosted/HostedLog.h"
 #include "hosted/SaturatedInt.h"
-#include "core/TimerService.h"
 
 namespace {
 
@@ -34,11 +35,11 @@ int side(NavDataCooker::Direction direction)
 
 } // namespace
 
-NavDataCooker::NavDataCooker(QObject *parent, const EngineServices &services)
+NavDataCooker::NavDataCooker(const EngineServices &services, QObject *parent)
     : QObject(parent)
     , m_time(services.time)
-    , m_northTrigger(nullptr, services)
-    , m_southTrigger(nullptr, services)
+    , m_northTrigger(services)
+    , m_southTrigger(services)
 {
     m_yIncrementClock = m_time->createTimer(this);
     connect(m_yIncrementClock, &EngineTimer::timeout, this, &NavDataCooker::slotTickYIncrementClock,
@@ -71,6 +72,7 @@ bool NavDataCooker::isIncrementClockRunning() const
 
 void NavDataCooker::slotUpdateVals(int cc, int val)
 {
+    TREVASKO_ASSERT_GUI_THREAD(this);
     const int direction = cc - sensorBaseCc;
     if (direction >= 0 && direction < DirectionCount) {
         m_sensorValues[direction] = saturatedInt(float(val) * m_globalGain * m_navGains[direction]);

@@ -1,7 +1,8 @@
 #pragma once
 
-#include "hosted/Trigger.h"
 #include "core/EngineServices.h"
+#include "core/SystemNames.h"
+#include "hosted/Trigger.h"
 
 #include <QObject>
 #include <QString>
@@ -16,13 +17,12 @@ class NavDataCooker : public QObject
 {
     Q_OBJECT
 public:
-    static constexpr int modlineCount = 6;
+    static constexpr int modlineCount = trevasko::kModlineCount;
     static constexpr int sensorBaseCc = 80;
     static constexpr int pedalCc = 86;
     enum Direction { West, East, North, South, DirectionCount };
 
-    explicit NavDataCooker(QObject *parent = nullptr,
-                           const EngineServices &services = EngineServices::system());
+    explicit NavDataCooker(const EngineServices &services, QObject *parent = nullptr);
     ~NavDataCooker() override;
 
     // "modline" or "program", written by the nav pad whenever its mode is

@@ -16,65 +16,55 @@ QByteArray linearTableBytes()
 
 } // namespace
 
-Pedal::Pedal(QObject *parent, int keyNumber)
+Pedal::Pedal(int keyNumber, QObject *parent)
     : QObject(parent)
     , m_keyNumber(keyNumber)
 {}
 
 QList<quint8> Pedal::pedalTable() const
 {
-    QMutexLocker locker(&m_lock);
     return m_pedalTable;
 }
 
 int Pedal::tableMin() const
 {
-    QMutexLocker locker(&m_lock);
     return m_tableMin;
 }
 
 int Pedal::tableMax() const
 {
-    QMutexLocker locker(&m_lock);
     return m_tableMax;
 }
 
 int Pedal::tableLength() const
 {
-    QMutexLocker locker(&m_lock);
     return m_tableLength;
 }
 
 bool Pedal::isCalibrating() const
 {
-    QMutexLocker locker(&m_lock);
     return m_calibrating;
 }
 
 int Pedal::windowAverage() const
 {
-    QMutexLocker locker(&m_lock);
     return m_windowAverage;
 }
 
 int Pedal::slotWindowInput(int pedalInput)
 {
     int scaled = -1;
-    bool captured = false;
-    {
-        QMutexLocker locker(&m_lock);
-        captured = m_calibrating;
-        if (captured) {
-            captureLocked(pedalInput);
-        } else {
-            m_sampleWindow = {pedalInput, m_sampleWindow[0], m_sampleWindow[1]};
-            if (++m_sampleCount == 3) {
-                m_sampleCount = 0;
-                m_windowAverage = (m_sampleWindow[0] + m_sampleWindow[1] + m_sampleWindow[2]) / 3;
-            }
-            if (pedalInput > m_windowAverage + deadBand || pedalInput < m_windowAverage - deadBand)
-                scaled = scaleLocked(pedalInput);
+    const bool captured = m_calibrating;
+    if (captured) {
+        capture(pedalInput);
+    } else {
+        m_sampleWindow = {pedalInput, m_sampleWindow[0], m_sampleWindow[1]};
+        if (++m_sampleCount == 3) {
+            m_sampleCount = 0;
+            m_windowAverage = (m_sampleWindow[0] + m_sampleWindow[1] + m_sampleWindow[2]) / 3;
         }
+        if (pedalInput > m_windowAverage + deadBand || pedalInput < m_windowAverage - deadBand)
+            scaled = scale(pedalInput);
     }
     // While capturing the raw reading is shown live; otherwise the new value.
     if (scaled >= 0)
@@ -86,16 +76,12 @@ int Pedal::slotWindowInput(int pedalInput)
 
 int Pedal::slotTableInput(int pedalInput)
 {
-    int scaled;
-    {
-        QMutexLocker locker(&m_lock);
-        scaled = scaleLocked(pedalInput);
-    }
+    const int scaled = scale(pedalInput);
     emit signalLivePedalVal(scaled);
     return scaled;
 }
 
-int Pedal::scaleLocked(int pedalInput) const
+int Pedal::scale(int pedalInput) const
 {
     const int low = m_tableMin + scaleMargin;
     const int high = m_tableMax - scaleMargin;
@@ -113,11 +99,10 @@ int Pedal::scaleLocked(int pedalInput) const
 
 void Pedal::slotCalibrate(int pedalInput)
 {
-    QMutexLocker locker(&m_lock);
-    captureLocked(pedalInput);
+    capture(pedalInput);
 }
 
-void Pedal::captureLocked(int pedalInput)
+void Pedal::capture(int pedalInput)
 {
     // Readings above a byte saturate rather than wrap to a small value.
     const auto byte = quint8(qBound(0, pedalInput, 255));
@@ -127,7 +112,6 @@ void Pedal::captureLocked(int pedalInput)
 
 void Pedal::slotStartCalibrate()
 {
-    QMutexLocker locker(&m_lock);
     m_calibrating = true;
     m_pedalTable.clear();
 }
@@ -136,23 +120,20 @@ void Pedal::slotStopCalibrate()
 {
     QByteArray toWrite;
     bool resetOnZero = false;
-    {
-        QMutexLocker locker(&m_lock);
-        if (m_pedalTable.size() > 2) {
-            sortTableLocked();
-            QStringList entries;
-            for (quint8 entry : std::as_const(m_pedalTable))
-                entries.append(QString::number(entry));
-            qCDebug(lcHosted).noquote() << "(" + entries.join(QStringLiteral(", ")) + ")";
-            setMinMaxLengthLocked();
-            toWrite = tableBytesLocked();
-        } else if (m_keyNumber == 0) {
-            setLinearTableLocked();
-            toWrite = tableBytesLocked();
-            resetOnZero = true;
-        }
-        m_calibrating = false;
+    if (m_pedalTable.size() > 2) {
+        sortTable();
+        QStringList entries;
+        for (quint8 entry : std::as_const(m_pedalTable))
+            entries.append(QString::number(entry));
+        qCDebug(lcHosted).noquote() << "(" + entries.join(QStringLiteral(", ")) + ")";
+        updateMinMaxLength();
+        toWrite = tableBytes();
+    } else if (m_keyNumber == 0) {
+        setLinearTable();
+        toWrite = tableBytes();
+        resetOnZero = true;
     }
+    m_calibrating = false;
     if (m_keyNumber == 0 && !toWrite.isEmpty())
         emit signalWriteTableToDisk(toWrite);
     if (resetOnZero)
@@ -161,33 +142,26 @@ void Pedal::slotStopCalibrate()
 
 void Pedal::slotResetCalibrate()
 {
-    QByteArray toWrite;
-    {
-        QMutexLocker locker(&m_lock);
-        setLinearTableLocked();
-        toWrite = tableBytesLocked();
-    }
+    setLinearTable();
     if (m_keyNumber == 0)
-        emit signalWriteTableToDisk(toWrite);
+        emit signalWriteTableToDisk(tableBytes());
 }
 
 void Pedal::slotInitPedalTable(const QByteArray &table)
 {
-    QMutexLocker locker(&m_lock);
     m_pedalTable.clear();
     for (char byte : table)
         m_pedalTable.append(quint8(byte));
-    sortTableLocked();
-    setMinMaxLengthLocked();
+    sortTable();
+    updateMinMaxLength();
 }
 
 void Pedal::slotSetMinMaxLength()
 {
-    QMutexLocker locker(&m_lock);
-    setMinMaxLengthLocked();
+    updateMinMaxLength();
 }
 
-void Pedal::setMinMaxLengthLocked()
+void Pedal::updateMinMaxLength()
 {
     m_tableLength = int(m_pedalTable.size());
     // Too few entries or too narrow a span would make the scale undefined
@@ -205,15 +179,15 @@ void Pedal::setMinMaxLengthLocked()
     m_tableMax = m_pedalTable.last();
 }
 
-void Pedal::setLinearTableLocked()
+void Pedal::setLinearTable()
 {
     m_pedalTable.clear();
     for (int i = 0; i < 128; ++i)
         m_pedalTable.append(quint8(i));
-    setMinMaxLengthLocked();
+    updateMinMaxLength();
 }
 
-QByteArray Pedal::tableBytesLocked() const
+QByteArray Pedal::tableBytes() const
 {
     if (m_pedalTable.isEmpty())
         return linearTableBytes();
@@ -224,7 +198,7 @@ QByteArray Pedal::tableBytesLocked() const
     return bytes;
 }
 
-void Pedal::sortTableLocked()
+void Pedal::sortTable()
 {
     // Insertion sort: the tables are small and mostly arrive nearly sorted.
     for (qsizetype i = 1; i < m_pedalTable.size(); ++i) {
@@ -240,12 +214,7 @@ void Pedal::slotWritePedalTableFile()
 {
     if (m_keyNumber != 0)
         return;
-    QByteArray bytes;
-    {
-        QMutexLocker locker(&m_lock);
-        bytes = tableBytesLocked();
-    }
-    emit signalWriteTableToDisk(bytes);
+    emit signalWriteTableToDisk(tableBytes());
 }
 
 void Pedal::slotSetLivePedalValue(int val)

@@ -2,7 +2,6 @@
 
 #include <QByteArray>
 #include <QList>
-#include <QMutex>
 #include <QObject>
 #include <array>
 
@@ -10,7 +9,8 @@
 // only when it leaves a dead band of 2 around the average of the last three,
 // and is scaled, inverted, between the pedal table's smallest and largest
 // entries. During a calibration it captures the distinct readings as the
-// new table instead.
+// new table instead. Lives on the GUI thread with its key's cooker and is
+// only called there, so it needs no lock.
 class Pedal : public QObject
 {
     Q_OBJECT
@@ -18,7 +18,7 @@ public:
     static constexpr int deadBand = 2;
     static constexpr int scaleMargin = 4;
 
-    Pedal(QObject *parent, int keyNumber);
+    explicit Pedal(int keyNumber, QObject *parent = nullptr);
 
     QList<quint8> pedalTable() const;
     int tableMin() const;
@@ -45,17 +45,16 @@ signals:
     void signalResetOnZeroInput();
 
 private:
-    // The *Locked helpers expect m_lock held and never emit: signals go out
-    // after it is released, so a receiver may call back into the tracker.
-    int scaleLocked(int pedalInput) const;
-    void captureLocked(int pedalInput);
-    void setMinMaxLengthLocked();
-    void setLinearTableLocked();
-    QByteArray tableBytesLocked() const;
-    void sortTableLocked();
+    // The helpers never emit: signals go out once the state is complete, so
+    // a receiver may call back into the tracker.
+    int scale(int pedalInput) const;
+    void capture(int pedalInput);
+    void updateMinMaxLength();
+    void setLinearTable();
+    QByteArray tableBytes() const;
+    void sortTable();
 
     const int m_keyNumber;
-    mutable QMutex m_lock;
     QList<quint8> m_pedalTable;
     std::array<int, 3> m_sampleWindow{0, 0, 0};
     int m_sampleCount = 0;

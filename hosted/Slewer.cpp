@@ -10,9 +10,9 @@ constexpr int kTickMs = 1;
 constexpr double kLargestTarget = std::numeric_limits<int>::max();
 } // namespace
 
-Slewer::Slewer(QObject *parent, TimerService &timers)
+Slewer::Slewer(const EngineServices &services, QObject *parent)
     : QObject(parent)
-    , m_slewClock(timers.createTimer(this))
+    , m_slewClock(services.time->createTimer(this))
 {
     connect(m_slewClock, &EngineTimer::timeout, this, &Slewer::slotUpdate);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/EngineServices.h"
 #include "core/TimerService.h"
 
 #include <QObject>
@@ -11,7 +12,7 @@ class Slewer : public QObject
 {
     Q_OBJECT
 public:
-    explicit Slewer(QObject *parent = nullptr, TimerService &timers = TimerService::system());
+    explicit Slewer(const EngineServices &services, QObject *parent = nullptr);
 
     double slewValue() const { return m_slewValue; }
     double slewTarget() const { return m_slewTarget; }

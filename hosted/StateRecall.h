@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/SystemNames.h"
 #include "device/midi/MidiTypes.h"
 
 #include <QMap>
@@ -17,7 +18,7 @@ class StateRecall : public QObject
 {
     Q_OBJECT
 public:
-    static constexpr int kModlines = 6;
+    static constexpr int kModlines = trevasko::kModlineCount;
 
     explicit StateRecall(QObject *parent = nullptr);
 

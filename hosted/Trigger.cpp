@@ -11,7 +11,7 @@ const char *const kindNames[Trigger::KindCount] = {
 
 } // namespace
 
-Trigger::Trigger(QObject *parent, const EngineServices &services)
+Trigger::Trigger(const EngineServices &services, QObject *parent)
     : QObject(parent)
     , m_services(services)
 {}
@@ -117,7 +117,7 @@ void Trigger::startKind(Kind kind)
     KindClock &clock = m_kinds[kind];
     if (!clock.host) {
         clock.host = m_services.workers->createHost(QString::fromLatin1(kindNames[kind]));
-        clock.worker = new TriggerWorker(*m_services.time);
+        clock.worker = new TriggerWorker(m_services);
         connect(clock.worker, &TriggerWorker::signalSendTriggerTimeout, this,
                 [this, kind](quint32 start) { slotKindReturn(kind, start); });
         clock.host->start(clock.worker);

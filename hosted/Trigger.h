@@ -18,8 +18,7 @@ class Trigger : public QObject
 public:
     enum Kind { Plain, Fast, Long, Dbl, Off, FastLatch, LongLatch, DblLatch, KindCount };
 
-    explicit Trigger(QObject *parent = nullptr,
-                     const EngineServices &services = EngineServices::system());
+    explicit Trigger(const EngineServices &services, QObject *parent = nullptr);
     ~Trigger() override;
 
     static int timeoutMs(Kind kind);

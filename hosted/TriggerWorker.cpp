@@ -1,10 +1,11 @@
 #include "hosted/TriggerWorker.h"
 
-#include "hosted/HostedLog.h"
+#include "core/EngineServices.h"
 #include "core/TimerService.h"
+#include "hosted/HostedLog.h"
 
-TriggerWorker::TriggerWorker(TimerService &time)
-    : m_time(time)
+TriggerWorker::TriggerWorker(const EngineServices &services)
+    : m_time(*services.time)
 {}
 
 void TriggerWorker::slotStartTriggerClock(int timeout, quint32 start)

@@ -3,6 +3,7 @@
 #include <QObject>
 
 class EngineTimer;
+struct EngineServices;
 class TimerService;
 
 // The single-shot clock of one trigger kind, on that kind's worker thread.
@@ -10,7 +11,8 @@ class TriggerWorker : public QObject
 {
     Q_OBJECT
 public:
-    explicit TriggerWorker(TimerService &time);
+    // No parent: a worker is handed to its host parentless.
+    explicit TriggerWorker(const EngineServices &services);
 
 public slots:
     // start identifies this start; the expiry echoes it so the trigger can

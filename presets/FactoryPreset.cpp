@@ -1,5 +1,7 @@
 #include "presets/FactoryPreset.h"
 
+#include "core/SystemNames.h"
+
 namespace {
 
 enum class Level {
@@ -92,15 +94,16 @@ const Family families[] = {
     {Level::Modline, "mmcid", integer(0)},
     {Level::Modline, "mmcfunction", text("Stop")},
     {Level::Modline, "channel", integer(1)},
-    {Level::Modline, "device", text("TRCOM Port 1"), Both, true, text("Trevasko Expander")},
+    {Level::Modline, "device", text(trevasko::kDevicePort1Name.data()), Both, true,
+     text(trevasko::kExpanderName.data())},
     {Level::Modline, "oscroute", text("")},
     {Level::Modline, "ledgreen", text("None"), KeyOnly},
     {Level::Modline, "ledred", text("None"), KeyOnly},
     {Level::Modline, "displaylinked", integer(0)},
 };
 
-constexpr int keyCount = 10;
-constexpr int modlineCount = 6;
+constexpr int keyCount = trevasko::kKeyCount;
+constexpr int modlineCount = trevasko::kModlineCount;
 
 template <typename Sink> void forEachEntry(FactoryPreset::Mode mode, Sink &&sink)
 {

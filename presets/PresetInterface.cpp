@@ -1,10 +1,11 @@
 #include "presets/PresetInterface.h"
 
-#include "presets/FactoryPreset.h"
 #include "core/JsonFile.h"
 #include "core/ParallelParts.h"
-#include "presets/PresetValues.h"
 #include "core/ResourcePaths.h"
+#include "core/SystemNames.h"
+#include "presets/FactoryPreset.h"
+#include "presets/PresetValues.h"
 
 #include <QDebug>
 #include <QFile>
@@ -148,8 +149,8 @@ void PresetInterface::slotPopulateSetlistMenus()
 void PresetInterface::slotUpdateJSONPath()
 {
     libraryPath = ResourcePaths::presetsDir() +
-                  (mode == QLatin1String("hosted") ? QStringLiteral("hosted_trevaskoadvanced.json")
-                                                   : QStringLiteral("trevaskoadvanced.json"));
+                  (mode == trevasko::kHostedMode ? QStringLiteral("hosted_trevaskoadvanced.json")
+                                                 : QStringLiteral("trevaskoadvanced.json"));
 }
 
 void PresetInterface::slotReadJSON()

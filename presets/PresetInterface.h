@@ -2,6 +2,7 @@
 
 #include "core/JsonReader.h"
 #include "core/JsonWriter.h"
+#include "core/SystemNames.h"
 #include "presets/PresetTypes.h"
 
 #include <QList>
@@ -26,7 +27,7 @@ class PresetInterface : public QWidget
     Q_OBJECT
 
 public:
-    static constexpr int maxPresets = 1000;
+    static constexpr int maxPresets = trevasko::kMaxPresets;
 
     explicit PresetInterface(QWidget *parent = nullptr);
     ~PresetInterface() override;

@@ -1,15 +1,16 @@
 #include "presets/PresetNormaliser.h"
 
+#include "core/SystemNames.h"
 #include "presets/PresetInterface.h"
 
 #include <QDebug>
 #include <QStringList>
 
 namespace {
-const QString hosted = QStringLiteral("hosted");
-const QString standalone = QStringLiteral("standalone");
-const QString devicePort1 = QStringLiteral("TRCOM Port 1");
-const QString virtualSource = QStringLiteral("Trevasko Share");
+const QString hosted = trevasko::kHostedMode;
+const QString standalone = trevasko::kStandaloneMode;
+const QString devicePort1 = trevasko::kDevicePort1Name;
+const QString virtualSource = trevasko::kShareName;
 
 bool isText(const QVariant &value, const QString &text)
 {

@@ -2,6 +2,7 @@
 
 #include "core/JsonFile.h"
 #include "core/ResourcePaths.h"
+#include "core/SystemNames.h"
 #include "presets/SetlistForm.h"
 
 #include <QCheckBox>
@@ -11,7 +12,7 @@
 #include <QKeyEvent>
 
 namespace {
-const QString emptySlot = QStringLiteral("[EMPTY]");
+const QString emptySlot = trevasko::kEmptySetlistSlot;
 
 int findExactText(const QComboBox *menu, const QString &text)
 {
@@ -62,8 +63,8 @@ void Setlist::slotSetMode(QString m)
 
 void Setlist::slotUpdateJSONPath()
 {
-    const QString file = mode == QLatin1String("hosted") ? QStringLiteral("hosted_setlist.json")
-                                                         : QStringLiteral("setlist.json");
+    const QString file = mode == trevasko::kHostedMode ? QStringLiteral("hosted_setlist.json")
+                                                       : QStringLiteral("setlist.json");
     setlistPath = ResourcePaths::presetsDir() + file;
 }
 

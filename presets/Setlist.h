@@ -2,6 +2,7 @@
 
 #include "core/JsonReader.h"
 #include "core/JsonWriter.h"
+#include "core/SystemNames.h"
 
 #include <QList>
 #include <QString>
@@ -24,7 +25,7 @@ class Setlist : public QWidget
     Q_OBJECT
 
 public:
-    static constexpr int slotCount = 16;
+    static constexpr int slotCount = trevasko::kSetlistSlotCount;
 
     explicit Setlist(QWidget *parent = nullptr);
     ~Setlist() override;

@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
-# Installs the Debian 12 packages the build, the editor and the tests need,
-# skipping the install when every package is already present.
+# Installs the Debian 12 packages the build, the editor and the tests need.
+# When every package is already present it neither asks for sudo nor touches
+# the network. List real package names only: dpkg-query never reports a
+# virtual package as installed, so one would make every run install again.
 set -euo pipefail
 
 packages=(
   build-essential cmake ninja-build pkg-config
-  qt6-base-dev qt6-base-dev-tools qt6-declarative-dev qt6-svg-dev libqt6svg6-dev
+  qt6-base-dev qt6-base-dev-tools qt6-declarative-dev qt6-svg-dev
   qml6-module-qtquick qml6-module-qtquick-window qml6-module-qtqml-workerscript
   libgl-dev libasound2-dev libsimdjson-dev libbenchmark-dev
   fonts-texgyre fonts-noto-mono

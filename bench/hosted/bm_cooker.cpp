@@ -49,7 +49,7 @@ void BM_CookerForeignCC(benchmark::State &state)
 {
     silenceHostedLines();
     ManualTimerService time;
-    DataCooker cooker(0, nullptr, {&time, &WorkerHosting::inlineHosting()});
+    DataCooker cooker(0, EngineServices::singleThreaded(time));
     int value = 0;
     for (auto _ : state) {
         cooker.slotUpdateVals(52, value); // key index 1's controller
@@ -63,7 +63,7 @@ void BM_CookerOwnCC(benchmark::State &state)
 {
     silenceHostedLines();
     ManualTimerService time;
-    DataCooker cooker(0, nullptr, {&time, &WorkerHosting::inlineHosting()});
+    DataCooker cooker(0, EngineServices::singleThreaded(time));
     const std::array<QString, 6> sources{"Pressure Live", "X Live", "Y Live",
                                          "Foot On",       "Top",    "Bottom"};
     std::vector<std::unique_ptr<StubModline>> rows;

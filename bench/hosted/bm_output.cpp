@@ -1,8 +1,9 @@
+#include "core/EngineServices.h"
+#include "core/TimerService.h"
 #include "hosted/DisplaySink.h"
 #include "hosted/HostedLog.h"
 #include "hosted/LEDManager.h"
 #include "hosted/MidiFormatOutput.h"
-#include "core/TimerService.h"
 
 #include <QCoreApplication>
 #include <QLoggingCategory>
@@ -45,7 +46,7 @@ BENCHMARK(BM_FormatterCC);
 void BM_DisplaySinkAddDrain(benchmark::State &state)
 {
     ManualTimerService timers;
-    DisplaySink sink(nullptr, timers);
+    DisplaySink sink(EngineServices::singleThreaded(timers));
     InMemorySink device;
     QObject::connect(&sink, &DisplaySink::signalSendPacket,
                      [&device](const QString &, const MIDIPacket &packet) { device.take(packet); });

@@ -1,5 +1,6 @@
 #include "device/midi/AlsaEventCodec.h"
 
+#include "core/SystemNames.h"
 #include "device/midi/MidiStreamParser.h"
 
 #include <QMap>
@@ -160,8 +161,8 @@ MIDIPacketList AlsaEventCodec::packets(const snd_seq_event_t &event)
 QString
 AlsaPortNames::present(const QString &clientName, const QString &portName, int indexInClient)
 {
-    if (clientName.contains(QLatin1String("TRCOM")))
-        return QStringLiteral("TRCOM Port %1").arg(indexInClient + 1);
+    if (clientName.contains(trevasko::kDeviceName))
+        return QStringLiteral("%1 Port %2").arg(trevasko::kDeviceName).arg(indexInClient + 1);
     return portName.isEmpty() ? clientName : portName;
 }
 

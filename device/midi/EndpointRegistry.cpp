@@ -1,5 +1,7 @@
 #include "device/midi/EndpointRegistry.h"
 
+#include "core/GuiThread.h"
+
 #include <QMutexLocker>
 #include <QThread>
 
@@ -169,6 +171,7 @@ QString EndpointRegistry::name(MIDIEndpointRef endpoint) const
 
 void EndpointRegistry::shutdown()
 {
+    TREVASKO_ASSERT_GUI_THREAD(m_context);
     bool delivering = false;
     {
         QMutexLocker lock(&d->mutex);

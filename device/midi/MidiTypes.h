@@ -4,6 +4,7 @@
 // packet (device link, hosted engine, MIDI input lines) uses these.
 
 #include <QList>
+#include <QMap>
 #include <QMetaType>
 #include <QtGlobal>
 
@@ -16,6 +17,10 @@
 using MIDIEndpointRef = quint32;
 // Handle of a client port; 0 means none.
 using MIDIPortRef = quint32;
+
+// Menu text to endpoint, in the map's ascending text order; menus list the
+// texts in that order.
+using DeviceMenuMap = QMap<QString, MIDIEndpointRef>;
 
 struct MIDIPacket
 {

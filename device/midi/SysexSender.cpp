@@ -1,5 +1,7 @@
 #include "device/midi/SysexSender.h"
 
+#include "core/GuiThread.h"
+
 #include <QCoreApplication>
 
 #include <chrono>
@@ -26,17 +28,9 @@ void SysexSender::setBytesPerSecond(int rate)
     m_bytesPerSecond = qMax(0, rate);
 }
 
-QList<int> SysexSender::chunkPlan(int length, int chunkSize)
-{
-    chunkSize = qBound(1, chunkSize, MidiServices::kMaxSysexChunk);
-    QList<int> plan;
-    for (int offset = 0; offset < length; offset += chunkSize)
-        plan.append(qMin(chunkSize, length - offset));
-    return plan;
-}
-
 bool SysexSender::submit(MIDISysexSendRequest *request)
 {
+    TREVASKO_ASSERT_GUI_THREAD(m_context);
     if (!request)
         return false;
     const quint32 length = request->bytesToSend;
@@ -197,6 +191,7 @@ MIDISysexStatus SysexSender::transfer(const Job &job)
 
 void SysexSender::stop()
 {
+    TREVASKO_ASSERT_GUI_THREAD(m_context);
     if (m_stopped)
         return;
     m_stopped = true;

@@ -50,10 +50,6 @@ public:
     // their completion procedure. GUI thread.
     void stop();
 
-    // Chunk sizes a request of this length goes out in (for tests and
-    // benchmarks of the plan).
-    static QList<int> chunkPlan(int length, int chunkSize);
-
 private:
     struct Job
     {

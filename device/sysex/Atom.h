@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+namespace sysex {
+
 enum AtomType : std::int16_t {
     A_LONG = 1,  // signed 64-bit integer
     A_FLOAT = 2, // single-precision real
@@ -45,3 +47,5 @@ inline Atom atom_sym(const char *text)
     a.a_w.w_sym = text;
     return a;
 }
+
+} // namespace sysex

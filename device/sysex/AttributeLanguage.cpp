@@ -10,6 +10,8 @@
 #include <cstdio>
 #include <cstring>
 
+namespace sysex {
+
 // ---------------------------------------------------------------- context
 
 ImageContext *trevasko_init()
@@ -546,3 +548,5 @@ void attribute(ImageContext *context, int count, ...)
     va_end(args);
     attribute_process(context, count, atoms);
 }
+
+} // namespace sysex

@@ -9,6 +9,8 @@
 
 #include <cstdint>
 
+namespace sysex {
+
 constexpr int kMaxStatementAtoms = 4;
 
 // Pattern elements for par_match.
@@ -38,3 +40,5 @@ bool par_match(int count, const Atom *atoms, const ParElement *pattern);
 int xlate_key_num(int n);
 // Signed 16.16 fixed point, big-endian; saturates at +-32768; NaN gives 0.
 void float_fix(unsigned char *out, float r);
+
+} // namespace sysex

@@ -10,6 +10,8 @@
 #include <cstring>
 #include <sys/stat.h>
 
+namespace sysex {
+
 namespace {
 bool first = true;
 int data_index = 0;
@@ -176,3 +178,5 @@ void write_c_close(ImageContext *context)
 {
     closeFile(context->cFile, true);
 }
+
+} // namespace sysex

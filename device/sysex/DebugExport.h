@@ -9,6 +9,8 @@
 // non-regular file) is never followed or replaced; both files are written
 // atomically and appear only when complete.
 
+namespace sysex {
+
 struct ImageContext;
 
 constexpr int kDebugExportMaxPath = 199;
@@ -30,3 +32,5 @@ void write_c_close(ImageContext *context);
 
 // Whether name is acceptable for the export.
 bool download_name_valid(const char *name);
+
+} // namespace sysex

@@ -5,6 +5,8 @@
 
 #include <cstring>
 
+namespace sysex {
+
 namespace {
 // Bytes 0..11 hold the build (2..3) and the four status characters (8..11).
 constexpr int kIdentityMinimumBlock = 12;
@@ -161,3 +163,5 @@ const char *firmware_file_check_text(FirmwareFileCheck check)
     }
     return "unknown";
 }
+
+} // namespace sysex

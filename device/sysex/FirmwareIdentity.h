@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+namespace sysex {
+
 struct ImageContext;
 
 constexpr int kFirmwareVersionChars = 19;
@@ -59,3 +61,5 @@ FirmwareFileCheck firmware_file_check(ImageContext *context,
                                       const unsigned char *bytes,
                                       int length);
 const char *firmware_file_check_text(FirmwareFileCheck check);
+
+} // namespace sysex

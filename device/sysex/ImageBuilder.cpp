@@ -10,6 +10,8 @@
 #include <cstring>
 #include <utility>
 
+namespace sysex {
+
 unsigned char *image = nullptr;
 int imageLength = 0;
 unsigned char *settings = nullptr;
@@ -333,3 +335,5 @@ void download_start(ImageContext *context)
     send_standalone_image(context);
     send_standalone_settings(context);
 }
+
+} // namespace sysex

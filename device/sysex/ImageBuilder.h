@@ -5,6 +5,8 @@
 // Each build replaces the previous copy; the caller frees the copies after
 // sending them.
 
+namespace sysex {
+
 struct ImageContext;
 
 // The newest presets image and settings image, or nullptr / 0 when none was
@@ -36,3 +38,5 @@ bool modline_is_output_reference(const unsigned char *record, int *out);
 void modline_fix_reference(int key, unsigned char *area, int from, int to);
 bool modline_reaarange(int key, unsigned char *area, unsigned char *on);
 bool other_key_modline(const unsigned char *record);
+
+} // namespace sysex

@@ -4,17 +4,21 @@
 // preset records and cursors the attribute language fills, the settings
 // block, the debug export files, and the firmware identity records.
 
+#include "core/SystemNames.h"
 #include "device/sysex/FirmwareIdentity.h"
 
 #include <cstdint>
 
 class QSaveFile;
 
+namespace sysex {
+
 constexpr int kPresetHeaderSize = 87;
 constexpr int kModlineRecordSize = 21;
-constexpr int kModlinesPerKey = 6;
-constexpr int kImageKeyCount = 11; // image key 0 is key 10, 1..9 keys 1..9, 10 the nav pad
-constexpr int kNavImageKey = 10;
+constexpr int kModlinesPerKey = trevasko::kModlineCount;
+// Image key 0 is key 10, 1..9 keys 1..9, 10 the nav pad.
+constexpr int kImageKeyCount = trevasko::kKeyCount + 1;
+constexpr int kNavImageKey = trevasko::kKeyCount;
 constexpr int kKeyAreaSize = kModlineRecordSize * kModlinesPerKey;
 constexpr int kPresetRecordAreaSize = kPresetHeaderSize + kImageKeyCount * kKeyAreaSize; // 1473
 constexpr int kKeyRecordOffset = 21;
@@ -28,7 +32,7 @@ constexpr int kNavSettingsRecord = 10;
 constexpr int kMaxStoredModlines = 50;
 // Nodes a composition may create. A library holds at most 1000 presets; the
 // cursor is bounded so a statement cannot make the module allocate without end.
-constexpr int kMaxPresetNodes = 1000;
+constexpr int kMaxPresetNodes = trevasko::kMaxPresets;
 constexpr int kImageBuildNumber = 67;
 
 struct PresetNode
@@ -64,3 +68,5 @@ ImageContext *trevasko_init();
 // Releases the preset nodes, abandons unfinished debug export files and
 // frees the context. nullptr is fine.
 void trevasko_free(ImageContext *context);
+
+} // namespace sysex

@@ -4,6 +4,8 @@
 
 #include <cstring>
 
+namespace sysex {
+
 const char *const source_list[] = {
     "None",
     "Knob",
@@ -146,3 +148,5 @@ int get_index(const char *const *table, const char *const *translation, const At
     }
     return get_index_str(table, text);
 }
+
+} // namespace sysex

@@ -3,6 +3,8 @@
 // The device's name tables: the index the device knows a name by is its
 // position in the table. Every table ends with nullptr.
 
+namespace sysex {
+
 struct Atom;
 
 extern const char *const source_list[];
@@ -23,3 +25,5 @@ int get_index_str(const char *const *table, const char *name);
 // get_index_str after the translation pairs (exact matches, applied in
 // order) have been applied to the atom's text. A non-symbol atom gives 0.
 int get_index(const char *const *table, const char *const *translation, const Atom *atom);
+
+} // namespace sysex

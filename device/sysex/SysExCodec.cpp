@@ -1,10 +1,13 @@
 #include "device/sysex/SysExCodec.h"
 
+#include "core/GuiThread.h"
 #include "device/sysex/FirmwareIdentity.h"
 #include "device/sysex/ImageContext.h"
 #include "device/sysex/SysExConsole.h"
 
 #include <cstring>
+
+namespace sysex {
 
 namespace {
 // ---- encoder state ----
@@ -173,6 +176,7 @@ void midi_sx_encode_crc_int(unsigned value)
 
 void midi_sx_header(int, int, int)
 {
+    TREVASKO_ASSERT_GUI_THREAD();
     message_len = 0;
     message_overflow = false;
     midi_chunk_init();
@@ -403,6 +407,7 @@ bool identification_matches(const ImageContext *context)
 
 void sx_init()
 {
+    TREVASKO_ASSERT_GUI_THREAD();
     rx_state = SX_IDLE;
 }
 
@@ -484,3 +489,5 @@ bool sx_ignoring()
 {
     return rx_state == SX_HEADER && core_sx_count >= 7;
 }
+
+} // namespace sysex

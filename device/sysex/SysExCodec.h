@@ -12,6 +12,8 @@
 
 #include <cstdint>
 
+namespace sysex {
+
 struct ImageContext;
 
 constexpr int kSysExMessageCapacity = 50000;
@@ -92,3 +94,5 @@ enum SysExRxState : std::uint8_t {
 };
 SysExRxState sx_state();
 bool sx_ignoring();
+
+} // namespace sysex

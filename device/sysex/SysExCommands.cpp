@@ -1,5 +1,7 @@
 #include "device/sysex/SysExCommands.h"
 
+namespace sysex {
+
 // Every message: the 17-byte header F0 00 1B 48 7A 01 and eleven 00, the raw
 // start byte 01, the packed packet, F7.
 
@@ -118,3 +120,5 @@ int sysex_command_length(const unsigned char *message)
     }
     return 0;
 }
+
+} // namespace sysex

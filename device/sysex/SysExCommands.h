@@ -6,6 +6,8 @@
 // complete system-exclusive message (F0 .. F7) of the framing in
 // SysExCodec.h; sizeof gives its length.
 
+namespace sysex {
+
 constexpr int kFirmwareQueryLength = 67;
 constexpr int kFirmwareReplyLength = 91;
 constexpr int kCommandMessageLength = 43;
@@ -35,3 +37,5 @@ extern const unsigned char _backlight_off[kBacklightMessageLength];
 // Length of one of the messages above (35 for the backlight pair, 43 for the
 // other commands, 67 for the query); 0 for any other pointer.
 int sysex_command_length(const unsigned char *message);
+
+} // namespace sysex

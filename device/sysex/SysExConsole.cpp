@@ -2,9 +2,10 @@
 
 #include <cstdarg>
 #include <cstdio>
-#include <cstring>
 #include <string>
 #include <unordered_set>
+
+namespace sysex {
 
 namespace {
 SysExConsoleSink consoleSink = nullptr;
@@ -55,9 +56,6 @@ void sysex_set_console_sink(SysExConsoleSink sink, void *user)
     consoleUser = user;
 }
 
-void maxapi_init()
-{}
-
 const char *add_symbol(const char *text)
 {
     return symbolTable().emplace(text ? text : "").first->c_str();
@@ -92,32 +90,4 @@ int outlet_anything(void *, const char *, int count, const Atom *atoms)
     return 0;
 }
 
-void par_list_str(int count, const Atom *atoms, char *text, std::size_t size)
-{
-    if (!text || size == 0)
-        return;
-    for (int i = 0; i < count; ++i) {
-        const std::size_t used = std::strlen(text);
-        if (used + 1 >= size)
-            return;
-        char *end = text + used;
-        const std::size_t left = size - used;
-        switch (atoms[i].a_type) {
-        case A_FLOAT:
-            std::snprintf(end, left, " %fF", double(atoms[i].a_w.w_float));
-            break;
-        case A_SYM:
-            std::snprintf(end, left, " %s", atoms[i].a_w.w_sym ? atoms[i].a_w.w_sym : "");
-            break;
-        case A_LONG:
-            std::snprintf(end, left, " %lldL", static_cast<long long>(atoms[i].a_w.w_long));
-            break;
-        default:
-            std::snprintf(end, left, " unknown");
-            break;
-        }
-    }
-}
-
-void par_error()
-{}
+} // namespace sysex

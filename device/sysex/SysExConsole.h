@@ -10,7 +10,7 @@
 
 #include "device/sysex/Atom.h"
 
-#include <cstddef>
+namespace sysex {
 
 // printf-style; the text goes to the sink, or to standard output (flushed).
 void sysex_print(const char *format, ...) __attribute__((format(printf, 1, 2)));
@@ -19,7 +19,6 @@ using SysExConsoleSink = void (*)(const char *text, void *user);
 // nullptr restores standard output.
 void sysex_set_console_sink(SysExConsoleSink sink, void *user);
 
-void maxapi_init();
 // The symbol of a text: equal texts give the same pointer. Symbols live for
 // the whole process.
 const char *gensym(const char *text);
@@ -27,6 +26,5 @@ const char *add_symbol(const char *text);
 // Prints " %ld" for an integer, " %s" for a symbol, " unknown type[%d]" for
 // anything else, then a line break; outlet and selector are not printed.
 int outlet_anything(void *outlet, const char *selector, int count, const Atom *atoms);
-// Appends " %fF", " %s", " %ldL" or " unknown" per atom, bounded by size.
-void par_list_str(int count, const Atom *atoms, char *text, std::size_t size);
-void par_error();
+
+} // namespace sysex

@@ -2,10 +2,11 @@
 
 #include "app/AppLook.h"
 #include "app/MainWindow.h"
+#include "core/EngineServices.h"
 #include "core/MenuVocabularies.h"
-#include "device/midi/InProcessMidiServices.h"
-#include "core/TimerService.h"
 #include "core/ResourcePaths.h"
+#include "core/TimerService.h"
+#include "device/midi/InProcessMidiServices.h"
 
 #include "OverlayChecks.h"
 
@@ -14,6 +15,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMenuBar>
 #include <QScreen>
 #include <QStatusBar>
 #include <QTemporaryDir>
@@ -25,6 +27,7 @@ class tst_MainForm : public QObject
 
 private:
     QTemporaryDir m_contents;
+    ManualTimerService m_clock;
     InProcessMidiServices m_midi;
     MainWindow *m_window = nullptr;
 
@@ -53,7 +56,7 @@ private slots:
         QVERIFY(m_contents.isValid());
         QDir(m_contents.path()).mkpath(QStringLiteral("Resources/presets"));
         ResourcePaths::setContentsDirOverride(m_contents.path());
-        m_window = new MainWindow(m_midi, TimerService::system());
+        m_window = new MainWindow(m_midi, EngineServices::singleThreaded(m_clock));
         m_window->show();
         QVERIFY(QTest::qWaitForWindowExposed(m_window));
     }

@@ -3,21 +3,22 @@
 // firmware flow and Send To Trevasko.
 
 #include "app/AppLook.h"
-#include "app/BoxForms.h"
+#include "app/AppStyle.h"
+#include "app/FirmwareFlow.h"
 #include "app/MainWindow.h"
-#include "app/MainWindowForm.h"
-#include "app/StyleSheets.h"
+#include "core/EngineServices.h"
+#include "core/ResourcePaths.h"
+#include "core/TimerService.h"
 #include "device/midi/InProcessMidiServices.h"
 #include "device/sysex/SysExCodec.h"
-#include "core/TimerService.h"
 #include "presets/PresetInterface.h"
-#include "core/ResourcePaths.h"
 #include "presets/Setlist.h"
 
 #include "OverlayChecks.h"
 #include "SimulatedDevice.h"
 
 #include <QAbstractButton>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -28,41 +29,147 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolButton>
 
+#include <algorithm>
+
+// The window's widgets and objects, found by object name (or by type for
+// the objects the window owns) as a user's script would find them.
 class MainWindowProbe
 {
 public:
+    // The form's own widgets; the overlay boxes hold widgets of the same
+    // names, so those are skipped.
+    struct Form
+    {
+        QCheckBox *mode;
+        QToolButton *update;
+        QToolButton *save;
+        QToolButton *saveas;
+        QToolButton *revert;
+        QToolButton *deletepreset;
+        QComboBox *presetmenu;
+        QLineEdit *displayName;
+        QLabel *connectedLabel;
+    };
+    struct SaveAsForm
+    {
+        QLineEdit *name;
+        QAbstractButton *save;
+        QAbstractButton *cancel;
+    };
+    struct DeleteForm
+    {
+        QAbstractButton *cancel;
+        QAbstractButton *delete_2;
+    };
+    struct IdentityForm
+    {
+        QLabel *expected;
+        QLabel *found;
+        QAbstractButton *cancel;
+        QAbstractButton *update;
+    };
+    struct ProgressForm
+    {
+        QProgressBar *progressBar;
+    };
+
     explicit MainWindowProbe(MainWindow &window)
         : w(window)
     {}
-    Ui_MainWindow &ui() const { return *w.ui; }
-    Ui_saveAsDialogForm &saveAs() const { return *w.saveAsForm; }
-    Ui_deleteDialogForm &deleteForm() const { return *w.deleteForm; }
-    Ui_AboutForm &about() const { return *w.aboutForm; }
-    Ui_FwoodDialog &outOfDate() const { return *w.firmwareOutOfDateForm; }
-    Ui_FwProgressForm &progress() const { return *w.firmwareProgressForm; }
-    QWidget *dimmer() const { return w.dimOverlay; }
-    QWidget *saveAsBox() const { return w.saveAsBox; }
-    QWidget *deleteBox() const { return w.deleteBox; }
-    QWidget *outOfDateBox() const { return w.firmwareOutOfDateBox; }
-    QWidget *progressBox() const { return w.firmwareProgressBox; }
-    QWidget *completeBox() const { return w.firmwareCompleteBox; }
-    QWidget *aboutBox() const { return w.aboutBox; }
-    QAction *firmwareAction() const { return w.firmwareAction; }
-    QAction *copyPreset() const { return w.copyPresetAction; }
-    QAction *pastePreset() const { return w.pastePresetAction; }
-    QAction *pasteNewPreset() const { return w.pasteNewPresetAction; }
-    QAction *copyKey() const { return w.copyKeyAction; }
-    QAction *pasteKey() const { return w.pasteKeyAction; }
-    QMenuBar *menuBar() const { return w.menuBar; }
-    PresetInterface &library() const { return *w.presetLibrary; }
-    QString mode() const { return w.mode; }
-    QString connectedVersionText() const { return w.connectedVersionText; }
-    int connectedBuild() const { return w.connectedBuild; }
+
+    Form ui() const
+    {
+        return {formChild<QCheckBox>("mode"),       formChild<QToolButton>("update"),
+                formChild<QToolButton>("save"),     formChild<QToolButton>("saveas"),
+                formChild<QToolButton>("revert"),   formChild<QToolButton>("deletepreset"),
+                formChild<QComboBox>("presetmenu"), formChild<QLineEdit>("displayName"),
+                formChild<QLabel>("connectedLabel")};
+    }
+    SaveAsForm saveAs() const
+    {
+        return {in<QLineEdit>(saveAsBox(), "name"), in<QAbstractButton>(saveAsBox(), "save"),
+                in<QAbstractButton>(saveAsBox(), "cancel")};
+    }
+    DeleteForm deleteForm() const
+    {
+        return {in<QAbstractButton>(deleteBox(), "cancel"),
+                in<QAbstractButton>(deleteBox(), "delete_2")};
+    }
+    IdentityForm about() const { return identity(aboutBox()); }
+    IdentityForm outOfDate() const { return identity(outOfDateBox()); }
+    ProgressForm progress() const { return {in<QProgressBar>(progressBox(), "progressBar")}; }
+
+    QWidget *dimmer() const { return box("dimOverlay"); }
+    QWidget *saveAsBox() const { return box("saveAsDialogForm"); }
+    QWidget *deleteBox() const { return box("deleteDialogForm"); }
+    QWidget *outOfDateBox() const { return box("FwoodDialog"); }
+    QWidget *progressBox() const { return box("FwProgressForm"); }
+    QWidget *completeBox() const { return box("FwUpdateCompleteForm"); }
+    QWidget *aboutBox() const { return box("AboutForm"); }
+    QAction *firmwareAction() const { return action("updateFirmware"); }
+    QAction *copyPreset() const { return action("copyPreset"); }
+    QAction *pastePreset() const { return action("pastePreset"); }
+    QAction *pasteNewPreset() const { return action("pasteNewPreset"); }
+    QAction *copyKey() const { return action("copyKey"); }
+    QAction *pasteKey() const { return action("pasteKey"); }
+    QMenuBar *menuBar() const { return w.menuBar(); }
+    PresetInterface &library() const { return *owned<PresetInterface>(); }
+    QString mode() const { return w.mode(); }
+    QString connectedVersionText() const { return owned<FirmwareFlow>()->connectedVersionText(); }
+    int connectedBuild() const { return owned<FirmwareFlow>()->connectedBuild(); }
 
 private:
+    static constexpr const char *kBoxes[] = {
+        "dimOverlay",     "saveAsDialogForm",     "deleteDialogForm",   "FwoodDialog",
+        "FwProgressForm", "FwUpdateCompleteForm", "UpdateFirmwareForm", "AboutForm"};
+
+    QWidget *form() const { return w.centralWidget(); }
+    QWidget *box(const char *name) const
+    {
+        return must(form()->findChild<QWidget *>(QLatin1String(name), Qt::FindDirectChildrenOnly),
+                    name);
+    }
+    template <typename T> static T *in(QWidget *parent, const char *name)
+    {
+        return must(parent->findChild<T *>(QLatin1String(name)), name);
+    }
+    template <typename T> T *formChild(const char *name) const
+    {
+        for (T *candidate : form()->findChildren<T *>(QLatin1String(name))) {
+            QWidget *top = candidate;
+            while (top->parentWidget() != form())
+                top = top->parentWidget();
+            if (std::find(std::begin(kBoxes), std::end(kBoxes), top->objectName()) ==
+                std::end(kBoxes))
+                return candidate;
+        }
+        return must<T>(nullptr, name);
+    }
+    IdentityForm identity(QWidget *panel) const
+    {
+        // The about box has no CANCEL or UPDATE.
+        return {in<QLabel>(panel, "expected"), in<QLabel>(panel, "found"),
+                panel->findChild<QAbstractButton *>(QStringLiteral("cancel")),
+                panel->findChild<QAbstractButton *>(QStringLiteral("update"))};
+    }
+    QAction *action(const char *name) const
+    {
+        return must(w.findChild<QAction *>(QLatin1String(name)), name);
+    }
+    template <typename T> T *owned() const { return must(w.findChild<T *>(), "owned object"); }
+    template <typename T> static T *must(T *found, const char *name)
+    {
+        if (!found)
+            qFatal("the window has no %s", name);
+        return found;
+    }
+
     MainWindow &w;
 };
+
+using namespace sysex;
 
 namespace {
 
@@ -154,7 +261,7 @@ struct Editor
 
     void start()
     {
-        window = std::make_unique<MainWindow>(services, TimerService::system());
+        window = std::make_unique<MainWindow>(services, EngineServices::singleThreaded(clock));
         probe = std::make_unique<MainWindowProbe>(*window);
         window->show();
         settle();
@@ -162,6 +269,8 @@ struct Editor
     void settle(int rounds = 3)
     {
         for (int i = 0; i < rounds; ++i) {
+            // One tick of the device's command queue per round.
+            clock.advance(100);
             services.waitForDeliveries();
             QCoreApplication::processEvents();
             QTest::qWait(5);
@@ -171,6 +280,7 @@ struct Editor
     bool isOnTop(QWidget *box) const { return isBoxOnTop(window->centralWidget(), box); }
 
     Bundle bundle;
+    ManualTimerService clock;
     InProcessMidiServices services;
     SimulatedDevice device{services};
     std::unique_ptr<MainWindow> window;

@@ -1,12 +1,15 @@
+#include "core/EngineServices.h"
+#include "core/TimerService.h"
 #include "device/MidiDeviceManager.h"
 #include "device/sysex/SysExCommands.h"
-#include "core/TimerService.h"
 
 #include "RealThreadTestMain.h"
 #include "SimulatedDevice.h"
 
 #include <QSignalSpy>
 #include <QTest>
+
+using namespace sysex;
 
 namespace {
 
@@ -19,7 +22,7 @@ struct Queue
 {
     InProcessMidiServices services;
     ManualTimerService time;
-    MidiDeviceManager manager{services, time};
+    MidiDeviceManager manager{services, EngineServices::singleThreaded(time)};
     SimulatedDevice device{services};
 
     explicit Queue(bool plugged = true)

@@ -1,7 +1,8 @@
+#include "core/EngineServices.h"
+#include "core/TimerService.h"
 #include "device/MidiDeviceManager.h"
 #include "device/MidiParse.h"
 #include "device/SysExComposer.h"
-#include "core/TimerService.h"
 
 #include "RealThreadTestMain.h"
 #include "SimulatedDevice.h"
@@ -26,7 +27,7 @@ struct Link
 {
     InProcessMidiServices services;
     ManualTimerService time; // the command queue stays quiet unless a test advances it
-    MidiDeviceManager manager{services, time};
+    MidiDeviceManager manager{services, EngineServices::singleThreaded(time)};
     SimulatedDevice device{services};
     QList<DeviceMenuMap> destinationMenus;
     QList<DeviceMenuMap> sourceMenus;

@@ -29,7 +29,7 @@ private slots:
         InProcessMidiServices services;
         ManualTimerService time;
         EngineServices engine{&time, &WorkerHosting::inlineHosting()};
-        MidiDeviceManager manager{services, time};
+        MidiDeviceManager manager{services, engine};
         SimulatedDevice device{services};
         MidiParse parser;
         SensorRouter router;
@@ -37,7 +37,7 @@ private slots:
         QList<int> presses;
         QList<int> releases;
         for (int i = 0; i < DataCooker::keyCount; ++i) {
-            keys[i] = std::make_unique<DataCooker>(i, nullptr, engine);
+            keys[i] = std::make_unique<DataCooker>(i, engine);
             router.addKeyCooker(keys[i].get());
             connect(keys[i].get(), &DataCooker::signalThisKeyPressed, &router,
                     [&](int key) { presses.append(key); });

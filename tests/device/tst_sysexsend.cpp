@@ -1,7 +1,8 @@
+#include "core/EngineServices.h"
+#include "core/TimerService.h"
 #include "device/MidiDeviceManager.h"
 #include "device/SysExComposer.h"
 #include "device/sysex/SysExCommands.h"
-#include "core/TimerService.h"
 
 #include "RealThreadTestMain.h"
 #include "SimulatedDevice.h"
@@ -9,6 +10,8 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
+
+using namespace sysex;
 
 namespace {
 
@@ -30,7 +33,7 @@ struct Sender
 {
     InProcessMidiServices services;
     ManualTimerService time;
-    MidiDeviceManager manager{services, time};
+    MidiDeviceManager manager{services, EngineServices::singleThreaded(time)};
     SimulatedDevice device{services};
 
     Sender()

@@ -3,7 +3,7 @@
 
 #include "ChainRig.h"
 
-#include "../hosted/LogCapture.h"
+#include "LogCapture.h"
 #include "hosted/DataCooker.h"
 
 #include <QSignalSpy>
@@ -374,7 +374,7 @@ void TestModlineChain::rowsFeedingEachOtherStop()
     // real cooker, which offers each row's output to the others.
     ManualTimerService time;
     const EngineServices services{&time, &WorkerHosting::inlineHosting()};
-    DataCooker cooker(2, nullptr, services);
+    DataCooker cooker(2, services);
     ChainRig first(0);
     ChainRig second(1);
     for (ModlineChain *row : {&first.chain, &second.chain}) {

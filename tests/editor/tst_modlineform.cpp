@@ -4,6 +4,8 @@
 #include "editor/ModlineForm.h"
 #include "editor/StyleSheets.h"
 
+#include "LogCapture.h"
+
 #include <QFrame>
 #include <QImage>
 #include <QRegularExpression>
@@ -29,27 +31,6 @@ QStringList childNames(const QWidget *parent)
     }
     return names;
 }
-
-// Collects the warnings Qt prints while it lives.
-class WarningCapture
-{
-public:
-    WarningCapture()
-    {
-        s_lines.clear();
-        m_previous = qInstallMessageHandler(
-            [](QtMsgType type, const QMessageLogContext &, const QString &message) {
-                if (type != QtDebugMsg && type != QtInfoMsg)
-                    s_lines << message;
-            });
-    }
-    ~WarningCapture() { qInstallMessageHandler(m_previous); }
-    QStringList lines() const { return s_lines; }
-
-private:
-    static inline QStringList s_lines;
-    QtMessageHandler m_previous;
-};
 
 // Every sheet the form and the style sheet loader set.
 QStringList allSheets()
@@ -336,7 +317,7 @@ void TestModlineForm::styleSheetLoaderReadsEverySheet()
 
 void TestModlineForm::sheetsParseWithoutWarnings()
 {
-    WarningCapture warnings;
+    LogCapture warnings;
     QWidget window;
     window.resize(1200, 200);
     auto *row = new QWidget(&window);
@@ -369,7 +350,7 @@ void TestModlineForm::sheetsParseWithoutWarnings()
         shown.deviceViewLabels->setCurrentIndex(i);
         window.grab();
     }
-    QCOMPARE(warnings.lines().join(QLatin1Char('\n')), QString());
+    QCOMPARE(warnings.qtWarnings().join(QLatin1Char('\n')), QString());
 }
 
 void TestModlineForm::everyImageTheSheetsNameExists()

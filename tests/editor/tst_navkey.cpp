@@ -334,8 +334,8 @@ void TestNavKey::programCounterStepsShowsAndReachesTheKeys()
     NavKey &nav = rig.nav;
     // Two keys' cookers, wired to the nav cooker as the main window does:
     // one listens to "Nav Y", the other offers "Nav Yx10 & Key".
-    DataCooker keyA(0, nullptr, rig.services);
-    DataCooker keyC(2, nullptr, rig.services);
+    DataCooker keyA(0, rig.services);
+    DataCooker keyC(2, rig.services);
     QList<int> navY;
     QList<int> navDecadeAndKey;
     for (DataCooker *key : {&keyA, &keyC}) {

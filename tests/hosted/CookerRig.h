@@ -82,11 +82,11 @@ struct CookerRig
     CookerRig()
     {
         for (int i = 0; i < DataCooker::keyCount; ++i) {
-            keys[i] = std::make_unique<DataCooker>(i, nullptr, services);
+            keys[i] = std::make_unique<DataCooker>(i, services);
             relay.addCooker(keys[i].get());
             router.addKeyCooker(keys[i].get());
         }
-        nav = std::make_unique<NavDataCooker>(nullptr, services);
+        nav = std::make_unique<NavDataCooker>(services);
         router.setNavCooker(nav.get());
         for (int i = 0; i < DataCooker::keyCount; ++i) {
             DataCooker *key = keys[i].get();
@@ -149,7 +149,7 @@ struct SingleCooker
     SourceRecorder<DataCooker> recorder{&cooker};
 
     explicit SingleCooker(int keyIndex = 0)
-        : cooker(keyIndex, nullptr, services)
+        : cooker(keyIndex, services)
     {}
 
     void sendKey(int s0, int s1, int s2, int s3)

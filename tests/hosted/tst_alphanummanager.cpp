@@ -1,5 +1,6 @@
-#include "hosted/AlphaNumManager.h"
+#include "core/EngineServices.h"
 #include "core/TimerService.h"
+#include "hosted/AlphaNumManager.h"
 
 #include <QTest>
 
@@ -40,7 +41,7 @@ std::unique_ptr<AlphaNumManager> keyManager(TimerService &timers,
                                             const QString &name = "LOOP",
                                             const QString &prefix = "VL")
 {
-    auto manager = std::make_unique<AlphaNumManager>(nullptr, timers);
+    auto manager = std::make_unique<AlphaNumManager>(EngineServices::singleThreaded(timers));
     manager->setDisplayKeyIndex(keyIndex);
     manager->setDisplayMode(mode);
     manager->setKeyName(name);
@@ -59,7 +60,8 @@ class AlphaNumManagerTest : public QObject
 private slots:
     void textsArePaddedToFourPackets()
     {
-        AlphaNumManager manager;
+        ManualTimerService timers;
+        AlphaNumManager manager(EngineServices::singleThreaded(timers));
         Display display(manager);
         manager.slotFormatAndOutputString("AB");
         QCOMPARE(manager.displayPackets().size(), 4);
@@ -91,7 +93,8 @@ private slots:
     {
         QFETCH(QString, text);
         QFETCH(QString, expected);
-        AlphaNumManager manager;
+        ManualTimerService timers;
+        AlphaNumManager manager(EngineServices::singleThreaded(timers));
         Display display(manager);
         manager.slotFormatAndOutputString(text);
         QCOMPARE(display.texts, QStringList{expected});

@@ -2,6 +2,8 @@
 // (a timer touched from the wrong thread, an object deleted on the wrong
 // thread) aborts the run.
 
+#include "core/EngineServices.h"
+#include "core/TimerService.h"
 #include "hosted/DataCooker.h"
 #include "hosted/Latcher.h"
 #include "hosted/Trigger.h"
@@ -17,10 +19,14 @@ class CookerThreadsTest : public QObject
 {
     Q_OBJECT
 
+    // Precise Qt timers and one thread per worker, as the product runs them.
+    QtTimerService m_clock;
+    const EngineServices m_threads{&m_clock, &WorkerHosting::threads()};
+
 private slots:
     void triggerKindsAnswerFromTheirOwnThreads()
     {
-        Trigger trigger;
+        Trigger trigger(m_threads);
         QSignalSpy fast(&trigger, &Trigger::signalFastTriggerReturn);
         QSignalSpy dbl(&trigger, &Trigger::signalDblTriggerReturn);
         trigger.fastTrigger();
@@ -35,7 +41,7 @@ private slots:
 
     void abortedLongSendsNoPulse()
     {
-        Trigger trigger;
+        Trigger trigger(m_threads);
         QSignalSpy longs(&trigger, &Trigger::signalLongTriggerReturn);
         trigger.longTrigger();
         QTest::qWait(50);
@@ -45,7 +51,7 @@ private slots:
 
     void latchReturnsAfterItsDelay()
     {
-        Latcher latch;
+        Latcher latch(m_threads);
         QSignalSpy returned(&latch, &Latcher::signalReturnValue);
         latch.setLatchEnabled(true);
         QElapsedTimer clock;
@@ -59,7 +65,7 @@ private slots:
 
     void cookerPulsesThroughItsThreads()
     {
-        DataCooker cooker(0);
+        DataCooker cooker(0, m_threads);
         cooker.slotSetSource("Fast Trig", 0);
         QList<int> pulses;
         connect(&cooker, &DataCooker::signalTransformSource, &cooker,
@@ -75,7 +81,7 @@ private slots:
     {
         std::array<std::unique_ptr<DataCooker>, 10> cookers;
         for (int i = 0; i < 10; ++i) {
-            cookers[i] = std::make_unique<DataCooker>(i);
+            cookers[i] = std::make_unique<DataCooker>(i, m_threads);
             cookers[i]->slotSetSource("Long Trig", 0);
             cookers[i]->slotSetSource("Pressure Latch", 1);
             cookers[i]->slotSetSource("Y Latch", 2);

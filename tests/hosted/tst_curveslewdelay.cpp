@@ -1,7 +1,8 @@
+#include "core/EngineServices.h"
+#include "core/TimerService.h"
 #include "hosted/Delay.h"
 #include "hosted/Slewer.h"
 #include "hosted/Tables.h"
-#include "core/TimerService.h"
 
 #include "LogCapture.h"
 
@@ -121,7 +122,7 @@ private slots:
         QFETCH(int, target);
         QFETCH(double, time);
         ManualTimerService timers;
-        Slewer slewer(nullptr, timers);
+        Slewer slewer(EngineServices::singleThreaded(timers));
         if (from != 0) {
             slewer.slotSlew(from, 1);
             timers.advance(5);
@@ -150,7 +151,7 @@ private slots:
     void firstSlewEmitsZeroThenEveryInteger()
     {
         ManualTimerService timers;
-        Slewer slewer(nullptr, timers);
+        Slewer slewer(EngineServices::singleThreaded(timers));
         QList<int> outputs;
         connect(&slewer, &Slewer::signalOutput, [&](int v) { outputs.append(v); });
         slewer.slotSlew(100, 200);
@@ -167,7 +168,7 @@ private slots:
     void repeatedTargetKeepsTheRunningSlew()
     {
         ManualTimerService timers;
-        Slewer slewer(nullptr, timers);
+        Slewer slewer(EngineServices::singleThreaded(timers));
         slewer.slotSlew(100, 100);
         timers.advance(10);
         const double value = slewer.slewValue();
@@ -180,7 +181,7 @@ private slots:
     void newTargetRedirectsFromThePresentValue()
     {
         ManualTimerService timers;
-        Slewer slewer(nullptr, timers);
+        Slewer slewer(EngineServices::singleThreaded(timers));
         slewer.slotSlew(100, 100);
         timers.advance(50);
         QCOMPARE(slewer.slewValue(), 50.0);
@@ -196,7 +197,7 @@ private slots:
     void targetWithinThePresentIntegerStopsWithoutMoving()
     {
         ManualTimerService timers;
-        Slewer slewer(nullptr, timers);
+        Slewer slewer(EngineServices::singleThreaded(timers));
         slewer.slotSlew(10, 4); // steps of 2.5 leave the value at 10
         timers.advance(20);
         slewer.slotSlew(10.5, 100);
@@ -208,7 +209,7 @@ private slots:
     void nonPositiveTimeJumpsInOneTick()
     {
         ManualTimerService timers;
-        Slewer slewer(nullptr, timers);
+        Slewer slewer(EngineServices::singleThreaded(timers));
         LogCapture lines;
         slewer.slotSlew(64, 0);
         timers.advance(1);
@@ -219,7 +220,7 @@ private slots:
     void targetThatIsNoIntIsIgnored()
     {
         ManualTimerService timers;
-        Slewer slewer(nullptr, timers);
+        Slewer slewer(EngineServices::singleThreaded(timers));
         QList<int> outputs;
         connect(&slewer, &Slewer::signalOutput, [&](int v) { outputs.append(v); });
         LogCapture lines;
@@ -238,7 +239,7 @@ private slots:
     void delayReleasesInOrderEachAfterItsTime()
     {
         ManualTimerService timers;
-        Delay delay(nullptr, timers);
+        Delay delay(EngineServices::singleThreaded(timers));
         delay.setDelayMs(100);
         QList<QPair<int, qint64>> released;
         connect(&delay, &Delay::signalDelayedOutput, [&](int v) {
@@ -260,7 +261,7 @@ private slots:
     void changedDelayKeepsOldestFirst()
     {
         ManualTimerService timers;
-        Delay delay(nullptr, timers);
+        Delay delay(EngineServices::singleThreaded(timers));
         QList<QPair<int, qint64>> released;
         connect(&delay, &Delay::signalDelayedOutput, [&](int v) {
             released.append({v, timers.elapsedMs()});

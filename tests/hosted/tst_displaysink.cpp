@@ -1,6 +1,7 @@
+#include "core/EngineServices.h"
+#include "core/TimerService.h"
 #include "hosted/DisplaySink.h"
 #include "hosted/LEDManager.h"
-#include "core/TimerService.h"
 
 #include <QTest>
 
@@ -58,7 +59,7 @@ private slots:
     void ledListsLeaveOnePacketPerMillisecond()
     {
         ManualTimerService timers;
-        DisplaySink sink(nullptr, timers);
+        DisplaySink sink(EngineServices::singleThreaded(timers));
         Device device(sink, timers);
         timers.advance(5);
         QVERIFY(device.packets.isEmpty()); // nothing queued, nothing sent
@@ -74,7 +75,7 @@ private slots:
     void repeatedLedListIsDroppedUntilAnotherCame()
     {
         ManualTimerService timers;
-        DisplaySink sink(nullptr, timers);
+        DisplaySink sink(EngineServices::singleThreaded(timers));
         Device device(sink, timers);
         const auto on = LEDManager::ledUpdate(1, 0, 1);
         const auto off = LEDManager::ledUpdate(1, 0, 0);
@@ -93,7 +94,7 @@ private slots:
     void recalledSixPacketListIsSentWhole()
     {
         ManualTimerService timers;
-        DisplaySink sink(nullptr, timers);
+        DisplaySink sink(EngineServices::singleThreaded(timers));
         Device device(sink, timers);
         const auto red = LEDManager::ledUpdate(2, 1, 0);
         const auto allOff = LEDManager::ledUpdate(2, 0, 0) + red;
@@ -107,7 +108,7 @@ private slots:
     void emptyLedList()
     {
         ManualTimerService timers;
-        DisplaySink sink(nullptr, timers);
+        DisplaySink sink(EngineServices::singleThreaded(timers));
         Device device(sink, timers);
         sink.slotAddLEDPacket(kAnyPort, {});
         QVERIFY(sink.lastLedList().isEmpty());
@@ -119,7 +120,7 @@ private slots:
     void unsentLedUpdateIsReplacedByANewerOneForTheSameLed()
     {
         ManualTimerService timers;
-        DisplaySink sink(nullptr, timers);
+        DisplaySink sink(EngineServices::singleThreaded(timers));
         Device device(sink, timers);
         // A burst far faster than the drain: the queue keeps one update per LED.
         for (int i = 0; i < 1000; ++i) {
@@ -135,7 +136,7 @@ private slots:
     void updateUnderWayIsNotRewritten()
     {
         ManualTimerService timers;
-        DisplaySink sink(nullptr, timers);
+        DisplaySink sink(EngineServices::singleThreaded(timers));
         Device device(sink, timers);
         sink.slotAddLEDPacket(kAnyPort, LEDManager::ledUpdate(0, 0, 1));
         timers.advance(1); // its key packet is out
@@ -149,7 +150,7 @@ private slots:
     void onlyTheNewestDisplayUpdateOfAPollPeriodIsSent()
     {
         ManualTimerService timers;
-        DisplaySink sink(nullptr, timers);
+        DisplaySink sink(EngineServices::singleThreaded(timers));
         Device device(sink, timers);
         timers.advance(150); // the start-up poll found nothing and stopped
         QVERIFY(!sink.isPolling());
@@ -173,7 +174,7 @@ private slots:
     void displayUpdatesAreLimitedToOnePer100ms()
     {
         ManualTimerService timers;
-        DisplaySink sink(nullptr, timers);
+        DisplaySink sink(EngineServices::singleThreaded(timers));
         Device device(sink, timers);
         const char *texts[] = {"AAAA", "BBBB", "CCCC", "DDDD", "EEEE", "FFFF"};
         for (int ms = 0; ms < 300; ++ms) {
@@ -187,7 +188,7 @@ private slots:
     void displayRepeatOfTheLastAcceptedIsDroppedEvenIfNeverSent()
     {
         ManualTimerService timers;
-        DisplaySink sink(nullptr, timers);
+        DisplaySink sink(EngineServices::singleThreaded(timers));
         Device device(sink, timers);
         sink.slotAddAlphaPacket(kAnyPort, displayList("A   "));
         timers.advance(200);
@@ -203,7 +204,7 @@ private slots:
     void firstUpdatesAfterStartAndAfterReconnectAreSent()
     {
         ManualTimerService timers;
-        DisplaySink sink(nullptr, timers);
+        DisplaySink sink(EngineServices::singleThreaded(timers));
         Device device(sink, timers);
         const auto led = LEDManager::ledUpdate(0, 0, 0);
         sink.slotAddLEDPacket(kAnyPort, led);

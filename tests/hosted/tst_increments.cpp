@@ -178,7 +178,7 @@ private slots:
     void latcherReturnsInOrderAfter100Ms()
     {
         ManualTimerService time;
-        Latcher latch(nullptr, {&time, &WorkerHosting::inlineHosting()});
+        Latcher latch(EngineServices::singleThreaded(time));
         QList<QPair<int, qint64>> returned;
         connect(&latch, &Latcher::signalReturnValue, &latch, [&](int val, int) {
             returned.append({val, time.elapsedMs()});

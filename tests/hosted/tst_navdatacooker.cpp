@@ -8,7 +8,7 @@ namespace {
 struct Nav
 {
     ManualTimerService time;
-    NavDataCooker cooker{nullptr, {&time, &WorkerHosting::inlineHosting()}};
+    NavDataCooker cooker{EngineServices::singleThreaded(time)};
     SourceRecorder<NavDataCooker> recorder{&cooker};
 
     explicit Nav(const QString &mode = "modline") { cooker.setModlineMode(mode); }

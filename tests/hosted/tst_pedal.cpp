@@ -32,12 +32,12 @@ class PedalTest : public QObject
 private slots:
     void deadBandAroundTheWindowAverage()
     {
-        Pedal fresh(nullptr, 0);
+        Pedal fresh(0);
         QCOMPARE(fresh.slotWindowInput(2), -1);
-        Pedal other(nullptr, 0);
+        Pedal other(0);
         QVERIFY(other.slotWindowInput(3) >= 0);
 
-        Pedal pedal(nullptr, 0);
+        Pedal pedal(0);
         for (int i = 0; i < 3; ++i)
             pedal.slotWindowInput(10);
         QCOMPARE(pedal.windowAverage(), 10);
@@ -70,18 +70,18 @@ private slots:
     {
         QFETCH(int, reading);
         QFETCH(int, value);
-        Pedal beforeAnyTable(nullptr, 0);
+        Pedal beforeAnyTable(0);
         QSignalSpy live(&beforeAnyTable, &Pedal::signalLivePedalVal);
         QCOMPARE(beforeAnyTable.slotTableInput(reading), value);
         QCOMPARE(live.first().first().toInt(), value);
-        Pedal linear(nullptr, 0);
+        Pedal linear(0);
         linear.slotResetCalibrate();
         QCOMPARE(linear.slotTableInput(reading), value);
     }
 
     void scalingBetweenTheTablesBounds()
     {
-        Pedal pedal(nullptr, 4);
+        Pedal pedal(4);
         pedal.slotInitPedalTable(bytes({110, 10, 50}));
         QCOMPARE(pedal.tableMin(), 10);
         QCOMPARE(pedal.tableMax(), 110);
@@ -92,7 +92,7 @@ private slots:
 
     void tableFromTheFileIsSortedWithDuplicates()
     {
-        Pedal pedal(nullptr, 2);
+        Pedal pedal(2);
         pedal.slotInitPedalTable(bytes({50, 20, 20, 90}));
         QCOMPARE(pedal.pedalTable(), (QList<quint8>{20, 20, 50, 90}));
         QCOMPARE(pedal.tableMin(), 20);
@@ -123,7 +123,7 @@ private slots:
     {
         QFETCH(QByteArray, table);
         LogCapture log;
-        Pedal pedal(nullptr, 0);
+        Pedal pedal(0);
         pedal.slotInitPedalTable(table);
         QCOMPARE(pedal.tableMin(), 0);
         QCOMPARE(pedal.tableMax(), 127);
@@ -133,7 +133,7 @@ private slots:
 
     void captureCollectsDistinctSaturatedReadings()
     {
-        Pedal pedal(nullptr, 0);
+        Pedal pedal(0);
         QSignalSpy live(&pedal, &Pedal::signalLivePedalVal);
         QSignalSpy written(&pedal, &Pedal::signalWriteTableToDisk);
         pedal.slotStartCalibrate();
@@ -155,8 +155,8 @@ private slots:
 
     void stopWithTooFewValues()
     {
-        Pedal first(nullptr, 0);
-        Pedal fifth(nullptr, 4);
+        Pedal first(0);
+        Pedal fifth(4);
         QSignalSpy firstWrites(&first, &Pedal::signalWriteTableToDisk);
         QSignalSpy firstResets(&first, &Pedal::signalResetOnZeroInput);
         QSignalSpy fifthWrites(&fifth, &Pedal::signalWriteTableToDisk);
@@ -179,7 +179,7 @@ private slots:
 
     void resetKeepsARunningCapture()
     {
-        Pedal pedal(nullptr, 0);
+        Pedal pedal(0);
         QSignalSpy written(&pedal, &Pedal::signalWriteTableToDisk);
         pedal.slotStartCalibrate();
         pedal.slotResetCalibrate();
@@ -193,13 +193,13 @@ private slots:
 
     void onlyTheFirstKeysTrackerAsksForWrites()
     {
-        Pedal other(nullptr, 1);
+        Pedal other(1);
         QSignalSpy written(&other, &Pedal::signalWriteTableToDisk);
         other.slotResetCalibrate();
         other.slotWritePedalTableFile();
         QCOMPARE(written.count(), 0);
 
-        Pedal first(nullptr, 0);
+        Pedal first(0);
         QSignalSpy firstWritten(&first, &Pedal::signalWriteTableToDisk);
         first.slotWritePedalTableFile(); // empty table: written as linear
         QCOMPARE(firstWritten.first().first().toByteArray().size(), 128);

@@ -172,7 +172,7 @@ private slots:
     {
         ManualTimerService time;
         RecordingHosting hosting;
-        Trigger trigger(nullptr, {&time, &hosting});
+        Trigger trigger({&time, &hosting});
         QSignalSpy longs(&trigger, &Trigger::signalLongTriggerReturn);
         QSignalSpy dbls(&trigger, &Trigger::signalDblTriggerReturn);
 
@@ -207,7 +207,7 @@ private slots:
     {
         ManualTimerService time;
         LogCapture log;
-        Trigger trigger(nullptr, {&time, &WorkerHosting::inlineHosting()});
+        Trigger trigger(EngineServices::singleThreaded(time));
         QSignalSpy offs(&trigger, &Trigger::signalOffTriggerReturn);
         trigger.offTrigger();
         time.advance(0);

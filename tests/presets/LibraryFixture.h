@@ -11,6 +11,8 @@
 #include "presets/PresetValues.h"
 #include "core/ResourcePaths.h"
 
+#include "LogCapture.h"
+
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -170,38 +172,4 @@ public:
         asked << caption << startDir << filter;
         return answer;
     }
-};
-
-// Collects the debug output of a test.
-class MessageLog
-{
-public:
-    MessageLog()
-    {
-        current = this;
-        previous = qInstallMessageHandler(&MessageLog::handle);
-    }
-    ~MessageLog()
-    {
-        qInstallMessageHandler(previous);
-        current = nullptr;
-    }
-    int count(const QString &start) const
-    {
-        int n = 0;
-        for (const QString &line : lines)
-            n += line.startsWith(start) ? 1 : 0;
-        return n;
-    }
-
-    QStringList lines;
-
-private:
-    static void handle(QtMsgType, const QMessageLogContext &, const QString &message)
-    {
-        if (current)
-            current->lines.append(message);
-    }
-    static inline MessageLog *current = nullptr;
-    QtMessageHandler previous = nullptr;
 };

@@ -278,13 +278,13 @@ private slots:
         clipboard.slotCopyKey();
         clipboard.slotCopyPreset();
         const QVariantMap clip = clipboard.getPresetClipboard();
-        MessageLog log;
+        LogCapture log;
 
         // No current preset: nothing is made up under its number.
         f.library.currentPreset = 5;
         clipboard.slotPastePreset();
         clipboard.slotPasteKey();
-        QCOMPARE(log.count(QStringLiteral("WARNING: ")), 2);
+        QCOMPARE(log.countStartingWith(QStringLiteral("WARNING: ")), 2);
         QCOMPARE(f.library.workingLibrary.size(), 2);
 
         // An unknown mode text fits nothing.
@@ -292,7 +292,7 @@ private slots:
         clipboard.slotSetMode(QStringLiteral("Standalone"));
         clipboard.slotPastePreset();
         clipboard.slotPasteNewPreset();
-        QCOMPARE(log.count(QStringLiteral("WARNING: ")), 4);
+        QCOMPARE(log.countStartingWith(QStringLiteral("WARNING: ")), 4);
         QCOMPARE(clipboard.getPresetClipboard(), clip);
         QCOMPARE(f.library.workingLibrary.size(), 2);
         QCOMPARE(f.file().size(), 2);
@@ -305,9 +305,9 @@ private slots:
         clipboard.slotSetMode(standalone);
         clipboard.slotCopyPreset();
         QSignalSpy added(&clipboard, &CopyPasteHandler::signalAddRemovePreset);
-        MessageLog log;
+        LogCapture log;
         clipboard.slotPasteNewPreset();
-        QCOMPARE(log.count(QStringLiteral("WARNING: ")), 1);
+        QCOMPARE(log.countStartingWith(QStringLiteral("WARNING: ")), 1);
         QCOMPARE(added.count(), 0);
         QCOMPARE(f.library.workingLibrary.size(), PresetInterface::maxPresets);
     }
@@ -316,9 +316,9 @@ private slots:
     {
         LibraryFixture f(standalone);
         CopyPasteHandler clipboard(&f.library);
-        MessageLog log;
+        LogCapture log;
         clipboard.slotSetCurrentKey(9);
-        QCOMPARE(log.lines,
+        QCOMPARE(log.lines(),
                  QStringList{QStringLiteral("from copy paste handler - current key number is: 9")});
     }
 };

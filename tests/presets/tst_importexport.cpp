@@ -72,11 +72,11 @@ private slots:
         FakeChooser chooser;
         chooser.answer = filePath(fileName);
         f.library.setFileChooser(&chooser);
-        MessageLog log;
+        LogCapture log;
         f.library.slotExportPreset();
         QCOMPARE(chooser.asked,
                  (QStringList{QStringLiteral("Save Preset"), QStringLiteral("./P1"), filter}));
-        QCOMPARE(log.count(QStringLiteral("filename: ") + presetName), 1);
+        QCOMPARE(log.countStartingWith(QStringLiteral("filename: ") + presetName), 1);
 
         QVariantMap expected = workingBefore;
         expected[QStringLiteral("preset_name")] = presetName;
@@ -93,9 +93,9 @@ private slots:
         FakeChooser chooser;
         chooser.answer = filePath(QStringLiteral("none.trevaskopreset"));
         f.library.setFileChooser(&chooser);
-        MessageLog log;
+        LogCapture log;
         f.library.slotExportPreset();
-        QCOMPARE(log.count(QStringLiteral("WARNING: ")), 1);
+        QCOMPARE(log.countStartingWith(QStringLiteral("WARNING: ")), 1);
         QVERIFY(chooser.asked.isEmpty());
         QVERIFY(!QFile::exists(chooser.answer));
     }
@@ -114,10 +114,10 @@ private slots:
         preset[QStringLiteral("key3_modline2_gain")] = 0.5;
         LibraryFixture f(mode, libraryOf({preset}));
         exportAs(f, QStringLiteral("Theirs.trevaskopreset"));
-        MessageLog log;
+        LogCapture log;
         QSignalSpy shown(&f.library, &PresetInterface::signalPresetMenu);
         importFrom(f, filePath(QStringLiteral("Theirs.trevaskopreset")));
-        QCOMPARE(log.count(QStringLiteral("From slotImportPreset")), 0);
+        QCOMPARE(log.countStartingWith(QStringLiteral("From slotImportPreset")), 0);
         QCOMPARE(shown.count(), 1);
         QCOMPARE(shown.at(0).at(0).toInt(), 1);
         QCOMPARE(f.library.currentPreset, 1);
@@ -150,10 +150,12 @@ private slots:
 
         f.switchMode(hosted);
         QVERIFY(f.library.workingLibrary.isEmpty());
-        MessageLog log;
+        LogCapture log;
         importFrom(f, filePath(QStringLiteral("S.trevaskopreset")));
-        QCOMPARE(log.count(QStringLiteral("From slotImportPreset - This was MISSING:")), 231);
-        QCOMPARE(log.count(QStringLiteral("From slotImportPreset - This was EXTRA:")), 0);
+        QCOMPARE(log.countStartingWith(QStringLiteral("From slotImportPreset - This was MISSING:")),
+                 231);
+        QCOMPARE(log.countStartingWith(QStringLiteral("From slotImportPreset - This was EXTRA:")),
+                 0);
         QVariantMap inHosted = f.working(0);
         QCOMPARE(inHosted.size(), 1641);
         QCOMPARE(countDevices(inHosted, share), 60);
@@ -163,10 +165,12 @@ private slots:
 
         exportAs(f, QStringLiteral("H.trevaskopreset"));
         f.switchMode(standalone);
-        log.lines.clear();
+        log.clear();
         importFrom(f, filePath(QStringLiteral("H.trevaskopreset")));
-        QCOMPARE(log.count(QStringLiteral("From slotImportPreset - This was EXTRA:")), 231);
-        QCOMPARE(log.count(QStringLiteral("From slotImportPreset - This was MISSING:")), 0);
+        QCOMPARE(log.countStartingWith(QStringLiteral("From slotImportPreset - This was EXTRA:")),
+                 231);
+        QCOMPARE(log.countStartingWith(QStringLiteral("From slotImportPreset - This was MISSING:")),
+                 0);
         const QVariantMap back = f.working(1);
         QCOMPARE(back.size(), 1410);
         QCOMPARE(countDevices(back, port1), 60);
@@ -180,10 +184,12 @@ private slots:
         LibraryFixture::writeText(
             path, R"({"preset_name": "X", "key1_modline1_device": "TRCOM Port 1", "junk": 1})");
         LibraryFixture f(hosted);
-        MessageLog log;
+        LogCapture log;
         importFrom(f, path);
-        QCOMPARE(log.count(QStringLiteral("From slotImportPreset - This was MISSING:")), 1641 - 2);
-        QCOMPARE(log.count(QStringLiteral("From slotImportPreset - This was EXTRA:")), 1);
+        QCOMPARE(log.countStartingWith(QStringLiteral("From slotImportPreset - This was MISSING:")),
+                 1641 - 2);
+        QCOMPARE(log.countStartingWith(QStringLiteral("From slotImportPreset - This was EXTRA:")),
+                 1);
         QVariantMap expected = factoryPreset(hosted, QStringLiteral("X"));
         for (auto it = expected.begin(); it != expected.end(); ++it) {
             if (it.value() == port1)
@@ -244,9 +250,9 @@ private slots:
         LibraryFixture f(mode, LibraryFixture::smallLibrary(presets));
         const QVariantMap fileBefore = f.file();
         QSignalSpy added(&f.library, &PresetInterface::signalAddRemovePreset);
-        MessageLog log;
+        LogCapture log;
         importFrom(f, path);
-        QCOMPARE(log.count(expected), 1);
+        QCOMPARE(log.countStartingWith(expected), 1);
         QCOMPARE(added.count(), 0);
         QCOMPARE(f.library.workingLibrary.size(), presets);
         QCOMPARE(f.file(), fileBefore);

@@ -166,11 +166,11 @@ private slots:
         f.library.currentPreset = current;
         QSignalSpy added(&f.library, &PresetInterface::signalAddRemovePreset);
         QSignalSpy recalled(&f.library, &PresetInterface::signalRecallPreset);
-        MessageLog log;
+        LogCapture log;
         f.library.slotSavePreset();
         f.library.slotRevertPreset();
         f.library.slotSavePresetAs(QStringLiteral("New"));
-        QCOMPARE(log.count(QStringLiteral("WARNING: ")), 3);
+        QCOMPARE(log.countStartingWith(QStringLiteral("WARNING: ")), 3);
         QCOMPARE(f.library.workingLibrary.size(), 2);
         QCOMPARE(f.library.savedLibrary.size(), 2);
         QCOMPARE(f.file(), fileBefore);
@@ -181,9 +181,9 @@ private slots:
     void saveAsOnAnEmptyLibraryIsRefused()
     {
         LibraryFixture f(QStringLiteral("standalone"));
-        MessageLog log;
+        LogCapture log;
         f.library.slotSavePresetAs(QStringLiteral("New"));
-        QCOMPARE(log.count(QStringLiteral("WARNING: ")), 1);
+        QCOMPARE(log.countStartingWith(QStringLiteral("WARNING: ")), 1);
         QVERIFY(f.library.workingLibrary.isEmpty());
         QVERIFY(f.library.savedLibrary.isEmpty());
     }
@@ -194,9 +194,9 @@ private slots:
                          LibraryFixture::smallLibrary(PresetInterface::maxPresets));
         f.select(999);
         QSignalSpy added(&f.library, &PresetInterface::signalAddRemovePreset);
-        MessageLog log;
+        LogCapture log;
         f.library.slotSavePresetAs(QStringLiteral("One too many"));
-        QCOMPARE(log.count(QStringLiteral("WARNING: ")), 1);
+        QCOMPARE(log.countStartingWith(QStringLiteral("WARNING: ")), 1);
         QCOMPARE(added.count(), 0);
         QCOMPARE(f.library.workingLibrary.size(), PresetInterface::maxPresets);
         QVERIFY(!f.library.workingLibrary.contains(QString()));

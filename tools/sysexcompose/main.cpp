@@ -9,7 +9,9 @@
 // tool adds one summary line per image.
 
 #include "device/SysExComposer.h"
+
 #include "core/JsonReader.h"
+#include "core/SystemNames.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -39,9 +41,9 @@ QVariantMap readMap(const QString &path, QTextStream &err, bool *ok)
 QList<QVariantMap> setlistPresets(const QVariantMap &library, const QVariantMap &setlist)
 {
     QList<QVariantMap> presets;
-    for (int slot = 0; slot < 16; ++slot) {
+    for (int slot = 0; slot < trevasko::kSetlistSlotCount; ++slot) {
         const QString name = setlist.value(QString::number(slot)).toString();
-        if (name.isEmpty() || name == QLatin1String("[EMPTY]"))
+        if (name.isEmpty() || name == trevasko::kEmptySetlistSlot)
             continue;
         QVariantMap found;
         for (auto it = library.cbegin(); it != library.cend(); ++it) {

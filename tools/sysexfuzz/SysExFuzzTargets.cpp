@@ -1,17 +1,20 @@
 #include "SysExFuzzTargets.h"
 
+#include "core/JsonReader.h"
+#include "core/SystemNames.h"
 #include "device/SysExComposer.h"
 #include "device/sysex/AttributeLanguage.h"
 #include "device/sysex/FirmwareIdentity.h"
 #include "device/sysex/ImageBuilder.h"
 #include "device/sysex/SysExCodec.h"
 #include "device/sysex/SysExConsole.h"
-#include "core/JsonReader.h"
 
 #include <QByteArray>
 #include <QVariant>
 
 #include <cstring>
+
+using namespace sysex;
 
 namespace {
 void discard(const char *, void *)
@@ -87,8 +90,8 @@ const char *const kWords[] = {
     "Nav_Y_Inc-Dec",
     "Pressure Live",
     "Toggle",
-    "TRCOM Port 1",
-    "Trevasko Expander",
+    trevasko::kDevicePort1Name.data(),
+    trevasko::kExpanderName.data(),
     "CC",
     "Note Set",
     "Flash True",
@@ -238,7 +241,8 @@ int fuzzComposerInput(const std::uint8_t *data, std::size_t size)
     // member "settings" (or the whole object) is the settings document.
     const QVariantMap map = value.toMap();
     QList<QVariantMap> setlist;
-    for (auto it = map.cbegin(); it != map.cend() && setlist.size() < 16; ++it) {
+    for (auto it = map.cbegin(); it != map.cend() && setlist.size() < trevasko::kSetlistSlotCount;
+         ++it) {
         if (it.value().typeId() == QMetaType::QVariantMap)
             setlist.append(it.value().toMap());
     }

@@ -11,6 +11,8 @@
 
 #include <vector>
 
+using namespace sysex;
+
 namespace {
 void discard(const char *, void *)
 {}

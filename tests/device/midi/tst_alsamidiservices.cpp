@@ -1,7 +1,8 @@
 #include "device/midi/AlsaEventCodec.h"
 #include "device/midi/AlsaMidiServices.h"
 #include "device/midi/MidiStreamParser.h"
-#include "device/midi/SysexSender.h"
+
+#include "LogCapture.h"
 
 #include <QMutex>
 #include <QMutexLocker>
@@ -20,12 +21,6 @@ MIDIPacket packetOf(const QByteArray &bytes)
 {
     return MIDIPacket::fromBytes(reinterpret_cast<const quint8 *>(bytes.constData()),
                                  int(bytes.size()));
-}
-
-QStringList debugLines;
-void recordDebug(QtMsgType, const QMessageLogContext &, const QString &message)
-{
-    debugLines.append(message);
 }
 
 } // namespace
@@ -120,27 +115,6 @@ private slots:
         QCOMPARE(bytesOf(packets[0]) + bytesOf(packets[1]) + bytesOf(packets[2]), message);
     }
 
-    void outgoingSysexChunks_data()
-    {
-        QTest::addColumn<int>("length");
-        QTest::addColumn<int>("chunk");
-        QTest::addColumn<QList<int>>("plan");
-        QTest::newRow("query") << 67 << 256 << QList<int>{67};
-        QTest::newRow("exactly one chunk") << 256 << 256 << QList<int>{256};
-        QTest::newRow("one byte over") << 257 << 256 << QList<int>{256, 1};
-        QTest::newRow("chunk limited to 256") << 600 << 1000 << QList<int>{256, 256, 88};
-        QTest::newRow("slowed firmware") << 100 << 32 << QList<int>{32, 32, 32, 4};
-        QTest::newRow("nothing") << 0 << 256 << QList<int>{};
-    }
-
-    void outgoingSysexChunks()
-    {
-        QFETCH(int, length);
-        QFETCH(int, chunk);
-        QFETCH(QList<int>, plan);
-        QCOMPARE(SysexSender::chunkPlan(length, chunk), plan);
-    }
-
     void deviceNamesArePresentedAsTheSystemExpects()
     {
         constexpr unsigned duplex = SND_SEQ_PORT_CAP_READ | SND_SEQ_PORT_CAP_SUBS_READ |
@@ -177,11 +151,15 @@ private slots:
 
     void withoutSequencerTheWorldIsEmpty()
     {
-        debugLines.clear();
-        const QtMessageHandler previous = qInstallMessageHandler(recordDebug);
-        auto first = std::make_unique<AlsaMidiServices>();
-        auto second = std::make_unique<AlsaMidiServices>();
-        qInstallMessageHandler(previous);
+        QStringList debugLines;
+        std::unique_ptr<AlsaMidiServices> first;
+        std::unique_ptr<AlsaMidiServices> second;
+        {
+            LogCapture log;
+            first = std::make_unique<AlsaMidiServices>();
+            second = std::make_unique<AlsaMidiServices>();
+            debugLines = log.lines();
+        }
         if (first->hasSequencer())
             QSKIP("a sequencer is present");
 

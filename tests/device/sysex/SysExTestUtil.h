@@ -15,6 +15,9 @@
 
 #include <initializer_list>
 
+// The protocol module's tests speak its names unqualified.
+using namespace sysex;
+
 class ConsoleCapture
 {
 public:

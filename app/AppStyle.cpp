@@ -1,4 +1,4 @@
-#include "app/StyleSheets.h"
+#include "app/AppStyle.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #pragma once
 
-// What the code under test prints, for the hosted tests that check their
-// debug lines. Safe to fill from worker threads.
+// What the code under test prints, for the tests that check their debug
+// lines; the lines are not printed. Safe to fill from worker threads.
 
 #include <QMutex>
 #include <QString>
@@ -41,6 +41,20 @@ public:
         QMutexLocker locker(&m_lock);
         return m_lines;
     }
+    void clear()
+    {
+        QMutexLocker locker(&m_lock);
+        m_lines.clear();
+        m_qtWarnings.clear();
+    }
+    // What was printed as a Qt warning or worse (qWarning, qCritical), as
+    // opposed to the system's own debug lines.
+    QStringList qtWarnings() const
+    {
+        QMutexLocker locker(&m_lock);
+        return m_qtWarnings;
+    }
+    // The system's own warnings: debug lines beginning "WARNING: ".
     QStringList warnings() const
     {
         QMutexLocker locker(&m_lock);
@@ -53,11 +67,13 @@ public:
     }
 
 private:
-    static void handler(QtMsgType, const QMessageLogContext &, const QString &message)
+    static void handler(QtMsgType type, const QMessageLogContext &, const QString &message)
     {
         if (s_current) {
             QMutexLocker locker(&s_current->m_lock);
             s_current->m_lines.append(message);
+            if (type != QtDebugMsg && type != QtInfoMsg)
+                s_current->m_qtWarnings.append(message);
         }
     }
 
@@ -65,4 +81,5 @@ private:
     QtMessageHandler m_previous = nullptr;
     mutable QMutex m_lock;
     QStringList m_lines;
+    QStringList m_qtWarnings;
 };

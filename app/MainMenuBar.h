@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QMenuBar>
+
+class QAction;
+
+// The window's menus: File (preset export and import), Edit (the preset and
+// key clipboard), Hardware (firmware update) and Help. It only holds the
+// items; the window connects them.
+class MainMenuBar : public QMenuBar
+{
+    Q_OBJECT
+public:
+    explicit MainMenuBar(QWidget *parent = nullptr);
+
+    QAction *exportPreset() const { return m_exportPreset; }
+    QAction *importPreset() const { return m_importPreset; }
+    QAction *copyPreset() const { return m_copyPreset; }
+    QAction *pastePreset() const { return m_pastePreset; }
+    QAction *pasteNewPreset() const { return m_pasteNewPreset; }
+    QAction *copyKey() const { return m_copyKey; }
+    QAction *pasteKey() const { return m_pasteKey; }
+    QAction *updateFirmware() const { return m_updateFirmware; }
+    QAction *about() const { return m_about; }
+    QAction *documentation() const { return m_documentation; }
+
+    // Pasting becomes possible once something was copied, and stays so.
+    void updatePasteAvailability(bool presetCopied, bool keyCopied);
+
+private:
+    QAction *m_exportPreset;
+    QAction *m_importPreset;
+    QAction *m_copyPreset;
+    QAction *m_pastePreset;
+    QAction *m_pasteNewPreset;
+    QAction *m_copyKey;
+    QAction *m_pasteKey;
+    QAction *m_updateFirmware;
+    QAction *m_about;
+    QAction *m_documentation;
+};

@@ -1,0 +1,136 @@
+// How the window's objects talk to each other: every connection between the
+// device link, the protocol composer, the preset library, the setlist, the
+// clipboard, the menus, the overlay boxes and the form is made here, once,
+// at start-up.
+
+#include "app/BoxForms.h"
+#include "app/FirmwareFlow.h"
+#include "app/MainMenuBar.h"
+#include "app/MainWindow.h"
+#include "app/MainWindowForm.h"
+#include "app/OverlayBoxes.h"
+#include "device/MidiDeviceManager.h"
+#include "device/MidiParse.h"
+#include "device/SysExComposer.h"
+#include "presets/CopyPasteHandler.h"
+#include "presets/PresetInterface.h"
+#include "presets/Setlist.h"
+
+void MainWindow::slotConnectInterfaces()
+{
+    // Mode switch and raw MIDI input. The packet lives only as long as the
+    // receive thread's callback: the parser runs right there.
+    connect(ui->mode, &QCheckBox::clicked, this, &MainWindow::slotSetMode);
+    connect(deviceManager, &MidiDeviceManager::hosted_signalParsePacket, sensorParser,
+            &MidiParse::slotParsePacket, Qt::DirectConnection);
+    connect(deviceManager, &MidiDeviceManager::hosted_signalPopulateDeviceMenus, this,
+            &MainWindow::slotPopulateDeviceMenus);
+
+    // Status, preset selection and recall.
+    connect(deviceManager, &MidiDeviceManager::signalConnected, this, &MainWindow::slotConnected);
+    connect(presetLibrary, &PresetInterface::signalPresetMenu, this,
+            &MainWindow::slotSetPresetMenu);
+    connect(clipboard, &CopyPasteHandler::signalPresetMenu, this, &MainWindow::slotSetPresetMenu);
+    connect(presetLibrary, &PresetInterface::signalRecallPreset, this,
+            &MainWindow::slotRecallPreset);
+    connect(setlist, &Setlist::signalRecallPresetFromSetlist, this,
+            &MainWindow::slotRecallPresetFromSetlist);
+
+    // Storing edits, saving and the clipboard. Store before check, so the
+    // dirty check sees the new value.
+    connect(this, &MainWindow::signalStoreValue, presetLibrary, &PresetInterface::slotStoreValue);
+    connect(this, &MainWindow::signalCheckSavedState, presetLibrary,
+            &PresetInterface::slotCheckSaveState);
+    connect(ui->save, &QToolButton::clicked, presetLibrary, &PresetInterface::slotSavePreset);
+    connect(ui->revert, &QToolButton::clicked, presetLibrary, &PresetInterface::slotRevertPreset);
+    connect(presetLibrary, &PresetInterface::signalPresetDirty, this,
+            &MainWindow::slotDisplaySaveState);
+    connect(clipboard, &CopyPasteHandler::signalUpdatePasteAvailability, this,
+            &MainWindow::slotUpdatePasteAvailability);
+
+    connectOverlayBoxes();
+
+    // The setlist, the firmware identities and the standalone send.
+    connect(ui->opensetlist, &QPushButton::clicked, setlist, &Setlist::slotShowSetlist);
+    connect(presetLibrary, &PresetInterface::signalPopulateSetlistMenus, setlist,
+            &Setlist::slotPopulateSetlistMenus);
+    connect(deviceManager, &MidiDeviceManager::signalProcessFwQueryReply, composer,
+            &SysExComposer::slotGetConnectedVersion);
+    connect(composer, &SysExComposer::signalSendBuildNums, this, &MainWindow::slotReceiveVersions);
+    connect(deviceManager, &MidiDeviceManager::signalFwBytesLeft, firmware,
+            &FirmwareFlow::slotShowProgress);
+    connect(deviceManager, &MidiDeviceManager::signalFwTransferFailed, firmware,
+            &FirmwareFlow::slotTransferFailed);
+    connect(ui->update, &QToolButton::clicked, this, &MainWindow::slotUpdatePresets);
+    // Same thread, so each emission returns once the message has been sent.
+    connect(composer, &SysExComposer::signalSendSysEx, deviceManager,
+            &MidiDeviceManager::slotSendSysEx);
+}
+
+void MainWindow::connectOverlayBoxes()
+{
+    // The firmware boxes are the firmware flow's own.
+    Ui_saveAsDialogForm &saveAs = overlays->saveAsForm();
+    connect(ui->saveas, &QToolButton::clicked, this,
+            [this] { overlays->open(overlays->saveAsBox()); });
+    connect(saveAs.cancel, &QToolButton::clicked, this,
+            [this] { overlays->close(overlays->saveAsBox()); });
+    connect(saveAs.save, &QToolButton::clicked, this, &MainWindow::slotSaveAs);
+    connect(this, &MainWindow::signalSaveAs, presetLibrary, &PresetInterface::slotSavePresetAs);
+    connect(presetLibrary, &PresetInterface::signalAddRemovePreset, this,
+            &MainWindow::slotPopulatePresetMenu);
+    connect(clipboard, &CopyPasteHandler::signalAddRemovePreset, this,
+            &MainWindow::slotPopulatePresetMenu);
+
+    Ui_deleteDialogForm &deleteForm = overlays->deleteForm();
+    connect(ui->deletepreset, &QToolButton::clicked, this,
+            [this] { overlays->open(overlays->deleteBox()); });
+    connect(deleteForm.cancel, &QToolButton::clicked, this,
+            [this] { overlays->close(overlays->deleteBox()); });
+    connect(deleteForm.delete_2, &QToolButton::clicked, presetLibrary,
+            &PresetInterface::slotDeletePreset);
+    connect(deleteForm.delete_2, &QToolButton::clicked, this, [this] {
+        overlays->close(overlays->deleteBox());
+        slotPopulatePresetMenu();
+    });
+
+    connect(overlays->aboutForm().ok, &QPushButton::clicked, this,
+            [this] { overlays->close(overlays->aboutBox()); });
+}
+
+void MainWindow::connectMenuBar()
+{
+    MainMenuBar *bar = mainMenuBar;
+    connect(bar->exportPreset(), &QAction::triggered, presetLibrary,
+            &PresetInterface::slotExportPreset);
+    connect(bar->importPreset(), &QAction::triggered, presetLibrary,
+            &PresetInterface::slotImportPreset);
+
+    connect(bar->copyPreset(), &QAction::triggered, clipboard, &CopyPasteHandler::slotCopyPreset);
+    connect(bar->pastePreset(), &QAction::triggered, clipboard, &CopyPasteHandler::slotPastePreset);
+    connect(bar->pasteNewPreset(), &QAction::triggered, clipboard,
+            &CopyPasteHandler::slotPasteNewPreset);
+    connect(bar->copyKey(), &QAction::triggered, clipboard, &CopyPasteHandler::slotCopyKey);
+    connect(bar->pasteKey(), &QAction::triggered, clipboard, &CopyPasteHandler::slotPasteKey);
+
+    connect(bar->updateFirmware(), &QAction::triggered, this,
+            [this] { overlays->open(overlays->firmwareUpdateBox()); });
+    connect(firmware, &FirmwareFlow::signalUpdateAvailable, bar->updateFirmware(),
+            &QAction::setEnabled);
+    connect(firmware, &FirmwareFlow::signalUpdating, bar,
+            [bar](bool updating) { bar->setEnabled(!updating); });
+
+    connect(bar->about(), &QAction::triggered, this,
+            [this] { overlays->open(overlays->aboutBox()); });
+    connect(bar->documentation(), &QAction::triggered, this, &MainWindow::slotOpenDoc);
+}
+
+void MainWindow::slotConnectElements()
+{
+    connect(ui->displayName, &QLineEdit::textEdited, this, &MainWindow::slotValueChanged);
+}
+
+void MainWindow::slotDisconnectElements()
+{
+    disconnect(ui->displayName, &QLineEdit::textEdited, this, &MainWindow::slotValueChanged);
+}

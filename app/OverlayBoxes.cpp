@@ -1,0 +1,113 @@
+#include "app/OverlayBoxes.h"
+
+#include "app/AppStyle.h"
+#include "app/BoxForms.h"
+#include "app/MainWindowForm.h"
+
+#include <QWidget>
+
+OverlayBoxes::OverlayBoxes(QWidget *parent)
+    : QObject(parent)
+    , m_dimmer(new QWidget(parent))
+    , m_saveAsBox(new QWidget(parent))
+    , m_deleteBox(new QWidget(parent))
+    , m_firmwareOutOfDateBox(new QWidget(parent))
+    , m_firmwareProgressBox(new QWidget(parent))
+    , m_firmwareCompleteBox(new QWidget(parent))
+    , m_firmwareUpdateBox(new QWidget(parent))
+    , m_aboutBox(new QWidget(parent))
+    , m_saveAsForm(new Ui_saveAsDialogForm)
+    , m_deleteForm(new Ui_deleteDialogForm)
+    , m_firmwareOutOfDateForm(new Ui_FwoodDialog)
+    , m_firmwareProgressForm(new Ui_FwProgressForm)
+    , m_firmwareCompleteForm(new Ui_FwUpdateCompleteForm)
+    , m_firmwareUpdateForm(new Ui_UpdateFirmwareForm)
+    , m_aboutForm(new Ui_AboutForm)
+{}
+
+OverlayBoxes::~OverlayBoxes()
+{
+    delete m_saveAsForm;
+    delete m_deleteForm;
+    delete m_firmwareOutOfDateForm;
+    delete m_firmwareProgressForm;
+    delete m_firmwareCompleteForm;
+    delete m_firmwareUpdateForm;
+    delete m_aboutForm;
+}
+
+void OverlayBoxes::placeOn(QWidget *form)
+{
+    for (QWidget *overlay :
+         {m_dimmer, m_saveAsBox, m_deleteBox, m_firmwareOutOfDateBox, m_firmwareProgressBox,
+          m_firmwareCompleteBox, m_firmwareUpdateBox, m_aboutBox})
+        overlay->setParent(form);
+
+    const int W = Ui_MainWindow::kFormWidth;
+    const int H = Ui_MainWindow::kFormHeight;
+
+    m_dimmer->setObjectName(QStringLiteral("dimOverlay"));
+    m_dimmer->hide();
+    m_dimmer->setGeometry(0, 0, W, H);
+    m_dimmer->setAttribute(Qt::WA_StyledBackground, true);
+    m_dimmer->setStyleSheet(AppStyle::dimOverlay());
+
+    // The first three are placed from the size of a fresh widget and then
+    // grown by their forms from that corner.
+    m_saveAsBox->hide();
+    m_saveAsBox->setGeometry(W / 2 - m_saveAsBox->width() / 2, H / 2 - m_saveAsBox->height(),
+                             m_saveAsBox->width(), m_saveAsBox->height());
+    m_saveAsForm->setupUi(m_saveAsBox);
+    // Opening the box puts the cursor in the name field.
+    m_saveAsBox->setFocusProxy(m_saveAsForm->name);
+
+    m_deleteBox->hide();
+    m_deleteBox->setGeometry(W / 2 - m_deleteBox->width(), H / 2 - m_deleteBox->height(),
+                             m_deleteBox->width(), m_deleteBox->height());
+    m_deleteForm->setupUi(m_deleteBox);
+
+    m_firmwareOutOfDateBox->hide();
+    m_firmwareOutOfDateBox->setGeometry(
+        W / 2 - m_firmwareOutOfDateBox->width(), H / 2 - m_firmwareOutOfDateBox->height(),
+        m_firmwareOutOfDateBox->width(), m_firmwareOutOfDateBox->height());
+    m_firmwareOutOfDateForm->setupUi(m_firmwareOutOfDateBox);
+
+    const auto centre = [W, H](QWidget *box) {
+        box->move(W / 2 - box->width() / 2, H / 2 - box->height() / 2);
+    };
+    m_firmwareProgressBox->hide();
+    m_firmwareProgressForm->setupUi(m_firmwareProgressBox);
+    centre(m_firmwareProgressBox);
+    m_firmwareCompleteBox->hide();
+    m_firmwareCompleteForm->setupUi(m_firmwareCompleteBox);
+    centre(m_firmwareCompleteBox);
+    m_firmwareUpdateBox->hide();
+    m_firmwareUpdateForm->setupUi(m_firmwareUpdateBox);
+    centre(m_firmwareUpdateBox);
+    m_aboutBox->hide();
+    m_aboutForm->setupUi(m_aboutBox);
+    centre(m_aboutBox);
+
+    for (QWidget *box : {m_saveAsBox, m_deleteBox, m_firmwareOutOfDateBox, m_firmwareProgressBox,
+                         m_firmwareCompleteBox, m_firmwareUpdateBox, m_aboutBox}) {
+        box->installEventFilter(&m_focusTrap);
+        for (QWidget *widget : box->findChildren<QWidget *>())
+            widget->installEventFilter(&m_focusTrap);
+    }
+}
+
+void OverlayBoxes::open(QWidget *box)
+{
+    m_dimmer->show();
+    m_dimmer->raise();
+    box->show();
+    box->raise();
+    // The keyboard follows: typing must not reach the form under the dimmer.
+    box->setFocus(Qt::OtherFocusReason);
+}
+
+void OverlayBoxes::close(QWidget *box)
+{
+    box->close();
+    m_dimmer->hide();
+}
