@@ -12,6 +12,9 @@
 #include "device/MidiDeviceManager.h"
 #include "device/MidiParse.h"
 #include "device/SysExComposer.h"
+#include "editor/NavKey.h"
+#include "hosted/DisplaySink.h"
+#include "hosted/SensorRouter.h"
 #include "presets/CopyPasteHandler.h"
 #include "presets/PresetInterface.h"
 #include "presets/Setlist.h"
@@ -35,6 +38,8 @@ MainWindow::MainWindow(MidiServices &midi, const EngineServices &services, QWidg
     presetLibrary = new PresetInterface(this);
     clipboard = new CopyPasteHandler(presetLibrary, this);
     sensorParser = new MidiParse;
+    sensorRouter = new SensorRouter(this);
+    displaySink = new DisplaySink(services, this);
     overlays = new OverlayBoxes(this);
     ui = new Ui_MainWindow;
 
@@ -60,6 +65,10 @@ MainWindow::MainWindow(MidiServices &midi, const EngineServices &services, QWidg
 
     slotPopulateSourceDestLists();
 
+    // The nav pad places its box on the form, under the overlay boxes.
+    navKey = new NavKey(services, ui->centralWidget);
+    navKey->stackUnder(overlays->dimmer());
+
     firmware = new FirmwareFlow(*composer, *overlays, this);
 
     setlist = new Setlist(this);
@@ -67,6 +76,9 @@ MainWindow::MainWindow(MidiServices &midi, const EngineServices &services, QWidg
     setlist->hide();
 
     slotConnectInterfaces();
+    // Before any mode is applied: the counter fields connect at the first
+    // recall.
+    navKey->slotConnectElements();
     slotInitMenuBar();
 
     slotSetMode();
@@ -109,6 +121,7 @@ void MainWindow::slotSetMode()
     currentMode =
         ui->mode->isChecked() ? QString(trevasko::kHostedMode) : QString(trevasko::kStandaloneMode);
 
+    setNavMode();
     deviceManager->slotSetMode(currentMode);
     presetLibrary->slotSetMode(currentMode);
     setlist->slotSetMode(currentMode);
@@ -129,7 +142,7 @@ void MainWindow::slotSetMode()
 
 void MainWindow::slotPopulateDeviceMenus(QMap<QString, MIDIEndpointRef> externalDevices)
 {
-    Q_UNUSED(externalDevices);
+    populateNavDeviceMenus(externalDevices);
     // Every row's device menu shows the current preset's device again.
     presetLibrary->slotRecallPreset(ui->presetmenu->currentIndex());
 }
@@ -149,6 +162,8 @@ void MainWindow::slotValueChanged()
         const QString text = ui->displayName->text();
         emit signalStoreValue(QStringLiteral("preset_displayname"), text, -1);
         emit signalSetPresetNameInKeys(text);
+        if (currentMode == trevasko::kHostedMode)
+            navKey->alphaNumManager().slotPresetChangeDisplayPresetName();
     }
     emit signalCheckSavedState();
 }

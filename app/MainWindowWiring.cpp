@@ -12,6 +12,9 @@
 #include "device/MidiDeviceManager.h"
 #include "device/MidiParse.h"
 #include "device/SysExComposer.h"
+#include "editor/NavKey.h"
+#include "hosted/DisplaySink.h"
+#include "hosted/SensorRouter.h"
 #include "presets/CopyPasteHandler.h"
 #include "presets/PresetInterface.h"
 #include "presets/Setlist.h"
@@ -25,6 +28,8 @@ void MainWindow::slotConnectInterfaces()
             &MidiParse::slotParsePacket, Qt::DirectConnection);
     connect(deviceManager, &MidiDeviceManager::hosted_signalPopulateDeviceMenus, this,
             &MainWindow::slotPopulateDeviceMenus);
+    connectHostedEngine();
+    connectNavEngine();
 
     // Status, preset selection and recall.
     connect(deviceManager, &MidiDeviceManager::signalConnected, this, &MainWindow::slotConnected);
@@ -33,6 +38,7 @@ void MainWindow::slotConnectInterfaces()
     connect(clipboard, &CopyPasteHandler::signalPresetMenu, this, &MainWindow::slotSetPresetMenu);
     connect(presetLibrary, &PresetInterface::signalRecallPreset, this,
             &MainWindow::slotRecallPreset);
+    connectNavRecalls();
     connect(setlist, &Setlist::signalRecallPresetFromSetlist, this,
             &MainWindow::slotRecallPresetFromSetlist);
 
@@ -41,6 +47,7 @@ void MainWindow::slotConnectInterfaces()
     connect(this, &MainWindow::signalStoreValue, presetLibrary, &PresetInterface::slotStoreValue);
     connect(this, &MainWindow::signalCheckSavedState, presetLibrary,
             &PresetInterface::slotCheckSaveState);
+    connectNavStores();
     connect(ui->save, &QToolButton::clicked, presetLibrary, &PresetInterface::slotSavePreset);
     connect(ui->revert, &QToolButton::clicked, presetLibrary, &PresetInterface::slotRevertPreset);
     connect(presetLibrary, &PresetInterface::signalPresetDirty, this,
@@ -65,6 +72,16 @@ void MainWindow::slotConnectInterfaces()
     // Same thread, so each emission returns once the message has been sent.
     connect(composer, &SysExComposer::signalSendSysEx, deviceManager,
             &MidiDeviceManager::slotSendSysEx);
+}
+
+void MainWindow::connectHostedEngine()
+{
+    // The parser runs on the receive thread; the cookers take its updates
+    // on the GUI thread, in the order the device sent them.
+    connect(sensorParser, &MidiParse::signalUpdateSensor, sensorRouter,
+            &SensorRouter::slotUpdateSensor, Qt::QueuedConnection);
+    connect(displaySink, &DisplaySink::signalSendPacket, deviceManager,
+            &MidiDeviceManager::hosted_slotSendPacket, Qt::DirectConnection);
 }
 
 void MainWindow::connectOverlayBoxes()
@@ -128,9 +145,12 @@ void MainWindow::connectMenuBar()
 void MainWindow::slotConnectElements()
 {
     connect(ui->displayName, &QLineEdit::textEdited, this, &MainWindow::slotValueChanged);
+    connect(this, &MainWindow::signalSetPresetNameInKeys, navKey, &NavKey::slotSetPresetName,
+            Qt::UniqueConnection);
 }
 
 void MainWindow::slotDisconnectElements()
 {
     disconnect(ui->displayName, &QLineEdit::textEdited, this, &MainWindow::slotValueChanged);
+    disconnect(this, &MainWindow::signalSetPresetNameInKeys, navKey, &NavKey::slotSetPresetName);
 }
