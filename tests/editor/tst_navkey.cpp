@@ -8,6 +8,8 @@
 #include "hosted/DataCooker.h"
 
 #include <QGuiApplication>
+#include <QImage>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QSignalSpy>
 #include <QTest>
@@ -42,6 +44,7 @@ private slots:
 
     void construction();
     void forms();
+    void formSheetsParseAndNameImagesThatExist();
     void headerEditsStoreOneEntry();
     void recallRoundTripsAndStoresNothing();
     void standaloneLeavesTheCounterAlone();
@@ -130,6 +133,48 @@ void TestNavKey::forms()
     QCOMPARE(box.openNavWindow->toolTip(), QStringLiteral("Open this key's modulation window."));
 }
 
+void TestNavKey::formSheetsParseAndNameImagesThatExist()
+{
+    QStringList warnings;
+    static QStringList *sink = nullptr;
+    sink = &warnings;
+    const QtMessageHandler previous =
+        qInstallMessageHandler([](QtMsgType type, const QMessageLogContext &, const QString &text) {
+            if (type != QtDebugMsg && type != QtInfoMsg && !text.contains(QLatin1String("plugin")))
+                sink->append(text);
+        });
+
+    QWidget mainWindow;
+    mainWindow.resize(690, 279);
+    ManualTimerService time;
+    NavKey nav({&time, &WorkerHosting::inlineHosting()}, &mainWindow);
+    mainWindow.show();
+    nav.windowForm().showLEDSettings->click();
+    nav.slotOpenWindow();
+    QVERIFY(QTest::qWaitForWindowExposed(nav.navWindow()));
+    // Disabled counter fields take their dimmed look.
+    nav.slotSetMode(QStringLiteral("standalone"));
+    nav.navWindow()->grab();
+    mainWindow.grab();
+    qInstallMessageHandler(previous);
+    QCOMPARE(warnings.join(QLatin1Char('\n')), QString());
+
+    static const QRegularExpression url(QStringLiteral("url\\(\\s*([^)\\s]+)\\s*\\)"));
+    QSet<QString> images;
+    for (QWidget *widget : nav.findChildren<QWidget *>()) {
+        for (const QRegularExpressionMatch &match : url.globalMatch(widget->styleSheet()))
+            images.insert(match.captured(1));
+    }
+    for (const char *image :
+         {":/resources/openkeywindowNav_active.png", ":/resources/radiobutton_pressed.png",
+          ":/resources/checkbox_off_disabled.png",
+          ":/resources/keyWindow_ledSettings_toggle_on.png"})
+        QVERIFY2(images.contains(QLatin1String(image)), image);
+    for (const QString &image : std::as_const(images))
+        QVERIFY2(!QImage(image).isNull(), qPrintable(image));
+    QVERIFY(nav.windowForm().counterMin->styleSheet().contains(QLatin1String(":disabled")));
+}
+
 void TestNavKey::headerEditsStoreOneEntry()
 {
     NavRig rig({navPreset("A", navHeader(0))});
@@ -137,6 +182,8 @@ void TestNavKey::headerEditsStoreOneEntry()
     const Ui_navKeyWindowForm &w = rig.nav.windowForm();
     rig.nav.navWindow()->show();
     rig.nav.show();
+    // Connecting again adds nothing.
+    rig.nav.slotConnectElements();
     QSignalSpy stores(&rig.nav, &NavKey::signalStoreValue);
     QSignalSpy checks(&rig.nav, &NavKey::signalCheckSavedState);
 
