@@ -88,9 +88,12 @@ NavKey::NavKey(const EngineServices &services, QWidget *parent)
         EditorHeader::Widgets{m_boxUi.keyName, w.keyname, w.displayprefix, w.leddisplaymode,
                               w.counterMin, w.counterMax, w.counterWrap},
         QStringLiteral("nav_"));
+    // The count starts with the six rows the fresh window shows, so an add
+    // before the first recall keeps them rather than shrinking the window
+    // to three.
     m_rowsLayout = std::make_unique<ModlineRowsLayout>(
         ModlineRowsLayout::Widgets{m_navWindow, {}, w.label, w.addmodline, w.deletemodline, rows},
-        ModlineRowsLayout::Geometry::navWindow());
+        ModlineRowsLayout::Geometry::navWindow(), ModlineRowsLayout::kMaxRows);
 }
 
 NavKey::~NavKey()
