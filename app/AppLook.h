@@ -1,8 +1,8 @@
 #pragma once
 
 // The application-wide look: the Fusion style without focus rectangles,
-// and the look's font families mapped onto families installed on this
-// system.
+// the look's font families mapped onto families installed on this system,
+// and rich tooltips laid out by their own line breaks.
 class AppLook
 {
 public:
@@ -11,6 +11,8 @@ public:
     // The families the style sheets name, and what stands in for them.
     static const char *const kSheetSansFamily;
     static const char *const kSheetMonoFamily;
+    static const char *const kSheetSmallFamily;
     static const char *const kInstalledSansFamily;
     static const char *const kInstalledMonoFamily;
+    static const char *const kInstalledSmallFamily;
 };

@@ -62,8 +62,12 @@ QString presetPanel()
 QString presetMenu()
 {
     return QStringLiteral(
+        // The list's rows are drawn from the combo box's own colours, not
+        // the list's: the selection colour must be the box's too, or the
+        // selected row stays dark.
         "QComboBox { font: 10px \"Futura\"; border: 1px solid rgb(0,174,239);"
-        " background: rgb(40, 40, 40); color: white; padding: 1px 3px 1px 4px; }\n"
+        " background: rgb(40, 40, 40); color: white; padding: 1px 3px 1px 4px;"
+        " selection-background-color: rgb(0,174,239); selection-color: white; }\n"
         "QComboBox QAbstractItemView { font: 10px; background: rgb(40, 40, 40);"
         " alternate-background-color: rgb(90, 90, 90);"
         " selection-background-color: rgb(0,174,239); }\n");

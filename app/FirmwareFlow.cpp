@@ -66,6 +66,10 @@ void FirmwareFlow::offerUpdate(int connected,
 {
     if (connected == embedded)
         return;
+    // Without a firmware file there is nothing to compare with: the device's
+    // build is shown in the about box and nothing is claimed of it.
+    if (!firmwareAvailable())
+        return;
     Ui_FwoodDialog &outOfDate = m_boxes.firmwareOutOfDateForm();
     outOfDate.expected->setText(QStringLiteral("%1 %2").arg(embeddedVersion).arg(embedded));
     outOfDate.found->setText(QStringLiteral("%1 %2").arg(connectedVersion).arg(connected));
@@ -76,23 +80,24 @@ void FirmwareFlow::slotUpdate()
 {
     if (m_updating)
         return;
+    // The update box has closed itself before asking, the out-of-date box
+    // stays open for its CANCEL; the dimmer goes with whatever is open.
     if (!firmwareAvailable()) {
         qDebug().noquote() << "WARNING: no firmware file to update from";
-        releaseDimmerAfterRefusedUpdate();
         return;
     }
     if (!m_deviceConnected) {
         qDebug().noquote() << "WARNING: firmware update refused: no Trevasko connected";
-        releaseDimmerAfterRefusedUpdate();
         return;
     }
     m_updating = true;
     emit signalUpdating(true);
 
+    // The progress box opens before the out-of-date box goes, so the dimmer
+    // does not flicker off in between.
     QWidget *progressBox = m_boxes.firmwareProgressBox();
-    m_boxes.firmwareOutOfDateBox()->hide();
-    QApplication::processEvents();
     m_boxes.open(progressBox);
+    m_boxes.firmwareOutOfDateBox()->hide();
     QApplication::processEvents();
     QProgressBar *bar = m_boxes.firmwareProgressForm().progressBar;
     bar->setMinimum(0);
@@ -105,22 +110,10 @@ void FirmwareFlow::slotUpdate()
 
     // A transfer that ended without the completion box leaves no progress
     // box behind.
-    if (progressBox->isVisible()) {
+    if (progressBox->isVisible())
         progressBox->close();
-        if (!m_boxes.firmwareCompleteBox()->isVisible())
-            m_boxes.dimmer()->hide();
-    }
     emit signalUpdating(false);
     m_updating = false;
-}
-
-void FirmwareFlow::releaseDimmerAfterRefusedUpdate()
-{
-    // The update box has closed itself before asking; the out-of-date box
-    // stays open for its CANCEL. Without a box the dimmer would cover the
-    // form for good.
-    if (!m_boxes.firmwareOutOfDateBox()->isVisible())
-        m_boxes.dimmer()->hide();
 }
 
 void FirmwareFlow::slotShowProgress(int bytesLeft)
@@ -140,6 +133,7 @@ void FirmwareFlow::slotTransferFailed()
 {
     qDebug().noquote() << "WARNING: firmware update failed: the Trevasko did not take the whole "
                           "file";
+    // Only the progress box goes: a box opened meanwhile (the device came
+    // back and still runs another build) stays, over its dimmer.
     m_boxes.firmwareProgressBox()->close();
-    m_boxes.dimmer()->hide();
 }

@@ -30,7 +30,7 @@ public:
     // What the device reported of its firmware.
     void setConnectedVersion(int build, const QString &version);
     // Opens the out-of-date box when the device runs another build than
-    // the program carries.
+    // the program carries; without a firmware file nothing is compared.
     void offerUpdate(int connected,
                      const QString &connectedVersion,
                      int embedded,
@@ -50,7 +50,6 @@ signals:
     void signalUpdating(bool updating);
 
 private:
-    void releaseDimmerAfterRefusedUpdate();
     int firmwareLength() const;
 
     SysExComposer &m_composer;

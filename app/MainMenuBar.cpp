@@ -3,6 +3,7 @@
 #include "app/AppStyle.h"
 
 #include <QAction>
+#include <QEvent>
 #include <QKeySequence>
 #include <QMenu>
 
@@ -73,8 +74,37 @@ MainMenuBar::MainMenuBar(QWidget *parent)
     m_documentation = addItem(helpMenu, QStringLiteral("Documentation..."), "documentation");
     addMenu(helpMenu);
 
-    for (QMenu *menu : {fileMenu, editMenu, hardwareMenu, helpMenu})
+    for (QMenu *menu : {fileMenu, editMenu, hardwareMenu, helpMenu}) {
         menu->setParent(this, menu->windowFlags());
+        // The shortcuts are application-wide: they would fire past a
+        // disabled bar.
+        for (QAction *item : menu->actions())
+            item->installEventFilter(this);
+    }
+}
+
+void MainMenuBar::slotBoxOpen(bool open)
+{
+    m_boxOpen = open;
+    followRest();
+}
+
+void MainMenuBar::slotTransferring(bool transferring)
+{
+    m_transferring = transferring;
+    followRest();
+}
+
+void MainMenuBar::followRest()
+{
+    setEnabled(!resting());
+}
+
+bool MainMenuBar::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::Shortcut && resting())
+        return true;
+    return QMenuBar::eventFilter(watched, event);
 }
 
 void MainMenuBar::updatePasteAvailability(bool presetCopied, bool keyCopied)

@@ -27,7 +27,21 @@ public:
     // Pasting becomes possible once something was copied, and stays so.
     void updatePasteAvailability(bool presetCopied, bool keyCopied);
 
+public slots:
+    // While a box is open over the form, or the device's firmware is being
+    // replaced, the menus rest: the bar is disabled (and drawn so) and no
+    // item's shortcut fires. Each item keeps its own enabled state
+    // meanwhile.
+    void slotBoxOpen(bool open);
+    void slotTransferring(bool transferring);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
+    bool resting() const { return m_boxOpen || m_transferring; }
+    void followRest();
+
     QAction *m_exportPreset;
     QAction *m_importPreset;
     QAction *m_copyPreset;
@@ -38,4 +52,6 @@ private:
     QAction *m_updateFirmware;
     QAction *m_about;
     QAction *m_documentation;
+    bool m_boxOpen = false;
+    bool m_transferring = false;
 };

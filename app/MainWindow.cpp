@@ -12,6 +12,8 @@
 #include "device/MidiDeviceManager.h"
 #include "device/MidiParse.h"
 #include "device/SysExComposer.h"
+#include "editor/Key.h"
+#include "editor/Modline.h"
 #include "editor/NavKey.h"
 #include "hosted/DisplaySink.h"
 #include "hosted/SensorRouter.h"
@@ -65,9 +67,11 @@ MainWindow::MainWindow(MidiServices &midi, const EngineServices &services, QWidg
 
     slotPopulateSourceDestLists();
 
-    // The nav pad places its box on the form, under the overlay boxes.
+    // Each key places its box on the form by its index, and the nav pad its
+    // own; an overlay box raises itself over them when it opens.
+    for (int i = 0; i < trevasko::kKeyCount; ++i)
+        keys[i] = new Key(i, services, ui->centralWidget);
     navKey = new NavKey(services, ui->centralWidget);
-    navKey->stackUnder(overlays->dimmer());
 
     firmware = new FirmwareFlow(*composer, *overlays, this);
 
@@ -76,6 +80,8 @@ MainWindow::MainWindow(MidiServices &midi, const EngineServices &services, QWidg
     setlist->hide();
 
     slotConnectInterfaces();
+    for (Key *key : keys)
+        key->slotConnectElements();
     // Before any mode is applied: the counter fields connect at the first
     // recall.
     navKey->slotConnectElements();
@@ -121,7 +127,21 @@ void MainWindow::slotSetMode()
     currentMode =
         ui->mode->isChecked() ? QString(trevasko::kHostedMode) : QString(trevasko::kStandaloneMode);
 
+    const bool hosted = currentMode == trevasko::kHostedMode;
+    for (Key *key : keys) {
+        key->slotSetMode(currentMode);
+        for (int m = 0; m < Key::kModlines; ++m) {
+            Modline *row = key->modline(m);
+            row->slotSetMode(currentMode);
+            row->slotDisconnectElements();
+            row->slotPopulateMenus(hosted ? hostedKeySources : standaloneKeySources,
+                                   hosted ? hostedDestinations : standaloneDestinations,
+                                   hosted ? hostedKeyTables : standaloneTables);
+            row->slotConnectElements();
+        }
+    }
     setNavMode();
+
     deviceManager->slotSetMode(currentMode);
     presetLibrary->slotSetMode(currentMode);
     setlist->slotSetMode(currentMode);
@@ -137,11 +157,34 @@ void MainWindow::slotSetMode()
     presetLibrary->slotPopulatePresetMenu(ui->presetmenu);
     setlist->slotRefreshSetlistMenus(ui->presetmenu);
 
-    ui->update->setEnabled(currentMode != trevasko::kHostedMode);
+    ui->update->setEnabled(!hosted);
+
+    // The key stores learn the names once, at the first switch into hosted
+    // mode; presets named later start from nothing when first left.
+    if (hosted) {
+        QList<QString> presetNames;
+        for (int i = 0; i < ui->presetmenu->count(); ++i)
+            presetNames << ui->presetmenu->itemText(i);
+        for (Key *key : keys)
+            key->hosted_slotInitStateStore(presetNames);
+    }
 }
 
 void MainWindow::slotPopulateDeviceMenus(QMap<QString, MIDIEndpointRef> externalDevices)
 {
+    // Standalone rows offer the device's own ports only, whatever exists.
+    const QMap<QString, MIDIEndpointRef> standalonePorts{{QString(trevasko::kDevicePort1Name), 0},
+                                                         {QString(trevasko::kExpanderName), 0}};
+    const QMap<QString, MIDIEndpointRef> &ports =
+        currentMode == trevasko::kHostedMode ? externalDevices : standalonePorts;
+    for (Key *key : keys) {
+        for (int m = 0; m < Key::kModlines; ++m) {
+            Modline *row = key->modline(m);
+            row->slotDisconnectElements();
+            row->hosted_slotPopulateDeviceMenu(ports);
+            row->slotConnectElements();
+        }
+    }
     populateNavDeviceMenus(externalDevices);
     // Every row's device menu shows the current preset's device again.
     presetLibrary->slotRecallPreset(ui->presetmenu->currentIndex());

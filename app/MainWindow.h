@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/ScrollEventFilter.h"
+#include "core/SystemNames.h"
 #include "device/midi/MidiTypes.h"
 
 #include <QMainWindow>
@@ -8,10 +9,13 @@
 #include <QStringList>
 #include <QVariantMap>
 
+#include <array>
+
 class CopyPasteHandler;
 class DataCooker;
 class DisplaySink;
 class FirmwareFlow;
+class Key;
 class MainMenuBar;
 class MidiDeviceManager;
 class MidiParse;
@@ -94,6 +98,11 @@ public slots:
 private:
     // The rest of the wiring, in MainWindowWiring.cpp with slotConnectInterfaces.
     void connectOverlayBoxes();
+    // The library's recall, stores and dirty checks, deletions and the key
+    // selection of the ten keys and their rows.
+    void connectKeyRecalls();
+    void connectKeyStores();
+    void connectKeySelection();
     void connectMenuBar();
     // The hosted engine's shared ends: the sensor parser to the cookers,
     // the display sink to the device.
@@ -119,6 +128,8 @@ private:
     MainMenuBar *mainMenuBar = nullptr;
     DisplaySink *displaySink = nullptr;
     SensorRouter *sensorRouter = nullptr;
+    // By key index; their boxes sit on the form.
+    std::array<Key *, trevasko::kKeyCount> keys{};
     NavKey *navKey = nullptr;
     ScrollEventFilter scrollFilter;
     QString currentMode;

@@ -12,6 +12,8 @@
 #include "device/MidiDeviceManager.h"
 #include "device/MidiParse.h"
 #include "device/SysExComposer.h"
+#include "editor/Key.h"
+#include "editor/Modline.h"
 #include "editor/NavKey.h"
 #include "hosted/DisplaySink.h"
 #include "hosted/SensorRouter.h"
@@ -38,6 +40,7 @@ void MainWindow::slotConnectInterfaces()
     connect(clipboard, &CopyPasteHandler::signalPresetMenu, this, &MainWindow::slotSetPresetMenu);
     connect(presetLibrary, &PresetInterface::signalRecallPreset, this,
             &MainWindow::slotRecallPreset);
+    connectKeyRecalls();
     connectNavRecalls();
     connect(setlist, &Setlist::signalRecallPresetFromSetlist, this,
             &MainWindow::slotRecallPresetFromSetlist);
@@ -47,6 +50,7 @@ void MainWindow::slotConnectInterfaces()
     connect(this, &MainWindow::signalStoreValue, presetLibrary, &PresetInterface::slotStoreValue);
     connect(this, &MainWindow::signalCheckSavedState, presetLibrary,
             &PresetInterface::slotCheckSaveState);
+    connectKeyStores();
     connectNavStores();
     connect(ui->save, &QToolButton::clicked, presetLibrary, &PresetInterface::slotSavePreset);
     connect(ui->revert, &QToolButton::clicked, presetLibrary, &PresetInterface::slotRevertPreset);
@@ -54,6 +58,7 @@ void MainWindow::slotConnectInterfaces()
             &MainWindow::slotDisplaySaveState);
     connect(clipboard, &CopyPasteHandler::signalUpdatePasteAvailability, this,
             &MainWindow::slotUpdatePasteAvailability);
+    connectKeySelection();
 
     connectOverlayBoxes();
 
@@ -61,6 +66,10 @@ void MainWindow::slotConnectInterfaces()
     connect(ui->opensetlist, &QPushButton::clicked, setlist, &Setlist::slotShowSetlist);
     connect(presetLibrary, &PresetInterface::signalPopulateSetlistMenus, setlist,
             &Setlist::slotPopulateSetlistMenus);
+    // The setlist names the presets of the library file; while that cannot
+    // be read, the setlist file is kept as it is.
+    connect(presetLibrary, &PresetInterface::signalLibraryReadable, setlist,
+            &Setlist::slotSetLibraryReadable);
     connect(deviceManager, &MidiDeviceManager::signalProcessFwQueryReply, composer,
             &SysExComposer::slotGetConnectedVersion);
     connect(composer, &SysExComposer::signalSendBuildNums, this, &MainWindow::slotReceiveVersions);
@@ -74,12 +83,61 @@ void MainWindow::slotConnectInterfaces()
             &MidiDeviceManager::slotSendSysEx);
 }
 
+void MainWindow::connectKeyRecalls()
+{
+    // Each key recalls its own entries (and its runtime state) before its
+    // rows, whose "Once" inits see the flags the key restored.
+    for (Key *key : keys) {
+        connect(presetLibrary, &PresetInterface::signalRecallPreset, key, &Key::slotRecallPreset);
+        connect(presetLibrary, &PresetInterface::signalRecallPreset, key,
+                &Key::slotRecallShowModlines);
+        for (int m = 0; m < Key::kModlines; ++m)
+            connect(presetLibrary, &PresetInterface::signalRecallPreset, key->modline(m),
+                    &Modline::slotRecallPreset);
+    }
+    for (Key *key : keys) {
+        for (int m = 0; m < Key::kModlines; ++m)
+            connect(key, &Key::signalDeleteModline, key->modline(m), &Modline::slotDeleteModline);
+    }
+}
+
+void MainWindow::connectKeyStores()
+{
+    // Store before check for every sender.
+    for (Key *key : keys) {
+        connect(key, &Key::signalStoreValue, presetLibrary, &PresetInterface::slotStoreValue);
+        connect(key, &Key::signalCheckSavedState, presetLibrary,
+                &PresetInterface::slotCheckSaveState);
+        for (int m = 0; m < Key::kModlines; ++m) {
+            Modline *row = key->modline(m);
+            connect(row, &Modline::signalStoreValue, presetLibrary,
+                    &PresetInterface::slotStoreValue);
+            connect(row, &Modline::signalCheckSavedState, presetLibrary,
+                    &PresetInterface::slotCheckSaveState);
+        }
+    }
+}
+
+void MainWindow::connectKeySelection()
+{
+    // The clicked key becomes the outlined one and the one Copy Key and
+    // Paste Key act on.
+    for (Key *key : keys) {
+        connect(key, &Key::signalKeySelected, this, &MainWindow::slotSelectedKey);
+        connect(key, &Key::signalKeySelected, clipboard, &CopyPasteHandler::slotSetCurrentKey);
+        connect(this, &MainWindow::signalSelectedKeyOutline, key, &Key::slotSelectedKeyOutline);
+    }
+}
+
 void MainWindow::connectHostedEngine()
 {
     // The parser runs on the receive thread; the cookers take its updates
     // on the GUI thread, in the order the device sent them.
     connect(sensorParser, &MidiParse::signalUpdateSensor, sensorRouter,
             &SensorRouter::slotUpdateSensor, Qt::QueuedConnection);
+    // Keys 0 to 9 hear each update before the nav pad does.
+    for (Key *key : keys)
+        sensorRouter->addKeyCooker(&key->dataCooker());
     connect(displaySink, &DisplaySink::signalSendPacket, deviceManager,
             &MidiDeviceManager::hosted_slotSendPacket, Qt::DirectConnection);
 }
@@ -134,8 +192,8 @@ void MainWindow::connectMenuBar()
             [this] { overlays->open(overlays->firmwareUpdateBox()); });
     connect(firmware, &FirmwareFlow::signalUpdateAvailable, bar->updateFirmware(),
             &QAction::setEnabled);
-    connect(firmware, &FirmwareFlow::signalUpdating, bar,
-            [bar](bool updating) { bar->setEnabled(!updating); });
+    connect(firmware, &FirmwareFlow::signalUpdating, bar, &MainMenuBar::slotTransferring);
+    connect(overlays, &OverlayBoxes::signalAnyOpen, bar, &MainMenuBar::slotBoxOpen);
 
     connect(bar->about(), &QAction::triggered, this,
             [this] { overlays->open(overlays->aboutBox()); });
@@ -144,7 +202,11 @@ void MainWindow::connectMenuBar()
 
 void MainWindow::slotConnectElements()
 {
-    connect(ui->displayName, &QLineEdit::textEdited, this, &MainWindow::slotValueChanged);
+    connect(ui->displayName, &QLineEdit::textEdited, this, &MainWindow::slotValueChanged,
+            Qt::UniqueConnection);
+    for (Key *key : keys)
+        connect(this, &MainWindow::signalSetPresetNameInKeys, key, &Key::slotSetPresetName,
+                Qt::UniqueConnection);
     connect(this, &MainWindow::signalSetPresetNameInKeys, navKey, &NavKey::slotSetPresetName,
             Qt::UniqueConnection);
 }
@@ -152,5 +214,7 @@ void MainWindow::slotConnectElements()
 void MainWindow::slotDisconnectElements()
 {
     disconnect(ui->displayName, &QLineEdit::textEdited, this, &MainWindow::slotValueChanged);
+    for (Key *key : keys)
+        disconnect(this, &MainWindow::signalSetPresetNameInKeys, key, &Key::slotSetPresetName);
     disconnect(this, &MainWindow::signalSetPresetNameInKeys, navKey, &NavKey::slotSetPresetName);
 }

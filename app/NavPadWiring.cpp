@@ -7,6 +7,7 @@
 #include "app/MainWindowForm.h"
 #include "core/SystemNames.h"
 #include "device/MidiDeviceManager.h"
+#include "editor/Key.h"
 #include "editor/NavKey.h"
 #include "editor/NavModline.h"
 #include "hosted/DataCooker.h"
@@ -40,6 +41,10 @@ void MainWindow::connectNavEngine()
             &AlphaNumManager::slotDisplayKeyName);
     // East and west step the setlist.
     connect(cooker, &NavDataCooker::signalPresetChange, setlist, &Setlist::slotChangePreset);
+    QList<DataCooker *> keyCookers;
+    for (Key *key : keys)
+        keyCookers << &key->dataCooker();
+    connectNavCounterToKeys(cooker, keyCookers);
 }
 
 void MainWindow::connectNavRecalls()

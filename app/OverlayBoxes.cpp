@@ -4,7 +4,11 @@
 #include "app/BoxForms.h"
 #include "app/MainWindowForm.h"
 
+#include <QAbstractButton>
+#include <QKeyEvent>
 #include <QWidget>
+
+#include <algorithm>
 
 OverlayBoxes::OverlayBoxes(QWidget *parent)
     : QObject(parent)
@@ -88,12 +92,36 @@ void OverlayBoxes::placeOn(QWidget *form)
     m_aboutForm->setupUi(m_aboutBox);
     centre(m_aboutBox);
 
-    for (QWidget *box : {m_saveAsBox, m_deleteBox, m_firmwareOutOfDateBox, m_firmwareProgressBox,
-                         m_firmwareCompleteBox, m_firmwareUpdateBox, m_aboutBox}) {
+    m_keys = {
+        {m_saveAsBox, {m_saveAsForm->save, m_saveAsForm->cancel}},
+        {m_deleteBox, {m_deleteForm->delete_2, m_deleteForm->cancel}},
+        {m_firmwareOutOfDateBox,
+         {m_firmwareOutOfDateForm->update, m_firmwareOutOfDateForm->cancel}},
+        {m_firmwareUpdateBox, {m_firmwareUpdateForm->update, m_firmwareUpdateForm->cancel}},
+        {m_firmwareCompleteBox, {m_firmwareCompleteForm->ok, m_firmwareCompleteForm->ok}},
+        {m_aboutBox, {m_aboutForm->ok, m_aboutForm->ok}},
+        // A transfer cannot be called off: no keys.
+        {m_firmwareProgressBox, {}},
+    };
+    for (QWidget *box : boxes()) {
         box->installEventFilter(&m_focusTrap);
-        for (QWidget *widget : box->findChildren<QWidget *>())
+        box->installEventFilter(this);
+        for (QWidget *widget : box->findChildren<QWidget *>()) {
             widget->installEventFilter(&m_focusTrap);
+            widget->installEventFilter(this);
+        }
     }
+}
+
+QList<QWidget *> OverlayBoxes::boxes() const
+{
+    return {m_saveAsBox,
+            m_deleteBox,
+            m_firmwareOutOfDateBox,
+            m_firmwareProgressBox,
+            m_firmwareCompleteBox,
+            m_firmwareUpdateBox,
+            m_aboutBox};
 }
 
 void OverlayBoxes::open(QWidget *box)
@@ -108,6 +136,74 @@ void OverlayBoxes::open(QWidget *box)
 
 void OverlayBoxes::close(QWidget *box)
 {
+    // The dimmer follows by itself; another box may still be open.
     box->close();
-    m_dimmer->hide();
+}
+
+bool OverlayBoxes::anyOpen() const
+{
+    const QList<QWidget *> all = boxes();
+    return std::any_of(all.cbegin(), all.cend(), [](QWidget *box) { return box->isVisible(); });
+}
+
+QWidget *OverlayBoxes::boxOf(QObject *watched) const
+{
+    for (QObject *object = watched; object; object = object->parent()) {
+        auto *widget = qobject_cast<QWidget *>(object);
+        if (widget && m_keys.contains(widget))
+            return widget;
+    }
+    return nullptr;
+}
+
+void OverlayBoxes::followOpenBoxes()
+{
+    // A box may open or close in the middle of another's flow (a device
+    // plugged in again during an update): the dimmer goes by what is open,
+    // not by who asked last.
+    const bool open = anyOpen();
+    if (open && !m_dimmer->isVisible()) {
+        m_dimmer->show();
+        m_dimmer->raise();
+        for (QWidget *box : boxes()) {
+            if (box->isVisible())
+                box->raise();
+        }
+    } else if (!open) {
+        m_dimmer->hide();
+    }
+    if (open != m_anyOpen) {
+        m_anyOpen = open;
+        emit signalAnyOpen(open);
+    }
+}
+
+bool OverlayBoxes::eventFilter(QObject *watched, QEvent *event)
+{
+    switch (event->type()) {
+    case QEvent::Show:
+    case QEvent::Hide:
+        if (m_keys.contains(qobject_cast<QWidget *>(watched)))
+            followOpenBoxes();
+        break;
+    case QEvent::KeyPress: {
+        const auto *key = static_cast<QKeyEvent *>(event);
+        const bool confirms = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+        if (!confirms && key->key() != Qt::Key_Escape)
+            break;
+        QWidget *box = boxOf(watched);
+        if (!box)
+            break;
+        const Keys &keys = m_keys[box];
+        QAbstractButton *button = confirms ? keys.confirm : keys.cancel;
+        if (button && button->isEnabled() && !key->isAutoRepeat())
+            button->click();
+        // Taken either way: Return in the name field is the box's, not the
+        // field's.
+        return true;
+    }
+    default:
+        break;
+    }
+    return QObject::eventFilter(watched, event);
 }

@@ -2,8 +2,10 @@
 
 #include "app/OverlayFocusTrap.h"
 
+#include <QHash>
 #include <QObject>
 
+class QAbstractButton;
 class QWidget;
 class Ui_AboutForm;
 class Ui_deleteDialogForm;
@@ -16,7 +18,10 @@ class Ui_UpdateFirmwareForm;
 // The boxes that open over the main form under a dimmer: save as, delete,
 // firmware out of date, firmware progress, update complete, update firmware
 // and about. An open box is on top of everything and has the keyboard; the
-// dimmer beside it takes the clicks meant for the form.
+// dimmer beside it takes the clicks meant for the form. The dimmer is up
+// exactly while some box is open, however boxes open and close. In a box,
+// Return (or Enter) presses its confirming button and Escape its cancelling
+// one; the progress box has neither.
 class OverlayBoxes : public QObject
 {
     Q_OBJECT
@@ -34,6 +39,7 @@ public:
     // after the overlays and would otherwise cover them.
     void open(QWidget *box);
     void close(QWidget *box);
+    bool anyOpen() const;
 
     QWidget *dimmer() const { return m_dimmer; }
     QWidget *saveAsBox() const { return m_saveAsBox; }
@@ -52,7 +58,24 @@ public:
     Ui_UpdateFirmwareForm &firmwareUpdateForm() const { return *m_firmwareUpdateForm; }
     Ui_AboutForm &aboutForm() const { return *m_aboutForm; }
 
+signals:
+    // Whether any box is open, sent when that changes.
+    void signalAnyOpen(bool open);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
+    struct Keys
+    {
+        QAbstractButton *confirm = nullptr;
+        QAbstractButton *cancel = nullptr;
+    };
+    QList<QWidget *> boxes() const;
+    // The box watched is, or lies in; nullptr when none.
+    QWidget *boxOf(QObject *watched) const;
+    void followOpenBoxes();
+
     QWidget *m_dimmer;
     QWidget *m_saveAsBox;
     QWidget *m_deleteBox;
@@ -71,4 +94,6 @@ private:
     Ui_AboutForm *m_aboutForm;
 
     OverlayFocusTrap m_focusTrap;
+    QHash<QWidget *, Keys> m_keys;
+    bool m_anyOpen = false;
 };

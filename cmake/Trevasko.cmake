@@ -35,13 +35,17 @@ function(trevasko_library name)
   target_link_libraries(${name} PUBLIC trevasko_options ${ARG_LIBS})
 endfunction()
 
-# trevasko_add_qtests(<test-prefix> [DIR <folder>] LIBS <targets>...)
+# trevasko_add_qtests(<test-prefix> [DIR <folder>] [TIMEOUT <seconds>] LIBS <targets>...)
 # One Qt Test executable and one ctest test per tst_*.cpp in the folder
-# (the calling folder by default). Tests run headless.
+# (the calling folder by default). Tests run headless, each within TIMEOUT
+# seconds (300 by default).
 function(trevasko_add_qtests prefix)
-  cmake_parse_arguments(ARG "" "DIR" "LIBS;ENVIRONMENT" ${ARGN})
+  cmake_parse_arguments(ARG "" "DIR;TIMEOUT" "LIBS;ENVIRONMENT" ${ARGN})
   if(NOT ARG_DIR)
     set(ARG_DIR ${CMAKE_CURRENT_SOURCE_DIR})
+  endif()
+  if(NOT ARG_TIMEOUT)
+    set(ARG_TIMEOUT 300)
   endif()
   string(REPLACE "/" "_" label ${prefix})
   file(GLOB tests CONFIGURE_DEPENDS ${ARG_DIR}/tst_*.cpp)
@@ -56,7 +60,7 @@ function(trevasko_add_qtests prefix)
     add_test(NAME ${prefix}/${base} COMMAND ${target})
     set_tests_properties(${prefix}/${base} PROPERTIES
       ENVIRONMENT "QT_QPA_PLATFORM=offscreen;${ARG_ENVIRONMENT}"
-      TIMEOUT 300)
+      TIMEOUT ${ARG_TIMEOUT})
   endforeach()
 endfunction()
 

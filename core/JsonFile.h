@@ -12,8 +12,8 @@ public:
     enum class WriteResult {
         Written,
         // The file could not be opened for writing (missing or read-only
-        // folder, read-only file); nothing was touched. Callers print their
-        // own message for this case.
+        // folder, read-only file); nothing was touched and a "WARNING: "
+        // line has been printed.
         OpenFailed,
         // Opened, but writing or committing failed; the old file is left
         // whole and a "WARNING: " line has been printed.

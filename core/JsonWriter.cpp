@@ -4,6 +4,7 @@
 #include <QVariantList>
 #include <QVariantMap>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -102,9 +103,9 @@ template <typename Integer> void appendInteger(Output &out, Integer value)
     out.commit(std::to_chars(p, p + 24, value).ptr);
 }
 
-bool appendValue(Output &out, const QVariant &value);
+bool appendValue(Output &out, const QVariant &value, int level);
 
-template <typename Map> bool appendObject(Output &out, const Map &map)
+template <typename Map> bool appendObject(Output &out, const Map &map, int level)
 {
     out.append("{ ");
     bool first = true;
@@ -114,14 +115,14 @@ template <typename Map> bool appendObject(Output &out, const Map &map)
         first = false;
         appendString(out, it->first);
         out.append(" : ");
-        if (!appendValue(out, it->second))
+        if (!appendValue(out, it->second, level + 1))
             return false;
     }
     out.append(" }");
     return true;
 }
 
-bool appendArray(Output &out, const QVariantList &list)
+bool appendArray(Output &out, const QVariantList &list, int level)
 {
     out.append("[ ");
     bool first = true;
@@ -129,15 +130,17 @@ bool appendArray(Output &out, const QVariantList &list)
         if (!first)
             out.append(", ");
         first = false;
-        if (!appendValue(out, item))
+        if (!appendValue(out, item, level + 1))
             return false;
     }
     out.append(" ]");
     return true;
 }
 
-bool appendValue(Output &out, const QVariant &value)
+bool appendValue(Output &out, const QVariant &value, int level)
 {
+    if (level > JsonWriter::maxLevels)
+        return false;
     switch (value.metaType().id()) {
     case QMetaType::UnknownType:
     case QMetaType::Nullptr:
@@ -177,23 +180,53 @@ bool appendValue(Output &out, const QVariant &value)
         appendString(out, *static_cast<const QString *>(value.constData()));
         return true;
     case QMetaType::QVariantMap:
-        return appendObject(out, *static_cast<const QVariantMap *>(value.constData()));
+        return appendObject(out, *static_cast<const QVariantMap *>(value.constData()), level);
     case QMetaType::QVariantHash: {
         const QVariantHash &hash = *static_cast<const QVariantHash *>(value.constData());
         QVariantMap sorted;
         for (auto it = hash.cbegin(); it != hash.cend(); ++it)
             sorted.insert(it.key(), it.value());
-        return appendObject(out, sorted);
+        return appendObject(out, sorted, level);
     }
     case QMetaType::QVariantList:
     case QMetaType::QStringList:
-        return appendArray(out, value.toList());
+        return appendArray(out, value.toList(), level);
     default:
         if (value.canConvert<QString>()) {
             appendString(out, value.toString());
             return true;
         }
         out.append("null");
+        return true;
+    }
+}
+
+// What appendValue would accept, without writing.
+bool fits(const QVariant &value, int level)
+{
+    if (level > JsonWriter::maxLevels)
+        return false;
+    switch (value.metaType().id()) {
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return std::isfinite(value.toDouble());
+    case QMetaType::QVariantMap: {
+        const QVariantMap &map = *static_cast<const QVariantMap *>(value.constData());
+        return std::all_of(map.cbegin(), map.cend(),
+                           [level](const QVariant &member) { return fits(member, level + 1); });
+    }
+    case QMetaType::QVariantHash: {
+        const QVariantHash &hash = *static_cast<const QVariantHash *>(value.constData());
+        return std::all_of(hash.cbegin(), hash.cend(),
+                           [level](const QVariant &member) { return fits(member, level + 1); });
+    }
+    case QMetaType::QVariantList:
+    case QMetaType::QStringList: {
+        const QVariantList list = value.toList();
+        return std::all_of(list.cbegin(), list.cend(),
+                           [level](const QVariant &item) { return fits(item, level + 1); });
+    }
+    default:
         return true;
     }
 }
@@ -214,7 +247,7 @@ QByteArray JsonWriter::serialize(const QVariant &value, bool *ok) const
     bool written;
     {
         Output out(result);
-        written = appendValue(out, value);
+        written = appendValue(out, value, 1);
     }
     if (ok)
         *ok = written;
@@ -222,4 +255,9 @@ QByteArray JsonWriter::serialize(const QVariant &value, bool *ok) const
         return QByteArray();
     result.squeeze();
     return result;
+}
+
+bool JsonWriter::fitsInFile(const QVariant &value, int enclosingLevels)
+{
+    return fits(value, enclosingLevels + 1);
 }

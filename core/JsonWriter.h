@@ -18,10 +18,20 @@
 class JsonWriter
 {
 public:
+    // The deepest level a value may have in a file, counting itself and every
+    // object or array around it (a scalar inside 1024 arrays is at level
+    // 1025); the reader refuses anything deeper.
+    static constexpr int maxLevels = 1024;
+
     // The JSON text of value. A value JSON cannot carry (a real that is not
-    // finite) makes the whole result a null byte array and sets *ok to false,
-    // so that no caller ever writes a file it could not read back.
+    // finite) or a value deeper than maxLevels makes the whole result a null
+    // byte array and sets *ok to false, so that no caller ever writes a file
+    // it could not read back.
     QByteArray serialize(const QVariant &value, bool *ok = nullptr) const;
+
+    // Whether serialize would write value as a member enclosingLevels
+    // objects or arrays deep in a file, without writing it.
+    static bool fitsInFile(const QVariant &value, int enclosingLevels = 0);
 
     // The real as it appears in a file: format 'g', precision 6, ".0" added
     // when neither '.' nor 'e' is present. The real must be finite.

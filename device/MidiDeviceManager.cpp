@@ -1,6 +1,7 @@
 #include "device/MidiDeviceManager.h"
 
 #include "core/EngineServices.h"
+#include "core/TimerService.h"
 #include "core/SystemNames.h"
 #include "device/sysex/SysExCommands.h"
 
@@ -37,12 +38,17 @@ DeviceCommand command(const unsigned char *bytes)
 
 } // namespace
 
+// One send, on the heap: a wait that gives up leaves it with the MIDI layer,
+// which may still read its bytes (a copy of the caller's) and complete it.
 struct MidiDeviceManager::PendingSysEx
 {
     MIDISysexSendRequest request;
+    QByteArray data;
     bool reportsProgress = false;
     qint64 lastReported = -1;
     QEventLoop *loop = nullptr;
+    // Given up on while the layer held it; its completion only frees it.
+    bool abandoned = false;
 };
 
 MidiDeviceManager::MidiDeviceManager(MidiServices &midi,
@@ -50,6 +56,7 @@ MidiDeviceManager::MidiDeviceManager(MidiServices &midi,
                                      QObject *parent)
     : QObject(parent)
     , m_services(midi)
+    , m_timers(*services.time)
 {
     m_commandQueue = new DeviceCommandQueue([this](const DeviceCommand &c) { sendCommand(c); },
                                             [this] { return isSysExBusy(); }, services, this);
@@ -70,6 +77,12 @@ MidiDeviceManager::~MidiDeviceManager()
     m_services.portDispose(m_externalInPort);
     m_services.endpointDispose(m_shareSource);
     m_services.portDispose(m_outPort);
+    // Sends given up on: one the layer completed as it shut down is ours to
+    // free; one it may still complete frees itself then.
+    for (PendingSysEx *call : std::as_const(m_sysExAbandoned)) {
+        if (call->request.complete)
+            delete call;
+    }
 }
 
 void MidiDeviceManager::createAppMidiClient()
@@ -391,41 +404,108 @@ bool MidiDeviceManager::slotSendSysEx(const QString &messageID,
         return false;
     }
 
-    PendingSysEx call;
-    call.reportsProgress = firmware;
-    call.request.destination = m_deviceDestination;
-    call.request.data = bytes;
-    call.request.bytesToSend = quint32(len);
-    call.request.completionRefCon = &call;
-    call.request.completionProc = [this](MIDISysexSendRequest *r) { sysExComplete(r); };
-    if (firmware)
-        call.request.progressProc = [this](MIDISysexSendRequest *r) { sysExProgress(r); };
+    auto *call = new PendingSysEx;
+    call->data = QByteArray(reinterpret_cast<const char *>(bytes), len);
+    call->reportsProgress = firmware;
+    call->request.destination = m_deviceDestination;
+    call->request.data = reinterpret_cast<const quint8 *>(call->data.constData());
+    call->request.bytesToSend = quint32(len);
+    call->request.completionRefCon = call;
+    // The layer may complete an abandoned send after this object has gone.
+    const QPointer<MidiDeviceManager> self(this);
+    call->request.completionProc = [self](MIDISysexSendRequest *r) {
+        auto *done = static_cast<PendingSysEx *>(r->completionRefCon);
+        if (done->abandoned) {
+            if (self) {
+                self->m_sysExAbandoned.removeOne(done);
+                self->noteSysExActivity();
+            }
+            delete done;
+            return;
+        }
+        if (self)
+            self->sysExComplete(r);
+    };
+    if (firmware) {
+        call->request.progressProc = [self](MIDISysexSendRequest *r) {
+            if (self)
+                self->sysExProgress(r);
+        };
+    }
 
+    // However the layer fares, the wait ends: a send that hears nothing of
+    // any send for the limit is given up.
     QEventLoop loop;
-    call.loop = &loop;
-    m_sysExWaiting.append(&call);
+    bool gaveUp = false;
+    EngineTimer *watchdog = m_timers.createTimer(nullptr);
+    watchdog->setSingleShot(true);
+    watchdog->setInterval(kSysExSilenceLimitMs);
+    connect(watchdog, &EngineTimer::timeout, &loop, [&loop, &gaveUp] {
+        gaveUp = true;
+        loop.quit();
+    });
+    m_sysExWatchdogs.append(watchdog);
+    watchdog->start();
+
+    call->loop = &loop;
+    m_sysExWaiting.append(call);
     startNextSysEx();
     // Completion arrives as an event on this thread, so nothing can finish
     // between the start above and the loop below.
-    while (!call.request.complete) {
-        if (loop.exec() != 0 || !call.request.complete) {
+    while (!call->request.complete && !gaveUp) {
+        if (loop.exec() != 0 || (!call->request.complete && !gaveUp)) {
             // Leaving early (the application quits) would free the request
             // under the layer's feet: keep handling events until it is done.
             loop.processEvents(QEventLoop::WaitForMoreEvents);
         }
     }
-    call.loop = nullptr;
+    call->loop = nullptr;
+    m_sysExWatchdogs.removeOne(watchdog);
+    delete watchdog;
 
-    const bool succeeded = call.request.succeeded();
+    const bool succeeded = call->request.succeeded();
+    const qint64 lastReported = call->lastReported;
+    if (call->request.complete) {
+        delete call;
+    } else {
+        abandonSysEx(call);
+        qDebug().noquote() << QStringLiteral("WARNING: Send SysEx \"%1\": no word from the MIDI "
+                                             "layer for %2 ms; given up")
+                                  .arg(messageID)
+                                  .arg(kSysExSilenceLimitMs);
+    }
     if (firmware) {
         if (succeeded) {
-            if (call.lastReported != 0)
+            if (lastReported != 0)
                 emit signalFwBytesLeft(0);
         } else {
             emit signalFwTransferFailed();
         }
     }
     return succeeded;
+}
+
+void MidiDeviceManager::abandonSysEx(PendingSysEx *call)
+{
+    if (m_sysExWaiting.removeOne(call)) {
+        // Never handed to the layer.
+        delete call;
+        return;
+    }
+    call->abandoned = true;
+    m_sysExAbandoned.append(call);
+    if (m_sysExInFlight == call) {
+        m_sysExInFlight = nullptr;
+        // The layer serves its requests in order: the next ones queue
+        // behind this one there, each with a wait of its own.
+        startNextSysEx();
+    }
+}
+
+void MidiDeviceManager::noteSysExActivity()
+{
+    for (EngineTimer *watchdog : std::as_const(m_sysExWatchdogs))
+        watchdog->start();
 }
 
 void MidiDeviceManager::startNextSysEx()
@@ -451,6 +531,7 @@ void MidiDeviceManager::startNextSysEx()
 
 void MidiDeviceManager::sysExComplete(MIDISysexSendRequest *request)
 {
+    noteSysExActivity();
     auto *call = static_cast<PendingSysEx *>(request->completionRefCon);
     if (m_sysExInFlight == call)
         m_sysExInFlight = nullptr;
@@ -462,6 +543,10 @@ void MidiDeviceManager::sysExComplete(MIDISysexSendRequest *request)
 
 void MidiDeviceManager::sysExProgress(MIDISysexSendRequest *request)
 {
+    noteSysExActivity();
+    auto *call = static_cast<PendingSysEx *>(request->completionRefCon);
+    if (call->abandoned)
+        return;
     reportBytesLeft(static_cast<PendingSysEx *>(request->completionRefCon),
                     request->bytesToSend.load());
 }

@@ -17,6 +17,8 @@
 
 #include <atomic>
 
+class EngineTimer;
+class TimerService;
 struct EngineServices;
 
 // The system's single link to MIDI: owns the client and ports, finds the
@@ -60,6 +62,10 @@ public:
     DeviceMenuMap destinationMap() const { return m_destinationMap; }
     DeviceMenuMap inputSourceMap() const { return m_inputSourceMap; }
     QString calibrationState() const { return m_commandQueue->calibrationState(); }
+    // Longest wait for a send without any sign from the MIDI layer (a
+    // progress report or a completion of any send); the layer itself gives a
+    // send up after 10 s without progress.
+    static constexpr int kSysExSilenceLimitMs = 15000;
     // A system-exclusive send is in flight or waiting for its turn.
     bool isSysExBusy() const { return m_sysExInFlight || !m_sysExWaiting.isEmpty(); }
     int pendingCommandCount() const { return m_commandQueue->pendingCount(); }
@@ -90,7 +96,8 @@ public slots:
     // Sends one system-exclusive message to the device's port 1 and returns
     // once it has completed, processing events meanwhile; true when every
     // byte left. Sends asked for meanwhile wait their turn, in order. The
-    // bytes must stay untouched until the call returns.
+    // bytes are copied. A send that hears nothing from the MIDI layer for
+    // kSysExSilenceLimitMs gives up and fails.
     bool slotSendSysEx(const QString &messageID,
                        const unsigned char *bytes,
                        int len,
@@ -124,8 +131,15 @@ private:
     void sysExComplete(MIDISysexSendRequest *request);
     void sysExProgress(MIDISysexSendRequest *request);
     void reportBytesLeft(PendingSysEx *call, qint64 left);
+    // A send whose wait gave up: dropped when the layer never had it, else
+    // left with the layer to complete and free.
+    void abandonSysEx(PendingSysEx *call);
+    // Any progress or completion restarts every wait's silence limit.
+    void noteSysExActivity();
 
     MidiServices &m_services;
+    // The clock of the sends' silence limit.
+    TimerService &m_timers;
 
     DeviceCommandQueue *m_commandQueue = nullptr;
     QString m_mode = trevasko::kStandaloneMode;
@@ -149,4 +163,6 @@ private:
 
     QList<PendingSysEx *> m_sysExWaiting;
     PendingSysEx *m_sysExInFlight = nullptr;
+    QList<PendingSysEx *> m_sysExAbandoned;
+    QList<EngineTimer *> m_sysExWatchdogs;
 };

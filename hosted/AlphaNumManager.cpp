@@ -10,6 +10,8 @@ constexpr quint8 kControlChange = 0xB0;
 constexpr quint8 kFirstCharController = 50;
 constexpr char32_t kReplacement = U'?';
 
+constexpr int kLargestShown = 999;
+
 constexpr int kOnceOpenMs = 1000;
 constexpr int kInitialReturnMs = 250;
 
@@ -95,6 +97,10 @@ void AlphaNumManager::slotDisplayParam(int modlineNum, int val)
     if (!shows)
         return;
 
+    // The four characters hold at most three digits after the prefix's
+    // first character, and a minus sign would be cut to "VL -": values are
+    // held to what the display can show.
+    val = qBound(0, val, kLargestShown);
     // One-pass substitution, so a prefix the user typed as "%2" stays text.
     const QString value = QString::number(val);
     QString text;

@@ -539,11 +539,24 @@ void DataCooker::slotSetSensorResponse(int response)
 
 void DataCooker::slotSetKeySafetyMode(int mode)
 {
-    // Entries made under the old rules would block keys the new mode admits,
-    // or never be released; every cooker hears the change, so the ten lists
-    // stay equal.
-    if (mode != m_keySafetyMode)
-        m_lockoutList.clear();
+    if (mode != m_keySafetyMode) {
+        // Under the new rules the lists hold exactly the keys that are down:
+        // an entry of a key that is up would block others for good, and a
+        // key that is down keeps blocking and finds its entry at its
+        // release (multiple key mode registers none). Every cooker hears
+        // the change and sees the same keys down, so the ten lists stay
+        // equal.
+        QList<int> down;
+        if (m_relay)
+            down = m_relay->keysDown();
+        else if (m_keyDown)
+            down = {m_keyIndex};
+        m_lockoutList.removeIf([&down](int key) { return !down.contains(key); });
+        for (int key : std::as_const(down)) {
+            if (!m_lockoutList.contains(key))
+                m_lockoutList.append(key);
+        }
+    }
     m_keySafetyMode = mode;
 }
 

@@ -64,8 +64,9 @@ public:
     int prevKeyValue() const { return m_prevKeyValue; }
     int pedalValue() const { return m_pedalValue; }
 
-    // Lockout state. Only the relay changes the list, so that all ten
-    // cookers hold the same one.
+    // Lockout state. Only the relay and a change of key safety mode (which
+    // every cooker hears, and which leaves the keys that are down) change
+    // the list, so that all ten cookers hold the same one.
     int keySafetyMode() const { return m_keySafetyMode; }
     const QList<int> &lockoutList() const { return m_lockoutList; }
     void lockoutRegister(int keyNumber);

@@ -9,6 +9,16 @@ void LockoutRelay::addCooker(DataCooker *cooker)
     cooker->slotSetLockoutRelay(this);
 }
 
+QList<int> LockoutRelay::keysDown() const
+{
+    QList<int> down;
+    for (const DataCooker *cooker : m_cookers) {
+        if (cooker->isKeyDown())
+            down.append(cooker->keyIndex());
+    }
+    return down;
+}
+
 void LockoutRelay::slotLockoutKeyPressedReleased(int keyNumber, bool pressedReleased)
 {
     for (DataCooker *cooker : std::as_const(m_cookers)) {

@@ -17,6 +17,8 @@ public:
     // Cookers in key index order.
     void addCooker(DataCooker *cooker);
     const QList<DataCooker *> &cookers() const { return m_cookers; }
+    // The indexes of the keys that are down, in key index order.
+    QList<int> keysDown() const;
 
 public slots:
     void slotLockoutKeyPressedReleased(int keyNumber, bool pressedReleased);

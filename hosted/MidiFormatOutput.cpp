@@ -34,12 +34,18 @@ MidiFormatOutput::MidiFormatOutput(QObject *parent)
     : QObject(parent)
 {}
 
-int MidiFormatOutput::statusByte(int base, int channel)
+int MidiFormatOutput::statusByte(int base, const QString &port, int channel)
 {
     if (channel < 1 || channel > 16) {
-        qCDebug(lcHosted).noquote()
-            << QStringLiteral("WARNING: MIDI channel %1 is outside 1..16, message not sent")
-                   .arg(channel);
+        // A streaming source asks many times a second; once is enough.
+        if (!m_reportedChannels.contains({port, channel})) {
+            m_reportedChannels.insert({port, channel});
+            qCDebug(lcHosted).noquote()
+                << QStringLiteral("WARNING: MIDI channel %1 is outside 1..16, messages to \"%2\" "
+                                  "on it are not sent")
+                       .arg(channel)
+                       .arg(port);
+        }
         return -1;
     }
     return base + channel - 1;
@@ -47,7 +53,7 @@ int MidiFormatOutput::statusByte(int base, int channel)
 
 void MidiFormatOutput::slotNoteSet(const QString &port, int channel, int note, int velocity)
 {
-    const int status = statusByte(velocity != 0 ? 0x90 : 0x80, channel);
+    const int status = statusByte(velocity != 0 ? 0x90 : 0x80, port, channel);
     if (status < 0)
         return;
     emit signalSendMidiPacketList(
@@ -57,7 +63,7 @@ void MidiFormatOutput::slotNoteSet(const QString &port, int channel, int note, i
 void MidiFormatOutput::slotNoteLive(
     const QString &port, int channel, int oldNote, int newNote, int velocity)
 {
-    const int off = statusByte(0x80, channel);
+    const int off = statusByte(0x80, port, channel);
     if (off < 0)
         return;
     if (oldNote >= 0)
@@ -71,7 +77,7 @@ void MidiFormatOutput::slotNoteLive(
 
 void MidiFormatOutput::slotCC(const QString &port, int channel, int ccNum, int ccVal)
 {
-    const int status = statusByte(0xB0, channel);
+    const int status = statusByte(0xB0, port, channel);
     if (status < 0)
         return;
     emit signalSendMidiPacketList(
@@ -80,7 +86,7 @@ void MidiFormatOutput::slotCC(const QString &port, int channel, int ccNum, int c
 
 void MidiFormatOutput::slotBank(const QString &port, int channel, int msb, int lsb)
 {
-    const int status = statusByte(0xB0, channel);
+    const int status = statusByte(0xB0, port, channel);
     if (status < 0)
         return;
     emit signalSendMidiPacketList(port,
@@ -90,7 +96,7 @@ void MidiFormatOutput::slotBank(const QString &port, int channel, int msb, int l
 
 void MidiFormatOutput::slotProgram(const QString &port, int channel, int program)
 {
-    const int status = statusByte(0xC0, channel);
+    const int status = statusByte(0xC0, port, channel);
     if (status < 0)
         return;
     emit signalSendMidiPacketList(port, MIDIPacket::fromBytes({quint8(status), dataByte(program)}));
@@ -98,7 +104,7 @@ void MidiFormatOutput::slotProgram(const QString &port, int channel, int program
 
 void MidiFormatOutput::slotPitchBend(const QString &port, int channel, int lsb, int msb)
 {
-    const int status = statusByte(0xE0, channel);
+    const int status = statusByte(0xE0, port, channel);
     if (status < 0)
         return;
     emit signalSendMidiPacketList(
@@ -107,7 +113,7 @@ void MidiFormatOutput::slotPitchBend(const QString &port, int channel, int lsb, 
 
 void MidiFormatOutput::slotAftertouch(const QString &port, int channel, int val)
 {
-    const int status = statusByte(0xD0, channel);
+    const int status = statusByte(0xD0, port, channel);
     if (status < 0)
         return;
     emit signalSendMidiPacketList(port, MIDIPacket::fromBytes({quint8(status), dataByte(val)}));
@@ -115,7 +121,7 @@ void MidiFormatOutput::slotAftertouch(const QString &port, int channel, int val)
 
 void MidiFormatOutput::slotPolyAftertouch(const QString &port, int channel, int note, int val)
 {
-    const int status = statusByte(0xA0, channel);
+    const int status = statusByte(0xA0, port, channel);
     if (status < 0)
         return;
     emit signalSendMidiPacketList(

@@ -3,6 +3,8 @@
 #include "device/midi/MidiTypes.h"
 
 #include <QObject>
+#include <QPair>
+#include <QSet>
 #include <QString>
 
 // Turns each MIDI output request of a modline into one finished packet for
@@ -37,7 +39,9 @@ signals:
     void signalSendMidiPacketList(const QString &port, const MIDIPacket &packet);
 
 private:
-    // The status byte for a channel message, or -1 (reported) for a channel
-    // outside 1..16.
-    static int statusByte(int base, int channel);
+    // The status byte for a channel message, or -1 for a channel outside
+    // 1..16, reported the first time for each port and channel.
+    int statusByte(int base, const QString &port, int channel);
+
+    QSet<QPair<QString, int>> m_reportedChannels;
 };

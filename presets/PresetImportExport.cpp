@@ -39,8 +39,10 @@ void PresetInterface::slotExportPreset()
     bool serialized = false;
     const QByteArray text = jsonSerializer.serialize(preset, &serialized);
     if (!serialized) {
-        qDebug().noquote() << QStringLiteral("WARNING: %1 was not written: the preset holds a real "
-                                             "that is not a finite number")
+        qDebug().noquote() << QStringLiteral(
+                                  "WARNING: %1 was not written: the preset holds a value "
+                                  "no file can carry (a real that is not a finite "
+                                  "number, or values nested too deep)")
                                   .arg(path);
         return;
     }
@@ -81,6 +83,14 @@ void PresetInterface::slotImportPreset()
     if (!parsed || content.typeId() != QMetaType::QVariantMap) {
         qDebug().noquote() << QStringLiteral("WARNING: Import: %1 does not hold a preset as a JSON "
                                              "object; nothing was imported")
+                                  .arg(path);
+        return;
+    }
+    // The preset sits one level deeper in the library than in its own file;
+    // a library that holds it could not be read back.
+    if (!JsonWriter::fitsInFile(content, 1)) {
+        qDebug().noquote() << QStringLiteral("WARNING: Import: %1 nests its values deeper than a "
+                                             "library file can hold; nothing was imported")
                                   .arg(path);
         return;
     }

@@ -79,7 +79,7 @@ int PresetInterface::slotGetNumPresetsInJson()
 {
     int count = 0;
     for (auto it = workingLibrary.keyBegin(); it != workingLibrary.keyEnd(); ++it) {
-        if (it->contains(QLatin1String("Preset")))
+        if (isPresetString(*it))
             ++count;
     }
     return std::min(count, int(maxPresets));
@@ -162,8 +162,10 @@ void PresetInterface::slotReadJSON()
         file.exists() ? file.open(QIODevice::ReadOnly) : file.open(QIODevice::ReadWrite);
     if (!opened) {
         qDebug() << "WARNNG: Trevasko Advanced Editor JSON Not Found";
-        if (file.exists())
+        const bool exists = file.exists();
+        if (exists)
             unreadableLibraryPath = libraryPath;
+        emit signalLibraryReadable(!exists);
         return;
     }
     unreadableLibraryPath.clear();
@@ -174,39 +176,53 @@ void PresetInterface::slotReadJSON()
     qint64 bytesRead = 0;
     const QVariant content = jsonParser.read(file, &parsed, &bytesRead);
     file.close();
+    bool readable = true;
     if (parsed && content.metaType().id() == QMetaType::QVariantMap) {
         savedLibrary = content.toMap();
+        closeNumberingGaps();
     } else if (bytesRead > 0) {
-        JsonFile::keepUnreadableCopy(libraryPath);
+        readable = false;
+        // Without a copy aside the file is the user's only copy.
+        if (JsonFile::keepUnreadableCopy(libraryPath).isEmpty())
+            unreadableLibraryPath = libraryPath;
     }
     workingLibrary = savedLibrary;
+    emit signalLibraryReadable(readable);
 }
 
-bool PresetInterface::writeLibraryFile(const QString &path, const QVariantMap &map)
+JsonFile::WriteResult PresetInterface::writeLibraryFile(const QString &path, const QVariantMap &map)
 {
     bool serialized = false;
     const QByteArray text = jsonSerializer.serialize(map, &serialized);
     if (!serialized) {
         // Writing it anyway would leave a file that no reader accepts.
         qDebug().noquote() << QStringLiteral(
-                                  "WARNING: %1 was not written: the library holds a real that is "
-                                  "not a finite number")
+                                  "WARNING: %1 was not written: the library holds a value no "
+                                  "file can carry (a real that is not a finite number, or "
+                                  "values nested too deep)")
                                   .arg(path);
-        return true;
+        return JsonFile::WriteResult::WriteFailed;
     }
-    return JsonFile::writeAtomically(path, text) != JsonFile::WriteResult::OpenFailed;
+    return JsonFile::writeAtomically(path, text);
 }
 
-void PresetInterface::slotWriteJSON(QVariantMap jsonMap)
+bool PresetInterface::writeLibrary(const QVariantMap &map)
 {
     if (!unreadableLibraryPath.isEmpty() && libraryPath == unreadableLibraryPath) {
         qDebug().noquote() << QStringLiteral(
                                   "WARNING: %1 could not be read, so it is not written over")
                                   .arg(libraryPath);
-        return;
+        return false;
     }
-    if (!writeLibraryFile(libraryPath, jsonMap))
+    const JsonFile::WriteResult result = writeLibraryFile(libraryPath, map);
+    if (result == JsonFile::WriteResult::OpenFailed)
         qDebug() << "Trevasko Advanced Editor JSON Not Found";
+    return result == JsonFile::WriteResult::Written;
+}
+
+void PresetInterface::slotWriteJSON(QVariantMap jsonMap)
+{
+    writeLibrary(jsonMap);
 }
 
 void PresetInterface::slotConstructDefaultStandaloneMap()
@@ -235,7 +251,7 @@ void PresetInterface::writeDefualtJSON()
         libraryPath = QString::fromLatin1(m.path);
         for (int n = 0; n < 10; ++n)
             savedLibrary.insert(slotGetPresetStringFromInt(n), defaultPresetMap);
-        if (!writeLibraryFile(libraryPath, savedLibrary))
+        if (writeLibraryFile(libraryPath, savedLibrary) == JsonFile::WriteResult::OpenFailed)
             qDebug()
                 << QStringLiteral("Trevasko Advanced Editor JSON Not Found: %1").arg(libraryPath);
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/JsonFile.h"
 #include "core/JsonReader.h"
 #include "core/JsonWriter.h"
 #include "core/SystemNames.h"
@@ -62,6 +63,11 @@ signals:
     void signalAddRemovePreset();
     void signalPresetDirty(bool dirty);
     void signalPresetMenu(int goToPresetNum);
+    // After every read: false when the library file exists but could not be
+    // read (it could not be opened, or was kept aside and the library starts
+    // empty). The mode's setlist names presets of that file and is then held
+    // as it is.
+    void signalLibraryReadable(bool readable);
 
 public slots:
     // Stores value under name in the working preset of presetNum (-1: the
@@ -81,8 +87,9 @@ public slots:
     // "Preset_00%1" below 10 (negative numbers too), "Preset_0%1" below 100,
     // "Preset_%1" below 1000, a null text from 1000 on.
     QString slotGetPresetStringFromInt(int n);
-    // The number of working library keys containing "Preset", at most
-    // maxPresets.
+    // The number of preset strings among the working library's keys, at most
+    // maxPresets. Other keys, even those containing "Preset", are carried
+    // along untouched and never taken for a preset.
     int slotGetNumPresetsInJson();
     void slotSetMode(QString newMode);
 
@@ -127,12 +134,23 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
-    // Writes map to path; false when the file could not be opened.
-    bool writeLibraryFile(const QString &path, const QVariantMap &map);
+    // Whether key is a preset string ("Preset_" and three digits).
+    static bool isPresetString(const QString &key);
+    // Renumbers the presets of the saved library densely from 0 in their
+    // order when a hand-edited file skips numbers, since every operation
+    // that adds or removes presets numbers them by their count.
+    void closeNumberingGaps();
+
+    // Writes map to path; a map no file can carry is reported and written
+    // nowhere (WriteFailed).
+    JsonFile::WriteResult writeLibraryFile(const QString &path, const QVariantMap &map);
+    // What slotWriteJSON does; true when the library file now holds map.
+    bool writeLibrary(const QVariantMap &map);
 
     PresetFileChooser *fileChooser = nullptr;
-    // A library file that exists but could not be opened for reading. It is
-    // never written over: what is in memory is not its content, and an
-    // atomic write would replace it where the old read-write open failed.
+    // A library file that exists but could not be read and has no copy
+    // aside (it could not be opened, or the copy failed). It is never
+    // written over: what is in memory is not its content, and an atomic
+    // write would replace it where the old read-write open failed.
     QString unreadableLibraryPath;
 };

@@ -28,6 +28,46 @@ bool PresetInterface::hasRoomForPreset(const char *operation)
     return false;
 }
 
+bool PresetInterface::isPresetString(const QString &key)
+{
+    static const QLatin1String prefix("Preset_");
+    if (key.size() != prefix.size() + 3 || !key.startsWith(prefix))
+        return false;
+    for (qsizetype i = prefix.size(); i < key.size(); ++i) {
+        if (key[i] < QLatin1Char('0') || key[i] > QLatin1Char('9'))
+            return false;
+    }
+    return true;
+}
+
+void PresetInterface::closeNumberingGaps()
+{
+    // Preset strings sort in number order, so the n-th one met must be n.
+    int number = 0;
+    bool dense = true;
+    for (auto it = savedLibrary.keyBegin(); it != savedLibrary.keyEnd() && dense; ++it) {
+        if (isPresetString(*it))
+            dense = *it == slotGetPresetStringFromInt(number++);
+    }
+    if (dense)
+        return;
+    PresetLibrary renumbered;
+    number = 0;
+    for (auto it = savedLibrary.cbegin(); it != savedLibrary.cend(); ++it) {
+        if (isPresetString(it.key()))
+            renumbered.insert(slotGetPresetStringFromInt(number++), it.value());
+        else
+            renumbered.insert(it.key(), it.value());
+    }
+    savedLibrary = std::move(renumbered);
+    qDebug().noquote() << QStringLiteral("WARNING: %1 skips preset numbers; its %2 presets are "
+                                         "numbered 0 to %3 in their order, as the file will be "
+                                         "at the next save")
+                              .arg(libraryPath)
+                              .arg(number)
+                              .arg(number - 1);
+}
+
 void PresetInterface::slotPopulatePresetLists()
 {
     workingPresetList.clear();
@@ -93,10 +133,18 @@ void PresetInterface::slotSavePreset()
     if (!hasCurrentPreset("Save"))
         return;
     const QString presetString = slotGetPresetStringFromInt(currentPreset);
+    const QVariant previous = savedLibrary.value(presetString);
     savedLibrary.insert(presetString, workingLibrary.value(presetString).toMap());
     qDebug() << "update with this preset" << currentPreset;
+    // The saved copy is what the file holds: a save that did not reach the
+    // file leaves the preset as unsaved as it was, and SAVE shows it.
+    if (!writeLibrary(savedLibrary)) {
+        savedLibrary.insert(presetString, previous);
+        qDebug().noquote() << QStringLiteral("WARNING: Save: preset %1 was not saved; its edits "
+                                             "stay unsaved")
+                                  .arg(currentPreset);
+    }
     slotCheckSaveState();
-    slotWriteJSON(savedLibrary);
     slotPopulatePresetLists();
 }
 

@@ -7,6 +7,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDebug>
 #include <QEvent>
 #include <QFile>
 #include <QKeyEvent>
@@ -70,6 +71,8 @@ void Setlist::slotUpdateJSONPath()
 
 void Setlist::slotReadSetlist()
 {
+    fileUnreadable = false;
+    holdReported = false;
     QFile file(setlistPath);
     if (!file.exists()) {
         // A missing file is created empty, as every data file of the program;
@@ -78,8 +81,11 @@ void Setlist::slotReadSetlist()
             setlistMap.clear();
         return;
     }
-    if (!file.open(QIODevice::ReadOnly))
+    if (!file.open(QIODevice::ReadOnly)) {
+        // What it holds is unknown, so it is never written over.
+        fileUnreadable = true;
         return;
+    }
     const QByteArray text = file.readAll();
     file.close();
     bool ok = false;
@@ -89,14 +95,27 @@ void Setlist::slotReadSetlist()
         return;
     }
     // The compile that follows a read rewrites the file from the menus; keep
-    // what the user had before that happens.
-    if (!text.trimmed().isEmpty())
-        JsonFile::keepUnreadableCopy(setlistPath);
+    // what the user had before that happens, and when no copy can be made,
+    // keep the file itself.
+    if (!text.trimmed().isEmpty() && JsonFile::keepUnreadableCopy(setlistPath).isEmpty())
+        fileUnreadable = true;
     setlistMap.clear();
 }
 
 void Setlist::slotWriteSetlist()
 {
+    if (fileUnreadable || !libraryReadable) {
+        if (!holdReported) {
+            holdReported = true;
+            qDebug().noquote()
+                << (fileUnreadable
+                        ? QStringLiteral("WARNING: %1 could not be read, so it is not written over")
+                        : QStringLiteral("WARNING: %1 is not written over while the library of "
+                                         "its presets could not be read"))
+                       .arg(setlistPath);
+        }
+        return;
+    }
     bool ok = false;
     const QByteArray text = jsonSerializer.serialize(setlistMap, &ok);
     if (ok)
@@ -253,4 +272,10 @@ void Setlist::slotInitComponents()
         connect(menu, &QComboBox::currentIndexChanged, this, &Setlist::slotMenuChanged,
                 Qt::UniqueConnection);
     }
+}
+
+void Setlist::slotSetLibraryReadable(bool readable)
+{
+    libraryReadable = readable;
+    holdReported = false;
 }

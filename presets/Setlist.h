@@ -56,6 +56,10 @@ public slots:
     void slotChangePreset(bool prevOrNext);
     void slotShowSetlist();
     void slotInitComponents();
+    // While the current mode's library could not be read, its presets are
+    // not in the preset menu and a rewrite would drop every name: the file
+    // is then not written over.
+    void slotSetLibraryReadable(bool readable);
 
 private:
     bool emptyEnabledSlot(QCheckBox *box);
@@ -69,6 +73,11 @@ private:
     JsonWriter jsonSerializer;
     QString setlistPath;
     bool menusRefreshing = false;
+    // The file exists but could not be read and has no copy aside.
+    bool fileUnreadable = false;
+    bool libraryReadable = true;
+    // One warning per read (or library report) that holds the file.
+    bool holdReported = false;
     int setlistPosition = -1;
     // True until the first compile, so no step can search an unfilled list.
     bool setlistEmpty = true;

@@ -24,17 +24,36 @@ bool nameChar(char c)
            c == '-';
 }
 
+// Why path cannot take an export file; empty when it can.
+QByteArray fileRefusal(const QByteArray &path)
+{
+    if (path.size() > kDebugExportMaxPath)
+        return "debug export path \"" + path + "\" longer than " +
+               QByteArray::number(kDebugExportMaxPath) + " characters: not written";
+    struct stat st;
+    if (::lstat(path.constData(), &st) == 0 && !S_ISREG(st.st_mode))
+        return "debug export \"" + path + "\" is not a regular file: not written";
+    return QByteArray();
+}
+
+// Why no export is made under name at all; empty when one can be. base
+// receives "$HOME/<name>".
+QByteArray exportRefusal(const char *name, QByteArray *base)
+{
+    if (!download_name_valid(name))
+        return "debug export name \"" + QByteArray(name ? name : "") + "\" refused";
+    const QByteArray home = qgetenv("HOME");
+    if (home.isEmpty())
+        return "HOME not set: no debug export";
+    *base = home + '/' + QByteArray(name);
+    return QByteArray();
+}
+
 QSaveFile *openExportFile(const QByteArray &path)
 {
-    if (path.size() > kDebugExportMaxPath) {
-        sysex_print("WARNING: debug export path \"%s\" longer than %d characters: not written\n",
-                    path.constData(), kDebugExportMaxPath);
-        return nullptr;
-    }
-    struct stat st;
-    if (::lstat(path.constData(), &st) == 0 && !S_ISREG(st.st_mode)) {
-        sysex_print("WARNING: debug export \"%s\" is not a regular file: not written\n",
-                    path.constData());
+    const QByteArray refusal = fileRefusal(path);
+    if (!refusal.isEmpty()) {
+        sysex_print("WARNING: %s\n", refusal.constData());
         return nullptr;
     }
     auto *file = new QSaveFile(QString::fromLocal8Bit(path));
@@ -81,19 +100,29 @@ bool download_name_valid(const char *name)
     return true;
 }
 
+QByteArray download_refusal(const char *name)
+{
+    QByteArray base;
+    const QByteArray refusal = exportRefusal(name, &base);
+    if (!refusal.isEmpty())
+        return refusal;
+    for (const char *extension : {".c", ".syx"}) {
+        const QByteArray file = fileRefusal(base + extension);
+        if (!file.isEmpty())
+            return file;
+    }
+    return QByteArray();
+}
+
 void download_file_open(ImageContext *context, const char *name)
 {
     download_file_abandon(context);
-    if (!download_name_valid(name)) {
-        sysex_print("WARNING: debug export name \"%s\" refused\n", name ? name : "");
+    QByteArray base;
+    const QByteArray refusal = exportRefusal(name, &base);
+    if (!refusal.isEmpty()) {
+        sysex_print("WARNING: %s\n", refusal.constData());
         return;
     }
-    const QByteArray home = qgetenv("HOME");
-    if (home.isEmpty()) {
-        sysex_print("WARNING: HOME not set: no debug export\n");
-        return;
-    }
-    const QByteArray base = home + '/' + QByteArray(name);
     const QByteArray cPath = base + ".c";
     const QByteArray syxPath = base + ".syx";
     context->cFile = openExportFile(cPath);

@@ -9,6 +9,8 @@
 // non-regular file) is never followed or replaced; both files are written
 // atomically and appear only when complete.
 
+#include <QByteArray>
+
 namespace sysex {
 
 struct ImageContext;
@@ -32,5 +34,11 @@ void write_c_close(ImageContext *context);
 
 // Whether name is acceptable for the export.
 bool download_name_valid(const char *name);
+
+// Why an export under name would not be written whole, in the words the
+// build prints after "WARNING: " (a refused name, HOME unset, a path too
+// long or taken by something other than a regular file); empty when nothing
+// stands in its way. For callers that must not go on without the export.
+QByteArray download_refusal(const char *name);
 
 } // namespace sysex

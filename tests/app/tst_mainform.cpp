@@ -11,6 +11,7 @@
 #include "OverlayChecks.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -20,6 +21,45 @@
 #include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextDocument>
+#include <QToolTip>
+
+namespace {
+
+// The brightest pixel in a part of an image: text, on the dark window.
+int brightest(const QImage &image, const QRect &rect)
+{
+    int best = 0;
+    for (int y = rect.top(); y <= rect.bottom(); ++y) {
+        for (int x = rect.left(); x <= rect.right(); ++x)
+            best = qMax(best, qGray(image.pixel(x, y)));
+    }
+    return best;
+}
+
+// The rectangle of every pixel brighter than the background: the text.
+QRect inkRect(const QImage &image)
+{
+    QRect ink;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            if (qGray(image.pixel(x, y)) > 150)
+                ink |= QRect(x, y, 1, 1);
+        }
+    }
+    return ink;
+}
+
+QLabel *shownToolTip()
+{
+    for (QWidget *widget : QApplication::topLevelWidgets()) {
+        if (widget->objectName() == QLatin1String("qtooltip_label") && widget->isVisible())
+            return qobject_cast<QLabel *>(widget);
+    }
+    return nullptr;
+}
+
+} // namespace
 
 class tst_MainForm : public QObject
 {
@@ -284,15 +324,6 @@ private slots:
 
     void menusAreReadable()
     {
-        // The brightest pixel of an item: its text, on the dark window.
-        const auto brightest = [](const QImage &image, const QRect &rect) {
-            int best = 0;
-            for (int y = rect.top(); y <= rect.bottom(); ++y) {
-                for (int x = rect.left(); x <= rect.right(); ++x)
-                    best = qMax(best, qGray(image.pixel(x, y)));
-            }
-            return best;
-        };
         QMenuBar *bar = m_window->QMainWindow::menuBar();
         const QImage barImage = bar->grab().toImage();
         QVERIFY(brightest(barImage, bar->actionGeometry(bar->actions().first())) > 200);
@@ -310,6 +341,62 @@ private slots:
         editMenu->hide();
         QVERIFY2(enabled > 200, qPrintable(QString::number(enabled)));
         QVERIFY2(disabled < enabled - 60, qPrintable(QString::number(disabled)));
+    }
+
+    void menuBarRestsAndLooksSoWhileABoxIsOpen()
+    {
+        QMenuBar *bar = m_window->QMainWindow::menuBar();
+        const QRect title = bar->actionGeometry(bar->actions().first());
+        const int open = brightest(bar->grab().toImage(), title);
+        action(QStringLiteral("About Trevasko Advanced Editor"))->trigger();
+        QVERIFY(!bar->isEnabled());
+        const int resting = brightest(bar->grab().toImage(), title);
+        QTest::mouseClick(child<QWidget>("AboutForm")->findChild<QAbstractButton *>("ok"),
+                          Qt::LeftButton);
+        QVERIFY(bar->isEnabled());
+        QVERIFY2(resting < open - 60, qPrintable(QStringLiteral("%1 %2").arg(open).arg(resting)));
+    }
+
+    // A rich tooltip is as wide as its widest line and tall enough for all
+    // of them: the toolkit's own guess of a width breaks lines early, and the
+    // text then runs out of the top and bottom of the tip.
+    void richToolTipsShowWhole()
+    {
+        int shown = 0;
+        for (QWidget *widget : m_window->findChildren<QWidget *>()) {
+            const QString tip = widget->toolTip();
+            if (!Qt::mightBeRichText(tip))
+                continue;
+            QToolTip::showText(widget->mapToGlobal(QPoint(2, 2)), tip, widget);
+            QLabel *label = shownToolTip();
+            QVERIFY2(label, qPrintable(widget->objectName()));
+            QTextDocument text;
+            text.setHtml(tip);
+            const QStringList lines =
+                text.toPlainText().split(QRegularExpression(QStringLiteral("[\\n\\x{2028}]")));
+            const QFontMetrics metrics(label->font());
+            int widest = 0;
+            for (const QString &line : lines)
+                widest = qMax(widest, metrics.horizontalAdvance(line.trimmed()));
+            const QImage image = label->grab().toImage();
+            const QRect ink = inkRect(image);
+            QToolTip::hideText();
+            const QString where = QStringLiteral("%1: ink %2,%3 %4x%5 in %6x%7, widest line %8")
+                                      .arg(widget->objectName())
+                                      .arg(ink.x())
+                                      .arg(ink.y())
+                                      .arg(ink.width())
+                                      .arg(ink.height())
+                                      .arg(image.width())
+                                      .arg(image.height())
+                                      .arg(widest);
+            QVERIFY2(ink.width() >= widest - 3, qPrintable(where));
+            // Clear of the border and padding (3 px) on every side.
+            QVERIFY2(ink.top() >= 3 && ink.bottom() < image.height() - 3, qPrintable(where));
+            QVERIFY2(image.height() >= lines.size() * metrics.lineSpacing(), qPrintable(where));
+            ++shown;
+        }
+        QVERIFY(shown >= 5);
     }
 
     void vocabulariesInOrder()

@@ -11,6 +11,9 @@
 #include "core/TimerService.h"
 #include "device/midi/InProcessMidiServices.h"
 #include "device/sysex/SysExCodec.h"
+#include "editor/Key.h"
+#include "editor/Modline.h"
+#include "editor/StyleSheets.h"
 #include "presets/PresetInterface.h"
 #include "presets/Setlist.h"
 
@@ -18,6 +21,8 @@
 #include "SimulatedDevice.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
@@ -116,6 +121,14 @@ public:
     QAction *pasteKey() const { return action("pasteKey"); }
     QMenuBar *menuBar() const { return w.menuBar(); }
     PresetInterface &library() const { return *owned<PresetInterface>(); }
+    // The ten keys by key index.
+    QList<Key *> keys() const
+    {
+        QList<Key *> found = form()->findChildren<Key *>(Qt::FindDirectChildrenOnly);
+        std::sort(found.begin(), found.end(),
+                  [](const Key *a, const Key *b) { return a->keyIndex() < b->keyIndex(); });
+        return found;
+    }
     QString mode() const { return w.mode(); }
     QString connectedVersionText() const { return owned<FirmwareFlow>()->connectedVersionText(); }
     int connectedBuild() const { return owned<FirmwareFlow>()->connectedBuild(); }
@@ -537,6 +550,93 @@ private slots:
         QVERIFY(p.pasteKey()->isEnabled());
     }
 
+    // The ten key boxes on the form, each recalled with the preset and its
+    // runtime state store told the preset names; the widget pass reaches
+    // their windows; an open box's dimmer covers them.
+    void keysSitOnTheFormAndFollowTheRecall()
+    {
+        Editor editor;
+        editor.start();
+        MainWindowProbe &p = *editor.probe;
+        const QList<Key *> keys = p.keys();
+        QCOMPARE(keys.size(), 10);
+        const QVariantMap preset = p.library().getPresetMap(0);
+        QStringList names;
+        for (int i = 0; i < p.ui().presetmenu->count(); ++i)
+            names << p.ui().presetmenu->itemText(i);
+        for (int i = 0; i < 10; ++i) {
+            Key *key = keys.at(i);
+            QCOMPARE(key->keyIndex(), i);
+            QCOMPARE(key->geometry(), QRect(10 + 111 * (i % 5), i < 5 ? 204 : 130, 101, 64));
+            QCOMPARE(key->boxForm().keyName->text(),
+                     preset.value(QStringLiteral("%1_key_name").arg(i + 1)).toString());
+            QCOMPARE(key->mode(), QStringLiteral("hosted"));
+            QCOMPARE(key->currentPresetName(), names.first());
+            QCOMPARE(key->alphaNumManager().presetDisplayName(), p.ui().displayName->text());
+            QVERIFY(!key->stateRecall().initPending());
+            QCOMPARE(key->stateRecall().keyNumVal(), i);
+            QVERIFY(editor.isOnTop(key));
+        }
+        // The rows got the mode's menus and the destinations' port menu.
+        Modline *row = keys.at(9)->modline(5);
+        QCOMPARE(row->mode(), QStringLiteral("hosted"));
+        QVERIFY(row->form().source->findText(QStringLiteral("OSC H")) >= 0);
+        QVERIFY(row->form().controldevice->findText(QStringLiteral("Trevasko Share")) >= 0);
+        QCOMPARE(row->form().gain->contextMenuPolicy(), Qt::NoContextMenu);
+        // Start-up stored nothing.
+        QCOMPARE(p.ui().save->styleSheet(), AppStyle::saveClean());
+
+        QTest::mouseClick(p.ui().saveas, Qt::LeftButton);
+        for (Key *key : keys)
+            QVERIFY(!editor.isOnTop(key));
+        QCOMPARE(editor.window->centralWidget()->childAt(keys.at(0)->geometry().center()),
+                 p.dimmer());
+    }
+
+    // Clicking a key box outlines it alone and makes it the key Copy Key and
+    // Paste Key act on; a key's edits reach the preset like any other.
+    void keySelectionOutlinesAndCopiesAndPastes()
+    {
+        Editor editor;
+        editor.start();
+        MainWindowProbe &p = *editor.probe;
+        const QList<Key *> keys = p.keys();
+        const StyleSheets sheets;
+        auto outlined = [&keys, &sheets] {
+            QList<int> selected;
+            for (Key *key : keys) {
+                if (key->boxForm().keyBoxFrame->styleSheet() == sheets.boxSelectedSheet)
+                    selected << key->keyIndex();
+            }
+            return selected;
+        };
+
+        QLineEdit *name4 = keys.at(3)->boxForm().keyName;
+        name4->clear();
+        QTest::keyClicks(name4, QStringLiteral("FOUR"));
+        const QVariantMap working = p.library().workingLibrary.value("Preset_000").toMap();
+        QCOMPARE(working.value("4_key_name"), QVariant("FOUR"));
+        QCOMPARE(p.ui().save->styleSheet(), AppStyle::saveDirty());
+
+        QVERIFY(!p.copyKey()->isEnabled());
+        QTest::mouseClick(keys.at(3)->boxForm().keyBackground, Qt::LeftButton);
+        QCOMPARE(outlined(), QList<int>{3});
+        QVERIFY(p.copyKey()->isEnabled());
+        p.copyKey()->trigger();
+        QVERIFY(p.pasteKey()->isEnabled());
+
+        QTest::mouseClick(keys.at(6)->boxForm().keyBackground, Qt::LeftButton);
+        QCOMPARE(outlined(), QList<int>{6});
+        QTest::mouseClick(keys.at(6)->boxForm().keyBackground, Qt::LeftButton);
+        QCOMPARE(outlined(), QList<int>{6});
+        p.pasteKey()->trigger();
+        QCOMPARE(keys.at(6)->boxForm().keyName->text(), QStringLiteral("FOUR"));
+        QCOMPARE(keys.at(6)->windowForm().keyname->text(), QStringLiteral("FOUR"));
+        const QVariantMap pasted = p.library().workingLibrary.value("Preset_000").toMap();
+        QCOMPARE(pasted.value("7_key_name"), QVariant("FOUR"));
+        QCOMPARE(pasted.value("key7_modline1_source"), pasted.value("key4_modline1_source"));
+    }
+
     void connectedStatusFollowsTheDevice()
     {
         Editor editor(firmwareFile(kBuild, kVersion));
@@ -612,13 +712,15 @@ private slots:
         QVERIFY(p.completeBox()->isVisible());
         QVERIFY(editor.isOnTop(p.completeBox()));
         QVERIFY(p.dimmer()->isVisible());
-        QVERIFY(p.menuBar()->isEnabled());
+        // The menus rest while the completion box is up.
+        QVERIFY(!p.menuBar()->isEnabled());
         editor.settle();
         QVERIFY(editor.device.images().size() + editor.device.sysexMessages().size() > 0);
 
         QTest::mouseClick(p.completeBox()->findChild<QAbstractButton *>("ok"), Qt::LeftButton);
         QVERIFY(!p.completeBox()->isVisible());
         QVERIFY(!p.dimmer()->isVisible());
+        QVERIFY(p.menuBar()->isEnabled());
     }
 
     void progressFollowsTheBytesLeft()
@@ -738,6 +840,179 @@ private slots:
         QTest::mouseClick(p.outOfDate().update, Qt::LeftButton);
         QVERIFY(p.outOfDateBox()->isVisible());
         QVERIFY(p.dimmer()->isVisible());
+    }
+
+    void setlistOfAnUnreadableLibraryIsKeptAtStartUp()
+    {
+        Editor editor;
+        const QString library = editor.bundle.presetsPath("hosted_trevaskoadvanced.json");
+        const QString setlistPath = editor.bundle.presetsPath("hosted_setlist.json");
+        const QByteArray broken = "{ \"Preset_000\" : ";
+        const QByteArray names = "{ \"0\" : \"Lead\", \"1\" : \"Pad\" }";
+        for (const auto &[path, bytes] :
+             {std::pair{library, broken}, std::pair{setlistPath, names}}) {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            file.write(bytes);
+        }
+        editor.start();
+        QCOMPARE(editor.probe->ui().presetmenu->count(), 0);
+        QFile setlistFile(setlistPath);
+        QVERIFY(setlistFile.open(QIODevice::ReadOnly));
+        QCOMPARE(setlistFile.readAll(), names);
+        QVERIFY(QFile::exists(library + ".unreadable"));
+    }
+
+    void presetMenuShowsTheSelectedRowInTheAccentColour()
+    {
+        Editor editor;
+        editor.start();
+        QComboBox *menu = editor.probe->ui().presetmenu;
+        editor.window->slotSetPresetMenu(2);
+        menu->showPopup();
+        QAbstractItemView *list = menu->view();
+        QVERIFY(QTest::qWaitForWindowExposed(list->window()));
+        const QImage image = list->viewport()->grab().toImage();
+        menu->hidePopup();
+        // Right of the short names, where only the row's background shows.
+        const auto colourAt = [&](int row) {
+            const QRect rect = list->visualRect(list->model()->index(row, 0));
+            return QColor(image.pixel(rect.center().x() + rect.width() / 4, rect.center().y()));
+        };
+        QCOMPARE(colourAt(2), QColor(0, 174, 239));
+        QVERIFY(colourAt(1) != QColor(0, 174, 239));
+    }
+
+    void returnConfirmsAndEscapeCancelsABox()
+    {
+        Editor editor;
+        editor.start();
+        MainWindowProbe &p = *editor.probe;
+        editor.window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(editor.window.get()));
+        const int count = p.ui().presetmenu->count();
+        const auto press = [](Qt::Key key) { QTest::keyClick(QApplication::focusWidget(), key); };
+
+        QTest::mouseClick(p.ui().saveas, Qt::LeftButton);
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("Fresh"));
+        press(Qt::Key_Escape);
+        QVERIFY(!p.saveAsBox()->isVisible());
+        QVERIFY(!p.dimmer()->isVisible());
+        QCOMPARE(p.ui().presetmenu->count(), count);
+        // The field keeps what was typed; Return saves under it.
+        QTest::mouseClick(p.ui().saveas, Qt::LeftButton);
+        press(Qt::Key_Return);
+        QVERIFY(!p.saveAsBox()->isVisible());
+        QCOMPARE(p.ui().presetmenu->count(), count + 1);
+        QCOMPARE(p.ui().presetmenu->currentText(), QStringLiteral("Fresh"));
+
+        QTest::mouseClick(p.ui().deletepreset, Qt::LeftButton);
+        press(Qt::Key_Escape);
+        QVERIFY(!p.deleteBox()->isVisible());
+        QCOMPARE(p.ui().presetmenu->count(), count + 1);
+        QTest::mouseClick(p.ui().deletepreset, Qt::LeftButton);
+        press(Qt::Key_Enter);
+        QVERIFY(!p.deleteBox()->isVisible());
+        QVERIFY(!p.dimmer()->isVisible());
+        QCOMPARE(p.ui().presetmenu->count(), count);
+
+        for (Qt::Key key : {Qt::Key_Return, Qt::Key_Escape}) {
+            editor.window->findChild<QAction *>(QStringLiteral("about"))->trigger();
+            QVERIFY(p.aboutBox()->isVisible());
+            press(key);
+            QVERIFY(!p.aboutBox()->isVisible());
+            QVERIFY(!p.dimmer()->isVisible());
+        }
+    }
+
+    void menusRestWhileABoxIsOpen()
+    {
+        Editor editor;
+        editor.start();
+        MainWindowProbe &p = *editor.probe;
+        editor.window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(editor.window.get()));
+        const int count = p.library().slotGetNumPresetsInJson();
+        const auto copyPresetKeys = [] {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_C,
+                            Qt::ControlModifier | Qt::ShiftModifier);
+        };
+
+        // Neither the menus nor their shortcuts reach the presets under the
+        // delete box.
+        QTest::mouseClick(p.ui().deletepreset, Qt::LeftButton);
+        QVERIFY(!p.menuBar()->isEnabled());
+        copyPresetKeys();
+        QVERIFY(!p.pastePreset()->isEnabled());
+        QTest::mouseClick(p.deleteForm().cancel, Qt::LeftButton);
+        QVERIFY(p.menuBar()->isEnabled());
+        copyPresetKeys();
+        QVERIFY(p.pasteNewPreset()->isEnabled());
+
+        // About cannot open over SAVE AS.
+        QTest::mouseClick(p.ui().saveas, Qt::LeftButton);
+        QVERIFY(!p.menuBar()->isEnabled());
+        QAction *help = p.menuBar()->actions().last();
+        QTest::mouseClick(p.menuBar(), Qt::LeftButton, {},
+                          p.menuBar()->actionGeometry(help).center());
+        const bool helpOpened = help->menu()->isVisible();
+        help->menu()->hide();
+        QVERIFY(!helpOpened);
+        QTest::mouseClick(p.saveAs().cancel, Qt::LeftButton);
+        QVERIFY(p.menuBar()->isEnabled());
+        QCOMPARE(p.library().slotGetNumPresetsInJson(), count);
+    }
+
+    void withoutAFirmwareFileNoBuildIsOutOfDate()
+    {
+        Editor editor;
+        editor.device.setQueryReply(identityPacket(66, "2.0.0"));
+        editor.start();
+        MainWindowProbe &p = *editor.probe;
+        editor.device.plug();
+        editor.settle();
+        QCOMPARE(p.ui().connectedLabel->text(), QStringLiteral("TREVASKO CONNECTED"));
+        QCOMPARE(p.about().found->text(), QStringLiteral("2.0.0 66"));
+        QVERIFY(!p.outOfDateBox()->isVisible());
+        QVERIFY(!p.dimmer()->isVisible());
+        QVERIFY(p.menuBar()->isEnabled());
+    }
+
+    void replugDuringATransferLeavesNoBoxWithoutItsDimmer()
+    {
+        Editor editor(firmwareFile(kBuild, kVersion));
+        editor.device.setQueryReply(identityPacket(66, "2.0.0"));
+        editor.services.setSysexChunkSize(64);
+        editor.services.setSysexBytesPerSecond(20000);
+        editor.start();
+        MainWindowProbe &p = *editor.probe;
+        editor.device.plug();
+        editor.settle();
+        QVERIFY(p.outOfDateBox()->isVisible());
+
+        // Out and in again quickly, once the transfer is under way.
+        bool replugged = false;
+        connect(p.progress().progressBar, &QProgressBar::valueChanged, this, [&](int value) {
+            if (replugged || value == 0)
+                return;
+            replugged = true;
+            editor.device.unplug();
+            editor.device.plug();
+        });
+        QTest::ignoreMessage(QtDebugMsg, QRegularExpression("^WARNING: firmware update failed"));
+        QTest::mouseClick(p.outOfDate().update, Qt::LeftButton);
+        editor.settle();
+        QVERIFY(replugged);
+        QVERIFY(!p.progressBox()->isVisible());
+        // The device came back with the old build: the box asks again, over
+        // its dimmer, with the menus at rest.
+        QVERIFY(p.outOfDateBox()->isVisible());
+        QVERIFY(p.dimmer()->isVisible());
+        QVERIFY(editor.isOnTop(p.outOfDateBox()));
+        QVERIFY(!p.menuBar()->isEnabled());
+        QTest::mouseClick(p.outOfDate().cancel, Qt::LeftButton);
+        QVERIFY(!p.dimmer()->isVisible());
+        QVERIFY(p.menuBar()->isEnabled());
     }
 
     void sendToTrevaskoSendsTwoImages()

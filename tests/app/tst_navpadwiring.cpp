@@ -143,28 +143,19 @@ class TestNavPadWiring : public QObject
 private slots:
     void initTestCase() { AppLook::apply(); }
 
-    void navPadOnTheFormAfterStartUp();
-    void editsAndDeletionsReachTheLibrary();
-    void programCounterFromTheDeviceToItsDisplay();
-    void eastAndWestStepTheSetlist();
-    void navRowsSendThroughTheFormatter();
+    void startUpRecallAndStores();
+    void deviceStreamDrivesThePad();
     void navCounterReachesEveryKeyCooker();
     void modeSwitchReachesThePadAndItsRows();
 };
 
-void TestNavPadWiring::navPadOnTheFormAfterStartUp()
+void TestNavPadWiring::startUpRecallAndStores()
 {
     NavWindow w;
     QVERIFY(w.nav);
     QCOMPARE(w.nav->geometry(), QRect(579, 204, 101, 64));
     QVERIFY(w.nav->isVisible());
     QVERIFY(w.nav->navWindow()->isHidden());
-    // Under the overlay boxes' dimmer.
-    QWidget *dimmer = w.window->centralWidget()->findChild<QWidget *>(QStringLiteral("dimOverlay"),
-                                                                      Qt::FindDirectChildrenOnly);
-    const QObjectList stacking = w.window->centralWidget()->children();
-    QVERIFY(stacking.indexOf(w.nav) < stacking.indexOf(dimmer));
-
     // Preset 0 was recalled into the pad and its rows in hosted mode.
     QCOMPARE(w.nav->mode(), QStringLiteral("hosted"));
     QCOMPARE(w.nav->boxForm().keyName->text(), QStringLiteral("PGM"));
@@ -180,11 +171,8 @@ void TestNavPadWiring::navPadOnTheFormAfterStartUp()
     QCOMPARE(w.displayTexts().last(), QStringLiteral("ZERO"));
     // The start-up pass reached the nav window's widgets too.
     QCOMPARE(w.nav->modline(0)->form().gain->contextMenuPolicy(), Qt::NoContextMenu);
-}
 
-void TestNavPadWiring::editsAndDeletionsReachTheLibrary()
-{
-    NavWindow w;
+    // Edits and deletions of the pad and its rows reach the library.
     QLineEdit *name = w.nav->boxForm().keyName;
     name->selectAll();
     QTest::keyClicks(name, QStringLiteral("NEW"));
@@ -199,7 +187,7 @@ void TestNavPadWiring::editsAndDeletionsReachTheLibrary()
     QCOMPARE(w.working(QStringLiteral("nav_modline2_cc")), QVariant(21));
 }
 
-void TestNavPadWiring::programCounterFromTheDeviceToItsDisplay()
+void TestNavPadWiring::deviceStreamDrivesThePad()
 {
     NavWindow w;
     w.device.clearRecords();
@@ -209,11 +197,8 @@ void TestNavPadWiring::programCounterFromTheDeviceToItsDisplay()
     w.tap(kNorth);
     QCOMPARE(w.nav->navCooker().navCounter(), 2);
     QCOMPARE(w.displayTexts(), (QStringList{"1_  ", "2_  "}));
-}
 
-void TestNavPadWiring::eastAndWestStepTheSetlist()
-{
-    NavWindow w;
+    // East and west step through the setlist.
     QCOMPARE(w.presetMenu->currentIndex(), 0);
     w.tap(kEast); // the first filled slot: P0
     w.tap(kEast);
@@ -224,12 +209,10 @@ void TestNavPadWiring::eastAndWestStepTheSetlist()
     w.tap(kWest);
     QCOMPARE(w.presetMenu->currentIndex(), 0);
     QCOMPARE(w.nav->currentPresetName(), QStringLiteral("P0"));
-}
 
-void TestNavPadWiring::navRowsSendThroughTheFormatter()
-{
-    NavWindow w;
-    w.window->findChild<QComboBox *>(QStringLiteral("presetmenu"))->setCurrentIndex(1);
+    // P1's first row sends the pedal through the formatter to the
+    // device's second port.
+    w.presetMenu->setCurrentIndex(1);
     w.settle();
     QCOMPARE(w.nav->modline(0)->form().controldevice->currentText(),
              QStringLiteral("Trevasko Expander"));

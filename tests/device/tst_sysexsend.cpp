@@ -122,6 +122,58 @@ private slots:
         QVERIFY(!s.manager.isSysExBusy());
     }
 
+    void aWaitWithoutAnySignFromTheLayerIsGivenUp()
+    {
+        Sender s;
+        // Nothing leaves and nothing completes for as long as the test says.
+        s.services.setSysexStalled(true);
+        QSignalSpy failed(&s.manager, &MidiDeviceManager::signalFwTransferFailed);
+        const QByteArray firmware = image(600);
+        const QByteArray query(reinterpret_cast<const char *>(_fw_query_syx_trevasko),
+                               kFirmwareQueryLength);
+        bool queryReturned = false;
+        bool querySent = true;
+        // A query asked for during the silent transfer (the device came back)
+        // gives up as well, and lets the transfer's wait end.
+        QTimer::singleShot(10, &s.manager, [&] {
+            QTimer::singleShot(10, &s.manager,
+                               [&] { s.time.advance(MidiDeviceManager::kSysExSilenceLimitMs); });
+            querySent = s.send("deviceQuery", query);
+            queryReturned = true;
+        });
+        QTest::ignoreMessage(QtDebugMsg, QRegularExpression("^WARNING: .*\"deviceQuery\""));
+        QTest::ignoreMessage(QtDebugMsg, QRegularExpression("^WARNING: .*\"update firmware\""));
+        QVERIFY(!s.send("update firmware", firmware));
+        QVERIFY(queryReturned);
+        QVERIFY(!querySent);
+        QCOMPARE(failed.size(), 1);
+        QVERIFY(!s.manager.isSysExBusy());
+
+        // The query never reached the layer and is dropped; the transfer the
+        // layer still held goes once it moves again, with nothing waiting
+        // for it any more, and later sends work.
+        s.services.setSysexStalled(false);
+        QTRY_COMPARE(s.received(), QList<QByteArray>{firmware});
+        const QByteArray next = image(43, 0x11);
+        QVERIFY(s.send("message", next));
+        QCOMPARE(s.received(), (QList<QByteArray>{firmware, next}));
+    }
+
+    void progressKeepsALongTransferWaiting()
+    {
+        Sender s;
+        s.services.setSysexChunkSize(32);
+        s.services.setSysexBytesPerSecond(16000);
+        // Each report comes a little less than the limit after the last.
+        QObject::connect(&s.manager, &MidiDeviceManager::signalFwBytesLeft, &s.manager,
+                         [&] { s.time.advance(MidiDeviceManager::kSysExSilenceLimitMs - 1); });
+        QSignalSpy failed(&s.manager, &MidiDeviceManager::signalFwTransferFailed);
+        const QByteArray firmware = image(640);
+        QVERIFY(s.send("update firmware", firmware));
+        QCOMPARE(failed.size(), 0);
+        QCOMPARE(s.received(), QList<QByteArray>{firmware});
+    }
+
     void withoutADeviceNothingIsSentAndTheCallFails()
     {
         Sender s;

@@ -4,6 +4,8 @@
 
 #include <QTest>
 
+#include <limits>
+
 #include <memory>
 
 namespace {
@@ -207,7 +209,12 @@ private slots:
         QTest::newRow("two digits") << "VL" << 64 << "VL64";
         QTest::newRow("three digits") << "VL" << 127 << "V127";
         QTest::newRow("prefix that looks like a placeholder") << "%2" << 12 << "%212";
-        QTest::newRow("negative stays four characters") << "VL" << -5 << "VL -";
+        // The display shows 0 to 999; anything else is held to that range.
+        QTest::newRow("negative") << "VL" << -5 << "VL 0";
+        QTest::newRow("most negative") << "VL" << std::numeric_limits<int>::min() << "VL 0";
+        QTest::newRow("largest shown") << "VL" << 999 << "V999";
+        QTest::newRow("past the display") << "VL" << 1000 << "V999";
+        QTest::newRow("largest") << "VL" << std::numeric_limits<int>::max() << "V999";
     }
     void prefixIsPaddedAndValuesFormatted()
     {

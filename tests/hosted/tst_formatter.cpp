@@ -123,18 +123,28 @@ private slots:
         MidiFormatOutput formatter;
         Receiver receiver(formatter);
         LogCapture lines;
-        formatter.slotNoteSet("x", channel, 60, 100);
-        formatter.slotNoteLive("x", channel, 60, 62, 100);
-        formatter.slotCC("x", channel, 1, 2);
-        formatter.slotBank("x", channel, 1, 2);
-        formatter.slotProgram("x", channel, 1);
-        formatter.slotPitchBend("x", channel, 0, 64);
-        formatter.slotAftertouch("x", channel, 1);
-        formatter.slotPolyAftertouch("x", channel, 1, 2);
+        // A streaming source sends many; each port and channel warns once.
+        for (const QString &port :
+             {QStringLiteral("x"), QStringLiteral("y"), QStringLiteral("x")}) {
+            formatter.slotNoteSet(port, channel, 60, 100);
+            formatter.slotNoteLive(port, channel, 60, 62, 100);
+            formatter.slotCC(port, channel, 1, 2);
+            formatter.slotBank(port, channel, 1, 2);
+            formatter.slotProgram(port, channel, 1);
+            formatter.slotPitchBend(port, channel, 0, 64);
+            formatter.slotAftertouch(port, channel, 1);
+            formatter.slotPolyAftertouch(port, channel, 1, 2);
+        }
+        formatter.slotCC("x", 18, 1, 2);
         QVERIFY(receiver.packets.isEmpty());
-        const QString warning =
-            QString("WARNING: MIDI channel %1 is outside 1..16, message not sent").arg(channel);
-        QCOMPARE(lines.lines(), QStringList(8, warning));
+        const auto warning = [](const char *port, int channel) {
+            return QString("WARNING: MIDI channel %1 is outside 1..16, messages to \"%2\" on it "
+                           "are not sent")
+                .arg(channel)
+                .arg(QLatin1String(port));
+        };
+        QCOMPARE(lines.lines(),
+                 QStringList({warning("x", channel), warning("y", channel), warning("x", 18)}));
     }
 };
 

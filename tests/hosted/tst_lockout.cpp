@@ -102,16 +102,40 @@ private slots:
         QVERIFY(rig.listsEqual());
     }
 
-    void aChangeOfSafetyModeClearsTheLists()
+    void aChangeOfSafetyModeKeepsTheKeysThatAreDown()
     {
         CookerRig rig;
         rig.setKeySafetyMode(0);
         rig.pressKey(0);
-        rig.setKeySafetyMode(0); // the same mode again keeps them
-        QCOMPARE(rig.key(4).lockoutList(), QList<int>{0});
+        rig.relay.slotLockoutKeyPressedReleased(4, true); // an entry without a key down
+        rig.setKeySafetyMode(0);                          // the same mode again keeps them
+        QCOMPARE(rig.key(9).lockoutList(), (QList<int>{0, 4}));
         rig.setKeySafetyMode(1);
         QVERIFY(rig.listsEqual());
-        QCOMPARE(rig.key(4).lockoutList(), QList<int>{});
+        QCOMPARE(rig.key(4).lockoutList(), QList<int>{0});
+        rig.pressKey(1); // a neighbour of the held key
+        QVERIFY(!rig.key(1).isKeyDown());
+        LogCapture log;
+        rig.releaseKey(0);
+        QCOMPARE(log.warnings(), QStringList());
+        QCOMPARE(rig.key(0).lockoutList(), QList<int>{});
+    }
+
+    void keysDownInMultipleKeyModeAreRegisteredByTheChange()
+    {
+        CookerRig rig; // multiple key mode registers nothing
+        rig.pressKey(7);
+        rig.pressKey(3);
+        rig.setKeySafetyMode(0);
+        QVERIFY(rig.listsEqual());
+        QCOMPARE(rig.key(0).lockoutList(), (QList<int>{3, 7}));
+        rig.pressKey(5);
+        QVERIFY(!rig.key(5).isKeyDown());
+        LogCapture log;
+        rig.releaseKey(3);
+        rig.releaseKey(7);
+        QCOMPARE(log.warnings(), QStringList());
+        QCOMPARE(rig.key(0).lockoutList(), QList<int>{});
     }
 
     void connectionChangesClearTheLists()
@@ -132,8 +156,8 @@ private slots:
         CookerRig rig;
         rig.setKeySafetyMode(0);
         rig.pressKey(0);
-        rig.setKeySafetyMode(1); // key 0's entry goes, the key stays down
-        rig.pressKey(1);         // registers: the list was empty
+        rig.relay.slotConnected(true); // key 0's entry goes, the key stays down
+        rig.pressKey(1);               // registers: the list was empty
         QCOMPARE(rig.key(0).lockoutList(), QList<int>{1});
         rig.releaseKey(0);
         QVERIFY(!rig.key(0).isKeyDown());

@@ -87,6 +87,14 @@ private slots:
         QVERIFY(f.isDirty());
     }
 
+    void failedExportIsReported()
+    {
+        LibraryFixture f(standalone, LibraryFixture::smallLibrary(1));
+        LogCapture log;
+        exportAs(f, QStringLiteral("no/such/folder/Lead.trevaskopreset"));
+        QCOMPARE(log.countStartingWith(QStringLiteral("WARNING: ")), 1);
+    }
+
     void exportWithoutCurrentPresetAsksNothing()
     {
         LibraryFixture f(standalone);
@@ -232,6 +240,12 @@ private slots:
         QTest::newRow("a list") << hosted << QByteArray(R"(["a"])") << 1 << "WARNING: ";
         QTest::newRow("unknown mode")
             << "Hosted" << QByteArray(R"({"preset_name":"A"})") << 1 << "WARNING: ";
+        // Readable on its own, one level too deep inside a library.
+        QTest::newRow("nested as deep as a preset file allows")
+            << standalone
+            << "{\"preset_name\":\"A\",\"preset_displayname\":" + QByteArray(1022, '[') + "1" +
+                   QByteArray(1022, ']') + "}"
+            << 1 << "WARNING: ";
         QTest::newRow("library full") << standalone << QByteArray(R"({"preset_name":"A"})")
                                       << PresetInterface::maxPresets << "WARNING: ";
     }

@@ -1,7 +1,9 @@
+#include "FileSizeLimit.h"
+
 #include "core/JsonWriter.h"
+#include "core/ResourcePaths.h"
 #include "presets/PresetInterface.h"
 #include "presets/PresetValues.h"
-#include "core/ResourcePaths.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -55,6 +57,8 @@ private slots:
     void readsMissingEmptyUnparsableAndNonObjectFiles();
     void readWithoutPresetsFolderKeepsLibraries();
     void libraryThatCannotBeOpenedIsNeverWrittenOver();
+    void libraryThatCannotBeCopiedAsideIsNeverWrittenOver();
+    void readReportsWhetherTheLibraryCouldBeRead();
     void writesExactBytesAndReadsThemBack();
     void rereadReplacesLargeDivergedLibraries();
     void writeFailuresLeaveTheFile();
@@ -425,6 +429,58 @@ void TestPresetInterface::libraryThatCannotBeOpenedIsNeverWrittenOver()
     presets.slotReadJSON();
     presets.slotWriteJSON(QVariantMap{{"Preset_000", QVariantMap{{"a", 2}}}});
     QCOMPARE(fileBytes(presets.libraryPath), QByteArray("{ \"Preset_000\" : { \"a\" : 2 } }"));
+}
+
+void TestPresetInterface::libraryThatCannotBeCopiedAsideIsNeverWrittenOver()
+{
+    PresetInterface presets;
+    presets.slotSetMode("hosted");
+    presets.slotUpdateJSONPath();
+    const QByteArray broken = "{ \"Preset_000\" : " + QByteArray(256 * 1024, '[');
+    writeBytes(presets.libraryPath, broken);
+    {
+        // No room for a copy of it, room enough for a small library.
+        FileSizeLimit limit(128 * 1024);
+        QTest::ignoreMessage(QtDebugMsg,
+                             QRegularExpression("^WARNING: .* could not be copied aside"));
+        presets.slotReadJSON();
+        QVERIFY(presets.savedLibrary.isEmpty());
+        QTest::ignoreMessage(QtDebugMsg,
+                             QRegularExpression("^WARNING: .* could not be read, so it is not "
+                                                "written over$"));
+        presets.slotWriteJSON(QVariantMap{{"Preset_000", QVariantMap{{"a", 1}}}});
+    }
+    QCOMPARE(fileBytes(presets.libraryPath), broken);
+}
+
+void TestPresetInterface::readReportsWhetherTheLibraryCouldBeRead()
+{
+    PresetInterface presets;
+    presets.slotSetMode("standalone");
+    presets.slotUpdateJSONPath();
+    QSignalSpy readable(&presets, &PresetInterface::signalLibraryReadable);
+    // What one read reports, once.
+    auto readOnce = [&] {
+        readable.clear();
+        presets.slotReadJSON();
+        QVariantList reported;
+        for (const QList<QVariant> &signal : std::as_const(readable))
+            reported.append(signal.at(0));
+        return reported;
+    };
+    const QVariantList yes{true};
+    const QVariantList no{false};
+    QCOMPARE(readOnce(), yes); // missing: created empty
+    QCOMPARE(readOnce(), yes); // empty
+    writeBytes(presets.libraryPath, "{ \"Preset_000\" : ");
+    QTest::ignoreMessage(QtDebugMsg, QRegularExpression("^WARNING: .*copied to"));
+    QCOMPARE(readOnce(), no); // kept aside, starts empty
+    writeBytes(presets.libraryPath, "{  }");
+    QCOMPARE(readOnce(), yes);
+    QVERIFY(QFile::remove(presets.libraryPath));
+    QVERIFY(QDir().mkpath(presets.libraryPath));
+    QTest::ignoreMessage(QtDebugMsg, "WARNNG: Trevasko Advanced Editor JSON Not Found");
+    QCOMPARE(readOnce(), no); // cannot be opened
 }
 
 void TestPresetInterface::writesExactBytesAndReadsThemBack()

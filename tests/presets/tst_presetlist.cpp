@@ -1,5 +1,8 @@
 #include "LibraryFixture.h"
 
+#include "presets/CopyPasteHandler.h"
+
+#include <QFileInfo>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -47,6 +50,23 @@ private slots:
         QCOMPARE(f.working(2).value(QStringLiteral("value")).toInt(), 20);
         f.select(2);
         QVERIFY(f.isDirty());
+    }
+
+    void failedSaveKeepsThePresetDirty()
+    {
+        LibraryFixture f(QStringLiteral("standalone"), LibraryFixture::smallLibrary(2));
+        f.select(1);
+        f.library.slotStoreValue(QStringLiteral("value"), 10, -1);
+        // The folder went away: nothing can be written there.
+        QVERIFY(QDir(QFileInfo(f.library.libraryPath).path()).removeRecursively());
+        QSignalSpy dirty(&f.library, &PresetInterface::signalPresetDirty);
+        LogCapture log;
+        f.library.slotSavePreset();
+        QCOMPARE(dirty.count(), 1);
+        QCOMPARE(dirty.at(0).at(0).toBool(), true);
+        QCOMPARE(f.saved(1).value(QStringLiteral("value")).toInt(), 1);
+        QVERIFY(f.isDirty());
+        QVERIFY(log.countStartingWith(QStringLiteral("WARNING: ")) > 0);
     }
 
     void saveAsMovesTheEditsToTheNewPreset()
@@ -176,6 +196,70 @@ private slots:
         QCOMPARE(f.file(), fileBefore);
         QCOMPARE(added.count(), 0);
         QCOMPARE(recalled.count(), 0);
+    }
+
+    // A hand-edited library may skip numbers; no operation may then put a
+    // preset under a number another preset holds.
+    void gapsInTheNumberingLoseNoPreset_data()
+    {
+        QTest::addColumn<QString>("operation");
+        QTest::addColumn<QStringList>("names");
+        QTest::newRow("read") << "read" << QStringList{"P0", "P2"};
+        QTest::newRow("save as") << "save as" << QStringList{"P0", "P2", "Copy"};
+        QTest::newRow("import") << "import" << QStringList{"P0", "P2", "Imported"};
+        QTest::newRow("paste to new") << "paste to new" << QStringList{"P0", "P2", "P2"};
+        QTest::newRow("delete") << "delete" << QStringList{"P2"};
+    }
+    void gapsInTheNumberingLoseNoPreset()
+    {
+        QFETCH(QString, operation);
+        QFETCH(QStringList, names);
+        QTemporaryDir files;
+        const QString presetFile = files.filePath(QStringLiteral("in.trevaskopreset"));
+        LibraryFixture::writeFile(presetFile,
+                                  factoryPreset(QStringLiteral("standalone"), "Imported"));
+        const QVariantMap content{
+            {LibraryFixture::presetString(0), LibraryFixture::smallPreset(0)},
+            {LibraryFixture::presetString(2), LibraryFixture::smallPreset(2)}};
+        LogCapture log;
+        LibraryFixture f(QStringLiteral("standalone"), content);
+        CopyPasteHandler clipboard(&f.library);
+        clipboard.slotSetMode(QStringLiteral("standalone"));
+        QObject::connect(&clipboard, &CopyPasteHandler::signalAddRemovePreset, &f.library,
+                         [&f] { f.library.slotPopulatePresetMenu(&f.presetMenu); });
+        QObject::connect(&clipboard, &CopyPasteHandler::signalPresetMenu, &f.library,
+                         [&f](int n) { f.select(n); });
+        FakeChooser chooser;
+        chooser.answer = presetFile;
+        f.library.setFileChooser(&chooser);
+
+        if (operation == QLatin1String("save as")) {
+            f.library.slotSavePresetAs(QStringLiteral("Copy"));
+        } else if (operation == QLatin1String("import")) {
+            f.library.slotImportPreset();
+        } else if (operation == QLatin1String("paste to new")) {
+            f.select(1);
+            clipboard.slotCopyPreset();
+            clipboard.slotPasteNewPreset();
+        } else if (operation == QLatin1String("delete")) {
+            f.library.slotDeletePreset();
+        }
+        f.library.setFileChooser(nullptr);
+
+        QCOMPARE(f.menuItems(), names);
+        QCOMPARE(f.library.workingLibrary.size(), names.size());
+        QCOMPARE(f.library.savedLibrary.size(), names.size());
+        if (operation == QLatin1String("read")) {
+            // Reading alone changes no file.
+            QCOMPARE(f.file(), content);
+        } else {
+            QCOMPARE(f.file().size(), names.size());
+        }
+        for (int n = 0; n < names.size(); ++n) {
+            QCOMPARE(f.working(n).value(QStringLiteral("preset_name")).toString(), names[n]);
+            if (operation != QLatin1String("read"))
+                QCOMPARE(f.filePreset(n).value(QStringLiteral("preset_name")).toString(), names[n]);
+        }
     }
 
     void saveAsOnAnEmptyLibraryIsRefused()

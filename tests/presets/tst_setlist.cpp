@@ -1,3 +1,5 @@
+#include "FileSizeLimit.h"
+
 #include "core/ResourcePaths.h"
 #include "presets/Setlist.h"
 
@@ -292,6 +294,60 @@ private slots:
         applyMode(setlist, presetMenu, QStringLiteral("hosted"));
         QCOMPARE(readFile(hostedPath() + QStringLiteral(".unreadable")), broken);
         QCOMPARE(readFile(hostedPath()), fileFor({}));
+    }
+
+    void unreadableFileThatCannotBeCopiedIsNotWrittenOver()
+    {
+        const QByteArray broken = "{ \"0\" : \"A\", " + QByteArray(64 * 1024, '[');
+        writeFile(standalonePath(), broken);
+        Setlist setlist;
+        QComboBox presetMenu;
+        fillPresetMenu(presetMenu, {QStringLiteral("A")});
+        {
+            // No room for a copy of it, room enough for a setlist.
+            FileSizeLimit limit(32 * 1024);
+            QTest::ignoreMessage(QtDebugMsg,
+                                 QRegularExpression(QStringLiteral("^WARNING: .*copied aside")));
+            QTest::ignoreMessage(
+                QtDebugMsg, QRegularExpression(QStringLiteral("^WARNING: .*not written over")));
+            applyMode(setlist, presetMenu, QStringLiteral("standalone"));
+            menuOf(setlist, 2)->setCurrentIndex(1);
+        }
+        QCOMPARE(readFile(standalonePath()), broken);
+    }
+
+    // While the mode's library could not be read, the names its setlist
+    // holds match nothing: a rewrite would empty every slot.
+    void setlistOfAnUnreadableLibraryIsNotWrittenOver()
+    {
+        const QByteArray names = fileFor({QStringLiteral("Lead"), QStringLiteral("Pad")});
+        writeFile(hostedPath(), names);
+        Setlist setlist;
+        QComboBox presetMenu;
+        setlist.slotSetLibraryReadable(false);
+        QTest::ignoreMessage(QtDebugMsg,
+                             QRegularExpression(QStringLiteral("^WARNING: .*not written over")));
+        applyMode(setlist, presetMenu, QStringLiteral("hosted"));
+        menuOf(setlist, 3)->setCurrentIndex(0);
+        QCOMPARE(readFile(hostedPath()), names);
+
+        // Once the library reads again, so does the setlist, and it is kept
+        // up to date again.
+        fillPresetMenu(presetMenu, {QStringLiteral("Lead")});
+        setlist.slotSetLibraryReadable(true);
+        applyMode(setlist, presetMenu, QStringLiteral("hosted"));
+        QCOMPARE(readFile(hostedPath()), fileFor({QStringLiteral("Lead")}));
+    }
+
+    void failedWriteIsReported()
+    {
+        Setlist setlist;
+        QComboBox presetMenu;
+        fillPresetMenu(presetMenu, {QStringLiteral("A")});
+        applyMode(setlist, presetMenu, QStringLiteral("standalone"));
+        QVERIFY(QDir(presetsDir).removeRecursively());
+        QTest::ignoreMessage(QtDebugMsg, QRegularExpression(QStringLiteral("^WARNING: .*setlist")));
+        menuOf(setlist, 1)->setCurrentIndex(1);
     }
 
     void menuChoiceChecksBoxAndWrites()

@@ -19,6 +19,7 @@
 //   (radiobutton_unchecked/checked/pressed).
 #include <QDir>
 #include <QFont>
+#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
@@ -142,7 +143,11 @@ QImage caption(QSize size, const QString &text)
     QImage image = blankImage(size);
     QPainter painter(&image);
     painter.setRenderHint(QPainter::TextAntialiasing);
-    painter.setFont(captionFont(size.height() - 2));
+    // As large as the height allows, smaller where the words are too wide.
+    QFont font = captionFont(size.height() - 2);
+    while (font.pixelSize() > 6 && QFontMetrics(font).horizontalAdvance(text) > size.width() - 2)
+        font.setPixelSize(font.pixelSize() - 1);
+    painter.setFont(font);
     painter.setPen(Qt::white);
     painter.drawText(image.rect(), Qt::AlignCenter, text);
     return image;
@@ -168,7 +173,8 @@ QImage bracket(int width)
 }
 
 // The switch that widens the window: dark in an accent border when off,
-// on the accent when on.
+// on the accent when on. The check box shows only its first 160 pixels, so
+// the switch is drawn inside them.
 QImage ledSettingsToggle(bool on)
 {
     QImage image = blankImage(QSize(165, 20));
@@ -176,10 +182,11 @@ QImage ledSettingsToggle(bool on)
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(QPen(on ? QColor(Qt::white) : accent, 1.5));
     painter.setBrush(on ? accent : darkDisc);
-    painter.drawRoundedRect(QRectF(1, 1, 163, 18), 3, 3);
+    const QRectF body(1, 1, 156, 18);
+    painter.drawRoundedRect(body, 3, 3);
     painter.setFont(captionFont(10));
     painter.setPen(on ? QColor(Qt::white) : lightGrey);
-    painter.drawText(image.rect(), Qt::AlignCenter, QStringLiteral("LED+DISPLAY SETTINGS"));
+    painter.drawText(body, Qt::AlignCenter, QStringLiteral("LED+DISPLAY SETTINGS"));
     return image;
 }
 

@@ -6,12 +6,15 @@
 // Usage: sysexcompose <library.json> <setlist.json> <settings.json> <name>
 //
 // The protocol module prints its own console lines to standard output; this
-// tool adds one summary line per image.
+// tool adds one summary line per image. A name or HOME that would keep the
+// export from being written stops the tool before anything is built, with
+// the reason on standard error and exit status 2.
 
 #include "device/SysExComposer.h"
 
 #include "core/JsonReader.h"
 #include "core/SystemNames.h"
+#include "device/sysex/DebugExport.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -69,6 +72,14 @@ int main(int argc, char *argv[])
         err << "usage: sysexcompose <library.json> <setlist.json> <settings.json> <name>\n";
         return 2;
     }
+    // The export is the point of the tool: without it there is nothing to
+    // show for a run.
+    const QByteArray name = args[4].toUtf8();
+    const QByteArray refusal = sysex::download_refusal(name.constData());
+    if (!refusal.isEmpty()) {
+        err << "sysexcompose: " << refusal << '\n';
+        return 2;
+    }
     bool ok = true;
     const QVariantMap library = readMap(args[1], err, &ok);
     const QVariantMap setlist = readMap(args[2], err, &ok);
@@ -77,8 +88,8 @@ int main(int argc, char *argv[])
         return 1;
 
     const QList<QVariantMap> presets = setlistPresets(library, setlist);
-    const StandaloneImages images = SysExComposer::buildImages(
-        SysExComposer::composeStatements(presets, settings), args[4].toUtf8());
+    const StandaloneImages images =
+        SysExComposer::buildImages(SysExComposer::composeStatements(presets, settings), name);
     out.flush();
     out << "presets image: " << presets.size() << " presets, " << images.presets.size()
         << " bytes\n"

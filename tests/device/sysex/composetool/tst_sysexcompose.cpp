@@ -24,17 +24,26 @@ class TestSysExComposeTool : public QObject
         return f.fileName();
     }
 
-    int runTool(const QStringList &args, const QString &home, QByteArray *output = nullptr)
+    // Runs the tool with HOME set to home, or without HOME when home is null.
+    int runTool(const QStringList &args,
+                const QString &home,
+                QByteArray *output = nullptr,
+                QByteArray *errors = nullptr)
     {
         QProcess tool;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("HOME"), home);
+        if (home.isNull())
+            env.remove(QStringLiteral("HOME"));
+        else
+            env.insert(QStringLiteral("HOME"), home);
         tool.setProcessEnvironment(env);
         tool.start(QStringLiteral(SYSEXCOMPOSE_PATH), args);
         if (!tool.waitForFinished(60000))
             return -1;
         if (output)
             *output = tool.readAllStandardOutput();
+        if (errors)
+            *errors = tool.readAllStandardError();
         return tool.exitStatus() == QProcess::NormalExit ? tool.exitCode() : -1;
     }
 
@@ -81,13 +90,27 @@ private slots:
         QVERIFY(text.contains("standalone_settings[]={"));
     }
 
-    void refusedName()
+    void refusalsFailWithTheReason_data()
     {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("homeSet");
+        QTest::addColumn<QByteArray>("reason");
+        QTest::newRow("name leaving HOME") << "../escape" << true << QByteArray("refused");
+        QTest::newRow("empty name") << "" << true << QByteArray("refused");
+        QTest::newRow("HOME unset") << "dump" << false << QByteArray("HOME");
+    }
+    void refusalsFailWithTheReason()
+    {
+        QFETCH(QString, name);
+        QFETCH(bool, homeSet);
+        QFETCH(QByteArray, reason);
         const QString empty = write("empty.json", "{  }");
         QTemporaryDir home;
-        QByteArray output;
-        QCOMPARE(runTool({empty, empty, empty, "../escape"}, home.path(), &output), 0);
-        QVERIFY(output.contains("WARNING: debug export name \"../escape\" refused"));
+        QByteArray errors;
+        const int status = runTool({empty, empty, empty, name}, homeSet ? home.path() : QString(),
+                                   nullptr, &errors);
+        QVERIFY2(status > 0, errors.constData());
+        QVERIFY2(errors.contains(reason), errors.constData());
         QVERIFY(QDir(home.path()).entryList(QDir::Files | QDir::NoDotAndDotDot).isEmpty());
         QVERIFY(!QFile::exists(QDir(home.path()).filePath("../escape.syx")));
     }

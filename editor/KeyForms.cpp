@@ -1,0 +1,360 @@
+#include "editor/KeyForms.h"
+
+namespace {
+
+QFont font(const char *family, int pixelSize)
+{
+    QFont result{QLatin1String(family)};
+    result.setPixelSize(pixelSize);
+    result.setWeight(QFont::Normal);
+    result.setItalic(false);
+    return result;
+}
+
+template <typename W> W *named(W *widget, const char *name, const QRect &geometry)
+{
+    widget->setObjectName(QLatin1String(name));
+    widget->setGeometry(geometry);
+    return widget;
+}
+
+const char *const kToolTipRule =
+    "QToolTip { font: 10px \"Futura\"; color: rgb(255, 255, 255);"
+    " background: rgba(40, 40, 40, 140); border: 1px solid rgb(120, 120, 120); padding: 2px; }\n";
+
+QLabel *imageLabel(QWidget *parent, const char *name, const QRect &geometry, const char *image)
+{
+    QLabel *label = named(new QLabel(parent), name, geometry);
+    label->setStyleSheet(Ui_keyWindowForm::imageSheet(QLatin1String(image)));
+    return label;
+}
+
+QLabel *captionLabel(QWidget *parent, const char *name, const QRect &geometry)
+{
+    QLabel *label = named(new QLabel(parent), name, geometry);
+    label->setFont(font("Tahoma", 8));
+    label->setAlignment(Qt::AlignCenter);
+    return label;
+}
+
+QLabel *counterCaption(QWidget *parent, const char *name, const QRect &geometry)
+{
+    QLabel *label = named(new QLabel(parent), name, geometry);
+    label->setFont(font("Futura", 9));
+    return label;
+}
+
+QSpinBox *counterSpin(QWidget *parent, const char *name, const QRect &geometry)
+{
+    QSpinBox *box = named(new QSpinBox(parent), name, geometry);
+    box->setRange(0, 127);
+    box->setButtonSymbols(QAbstractSpinBox::NoButtons);
+    box->setAlignment(Qt::AlignCenter);
+    box->setStyleSheet(Ui_keyWindowForm::counterSpinSheet());
+    return box;
+}
+
+QToolButton *rowButton(QWidget *parent, const char *name, int x, const char *imageStem)
+{
+    QToolButton *button = named(new QToolButton(parent), name, QRect(x, 380, 22, 22));
+    button->setStyleSheet(Ui_keyWindowForm::rowButtonSheet(QLatin1String(imageStem)));
+    return button;
+}
+
+} // namespace
+
+// ---- key box
+
+QString Ui_keyBoxForm::boxSheet()
+{
+    return QStringLiteral(
+               "QWidget { background: rgb(60, 60, 60); border: 3px solid rgb(0,174,239); }\n"
+               "QLabel { background: none; border: none; color: white; font: 10px \"Futura\"; }\n"
+               "QToolButton { background: none; border: none;"
+               " image: url(:/resources/openkeywindow1_inactive.png); }\n"
+               "QToolButton:pressed { image: url(:/resources/openkeywindow1_active.png); }\n"
+               "QLineEdit { font: 12px \"Droid Sans Mono\"; color: white;"
+               " background: rgb(40, 40, 40); border: 2px solid rgb(0,174,239);"
+               " border-radius: 0px; padding-left: 2px; padding-bottom: 2px; }\n"
+               "QLineEdit:focus { border: 2px solid white; }\n") +
+           QLatin1String(kToolTipRule);
+}
+
+void Ui_keyBoxForm::setupUi(QWidget *keyBoxForm)
+{
+    if (keyBoxForm->objectName().isEmpty())
+        keyBoxForm->setObjectName(QStringLiteral("keyBoxForm"));
+    keyBoxForm->resize(kWidth, kHeight);
+    keyBoxForm->setAutoFillBackground(false);
+    keyBoxForm->setStyleSheet(boxSheet());
+
+    keyBoxFrame = named(new QFrame(keyBoxForm), "keyBoxFrame", QRect(0, 0, kWidth, kHeight));
+    keyBoxFrame->setFrameShape(QFrame::StyledPanel);
+    keyBoxFrame->setFrameShadow(QFrame::Raised);
+
+    keyBackground =
+        named(new QToolButton(keyBoxFrame), "keyBackground", QRect(0, 0, kWidth, kHeight));
+    keyBackground->setStyleSheet(QStringLiteral("image: none;"));
+
+    openWindow = named(new QToolButton(keyBoxFrame), "openWindow", QRect(7, 13, 40, 40));
+    openWindow->setFont(font("Futura", 10));
+
+    keyName = named(new QLineEdit(keyBoxFrame), "keyName", QRect(52, 21, 40, 26));
+    keyName->setMaxLength(4);
+    keyName->setAlignment(Qt::AlignCenter);
+    keyName->setInputMethodHints(Qt::ImhNone);
+    keyName->setStyleSheet(QStringLiteral("QLineEdit\n{\n\tpadding-top: 1px;\n}"));
+
+    retranslateUi(keyBoxForm);
+}
+
+void Ui_keyBoxForm::retranslateUi(QWidget *keyBoxForm)
+{
+    keyBoxForm->setWindowTitle(QStringLiteral("Form"));
+    keyBackground->setToolTip(
+        QStringLiteral("Click this key box to<br> select it for copy/paste functionality"));
+    keyBackground->setText(QString());
+    openWindow->setToolTip(QStringLiteral("Open this key's modulation window."));
+    openWindow->setText(QString());
+    keyName->setToolTip(QStringLiteral("<b>Key Name</b><p>Set the name of this key."));
+}
+
+// ---- key window
+
+QString Ui_keyWindowForm::windowSheet()
+{
+    return QStringLiteral(
+               "QWidget { background: rgb(60, 60, 60); }\n"
+               // The window's accent border; combo lists, also frames, keep none.
+               "QFrame#frame { border: 4px solid rgb(0,174,239); }\n"
+               "QLabel { background: none; border: none; color: white; font: 9px \"Futura\"; }\n"
+               "QSpinBox { font: 10px \"Futura\"; color: white;"
+               " border: 1px solid rgb(0,174,239); }\n"
+               "QSpinBox:focus { border: 1px solid white; }\n"
+               "QCheckBox { font: 10px \"Futura\"; color: white; background: none;"
+               " border: none; }\n"
+               "QLineEdit { font: 8px \"Tahoma\"; color: white; background: rgb(18, 18, 18);"
+               " border: 1px solid rgb(0,174,239); border-radius: 0px;"
+               " padding-left: 2px; padding-bottom: 2px; }\n"
+               "QLineEdit:focus { border: 1px solid white; }\n"
+               "QComboBox { font: 8px \"Tahoma\"; color: white; background: rgb(18, 18, 18);"
+               " border: 1px solid rgb(0,174,239); padding: 1px 3px 1px 4px; }\n"
+               "QComboBox:focus { border: 1px solid white; }\n"
+               "QComboBox QListView { background-color: rgb(40, 40, 40); border: none;"
+               " font: 9px \"Tahoma\"; min-width: 35px; padding-left: 3px;"
+               " padding-right: 3px; }\n"
+               "QComboBox::item:alternate { background: rgb(90, 90, 90); }\n"
+               "QComboBox::item:selected { border: 1px solid transparent;"
+               " background: rgb(0,174,239); }\n"
+               "QComboBox::drop-down { width: 1px; height: 1px; subcontrol-origin: margin;"
+               " subcontrol-position: right center; border: none; }\n"
+               "QComboBox::down-arrow { border: none; background: none;"
+               " image: url(:/resources/modline_combobox_menu_arrows.png);"
+               " padding-right: 10px; }\n") +
+           QLatin1String(kToolTipRule);
+}
+
+QString Ui_keyWindowForm::ledDisplaySwitchSheet()
+{
+    const QString off =
+        QStringLiteral("image: url(:/resources/keyWindow_ledSettings_toggle_off.png)");
+    const QString on =
+        QStringLiteral("image: url(:/resources/keyWindow_ledSettings_toggle_on.png)");
+    return QStringLiteral("QCheckBox { color: rgba(255, 255, 255, 0); font: 10px \"Futura\"; }\n"
+                          "QCheckBox::indicator { width: 165px; height: 20px; }\n"
+                          "QCheckBox::indicator:unchecked { %1; }\n"
+                          "QCheckBox::indicator:unchecked:pressed { %2; }\n"
+                          "QCheckBox::indicator:checked { %2; }\n"
+                          "QCheckBox::indicator:checked:pressed { %1; }\n")
+        .arg(off, on);
+}
+
+QString Ui_keyWindowForm::counterSpinSheet()
+{
+    return QStringLiteral(
+        "QSpinBox { font: 9px \"Futura\"; color: white; background: rgb(20, 20, 20);"
+        " border: 1px solid rgb(0,174,239); }\n"
+        "QSpinBox:focus { border: 1px solid white; }\n"
+        "QSpinBox:disabled { color: rgba(255, 255, 255, 75); background: rgba(20, 20, 20, 75);"
+        " border: 1px solid rgba(0, 174, 239, 75); }\n");
+}
+
+QString Ui_keyWindowForm::counterWrapSheet()
+{
+    return QStringLiteral(
+        "QCheckBox { background: none; border: none; padding-top: 1px; }\n"
+        "QCheckBox::indicator { width: 18px; height: 19px; }\n"
+        "QCheckBox::indicator:unchecked { image: url(:/resources/checkbox_off.png); }\n"
+        "QCheckBox::indicator:unchecked:pressed { image: url(:/resources/checkbox_on.png); }\n"
+        "QCheckBox::indicator:checked { image: url(:/resources/checkbox_on.png); }\n"
+        "QCheckBox::indicator:checked:pressed { image: url(:/resources/checkbox_off.png); }\n"
+        "QCheckBox::indicator:disabled"
+        " { image: url(:/resources/checkbox_off_disabled.png); }\n");
+}
+
+QString Ui_keyWindowForm::rowButtonSheet(const QString &imageStem)
+{
+    return QStringLiteral("QToolButton { background: none; border: none;"
+                          " image: url(:/resources/%1_not_clicked.png); }\n"
+                          "QToolButton:pressed { image: url(:/resources/%1_clicked.png); }\n")
+        .arg(imageStem);
+}
+
+QString Ui_keyWindowForm::imageSheet(const QString &image)
+{
+    return QStringLiteral("QLabel { border: none; padding: 0px; image: url(:/resources/%1); }")
+        .arg(image);
+}
+
+void Ui_keyWindowForm::setupUi(QWidget *keyWindowForm)
+{
+    if (keyWindowForm->objectName().isEmpty())
+        keyWindowForm->setObjectName(QStringLiteral("keyWindowForm"));
+    keyWindowForm->resize(kWidth, kHeight);
+    keyWindowForm->setStyleSheet(windowSheet());
+    QWidget *w = keyWindowForm;
+
+    ledDisplayCheckBox = named(new QCheckBox(w), "ledDisplayCheckBox", QRect(760, 19, 160, 24));
+    ledDisplayCheckBox->setChecked(false);
+    ledDisplayCheckBox->setStyleSheet(ledDisplaySwitchSheet());
+
+    keyWindowInstanceLabel_background =
+        named(new QFrame(w), "keyWindowInstanceLabel_background", QRect(430, 17, 25, 25));
+    keyWindowInstanceLabel_background->setFixedSize(25, 25);
+    keyWindowInstanceLabel_background->setFrameShape(QFrame::StyledPanel);
+    keyWindowInstanceLabel_background->setStyleSheet(QStringLiteral(
+        "QFrame { border: none; padding: 0px;"
+        " background-image: url(:/resources/modline_window_label_background.png); }"));
+
+    keyWindowInstanceLabel = named(new QLabel(w), "keyWindowInstanceLabel", QRect(430, 17, 25, 25));
+    keyWindowInstanceLabel->setFixedSize(25, 25);
+    keyWindowInstanceLabel->setFont(font("Futura", 12));
+    keyWindowInstanceLabel->setContextMenuPolicy(Qt::NoContextMenu);
+    keyWindowInstanceLabel->setLineWidth(0);
+    keyWindowInstanceLabel->setAlignment(Qt::AlignCenter);
+
+    label = named(new QLabel(w), "label", QRect(10, 53, 915, 16));
+    label->setStyleSheet(QStringLiteral("QLabel { border-top: 2px solid white; }"));
+
+    initsBracketLabel = imageLabel(w, "initsBracketLabel", QRect(38, 82, 53, 11),
+                                   "keyWindow_inits_label_bracket.png");
+    label_3 = imageLabel(w, "label_3", QRect(48, 64, 31, 11), "keyWindow_inits_label.png");
+    label_4 = imageLabel(w, "label_4", QRect(106, 64, 95, 11), "keyWindow_dataSources_label.png");
+    dataSourcesBracketLabel = imageLabel(w, "dataSourcesBracketLabel", QRect(106, 82, 95, 11),
+                                         "keyWindow_dataSources_label_bracket.png");
+    dataModifiersBracketLabel = imageLabel(w, "dataModifiersBracketLabel", QRect(250, 82, 318, 11),
+                                           "keyWindow_dataModifiers_label_bracket.png");
+    label_7 =
+        imageLabel(w, "label_7", QRect(341, 63, 108, 13), "keyWindow_dataModifiers_label.png");
+    label_8 =
+        imageLabel(w, "label_8", QRect(705, 63, 113, 14), "keyWindow_outputSettings_label.png");
+    outputSettingsBracketLabel =
+        imageLabel(w, "outputSettingsBracketLabel", QRect(614, 82, 304, 11),
+                   "keyWindow_outputSettings_label_bracket.png");
+
+    leddisplaymode = named(new QComboBox(w), "leddisplaymode", QRect(1044, 73, 60, 18));
+    keyname = named(new QLineEdit(w), "keyname", QRect(976, 73, 60, 18));
+    keyname->setMaxLength(4);
+    displayprefix = named(new QLineEdit(w), "displayprefix", QRect(1111, 73, 30, 18));
+    displayprefix->setMaxLength(2);
+    label_2 = captionLabel(w, "label_2", QRect(976, 58, 60, 16));
+    label_5 = captionLabel(w, "label_5", QRect(1044, 58, 60, 16));
+    label_6 = captionLabel(w, "label_6", QRect(1111, 58, 30, 16));
+
+    addmodline = rowButton(w, "addmodline", 9, "keyWindow_addModline_button");
+    deletemodline = rowButton(w, "deletemodline", 35, "keyWindow_deleteModline_button");
+
+    label_20 = counterCaption(w, "label_20", QRect(32, 9, 21, 16));
+    label_21 = counterCaption(w, "label_21", QRect(64, 9, 21, 16));
+    label_19 = counterCaption(w, "label_19", QRect(10, 10, 16, 39));
+    label_19->setStyleSheet(imageSheet(QStringLiteral("counter_label.png")));
+    counterMax = counterSpin(w, "counterMax", QRect(60, 25, 30, 18));
+    label_22 = counterCaption(w, "label_22", QRect(93, 9, 31, 16));
+    counterWrap = named(new QCheckBox(w), "counterWrap", QRect(96, 25, 23, 20));
+    counterWrap->setStyleSheet(counterWrapSheet());
+    counterMin = counterSpin(w, "counterMin", QRect(27, 25, 30, 18));
+
+    frame = named(new QFrame(w), "frame", QRect(0, 0, kWidth, kHeight));
+    frame->setFrameShape(QFrame::StyledPanel);
+    frame->setFrameShadow(QFrame::Raised);
+
+    // The border frame lies beneath everything else.
+    frame->raise();
+    for (QWidget *widget : std::initializer_list<QWidget *>{ledDisplayCheckBox,
+                                                            keyWindowInstanceLabel_background,
+                                                            keyWindowInstanceLabel,
+                                                            label,
+                                                            initsBracketLabel,
+                                                            label_3,
+                                                            label_4,
+                                                            dataSourcesBracketLabel,
+                                                            dataModifiersBracketLabel,
+                                                            label_7,
+                                                            label_8,
+                                                            outputSettingsBracketLabel,
+                                                            leddisplaymode,
+                                                            keyname,
+                                                            displayprefix,
+                                                            label_2,
+                                                            label_5,
+                                                            label_6,
+                                                            addmodline,
+                                                            deletemodline,
+                                                            label_20,
+                                                            label_21,
+                                                            label_19,
+                                                            counterMax,
+                                                            label_22,
+                                                            counterWrap,
+                                                            counterMin})
+        widget->raise();
+
+    QWidget::setTabOrder(counterMin, counterMax);
+    QWidget::setTabOrder(counterMax, counterWrap);
+    QWidget::setTabOrder(counterWrap, ledDisplayCheckBox);
+    QWidget::setTabOrder(ledDisplayCheckBox, keyname);
+    QWidget::setTabOrder(keyname, leddisplaymode);
+    QWidget::setTabOrder(leddisplaymode, displayprefix);
+    QWidget::setTabOrder(displayprefix, addmodline);
+
+    retranslateUi(keyWindowForm);
+}
+
+void Ui_keyWindowForm::retranslateUi(QWidget *keyWindowForm)
+{
+    keyWindowForm->setWindowTitle(QStringLiteral("Form"));
+    ledDisplayCheckBox->setToolTip(
+        QStringLiteral("Show/Hide the LED and display options for this key."));
+    ledDisplayCheckBox->setText(QStringLiteral("CheckBox"));
+    keyWindowInstanceLabel->setText(QStringLiteral("#"));
+    label->setText(QString());
+    leddisplaymode->clear();
+    leddisplaymode->insertItems(0, {QStringLiteral("None"), QStringLiteral("Always"),
+                                    QStringLiteral("Once"), QStringLiteral("Initial/Return"),
+                                    QStringLiteral("Immed Param")});
+    label_2->setText(QStringLiteral("Key Name"));
+    label_5->setText(QStringLiteral("Display Mode"));
+    label_6->setText(QStringLiteral("Prefix"));
+    addmodline->setToolTip(QStringLiteral("Add a modline (maximum of 6)"));
+    addmodline->setText(QString());
+    deletemodline->setToolTip(QStringLiteral("Delete the bottom modline (minimum of 2)"));
+    deletemodline->setText(QString());
+    label_20->setText(QStringLiteral("Min"));
+    label_21->setText(QStringLiteral("Max"));
+    label_19->setToolTip(QStringLiteral("<b>Key Counter:</b><p>Increments between the "
+                                        "specified<br> min and max values.<p><b>(Hosted mode "
+                                        "only)</b>"));
+    label_19->setText(QStringLiteral("<html><head/><body><p><br/></p></body></html>"));
+    counterMax->setToolTip(QStringLiteral(
+        "Sets the maximum value for the key counter.<br>No values above this number will be "
+        "output."));
+    label_22->setText(QStringLiteral("Wrap"));
+    counterWrap->setToolTip(QStringLiteral(
+        "When checked, the key counter<br> will loop back to the minimum <br>value once the "
+        "maximum <br>value is exceeded (and vice versa).<p>When unchecked, the counter will "
+        "stop <br>once the minimum or maximum <br>values are reached."));
+    counterWrap->setText(QString());
+    counterMin->setToolTip(QStringLiteral(
+        "Sets the minimum value for the key counter.<br>No values below this number will be "
+        "output."));
+}

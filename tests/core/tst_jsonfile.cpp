@@ -1,0 +1,180 @@
+// Whole-file writes against real failing filesystems, and the safety copies
+// of unreadable files.
+
+#include "core/JsonFile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <csignal>
+#include <cstdio>
+#include <sched.h>
+#include <sys/mount.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr int skipped = 77;
+
+// Runs body in a child process, so that limits and mounts stay there, and
+// returns its exit status (-1 when it did not exit normally). The child
+// leaves with _exit: it must not run the parent's clean-up a second time.
+template <typename Body> int inChild(Body body)
+{
+    std::fflush(nullptr);
+    const pid_t pid = fork();
+    if (pid == 0)
+        _exit(body());
+    int status = 0;
+    if (pid < 0 || waitpid(pid, &status, 0) != pid)
+        return -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+bool s_warned = false;
+void noteWarnings(QtMsgType, const QMessageLogContext &, const QString &message)
+{
+    if (message.startsWith(QLatin1String("WARNING: ")))
+        s_warned = true;
+}
+
+QByteArray contentOf(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+}
+
+void writeRaw(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    if (file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        file.write(bytes);
+}
+
+// In the child: a small write that cannot reach the disk must be reported,
+// with a warning, and leave the old file as it was and no temporary behind.
+// Returns 0 when all of that holds, else the number of the first failed check.
+int checkFailedWriteLeavesOldFile(const QString &dir, const QString &path, const QByteArray &old)
+{
+    s_warned = false;
+    qInstallMessageHandler(noteWarnings);
+    const JsonFile::WriteResult result = JsonFile::writeAtomically(path, QByteArray(4096, 'x'));
+    if (result != JsonFile::WriteResult::WriteFailed)
+        return 1;
+    if (contentOf(path) != old)
+        return 2;
+    if (!s_warned)
+        return 3;
+    QStringList left = QDir(dir).entryList(QDir::Files);
+    left.removeOne(QStringLiteral("filler"));
+    if (left != QStringList{QFileInfo(path).fileName()})
+        return 4;
+    return 0;
+}
+
+} // namespace
+
+class TestJsonFile : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void failedWriteOnFullFilesystemKeepsOldFile();
+    void failedWriteOverFileSizeLimitKeepsOldFile();
+    void unreadableContentIsKeptOnce();
+};
+
+void TestJsonFile::failedWriteOnFullFilesystemKeepsOldFile()
+{
+    if (geteuid() != 0)
+        QSKIP("mounting a small filesystem needs root");
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString mountPoint = dir.path();
+    const int status = inChild([&mountPoint] {
+        // A mount namespace of the child's own: the small filesystem goes
+        // away with the child, whatever happens to it.
+        const QByteArray point = QFile::encodeName(mountPoint);
+        if (unshare(CLONE_NEWNS) != 0 ||
+            mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+            mount("tmpfs", point.constData(), "tmpfs", 0, "size=64k") != 0)
+            return skipped;
+        const QString path = mountPoint + QStringLiteral("/setlist.json");
+        const QByteArray old = "{ \"0\" : \"Lead\" }";
+        writeRaw(path, old);
+        // Fill every free block.
+        QFile filler(mountPoint + QStringLiteral("/filler"));
+        if (!filler.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+            return 10;
+        const QByteArray block(1024, 'f');
+        while (filler.write(block) == block.size()) {
+        }
+        filler.close();
+        return checkFailedWriteLeavesOldFile(mountPoint, path, old);
+    });
+    if (status == skipped)
+        QSKIP("this machine does not allow a private tmpfs mount");
+    QCOMPARE(status, 0);
+}
+
+void TestJsonFile::failedWriteOverFileSizeLimitKeepsOldFile()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("library.json"));
+    const QByteArray old = "{ \"Preset_000\" : {  } }";
+    writeRaw(path, old);
+    const QString folder = dir.path();
+    const int status = inChild([&] {
+        // Past the limit write() fails with EFBIG instead of ending the
+        // process.
+        std::signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit{1024, 1024};
+        if (setrlimit(RLIMIT_FSIZE, &limit) != 0)
+            return 10;
+        return checkFailedWriteLeavesOldFile(folder, path, old);
+    });
+    QCOMPARE(status, 0);
+}
+
+void TestJsonFile::unreadableContentIsKeptOnce()
+{
+    // Every re-read of an unreadable file (each mode switch) asks for a copy;
+    // only content not kept yet may take more room.
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("lib.json"));
+    const QString first = path + QStringLiteral(".unreadable");
+    const QString second = path + QStringLiteral(".unreadable.2");
+    const struct
+    {
+        QByteArray content;
+        QString keptIn;
+    } reads[] = {
+        {"first", first},
+        {"first", first},
+        {"second", second},
+        {"first", first},
+        {"second", second},
+        // Same size as "second", different bytes.
+        {"secont", path + QStringLiteral(".unreadable.3")},
+    };
+    for (const auto &read : reads) {
+        writeRaw(path, read.content);
+        QTest::ignoreMessage(QtDebugMsg,
+                             QRegularExpression(QStringLiteral("^WARNING: .*%1")
+                                                    .arg(QRegularExpression::escape(
+                                                        QFileInfo(read.keptIn).fileName()))));
+        QCOMPARE(JsonFile::keepUnreadableCopy(path), read.keptIn);
+        QCOMPARE(contentOf(read.keptIn), read.content);
+    }
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files).size(), 4);
+}
+
+QTEST_GUILESS_MAIN(TestJsonFile)
+#include "tst_jsonfile.moc"
