@@ -1,10 +1,11 @@
 // The whole hosted input road: the device's control changes cross the MIDI
-// layer's receive thread, the device manager and the sensor parser, take one
-// queued hop onto the GUI thread and reach the key cookers through the router.
+// layer's receive thread, the device manager and the sensor parser, hop onto
+// the GUI thread in batches and reach the key cookers through the router.
 
 #include "device/MidiDeviceManager.h"
 #include "device/MidiParse.h"
 #include "hosted/DataCooker.h"
+#include "hosted/SensorHop.h"
 #include "hosted/SensorRouter.h"
 #include "core/TimerService.h"
 #include "core/EngineServices.h"
@@ -29,11 +30,14 @@ private slots:
         InProcessMidiServices services;
         ManualTimerService time;
         EngineServices engine{&time, &WorkerHosting::inlineHosting()};
-        MidiDeviceManager manager{services, engine};
-        SimulatedDevice device{services};
-        MidiParse parser;
+        // Declared before the manager, so they outlive its ports: the
+        // receive thread calls the parser and the hop.
         SensorRouter router;
         std::array<std::unique_ptr<DataCooker>, DataCooker::keyCount> keys;
+        SensorHop hop{engine};
+        MidiParse parser;
+        MidiDeviceManager manager{services, engine};
+        SimulatedDevice device{services};
         QList<int> presses;
         QList<int> releases;
         for (int i = 0; i < DataCooker::keyCount; ++i) {
@@ -46,8 +50,9 @@ private slots:
         }
         connect(&manager, &MidiDeviceManager::hosted_signalParsePacket, &parser,
                 &MidiParse::slotParsePacket, Qt::DirectConnection);
-        connect(&parser, &MidiParse::signalUpdateSensor, &router, &SensorRouter::slotUpdateSensor,
-                Qt::QueuedConnection);
+        connect(&parser, &MidiParse::signalUpdateSensor, &hop, &SensorHop::slotQueueSensor,
+                Qt::DirectConnection);
+        connect(&hop, &SensorHop::signalUpdateSensor, &router, &SensorRouter::slotUpdateSensor);
 
         manager.slotSetMode("hosted");
         device.plug();

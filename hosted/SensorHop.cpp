@@ -1,0 +1,84 @@
+#include "hosted/SensorHop.h"
+
+#include "core/GuiThread.h"
+
+#include <QCoreApplication>
+#include <QDebug>
+#include <QEvent>
+
+namespace {
+
+QEvent::Type wakeUpEvent()
+{
+    static const auto type = QEvent::Type(QEvent::registerEventType());
+    return type;
+}
+
+} // namespace
+
+SensorHop::SensorHop(const EngineServices &services, QObject *parent)
+    : SensorHop(SensorQueue::kDefaultCapacity, services, parent)
+{}
+
+SensorHop::SensorHop(int capacity, const EngineServices &, QObject *parent)
+    : QObject(parent)
+    , m_queue(capacity)
+{
+    wakeUpEvent(); // registered here, not first on the receive thread
+}
+
+// A wake-up still posted goes with the object.
+SensorHop::~SensorHop() = default;
+
+void SensorHop::slotQueueSensor(int cc, int data)
+{
+    Q_ASSERT(cc >= 0 && cc <= 0xFF && data >= 0 && data <= 0xFF);
+    if (m_queue.push(quint8(cc), quint8(data)))
+        QCoreApplication::postEvent(this, new QEvent(wakeUpEvent()));
+}
+
+void SensorHop::customEvent(QEvent *event)
+{
+    if (event->type() == wakeUpEvent())
+        drain();
+}
+
+void SensorHop::drain()
+{
+    TREVASKO_ASSERT_GUI_THREAD(this);
+    if (m_draining) {
+        // A listener runs an event loop: the batch being handed out holds
+        // older updates, so the outer drain takes what is queued once it is
+        // done. The queue asks for no wake-up until then.
+        m_drainAgain = true;
+        return;
+    }
+    m_draining = true;
+    do {
+        m_drainAgain = false;
+        m_queue.takeAll(m_batch);
+        ++m_counts.batches;
+        m_counts.delivered += m_batch.updates.size();
+        m_counts.dropped += quint64(m_batch.dropped);
+        reportMerging(m_batch);
+        for (const SensorQueue::Update &update : std::as_const(m_batch.updates))
+            emit signalUpdateSensor(update.cc, update.value);
+    } while (m_drainAgain);
+    m_draining = false;
+}
+
+void SensorHop::reportMerging(const SensorQueue::Batch &batch)
+{
+    // One line when the GUI thread first falls behind; it has caught up
+    // again once a batch fits the queue.
+    const bool merging = batch.merged > 0;
+    if (merging && !m_merging) {
+        qDebug().noquote() << QStringLiteral(
+                                  "WARNING: sensor updates came faster than the GUI thread took "
+                                  "them: %1 queued at most, %2 older values dropped, the newest of "
+                                  "each controller kept")
+                                  .arg(m_queue.capacity())
+                                  .arg(batch.dropped);
+    }
+    m_merging = merging;
+}

@@ -1,0 +1,51 @@
+#include "hosted/SensorQueue.h"
+
+#include <QMutexLocker>
+
+#include <utility>
+
+SensorQueue::SensorQueue(int capacity)
+    : m_capacity(qMax(1, capacity))
+{
+    // The merged controllers are appended behind a full queue.
+    m_queued.reserve(size_t(m_capacity + kControllers));
+    m_merged.fill(-1);
+}
+
+bool SensorQueue::push(quint8 cc, quint8 value)
+{
+    QMutexLocker lock(&m_mutex);
+    // Room comes back only with the next batch, so every merged value is
+    // newer than every queued one.
+    if (m_queued.size() < size_t(m_capacity)) {
+        m_queued.push_back({cc, value});
+    } else {
+        ++m_mergedUpdates;
+        if (m_merged[cc] < 0)
+            m_mergedOrder[size_t(m_mergedCount++)] = cc;
+        else
+            ++m_droppedUpdates;
+        m_merged[cc] = value;
+    }
+    return !std::exchange(m_wakePending, true);
+}
+
+void SensorQueue::takeAll(Batch &batch)
+{
+    batch.updates.clear();
+    // Only the first batch allocates: from then on the two buffers trade
+    // places and keep their room.
+    batch.updates.reserve(size_t(m_capacity + kControllers));
+
+    QMutexLocker lock(&m_mutex);
+    m_queued.swap(batch.updates);
+    for (int i = 0; i < m_mergedCount; ++i) {
+        const quint8 cc = m_mergedOrder[size_t(i)];
+        batch.updates.push_back({cc, quint8(m_merged[cc])});
+        m_merged[cc] = -1;
+    }
+    batch.merged = std::exchange(m_mergedUpdates, 0);
+    batch.dropped = std::exchange(m_droppedUpdates, 0);
+    m_mergedCount = 0;
+    m_wakePending = false;
+}

@@ -1,0 +1,75 @@
+#pragma once
+
+#include <QMutex>
+#include <QtGlobal>
+
+#include <array>
+#include <vector>
+
+// Sensor updates on their way from the MIDI receive thread to the GUI
+// thread, taken in batches. Any thread may push; one thread takes.
+//
+// Bounded, and the receive thread is never held up by a slow taker: while
+// the queue is full, updates are merged instead of queued, keeping only the
+// newest value of each controller. What the device reports last about every
+// sensor therefore always arrives (a release cannot be lost, so no key stays
+// down), while the in-between values of a controller that moved again are
+// dropped. Merged updates follow the queued ones, each controller at the
+// place of its first merged update.
+//
+// Wake-ups: push() says when the taker must be woken, which is at most once
+// until the taker's next takeAll(), so a burst costs one wake-up; an update
+// pushed after a takeAll() asks for a new one, so none is left behind.
+//
+// The lock is held for a few instructions on either side (an append, or a
+// swap of buffers plus at most one entry per controller), and no allocation
+// happens once the taker's first batch is made.
+class SensorQueue
+{
+public:
+    struct Update
+    {
+        quint8 cc;
+        quint8 value;
+        bool operator==(const Update &) const = default;
+    };
+
+    // What one takeAll() handed over.
+    struct Batch
+    {
+        std::vector<Update> updates; // oldest first
+        // Updates that found the queue full since the last batch, and how
+        // many of those a newer value of the same controller replaced.
+        qsizetype merged = 0;
+        qsizetype dropped = 0;
+    };
+
+    static constexpr int kControllers = 256;
+    // About 180 ms of the device's full stream.
+    static constexpr int kDefaultCapacity = 8192;
+
+    explicit SensorQueue(int capacity = kDefaultCapacity);
+
+    int capacity() const { return m_capacity; }
+
+    // Any thread. True when the taker has no wake-up pending: the caller
+    // then wakes it, once.
+    bool push(quint8 cc, quint8 value);
+
+    // The taker's thread. Replaces the batch's contents with everything
+    // pushed since the last call, in order, and empties the queue.
+    void takeAll(Batch &batch);
+
+private:
+    const int m_capacity;
+    QMutex m_mutex;
+    std::vector<Update> m_queued;
+    bool m_wakePending = false;
+    // The newest merged value of each controller (-1: none), and the
+    // controllers in the order they were first merged.
+    std::array<qint16, kControllers> m_merged;
+    std::array<quint8, kControllers> m_mergedOrder{};
+    int m_mergedCount = 0;
+    qsizetype m_mergedUpdates = 0;
+    qsizetype m_droppedUpdates = 0;
+};
