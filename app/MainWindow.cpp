@@ -16,6 +16,7 @@
 #include "editor/Modline.h"
 #include "editor/NavKey.h"
 #include "hosted/DisplaySink.h"
+#include "hosted/SensorHop.h"
 #include "hosted/SensorRouter.h"
 #include "presets/CopyPasteHandler.h"
 #include "presets/PresetInterface.h"
@@ -40,6 +41,7 @@ MainWindow::MainWindow(MidiServices &midi, const EngineServices &services, QWidg
     presetLibrary = new PresetInterface(this);
     clipboard = new CopyPasteHandler(presetLibrary, this);
     sensorParser = new MidiParse;
+    sensorHop = new SensorHop(services, this);
     sensorRouter = new SensorRouter(this);
     displaySink = new DisplaySink(services, this);
     overlays = new OverlayBoxes(this);

@@ -26,6 +26,7 @@ class OverlayBoxes;
 class PresetInterface;
 class Setlist;
 class SysExComposer;
+class SensorHop;
 class SensorRouter;
 class Ui_MainWindow;
 struct EngineServices;
@@ -127,6 +128,7 @@ private:
     FirmwareFlow *firmware = nullptr;
     MainMenuBar *mainMenuBar = nullptr;
     DisplaySink *displaySink = nullptr;
+    SensorHop *sensorHop = nullptr;
     SensorRouter *sensorRouter = nullptr;
     // By key index; their boxes sit on the form.
     std::array<Key *, trevasko::kKeyCount> keys{};

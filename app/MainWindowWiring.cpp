@@ -16,6 +16,7 @@
 #include "editor/Modline.h"
 #include "editor/NavKey.h"
 #include "hosted/DisplaySink.h"
+#include "hosted/SensorHop.h"
 #include "hosted/SensorRouter.h"
 #include "presets/CopyPasteHandler.h"
 #include "presets/PresetInterface.h"
@@ -131,10 +132,13 @@ void MainWindow::connectKeySelection()
 
 void MainWindow::connectHostedEngine()
 {
-    // The parser runs on the receive thread; the cookers take its updates
-    // on the GUI thread, in the order the device sent them.
-    connect(sensorParser, &MidiParse::signalUpdateSensor, sensorRouter,
-            &SensorRouter::slotUpdateSensor, Qt::QueuedConnection);
+    // The parser runs on the receive thread; the hop carries its updates
+    // to the GUI thread in batches, where the cookers take them in the
+    // order the device sent them.
+    connect(sensorParser, &MidiParse::signalUpdateSensor, sensorHop, &SensorHop::slotQueueSensor,
+            Qt::DirectConnection);
+    connect(sensorHop, &SensorHop::signalUpdateSensor, sensorRouter,
+            &SensorRouter::slotUpdateSensor);
     // Keys 0 to 9 hear each update before the nav pad does.
     for (Key *key : keys)
         sensorRouter->addKeyCooker(&key->dataCooker());
