@@ -72,7 +72,7 @@ Key::Key(int keyIndex, const EngineServices &services, QWidget *parent)
             Qt::UniqueConnection);
 
     w.keyWindowInstanceLabel->setText(QString::number(keyLabel(keyIndex)));
-    m_keyBoxUi.openWindow->setStyleSheet(m_styleSheets.openWindowSheets.value(keyIndex));
+    m_keyBoxUi.openWindow->setStyleSheet(StyleSheets::shared().openWindowSheets.value(keyIndex));
     m_keyCounter = 0;
 
     m_header = std::make_unique<EditorHeader>(
@@ -114,8 +114,9 @@ void Key::slotBackgroundClicked()
 void Key::slotSelectedKeyOutline(int selectedKey, bool outlined)
 {
     const bool selected = outlined && selectedKey == m_keyIndex;
-    m_keyBoxUi.keyBoxFrame->setStyleSheet(selected ? m_styleSheets.boxSelectedSheet
-                                                   : m_styleSheets.boxNotSelectedSheet);
+    const StyleSheets &sheets = StyleSheets::shared();
+    m_keyBoxUi.keyBoxFrame->setStyleSheet(selected ? sheets.boxSelectedSheet
+                                                   : sheets.boxNotSelectedSheet);
 }
 
 void Key::slotShowDisplaySettings(bool on)

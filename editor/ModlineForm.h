@@ -164,6 +164,8 @@ public:
     static QString dividerSheet();
     static QString arrowSheet();
     static QString borderSheet();
+    // The numbered enable switch of row modlineIndex (0..5).
+    static QString enableSheet(int modlineIndex);
 
 protected:
     struct Strip
@@ -172,11 +174,15 @@ protected:
         QString rawSheet;
         QString initValueSheet;
         QString noteDeviceSheet;
+        QString enableSheet;
     };
     // Everything but the LED columns, the display switch and its arrow.
     void setupStrip(QWidget *form, const Strip &strip);
     // Window title, captions and the items both forms offer alike.
     void retranslateStrip(QWidget *form);
+    // Polishes the built form, then gives the port menus their list
+    // settings.
+    void finishMenus(QWidget *form);
 
 private:
     void setupValuePages(const QString &noteDeviceSheet);
@@ -196,7 +202,8 @@ public:
     QLabel *label_46 = nullptr;
     QLabel *label_47 = nullptr;
 
-    void setupUi(QWidget *modlineForm);
+    // modlineIndex picks the numbered enable switch.
+    void setupUi(QWidget *modlineForm, int modlineIndex = 0);
     void retranslateUi(QWidget *modlineForm);
 
     static QString greenLedSheet();
@@ -213,7 +220,8 @@ class Ui_navModlineForm : public Ui_modlineFormBase
 public:
     static constexpr int kWidth = 967;
 
-    void setupUi(QWidget *navModlineForm);
+    // modlineIndex picks the numbered enable switch.
+    void setupUi(QWidget *navModlineForm, int modlineIndex = 0);
     void retranslateUi(QWidget *navModlineForm);
 
     static QString navRowSheet();
