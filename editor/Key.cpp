@@ -21,7 +21,11 @@ Key::Key(int keyIndex, const EngineServices &services, QWidget *parent)
     : QWidget(parent)
     , m_keyIndex(keyIndex)
     , m_keyBox(new QWidget(this))
-    , m_keyWindow(new QWidget(this))
+    // A tool window from the start: made one after its form is built, the
+    // whole form would be restyled for the new window.
+    , m_keyWindow(new QWidget(this,
+                              Qt::Tool | Qt::WindowStaysOnTopHint | Qt::CustomizeWindowHint |
+                                  Qt::WindowCloseButtonHint))
     , m_dataCooker(keyIndex, services, this)
     , m_alphaNumManager(services)
     , m_runtimeState(m_stateRecall, PresetRuntimeState::Pieces::key(keyIndex))
@@ -43,8 +47,6 @@ Key::Key(int keyIndex, const EngineServices &services, QWidget *parent)
     const QScreen *screen = QGuiApplication::primaryScreen();
     const QPoint window =
         windowPosition(keyIndex, screen ? screen->availableGeometry().height() : 0);
-    m_keyWindow->setWindowFlags(Qt::Tool | Qt::WindowStaysOnTopHint | Qt::CustomizeWindowHint |
-                                Qt::WindowCloseButtonHint);
     m_keyWindow->setGeometry(window.x(), window.y(), ModlineRowsLayout::kNarrowWidth,
                              Ui_keyWindowForm::kHeight);
     m_keyWindow->setWindowTitle(QStringLiteral("Key %1 Modulation").arg(keyLabel(keyIndex)));

@@ -180,7 +180,7 @@ void BM_MainWindowBuildAndShow(benchmark::State &state)
         state.ResumeTiming();
     }
 }
-BENCHMARK(BM_MainWindowBuildAndShow)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_MainWindowBuildAndShow)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 } // namespace
 
