@@ -90,8 +90,6 @@ protected:
     }
 };
 
-// The port menus' list settings come once the form is polished
-// (finishMenus).
 QComboBox *
 comboBox(QWidget *parent, const char *name, const QRect &geometry, const QString &sheet = QString())
 {
@@ -105,7 +103,11 @@ comboBox(QWidget *parent, const char *name, const QRect &geometry, const QString
 
 QComboBox *portBox(QWidget *page, const char *name, const QString &sheet)
 {
-    return comboBox(page, name, QRect(104, 0, 116, kPageHeight), sheet);
+    QComboBox *box = comboBox(page, name, QRect(104, 0, 116, kPageHeight),
+                              sheet + Ui_modlineFormBase::portMenuSheet());
+    box->setMaxVisibleItems(16);
+    box->setMinimumContentsLength(100);
+    return box;
 }
 
 QLabel *makeLabel(QWidget *parent,
@@ -395,6 +397,12 @@ QString Ui_modlineFormBase::borderSheet()
     return QStringLiteral("QLabel { border-right: 4px solid rgb(0,174,239); }\n");
 }
 
+QString Ui_modlineFormBase::portMenuSheet()
+{
+    return QStringLiteral("QComboBox { icon-size: 8px; }\n"
+                          "QComboBox QListView { icon-size: 8px; }\n");
+}
+
 QString Ui_modlineFormBase::enableSheet(int modlineIndex)
 {
     return StyleSheets::shared().modlineEnableSheets.value(modlineIndex);
@@ -509,19 +517,10 @@ void Ui_modlineForm::setupUi(QWidget *modlineForm, int modlineIndex)
 
 void Ui_modlineFormBase::finishMenus(QWidget *form)
 {
-    // A combo box makes its drop-down list as soon as its font or icon size
-    // is set, and every list restyles itself with each palette change of
-    // its box; polishing the form top down hands each widget a palette of
-    // its own. Polished first, the boxes get their lists once, styled once.
+    // Polished top down, each widget gets a palette of its own, which a combo
+    // box's drop-down list follows by restyling itself; the one list made
+    // now (the size policy asks for it) comes after, so it is styled once.
     form->ensurePolished();
-    const QList<QComboBox *> ports{notedevice, notelivedevice,   controldevice,
-                                   bankdevice, programdevice,    benddevice,
-                                   mmcdevice,  aftertouchdevice, polydevice};
-    for (QComboBox *port : ports) {
-        port->setMaxVisibleItems(16);
-        port->setMinimumContentsLength(100);
-        port->setIconSize(QSize(8, 8));
-    }
     notedevice->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
 }
 

@@ -164,6 +164,10 @@ public:
     static QString dividerSheet();
     static QString arrowSheet();
     static QString borderSheet();
+    // The port menus' 8-pixel icons, for the box and its drop-down list. Set
+    // as a property instead, the size would make each box build its list at
+    // once; in the sheet the list is made when the menu is first opened.
+    static QString portMenuSheet();
     // The numbered enable switch of row modlineIndex (0..5).
     static QString enableSheet(int modlineIndex);
 
@@ -180,8 +184,8 @@ protected:
     void setupStrip(QWidget *form, const Strip &strip);
     // Window title, captions and the items both forms offer alike.
     void retranslateStrip(QWidget *form);
-    // Polishes the built form, then gives the port menus their list
-    // settings.
+    // Polishes the built form, then sets what makes a combo box build its
+    // drop-down list.
     void finishMenus(QWidget *form);
 
 private:
