@@ -101,10 +101,11 @@ comboBox(QWidget *parent, const char *name, const QRect &geometry, const QString
     return box;
 }
 
-QComboBox *portBox(QWidget *page, const char *name, const QString &sheet)
+// The rest of a port menu's look is its page's sheet.
+QComboBox *portBox(QWidget *page, const char *name)
 {
     QComboBox *box = comboBox(page, name, QRect(104, 0, 116, kPageHeight),
-                              sheet + Ui_modlineFormBase::portMenuSheet());
+                              Ui_modlineFormBase::portMenuSheet());
     box->setMaxVisibleItems(16);
     box->setMinimumContentsLength(100);
     return box;
@@ -473,7 +474,7 @@ void Ui_modlineFormBase::setupStrip(QWidget *form, const Strip &strip)
     deviceViews = styled(
         named(new QStackedWidget(form), "deviceViews", at(686, kRowY, 244, kRowHeight)),
         valueStackSheet());
-    setupValuePages(strip.noteDeviceSheet);
+    setupValuePages();
 
     deviceViewLabels = styled(
         named(new QStackedWidget(form), "deviceViewLabels", at(695, 2, 198, 18)),
@@ -498,8 +499,8 @@ void Ui_modlineForm::setupUi(QWidget *modlineForm, int modlineIndex)
     modlineForm->resize(kWidth, kHeight);
     modlineForm->setStyleSheet(rowSheet());
 
-    setupStrip(modlineForm, {QPoint(0, 0), liveValueSheet(), initValueSheet(), QString(),
-                             enableSheet(modlineIndex)});
+    setupStrip(modlineForm,
+               {QPoint(0, 0), liveValueSheet(), initValueSheet(), enableSheet(modlineIndex)});
 
     label_46 = makeLabel(modlineForm, "label_46", QRect(942, 1, 80, 16), Qt::AlignCenter);
     label_47 = makeLabel(modlineForm, "label_47", QRect(1026, 1, 80, 16), Qt::AlignCenter);
@@ -524,7 +525,7 @@ void Ui_modlineFormBase::finishMenus(QWidget *form)
     notedevice->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
 }
 
-void Ui_modlineFormBase::setupValuePages(const QString &noteDeviceSheet)
+void Ui_modlineFormBase::setupValuePages()
 {
     const QString pageSheet = devicePageSheet();
     noneDeviceView = page(deviceViews, "noneDeviceView");
@@ -533,7 +534,7 @@ void Ui_modlineFormBase::setupValuePages(const QString &noteDeviceSheet)
     notenumber = pageSpinBox(noteSetDeviceView, "notenumber", 5, 30);
     notevelocity = pageSpinBox(noteSetDeviceView, "notevelocity", 37, 30);
     notechannel = channelBox(noteSetDeviceView, "notechannel");
-    notedevice = portBox(noteSetDeviceView, "notedevice", noteDeviceSheet);
+    notedevice = portBox(noteSetDeviceView, "notedevice");
 
     noteLiveDeviceView = page(deviceViews, "noteLiveDeviceView", pageSheet);
     // Nothing writes it after the form is built.
@@ -541,42 +542,42 @@ void Ui_modlineFormBase::setupValuePages(const QString &noteDeviceSheet)
     notelivenumber->setReadOnly(true);
     notelivevelocity = pageSpinBox(noteLiveDeviceView, "notelivevelocity", 37, 30);
     notelivechannel = channelBox(noteLiveDeviceView, "notelivechannel");
-    notelivedevice = portBox(noteLiveDeviceView, "notelivedevice", pageSheet);
+    notelivedevice = portBox(noteLiveDeviceView, "notelivedevice");
 
     controlDeviceView = page(deviceViews, "controlDeviceView", pageSheet);
     cc = pageSpinBox(controlDeviceView, "cc", 37, 30);
     controlchannel = channelBox(controlDeviceView, "controlchannel");
-    controldevice = portBox(controlDeviceView, "controldevice", pageSheet);
+    controldevice = portBox(controlDeviceView, "controldevice");
 
     bankDeviceView = page(deviceViews, "bankDeviceView", pageSheet);
     bankmsb = pageSpinBox(bankDeviceView, "bankmsb", 37, 30);
     bankchannel = channelBox(bankDeviceView, "bankchannel");
-    bankdevice = portBox(bankDeviceView, "bankdevice", pageSheet);
+    bankdevice = portBox(bankDeviceView, "bankdevice");
 
     programDeviceView = page(deviceViews, "programDeviceView", pageSheet);
     programchannel = channelBox(programDeviceView, "programchannel");
-    programdevice = portBox(programDeviceView, "programdevice", pageSheet);
+    programdevice = portBox(programDeviceView, "programdevice");
 
     bendDeviceView = page(deviceViews, "bendDeviceView", pageSheet);
     bendchannel = channelBox(bendDeviceView, "bendchannel");
-    benddevice = portBox(bendDeviceView, "benddevice", pageSheet);
+    benddevice = portBox(bendDeviceView, "benddevice");
 
     mmcDeviceView = page(deviceViews, "mmcDeviceView", pageSheet);
     mmcdeviceid = pageSpinBox(mmcDeviceView, "mmcdeviceid", 5, 30);
     mmcfunction = comboBox(mmcDeviceView, "mmcfunction", QRect(37, 0, 64, kPageHeight));
-    mmcdevice = portBox(mmcDeviceView, "mmcdevice", pageSheet);
+    mmcdevice = portBox(mmcDeviceView, "mmcdevice");
 
     oscDeviceView = page(deviceViews, "oscDeviceView");
     oscroute = named(new QLineEdit(oscDeviceView), "oscroute", QRect(104, 0, 116, kPageHeight));
 
     aftertouchDeviceView = page(deviceViews, "aftertouchDeviceView", pageSheet);
     aftertouchchannel = channelBox(aftertouchDeviceView, "aftertouchchannel");
-    aftertouchdevice = portBox(aftertouchDeviceView, "aftertouchdevice", pageSheet);
+    aftertouchdevice = portBox(aftertouchDeviceView, "aftertouchdevice");
 
     polyDeviceView = page(deviceViews, "polyDeviceView", pageSheet);
     polynote = pageSpinBox(polyDeviceView, "polynote", 37, 30);
     polychannel = channelBox(polyDeviceView, "polychannel");
-    polydevice = portBox(polyDeviceView, "polydevice", pageSheet);
+    polydevice = portBox(polyDeviceView, "polydevice");
 }
 
 void Ui_modlineFormBase::setupLabelPages()
@@ -851,10 +852,9 @@ void Ui_navModlineForm::setupUi(QWidget *navModlineForm, int modlineIndex)
     navModlineForm->resize(kWidth, kHeight);
     navModlineForm->setStyleSheet(navRowSheet());
 
-    // The raw box is a dimmed preview like result and output here; the
-    // device menus all carry the page sheet.
-    setupStrip(navModlineForm, {QPoint(2, -1), displayValueSheet(), QString(), devicePageSheet(),
-                                enableSheet(modlineIndex)});
+    // The raw box is a dimmed preview like result and output here.
+    setupStrip(navModlineForm,
+               {QPoint(2, -1), displayValueSheet(), QString(), enableSheet(modlineIndex)});
 
     label_48 = makeLabel(navModlineForm, "label_48", QRect(940, 5, 20, 16), {}, arrowSheet());
     modlinedisplayenable =

@@ -177,7 +177,6 @@ protected:
         QPoint shift;
         QString rawSheet;
         QString initValueSheet;
-        QString noteDeviceSheet;
         QString enableSheet;
     };
     // Everything but the LED columns, the display switch and its arrow.
@@ -189,7 +188,7 @@ protected:
     void finishMenus(QWidget *form);
 
 private:
-    void setupValuePages(const QString &noteDeviceSheet);
+    void setupValuePages();
     void setupLabelPages();
     void setupHeaderLabels(QWidget *form, QPoint shift);
 };
