@@ -48,6 +48,16 @@ template <typename W> W *styled(W *widget, const QString &sheet)
     return widget;
 }
 
+// Polishing a widget hands its palette down to every widget below it that
+// is not yet polished. A container polished before it holds anything hands
+// it to no one; each widget made in it then takes the container's palette
+// as it is made, and is polished once, after its own settings (finishForm).
+template <typename W> W *polishedEmpty(W *container)
+{
+    container->ensurePolished();
+    return container;
+}
+
 QSpinBox *spinBox(QWidget *parent,
                   const char *name,
                   const QRect &geometry,
@@ -133,15 +143,15 @@ QLabel *portCaption(QWidget *page, const char *name)
     return makeLabel(page, name, QRect(113, 0, 72, kCaptionHeight), Qt::AlignCenter);
 }
 
-// A page is styled before it holds anything, so its sheet is applied to
-// each of its widgets once, as that widget is made.
+// A page is styled and polished before it holds anything, so its sheet is
+// applied to each of its widgets once, as that widget is made.
 QWidget *page(QStackedWidget *stack, const char *name, const QString &sheet = QString())
 {
     // Created without a parent; the stack takes it.
     auto *result = new QWidget();
     result->setObjectName(QLatin1String(name));
     stack->addWidget(result);
-    return styled(result, sheet);
+    return polishedEmpty(styled(result, sheet));
 }
 
 // Rules the sheets share.
@@ -471,14 +481,14 @@ void Ui_modlineFormBase::setupStrip(QWidget *form, const Strip &strip)
     outputvalue = preview("outputvalue", 569, 27, displayValueSheet());
     destination = comboBox(form, "destination", at(608, kRowY, 77, kRowHeight));
 
-    deviceViews = styled(
+    deviceViews = polishedEmpty(styled(
         named(new QStackedWidget(form), "deviceViews", at(686, kRowY, 244, kRowHeight)),
-        valueStackSheet());
+        valueStackSheet()));
     setupValuePages();
 
-    deviceViewLabels = styled(
+    deviceViewLabels = polishedEmpty(styled(
         named(new QStackedWidget(form), "deviceViewLabels", at(695, 2, 198, 18)),
-        labelStackSheet());
+        labelStackSheet()));
     setupLabelPages();
 
     delay = rowBox("delay", 526, 30, 0, 5000);
@@ -497,7 +507,7 @@ void Ui_modlineForm::setupUi(QWidget *modlineForm, int modlineIndex)
     if (modlineForm->objectName().isEmpty())
         modlineForm->setObjectName(QStringLiteral("modlineForm"));
     modlineForm->resize(kWidth, kHeight);
-    modlineForm->setStyleSheet(rowSheet());
+    polishedEmpty(styled(modlineForm, rowSheet()));
 
     setupStrip(modlineForm,
                {QPoint(0, 0), liveValueSheet(), initValueSheet(), enableSheet(modlineIndex)});
@@ -513,15 +523,18 @@ void Ui_modlineForm::setupUi(QWidget *modlineForm, int modlineIndex)
 
     setupStackingAndTabOrder();
     retranslateUi(modlineForm);
-    finishMenus(modlineForm);
+    finishForm(modlineForm);
 }
 
-void Ui_modlineFormBase::finishMenus(QWidget *form)
+void Ui_modlineFormBase::finishForm(QWidget *form)
 {
-    // Polished top down, each widget gets a palette of its own, which a combo
-    // box's drop-down list follows by restyling itself; the one list made
-    // now (the size policy asks for it) comes after, so it is styled once.
-    form->ensurePolished();
+    // Parents before children: each widget is polished under a polished
+    // parent, as a window's first show would do it.
+    for (QWidget *widget : form->findChildren<QWidget *>())
+        widget->ensurePolished();
+    // A combo box's drop-down list restyles itself with each palette change
+    // of its box: the one list made now (the size policy asks for it) comes
+    // after the polish, so it is styled once.
     notedevice->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
 }
 
@@ -850,7 +863,7 @@ void Ui_navModlineForm::setupUi(QWidget *navModlineForm, int modlineIndex)
     if (navModlineForm->objectName().isEmpty())
         navModlineForm->setObjectName(QStringLiteral("navModlineForm"));
     navModlineForm->resize(kWidth, kHeight);
-    navModlineForm->setStyleSheet(navRowSheet());
+    polishedEmpty(styled(navModlineForm, navRowSheet()));
 
     // The raw box is a dimmed preview like result and output here.
     setupStrip(navModlineForm,
@@ -907,7 +920,7 @@ void Ui_navModlineForm::setupUi(QWidget *navModlineForm, int modlineIndex)
         QWidget::setTabOrder(tabOrder.at(i - 1), tabOrder.at(i));
 
     retranslateUi(navModlineForm);
-    finishMenus(navModlineForm);
+    finishForm(navModlineForm);
     deviceViews->setCurrentIndex(1);
     deviceViewLabels->setCurrentIndex(10);
 }

@@ -185,7 +185,7 @@ protected:
     void retranslateStrip(QWidget *form);
     // Polishes the built form, then sets what makes a combo box build its
     // drop-down list.
-    void finishMenus(QWidget *form);
+    void finishForm(QWidget *form);
 
 private:
     void setupValuePages();
