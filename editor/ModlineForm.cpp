@@ -111,11 +111,11 @@ comboBox(QWidget *parent, const char *name, const QRect &geometry, const QString
     return box;
 }
 
-// The rest of a port menu's look is its page's sheet.
+// The rest of a port menu's look is the value pages' stack sheet.
 QComboBox *portBox(QWidget *page, const char *name)
 {
-    QComboBox *box = comboBox(page, name, QRect(104, 0, 116, kPageHeight),
-                              Ui_modlineFormBase::portMenuSheet());
+    QComboBox *box =
+        comboBox(page, name, QRect(104, 0, 116, kPageHeight), Ui_modlineFormBase::portMenuSheet());
     box->setMaxVisibleItems(16);
     box->setMinimumContentsLength(100);
     return box;
@@ -202,7 +202,7 @@ QString spinRules(const char *spinFocusSelector, const char *doubleFocusSelector
            QLatin1String(doubleFocusSelector) + QLatin1Char(' ') + QLatin1String(kSpinFocusRule);
 }
 
-// The device page sheet from its list view rule on.
+// The rules of the menus on the value pages from the list view on.
 QString devicePageListRules()
 {
     return QStringLiteral("QComboBox QListView { %1 min-width: 65px; min-height: 25px; }\n")
@@ -343,6 +343,8 @@ QString Ui_modlineForm::redLedSheet()
                           "QComboBox QListView { min-width: 67px; }\n");
 }
 
+// It ends with the rules of the port menus and the MMC function menu,
+// which every value page would otherwise repeat for its own menus.
 QString Ui_modlineFormBase::valueStackSheet()
 {
     return QStringLiteral("QWidget { background: rgba(0, 0, 0, 0); border: none; }\n"
@@ -359,11 +361,6 @@ QString Ui_modlineFormBase::valueStackSheet()
            QStringLiteral("QComboBox { %1 padding-right: 7px; }\n")
                .arg(QLatin1String(kComboDeclarations)) +
            devicePageListRules();
-}
-
-QString Ui_modlineFormBase::devicePageSheet()
-{
-    return QStringLiteral("QComboBox { padding-right: 7px; }\n") + devicePageListRules();
 }
 
 QString Ui_modlineFormBase::labelStackSheet()
@@ -447,8 +444,8 @@ void Ui_modlineFormBase::setupStrip(QWidget *form, const Strip &strip)
 
     // Lies below the row's 42 pixels: the number the user sees is drawn in
     // the enable switch's images.
-    instanceLabel = makeLabel(form, "instanceLabel", at(8, 43, 18, 18), Qt::AlignCenter,
-                              numberLabelSheet());
+    instanceLabel =
+        makeLabel(form, "instanceLabel", at(8, 43, 18, 18), Qt::AlignCenter, numberLabelSheet());
     instanceLabel->setFont(futura(8));
 
     initmode = comboBox(form, "initmode", at(25, kRowY, 39, kRowHeight), initModeSheet());
@@ -481,14 +478,14 @@ void Ui_modlineFormBase::setupStrip(QWidget *form, const Strip &strip)
     outputvalue = preview("outputvalue", 569, 27, displayValueSheet());
     destination = comboBox(form, "destination", at(608, kRowY, 77, kRowHeight));
 
-    deviceViews = polishedEmpty(styled(
-        named(new QStackedWidget(form), "deviceViews", at(686, kRowY, 244, kRowHeight)),
-        valueStackSheet()));
+    deviceViews = polishedEmpty(
+        styled(named(new QStackedWidget(form), "deviceViews", at(686, kRowY, 244, kRowHeight)),
+               valueStackSheet()));
     setupValuePages();
 
-    deviceViewLabels = polishedEmpty(styled(
-        named(new QStackedWidget(form), "deviceViewLabels", at(695, 2, 198, 18)),
-        labelStackSheet()));
+    deviceViewLabels = polishedEmpty(
+        styled(named(new QStackedWidget(form), "deviceViewLabels", at(695, 2, 198, 18)),
+               labelStackSheet()));
     setupLabelPages();
 
     delay = rowBox("delay", 526, 30, 0, 5000);
@@ -540,16 +537,16 @@ void Ui_modlineFormBase::finishForm(QWidget *form)
 
 void Ui_modlineFormBase::setupValuePages()
 {
-    const QString pageSheet = devicePageSheet();
+
     noneDeviceView = page(deviceViews, "noneDeviceView");
 
-    noteSetDeviceView = page(deviceViews, "noteSetDeviceView", pageSheet);
+    noteSetDeviceView = page(deviceViews, "noteSetDeviceView");
     notenumber = pageSpinBox(noteSetDeviceView, "notenumber", 5, 30);
     notevelocity = pageSpinBox(noteSetDeviceView, "notevelocity", 37, 30);
     notechannel = channelBox(noteSetDeviceView, "notechannel");
     notedevice = portBox(noteSetDeviceView, "notedevice");
 
-    noteLiveDeviceView = page(deviceViews, "noteLiveDeviceView", pageSheet);
+    noteLiveDeviceView = page(deviceViews, "noteLiveDeviceView");
     // Nothing writes it after the form is built.
     notelivenumber = pageSpinBox(noteLiveDeviceView, "notelivenumber", 5, 30);
     notelivenumber->setReadOnly(true);
@@ -557,25 +554,25 @@ void Ui_modlineFormBase::setupValuePages()
     notelivechannel = channelBox(noteLiveDeviceView, "notelivechannel");
     notelivedevice = portBox(noteLiveDeviceView, "notelivedevice");
 
-    controlDeviceView = page(deviceViews, "controlDeviceView", pageSheet);
+    controlDeviceView = page(deviceViews, "controlDeviceView");
     cc = pageSpinBox(controlDeviceView, "cc", 37, 30);
     controlchannel = channelBox(controlDeviceView, "controlchannel");
     controldevice = portBox(controlDeviceView, "controldevice");
 
-    bankDeviceView = page(deviceViews, "bankDeviceView", pageSheet);
+    bankDeviceView = page(deviceViews, "bankDeviceView");
     bankmsb = pageSpinBox(bankDeviceView, "bankmsb", 37, 30);
     bankchannel = channelBox(bankDeviceView, "bankchannel");
     bankdevice = portBox(bankDeviceView, "bankdevice");
 
-    programDeviceView = page(deviceViews, "programDeviceView", pageSheet);
+    programDeviceView = page(deviceViews, "programDeviceView");
     programchannel = channelBox(programDeviceView, "programchannel");
     programdevice = portBox(programDeviceView, "programdevice");
 
-    bendDeviceView = page(deviceViews, "bendDeviceView", pageSheet);
+    bendDeviceView = page(deviceViews, "bendDeviceView");
     bendchannel = channelBox(bendDeviceView, "bendchannel");
     benddevice = portBox(bendDeviceView, "benddevice");
 
-    mmcDeviceView = page(deviceViews, "mmcDeviceView", pageSheet);
+    mmcDeviceView = page(deviceViews, "mmcDeviceView");
     mmcdeviceid = pageSpinBox(mmcDeviceView, "mmcdeviceid", 5, 30);
     mmcfunction = comboBox(mmcDeviceView, "mmcfunction", QRect(37, 0, 64, kPageHeight));
     mmcdevice = portBox(mmcDeviceView, "mmcdevice");
@@ -583,11 +580,11 @@ void Ui_modlineFormBase::setupValuePages()
     oscDeviceView = page(deviceViews, "oscDeviceView");
     oscroute = named(new QLineEdit(oscDeviceView), "oscroute", QRect(104, 0, 116, kPageHeight));
 
-    aftertouchDeviceView = page(deviceViews, "aftertouchDeviceView", pageSheet);
+    aftertouchDeviceView = page(deviceViews, "aftertouchDeviceView");
     aftertouchchannel = channelBox(aftertouchDeviceView, "aftertouchchannel");
     aftertouchdevice = portBox(aftertouchDeviceView, "aftertouchdevice");
 
-    polyDeviceView = page(deviceViews, "polyDeviceView", pageSheet);
+    polyDeviceView = page(deviceViews, "polyDeviceView");
     polynote = pageSpinBox(polyDeviceView, "polynote", 37, 30);
     polychannel = channelBox(polyDeviceView, "polychannel");
     polydevice = portBox(polyDeviceView, "polydevice");

@@ -156,7 +156,6 @@ public:
     static QString displayValueSheet();
     static QString tableSheet();
     static QString valueStackSheet();
-    static QString devicePageSheet();
     static QString labelStackSheet();
     static QString noteLiveLabelSheet();
     static QString numberLabelSheet();

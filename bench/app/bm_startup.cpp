@@ -164,8 +164,7 @@ void BM_MainWindowBuildAndShow(benchmark::State &state)
         InProcessMidiServices midi;
         state.ResumeTiming();
 
-        auto window =
-            std::make_unique<MainWindow>(midi, EngineServices::singleThreaded(clock));
+        auto window = std::make_unique<MainWindow>(midi, EngineServices::singleThreaded(clock));
         FirstPaint watch(window.get());
         qApp->installEventFilter(&watch);
         window->show();
@@ -180,7 +179,7 @@ void BM_MainWindowBuildAndShow(benchmark::State &state)
         state.ResumeTiming();
     }
 }
-BENCHMARK(BM_MainWindowBuildAndShow)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_MainWindowBuildAndShow)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 } // namespace
 

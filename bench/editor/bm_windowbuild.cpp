@@ -71,16 +71,15 @@ BENCHMARK(BM_BuildKey)->Unit(benchmark::kMillisecond);
 
 void BM_BuildNavKey(benchmark::State &state)
 {
-    buildRepeatedly(state,
-                    [](const EngineServices &services) { return std::make_unique<NavKey>(services); });
+    buildRepeatedly(
+        state, [](const EngineServices &services) { return std::make_unique<NavKey>(services); });
 }
 BENCHMARK(BM_BuildNavKey)->Unit(benchmark::kMillisecond);
 
 void BM_BuildSettings(benchmark::State &state)
 {
-    buildRepeatedly(state, [](const EngineServices &services) {
-        return std::make_unique<Settings>(services);
-    });
+    buildRepeatedly(
+        state, [](const EngineServices &services) { return std::make_unique<Settings>(services); });
 }
 BENCHMARK(BM_BuildSettings)->Unit(benchmark::kMillisecond);
 
