@@ -208,26 +208,38 @@ void ModlineWidgets::showDestinationPage() const
     deviceViewLabels->setCurrentIndex(page);
 }
 
+namespace {
+
+// Refills a menu and selects again the text it showed, so that a refill
+// (a mode switch, new MIDI ports) changes no choice behind the user's back.
+// A text the new items lack leaves no item selected, as a recall of it
+// would; a menu that showed nothing takes its first item.
+void refill(QComboBox *menu, const QStringList &items)
+{
+    const QString shown = menu->currentText();
+    menu->clear();
+    menu->addItems(items);
+    if (!shown.isEmpty())
+        menu->setCurrentIndex(menu->findText(shown, Qt::MatchExactly | Qt::MatchCaseSensitive));
+}
+
+} // namespace
+
 void ModlineWidgets::populateMenus(const QStringList &sources,
                                    const QStringList &destinations,
                                    const QStringList &tables) const
 {
-    source->clear();
-    source->addItems(sources);
-    table->clear();
-    table->addItems(tables);
-    destination->clear();
-    destination->addItems(destinations);
+    refill(source, sources);
+    refill(table, tables);
+    refill(destination, destinations);
 }
 
 void ModlineWidgets::populatePortMenus(const QMap<QString, MIDIEndpointRef> &ports) const
 {
     // Only the names: from here on a port is its text.
     const QStringList names = ports.keys();
-    for (QComboBox *port : portMenus()) {
-        port->clear();
-        port->addItems(names);
-    }
+    for (QComboBox *port : portMenus())
+        refill(port, names);
 }
 
 void ModlineWidgets::setHostedWidgetsEnabled(bool hosted) const

@@ -146,11 +146,13 @@ public:
     // "Poly Aftertouch" have none and show the empty page 0. No current
     // item changes nothing.
     void showDestinationPage() const;
-    // The mode's menus, each cleared and refilled in list order.
+    // The mode's menus, each cleared and refilled in list order, showing
+    // the text it showed before when the new list holds it.
     void populateMenus(const QStringList &sources,
                        const QStringList &destinations,
                        const QStringList &tables) const;
-    // Every port menu cleared and refilled with the map's names in its order.
+    // Every port menu cleared and refilled with the map's names in its
+    // order, showing the port it showed before when the map holds it.
     void populatePortMenus(const QMap<QString, MIDIEndpointRef> &ports) const;
     // Init mode, init value and delay serve hosted mode only.
     void setHostedWidgetsEnabled(bool hosted) const;

@@ -506,14 +506,10 @@ void DataCooker::slotSetXDeadZone(int key, int deadZone)
         m_x.deadZone = deadZone;
 }
 
-namespace {
-
-int intervalForAcceleration(int accel)
+int DataCooker::intervalForAcceleration(int accel)
 {
     return int(float((127 - accel) + 1) / 127.0f * 50.0f);
 }
-
-} // namespace
 
 void DataCooker::slotSetYAccel(int key, int accel)
 {
