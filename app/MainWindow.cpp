@@ -44,7 +44,7 @@ MainWindow::MainWindow(MidiServices &midi, const EngineServices &services, QWidg
     composer = new SysExComposer(this);
     presetLibrary = new PresetInterface(this);
     clipboard = new CopyPasteHandler(presetLibrary, this);
-    sensorParser = new MidiParse;
+    sensorParser = new MidiParse(this);
     sensorHop = new SensorHop(services, this);
     sensorRouter = new SensorRouter(this);
     displaySink = new DisplaySink(services, this);

@@ -151,7 +151,7 @@ QList<QComboBox *> ModlineWidgets::portMenus() const
             benddevice, aftertouchdevice, polydevice,    mmcdevice};
 }
 
-void ModlineWidgets::recall(const QVariantMap &preset, const QString &prefix, bool hosted) const
+void ModlineWidgets::recall(const QVariantMap &preset, const QString &prefix, bool hosted)
 {
     auto entry = [&](const char *field) { return preset.value(prefix + QLatin1String(field)); };
     using WidgetValues::recall;
@@ -170,6 +170,9 @@ void ModlineWidgets::recall(const QVariantMap &preset, const QString &prefix, bo
     recall(max, entry("max"));
     recall(slew, entry("slew"));
     recall(destination, entry("destination"));
+    keepUnshownText(source, entry("source"));
+    keepUnshownText(table, entry("table"));
+    keepUnshownText(destination, entry("destination"));
     if (ledgreen)
         recall(ledgreen, entry("ledgreen"));
     if (ledred)
@@ -194,6 +197,8 @@ void ModlineWidgets::recall(const QVariantMap &preset, const QString &prefix, bo
     recall(mmcdeviceid, entry("mmcid"));
     recall(mmcfunction, entry("mmcfunction"));
     recall(mmcdevice, device);
+    for (QComboBox *port : ports)
+        keepUnshownText(port, device);
     recall(oscroute, entry("oscroute"));
     recall(modlinedisplayenable, entry("displaylinked"));
 }
@@ -208,33 +213,45 @@ void ModlineWidgets::showDestinationPage() const
     deviceViewLabels->setCurrentIndex(page);
 }
 
-namespace {
-
-// Refills a menu and selects again the text it showed, so that a refill
-// (a mode switch, new MIDI ports) changes no choice behind the user's back.
-// A text the new items lack leaves no item selected, as a recall of it
-// would; a menu that showed nothing takes its first item.
-void refill(QComboBox *menu, const QStringList &items)
+void ModlineWidgets::refill(QComboBox *menu, const QStringList &items)
 {
-    const QString shown = menu->currentText();
+    const bool filledBefore = menu->count() > 0;
+    const QString wanted =
+        menu->currentIndex() >= 0 ? menu->currentText() : m_unshownText.value(menu);
     menu->clear();
     menu->addItems(items);
-    if (!shown.isEmpty())
-        menu->setCurrentIndex(menu->findText(shown, Qt::MatchExactly | Qt::MatchCaseSensitive));
+    m_unshownText.remove(menu);
+    if (wanted.isEmpty()) {
+        // A menu that showed nothing keeps showing nothing; only one never
+        // filled takes its first item.
+        if (filledBefore)
+            menu->setCurrentIndex(-1);
+        return;
+    }
+    const int index = menu->findText(wanted, Qt::MatchExactly | Qt::MatchCaseSensitive);
+    menu->setCurrentIndex(index);
+    if (index < 0)
+        m_unshownText.insert(menu, wanted);
 }
 
-} // namespace
+void ModlineWidgets::keepUnshownText(QComboBox *menu, const QVariant &recalled)
+{
+    if (menu->currentIndex() < 0 && !recalled.toString().isEmpty())
+        m_unshownText.insert(menu, recalled.toString());
+    else
+        m_unshownText.remove(menu);
+}
 
 void ModlineWidgets::populateMenus(const QStringList &sources,
                                    const QStringList &destinations,
-                                   const QStringList &tables) const
+                                   const QStringList &tables)
 {
     refill(source, sources);
     refill(table, tables);
     refill(destination, destinations);
 }
 
-void ModlineWidgets::populatePortMenus(const QMap<QString, MIDIEndpointRef> &ports) const
+void ModlineWidgets::populatePortMenus(const QMap<QString, MIDIEndpointRef> &ports)
 {
     // Only the names: from here on a port is its text.
     const QStringList names = ports.keys();
