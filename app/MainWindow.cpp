@@ -406,6 +406,13 @@ void MainWindow::slotUpdatePresets()
             continue;
         const int number =
             ui->presetmenu->findText(name, Qt::MatchExactly | Qt::MatchCaseSensitive);
+        // A setlist kept while its library holds none of its presets names
+        // presets that cannot be sent.
+        if (number < 0) {
+            qDebug().noquote()
+                << QStringLiteral("WARNING: setlist preset \"%1\" not found; not sent").arg(name);
+            continue;
+        }
         presets.append(presetLibrary->getPresetMap(number));
     }
     composer->slotComposeAttributeListFromSetlist(presets, settings->settingsDocument());
