@@ -137,6 +137,18 @@ ModlineWidgets::ModlineWidgets(QWidget *c, const Variant &variant)
         m_storing.append(widget);
         m_fields.insert(widget, field);
     }
+    // A message reads its port from here: a combo box's text goes through
+    // its item model, which costs more than the rest of the message.
+    for (QComboBox *port : portMenus()) {
+        m_portText.insert(port, port->currentText());
+        QObject::connect(port, &QComboBox::currentTextChanged, &m_portTextContext,
+                         [this, port](const QString &text) { m_portText.insert(port, text); });
+    }
+}
+
+QString ModlineWidgets::portText(const QComboBox *port) const
+{
+    return m_portText.value(port);
 }
 
 QList<QSpinBox *> ModlineWidgets::channelBoxes() const
@@ -304,31 +316,31 @@ ModlineMessageFields ModlineWidgets::messageFields(ModlineDestination d) const
 {
     switch (d) {
     case ModlineDestination::NoteSet:
-        return {notedevice->currentText(),
+        return {portText(notedevice),
                 notechannel->value(),
                 notenumber->value(),
                 notevelocity->value(),
                 {}};
     case ModlineDestination::NoteLive:
-        return {notelivedevice->currentText(),
+        return {portText(notelivedevice),
                 notelivechannel->value(),
                 0,
                 notelivevelocity->value(),
                 {}};
     case ModlineDestination::CC:
-        return {controldevice->currentText(), controlchannel->value(), cc->value(), 0, {}};
+        return {portText(controldevice), controlchannel->value(), cc->value(), 0, {}};
     case ModlineDestination::Bank:
-        return {bankdevice->currentText(), bankchannel->value(), bankmsb->value(), 0, {}};
+        return {portText(bankdevice), bankchannel->value(), bankmsb->value(), 0, {}};
     case ModlineDestination::Program:
-        return {programdevice->currentText(), programchannel->value(), 0, 0, {}};
+        return {portText(programdevice), programchannel->value(), 0, 0, {}};
     case ModlineDestination::PitchBend:
-        return {benddevice->currentText(), bendchannel->value(), 0, 0, {}};
+        return {portText(benddevice), bendchannel->value(), 0, 0, {}};
     case ModlineDestination::MMC:
-        return {mmcdevice->currentText(), 0, mmcdeviceid->value(), 0, mmcfunction->currentText()};
+        return {portText(mmcdevice), 0, mmcdeviceid->value(), 0, mmcfunction->currentText()};
     case ModlineDestination::Aftertouch:
-        return {aftertouchdevice->currentText(), aftertouchchannel->value(), 0, 0, {}};
+        return {portText(aftertouchdevice), aftertouchchannel->value(), 0, 0, {}};
     case ModlineDestination::PolyAftertouch:
-        return {polydevice->currentText(), polychannel->value(), polynote->value(), 0, {}};
+        return {portText(polydevice), polychannel->value(), polynote->value(), 0, {}};
     default:
         return {};
     }

@@ -178,9 +178,15 @@ private:
     // for a later refill.
     void keepUnshownText(QComboBox *menu, const QVariant &recalled);
 
+    // The port menu's text as it stands, kept as it changes.
+    QString portText(const QComboBox *port) const;
+
     Variant m_variant;
     QList<QWidget *> m_storing;
     QHash<const QObject *, QString> m_fields;
+    QHash<const QComboBox *, QString> m_portText;
+    // Ends the port menus' connections with this object.
+    QObject m_portTextContext;
     // The text each menu stands for while none of its items shows it.
     QHash<const QComboBox *, QString> m_unshownText;
 };
