@@ -15,11 +15,16 @@ const QUrl canvasSource(QStringLiteral("qrc:/CalibrationTable.qml"));
 // The canvas is a few flat rectangles, the program's only Qt Quick scene. The
 // software scene graph draws it straight into the widget, so the settings
 // window needs no graphics context and stays an ordinary widget window. An
-// explicit QT_QUICK_BACKEND still chooses.
+// explicit QT_QUICK_BACKEND still chooses. The choice can be made once, before
+// the first scene starts.
 void preferSoftwareSceneGraph()
 {
-    if (qEnvironmentVariableIsEmpty("QT_QUICK_BACKEND"))
-        QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
+    static const bool chosen = [] {
+        if (qEnvironmentVariableIsEmpty("QT_QUICK_BACKEND"))
+            QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
+        return true;
+    }();
+    Q_UNUSED(chosen);
 }
 
 } // namespace
