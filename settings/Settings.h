@@ -25,7 +25,8 @@ class TableInerface;
 // and its document in memory (whose "Global" member maps each setting's name
 // to its value), the settings window that edits them, the debounced save, the
 // sending of every setting to the engine and the device, the factory
-// settings and the eight external MIDI input lines.
+// settings, the eight external MIDI input lines, and the pedal calibration
+// with its table file and its view (SettingsCalibration.cpp).
 //
 // The window's widgets and the document are kept in step both ways: an edit
 // is stored into the document at once and the file is written 501 ticks of a

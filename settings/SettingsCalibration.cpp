@@ -78,8 +78,7 @@ void Settings::slotWritePedalTableToDisk(QByteArray tableByteArray)
     qDebug() << "write pedal table to disk" << tableByteArray.size();
     // The trackers hold this table from now on, whether or not the file
     // takes it.
-    pedalTableInUse =
-        tableByteArray.isEmpty() ? PedalTableFile::linearTable() : tableByteArray;
+    pedalTableInUse = tableByteArray.isEmpty() ? PedalTableFile::linearTable() : tableByteArray;
     PedalTableFile::write(pedalTableInUse);
 }
 

@@ -163,7 +163,8 @@ private slots:
         QTest::newRow("no reading") << QList<int>{} << table;
         QTest::newRow("two values") << QList<int>{40, 80, 80, 40} << table;
         QTest::newRow("a span of 8") << QList<int>{60, 68, 64, 66} << table;
-        QTest::newRow("two values, no file yet") << QList<int>{40, 80} << std::optional<QByteArray>();
+        QTest::newRow("two values, no file yet")
+            << QList<int>{40, 80} << std::optional<QByteArray>();
     }
     void aFailedCalibrationKeepsTheTableAndTheFile()
     {
