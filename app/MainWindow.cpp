@@ -14,6 +14,10 @@
 #include "device/SysExComposer.h"
 #include "editor/Key.h"
 #include "editor/Modline.h"
+#include "editor/NavKey.h"
+#include "hosted/DisplaySink.h"
+#include "hosted/SensorHop.h"
+#include "hosted/SensorRouter.h"
 #include "presets/CopyPasteHandler.h"
 #include "presets/PresetInterface.h"
 #include "presets/Setlist.h"
@@ -38,6 +42,9 @@ MainWindow::MainWindow(MidiServices &midi, const EngineServices &services, QWidg
     presetLibrary = new PresetInterface(this);
     clipboard = new CopyPasteHandler(presetLibrary, this);
     sensorParser = new MidiParse;
+    sensorHop = new SensorHop(services, this);
+    sensorRouter = new SensorRouter(this);
+    displaySink = new DisplaySink(services, this);
     overlays = new OverlayBoxes(this);
     ui = new Ui_MainWindow;
 
@@ -63,10 +70,11 @@ MainWindow::MainWindow(MidiServices &midi, const EngineServices &services, QWidg
 
     slotPopulateSourceDestLists();
 
-    // Each key places its box on the form by its index; an overlay box
-    // raises itself over them when it opens.
+    // Each key places its box on the form by its index, and the nav pad its
+    // own; an overlay box raises itself over them when it opens.
     for (int i = 0; i < trevasko::kKeyCount; ++i)
         keys[i] = new Key(i, services, ui->centralWidget);
+    navKey = new NavKey(services, ui->centralWidget);
 
     firmware = new FirmwareFlow(*composer, *overlays, this);
 
@@ -79,6 +87,9 @@ MainWindow::MainWindow(MidiServices &midi, const EngineServices &services, QWidg
     slotConnectInterfaces();
     for (Key *key : keys)
         key->slotConnectElements();
+    // Before any mode is applied: the counter fields connect at the first
+    // recall.
+    navKey->slotConnectElements();
     slotInitMenuBar();
 
     settings->slotReadSettings();
@@ -140,6 +151,7 @@ void MainWindow::slotSetMode()
             row->slotConnectElements();
         }
     }
+    setNavMode();
 
     deviceManager->slotSetMode(currentMode);
     presetLibrary->slotSetMode(currentMode);
@@ -187,6 +199,7 @@ void MainWindow::slotPopulateDeviceMenus(QMap<QString, MIDIEndpointRef> external
             row->slotConnectElements();
         }
     }
+    populateNavDeviceMenus(externalDevices);
     // Every row's device menu shows the current preset's device again.
     presetLibrary->slotRecallPreset(ui->presetmenu->currentIndex());
 }
@@ -206,6 +219,8 @@ void MainWindow::slotValueChanged()
         const QString text = ui->displayName->text();
         emit signalStoreValue(QStringLiteral("preset_displayname"), text, -1);
         emit signalSetPresetNameInKeys(text);
+        if (currentMode == trevasko::kHostedMode)
+            navKey->alphaNumManager().slotPresetChangeDisplayPresetName();
     }
     emit signalCheckSavedState();
 }

@@ -12,19 +12,29 @@
 #include <array>
 
 class CopyPasteHandler;
+class DataCooker;
+class DisplaySink;
 class FirmwareFlow;
 class Key;
 class MainMenuBar;
 class MidiDeviceManager;
 class MidiParse;
 class MidiServices;
+class NavDataCooker;
+class NavKey;
 class OverlayBoxes;
 class PresetInterface;
 class Setlist;
 class Settings;
 class SysExComposer;
+class SensorHop;
+class SensorRouter;
 class Ui_MainWindow;
 struct EngineServices;
+
+// Every key cooker hears the nav pad's program counter (for "Nav Y") and ten
+// times it (for "Nav Yx10 & Key").
+void connectNavCounterToKeys(const NavDataCooker *nav, const QList<DataCooker *> &keyCookers);
 
 // The editor's one window and the composition root: it creates and owns
 // every long-lived object, wires them together once (MainWindowWiring.cpp),
@@ -96,6 +106,16 @@ private:
     void connectKeyStores();
     void connectKeySelection();
     void connectMenuBar();
+    // The hosted engine's shared ends: the sensor parser to the cookers,
+    // the display sink to the device.
+    void connectHostedEngine();
+    // The nav pad (NavPadWiring.cpp): its engine, its recall and stores
+    // after the keys', its mode and device menus.
+    void connectNavEngine();
+    void connectNavRecalls();
+    void connectNavStores();
+    void setNavMode();
+    void populateNavDeviceMenus(const QMap<QString, MIDIEndpointRef> &externalDevices);
     void takeAwayContextMenusAndFocusRects();
     void installScrollFilter();
 
@@ -109,8 +129,12 @@ private:
     OverlayBoxes *overlays = nullptr;
     FirmwareFlow *firmware = nullptr;
     MainMenuBar *mainMenuBar = nullptr;
+    DisplaySink *displaySink = nullptr;
+    SensorHop *sensorHop = nullptr;
+    SensorRouter *sensorRouter = nullptr;
     // By key index; their boxes sit on the form.
     std::array<Key *, trevasko::kKeyCount> keys{};
+    NavKey *navKey = nullptr;
     ScrollEventFilter scrollFilter;
     QString currentMode;
 

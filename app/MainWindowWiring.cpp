@@ -14,6 +14,10 @@
 #include "device/SysExComposer.h"
 #include "editor/Key.h"
 #include "editor/Modline.h"
+#include "editor/NavKey.h"
+#include "hosted/DisplaySink.h"
+#include "hosted/SensorHop.h"
+#include "hosted/SensorRouter.h"
 #include "presets/CopyPasteHandler.h"
 #include "presets/PresetInterface.h"
 #include "presets/Setlist.h"
@@ -29,6 +33,8 @@ void MainWindow::slotConnectInterfaces()
             &MidiParse::slotParsePacket, Qt::DirectConnection);
     connect(deviceManager, &MidiDeviceManager::hosted_signalPopulateDeviceMenus, this,
             &MainWindow::slotPopulateDeviceMenus);
+    connectHostedEngine();
+    connectNavEngine();
 
     // Status, preset selection and recall.
     connect(deviceManager, &MidiDeviceManager::signalConnected, this, &MainWindow::slotConnected);
@@ -38,6 +44,7 @@ void MainWindow::slotConnectInterfaces()
     connect(presetLibrary, &PresetInterface::signalRecallPreset, this,
             &MainWindow::slotRecallPreset);
     connectKeyRecalls();
+    connectNavRecalls();
     connect(setlist, &Setlist::signalRecallPresetFromSetlist, this,
             &MainWindow::slotRecallPresetFromSetlist);
 
@@ -47,6 +54,7 @@ void MainWindow::slotConnectInterfaces()
     connect(this, &MainWindow::signalCheckSavedState, presetLibrary,
             &PresetInterface::slotCheckSaveState);
     connectKeyStores();
+    connectNavStores();
     connect(ui->save, &QToolButton::clicked, presetLibrary, &PresetInterface::slotSavePreset);
     connect(ui->revert, &QToolButton::clicked, presetLibrary, &PresetInterface::slotRevertPreset);
     connect(presetLibrary, &PresetInterface::signalPresetDirty, this,
@@ -129,6 +137,22 @@ void MainWindow::connectKeySelection()
     }
 }
 
+void MainWindow::connectHostedEngine()
+{
+    // The parser runs on the receive thread; the hop carries its updates
+    // to the GUI thread in batches, where the cookers take them in the
+    // order the device sent them.
+    connect(sensorParser, &MidiParse::signalUpdateSensor, sensorHop, &SensorHop::slotQueueSensor,
+            Qt::DirectConnection);
+    connect(sensorHop, &SensorHop::signalUpdateSensor, sensorRouter,
+            &SensorRouter::slotUpdateSensor);
+    // Keys 0 to 9 hear each update before the nav pad does.
+    for (Key *key : keys)
+        sensorRouter->addKeyCooker(&key->dataCooker());
+    connect(displaySink, &DisplaySink::signalSendPacket, deviceManager,
+            &MidiDeviceManager::hosted_slotSendPacket, Qt::DirectConnection);
+}
+
 void MainWindow::connectOverlayBoxes()
 {
     // The firmware boxes are the firmware flow's own.
@@ -194,6 +218,8 @@ void MainWindow::slotConnectElements()
     for (Key *key : keys)
         connect(this, &MainWindow::signalSetPresetNameInKeys, key, &Key::slotSetPresetName,
                 Qt::UniqueConnection);
+    connect(this, &MainWindow::signalSetPresetNameInKeys, navKey, &NavKey::slotSetPresetName,
+            Qt::UniqueConnection);
 }
 
 void MainWindow::slotDisconnectElements()
@@ -201,4 +227,5 @@ void MainWindow::slotDisconnectElements()
     disconnect(ui->displayName, &QLineEdit::textEdited, this, &MainWindow::slotValueChanged);
     for (Key *key : keys)
         disconnect(this, &MainWindow::signalSetPresetNameInKeys, key, &Key::slotSetPresetName);
+    disconnect(this, &MainWindow::signalSetPresetNameInKeys, navKey, &NavKey::slotSetPresetName);
 }

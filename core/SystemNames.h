@@ -12,6 +12,9 @@ inline constexpr QLatin1StringView kDeviceName{"TRCOM"};
 // The device's own port (sensor stream, LEDs, display, system-exclusive).
 inline constexpr QLatin1StringView kDevicePort1Name{"TRCOM Port 1"};
 inline constexpr QLatin1StringView kDevicePort2Name{"TRCOM Port 2"};
+// The nav rows offer port 1 spelled in capitals in standalone mode; a row
+// stores the name it offers, so presets hold both spellings.
+inline constexpr QLatin1StringView kNavDevicePort1Name{"TRCOM PORT 1"};
 // What the user sees for the device's second port.
 inline constexpr QLatin1StringView kExpanderName{"Trevasko Expander"};
 // The program's own virtual MIDI source (hosted mode).

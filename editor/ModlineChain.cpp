@@ -120,12 +120,8 @@ void ModlineChain::warnOnce(QSet<QString> &warned, const QString &name, const QS
 void ModlineChain::slotTransformSource(int val, int modlineNum, const QString &source)
 {
     const bool init = source == QLatin1String("Init");
-    if (!init) {
-        if (m_options.slewFeedsRepeatFilter)
-            m_lastSeenSource = source;
-        if (modlineNum != m_modlineIndex || source != m_values.source)
-            return;
-    }
+    if (!init && (modlineNum != m_modlineIndex || source != m_values.source))
+        return;
     if (m_inEntry) {
         m_cycleSeen = true;
         if (!m_cycleWarned) {
@@ -240,10 +236,6 @@ void ModlineChain::slotSmooth(int input)
         return;
     }
     m_slewer.slotSlew(double(input), double(m_values.slew));
-    if (m_options.slewFeedsRepeatFilter) {
-        m_lastSourceValue = input;
-        m_lastSourceName = m_lastSeenSource;
-    }
 }
 
 void ModlineChain::slotSmoothReturn(int input)

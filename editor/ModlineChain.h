@@ -86,13 +86,11 @@ public:
 //   key rows only; on a nav row they are unknown table names.
 // - incrementDestinations: "Y Inc Set" and "X Inc Set" preset the key's
 //   increments; a nav row sends nothing for them.
-// - slewFeedsRepeatFilter: a nav row's slew stage makes the value it hands to
-//   the slew element the repeat filter's last value, under the name of the
-//   last source offered to the row; a key row's filter sees source values
-//   only.
+// Both kinds filter repeats on source values only: a slew stage that made
+// the value it hands to the slew element the filter's last value would drop
+// a source value merely because it equals a shaped one, so no row does.
 // What the nav row does differently outside the chain (its own table
-// vocabulary, no LED mode announcement, no chain refresh on deletion) is the
-// row's.
+// vocabulary, no LED mode announcement) is the row's.
 class ModlineChain : public QObject
 {
     Q_OBJECT
@@ -102,10 +100,9 @@ public:
         bool modlineOutputs = true;
         bool counterTables = true;
         bool incrementDestinations = true;
-        bool slewFeedsRepeatFilter = false;
 
         static Options keyRow() { return {}; }
-        static Options navRow() { return {false, false, false, true}; }
+        static Options navRow() { return {false, false, false}; }
     };
 
     // keyIndex 0..9, or -1 for the nav pad; it only names the row in debug
@@ -220,7 +217,6 @@ private:
 
     int m_lastSourceValue = -1;
     QString m_lastSourceName = QStringLiteral("None");
-    QString m_lastSeenSource;
     bool m_toggleState = false;
     bool m_toggleArmed = true;
     bool m_counterArmed = true;

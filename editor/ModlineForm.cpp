@@ -1,5 +1,6 @@
 #include "editor/ModlineForm.h"
 
+#include "core/MenuVocabularies.h"
 #include "core/SystemNames.h"
 #include "editor/StyleSheets.h"
 
@@ -48,19 +49,6 @@ spinBox(QWidget *parent, const char *name, const QRect &geometry, int minimum, i
     return box;
 }
 
-QSpinBox *rowSpinBox(QWidget *parent, const char *name, int x, int width, int minimum, int maximum)
-{
-    return spinBox(parent, name, QRect(x, kRowY, width, kRowHeight), minimum, maximum);
-}
-
-QSpinBox *previewBox(QWidget *parent, const char *name, int x, int width)
-{
-    QSpinBox *box = rowSpinBox(parent, name, x, width, 0, 127);
-    box->setReadOnly(true);
-    box->setFocusPolicy(Qt::NoFocus);
-    return box;
-}
-
 QSpinBox *pageSpinBox(QWidget *page, const char *name, int x, int width)
 {
     return spinBox(page, name, QRect(x, 0, width, kPageHeight), 0, 127);
@@ -97,13 +85,6 @@ makeLabel(QWidget *parent, const char *name, const QRect &geometry, Qt::Alignmen
     auto *result = named(new QLabel(parent), name, geometry);
     if (alignment)
         result->setAlignment(alignment);
-    return result;
-}
-
-QLabel *operatorLabel(QWidget *parent, const char *name, int x)
-{
-    QLabel *result = makeLabel(parent, name, QRect(x, kRowY, 8, kRowHeight));
-    result->setFont(tahoma());
     return result;
 }
 
@@ -234,7 +215,7 @@ void setItems(QComboBox *box, const QStringList &items)
 
 } // namespace
 
-QString Ui_modlineForm::rowSheet()
+QString Ui_modlineFormBase::rowSheet()
 {
     return QStringLiteral(
                "QWidget { background: rgb(80, 80, 80); }\n"
@@ -264,7 +245,7 @@ QString Ui_modlineForm::rowSheet()
                " padding: 2px; width: 22px; }\n");
 }
 
-QString Ui_modlineForm::initModeSheet()
+QString Ui_modlineFormBase::initModeSheet()
 {
     return comboRules() +
            QStringLiteral("QComboBox:disabled { background-color: rgba(20, 20, 20, 75);"
@@ -272,7 +253,7 @@ QString Ui_modlineForm::initModeSheet()
                           " color: rgba(255, 255, 255, 75); }\n");
 }
 
-QString Ui_modlineForm::initValueSheet()
+QString Ui_modlineFormBase::initValueSheet()
 {
     return QStringLiteral("QSpinBox { color: white; border: 1px solid rgb(0,174,239);"
                           " background-color: rgb(20, 20, 20); padding:0, 1, 0, 0; }\n"
@@ -282,20 +263,20 @@ QString Ui_modlineForm::initValueSheet()
                           " color: rgba(255, 255, 255, 75); }\n");
 }
 
-QString Ui_modlineForm::liveValueSheet()
+QString Ui_modlineFormBase::liveValueSheet()
 {
     return QStringLiteral("QSpinBox { border: 1px solid rgba(236, 0, 140, 255);"
                           " color: rgba(255, 255, 255, 255); }\n"
                           "QSpinBox:focus { border: 1px solid rgb(255,255,255); }\n");
 }
 
-QString Ui_modlineForm::displayValueSheet()
+QString Ui_modlineFormBase::displayValueSheet()
 {
     return QStringLiteral("QSpinBox { border: 1px solid rgba(236, 0, 140, 90);"
                           " color: rgba(255, 255, 255, 90); }\n");
 }
 
-QString Ui_modlineForm::tableSheet()
+QString Ui_modlineFormBase::tableSheet()
 {
     return QStringLiteral("QComboBox { %1 }\n").arg(QLatin1String(kComboDeclarations)) +
            QStringLiteral("QComboBox QListView { %1 min-width: 55px; }\n")
@@ -315,7 +296,7 @@ QString Ui_modlineForm::redLedSheet()
                           "QComboBox QListView { min-width: 67px; }\n");
 }
 
-QString Ui_modlineForm::valueStackSheet()
+QString Ui_modlineFormBase::valueStackSheet()
 {
     return QStringLiteral("QWidget { background: rgba(0, 0, 0, 0); border: none; }\n"
                           "QLabel { background: rgba(0, 0, 0, 0); border: none; }\n") +
@@ -333,19 +314,19 @@ QString Ui_modlineForm::valueStackSheet()
            devicePageListRules();
 }
 
-QString Ui_modlineForm::devicePageSheet()
+QString Ui_modlineFormBase::devicePageSheet()
 {
     return QStringLiteral("QComboBox { padding-right: 7px; }\n") + devicePageListRules();
 }
 
-QString Ui_modlineForm::labelStackSheet()
+QString Ui_modlineFormBase::labelStackSheet()
 {
     return QStringLiteral("QStackedWidget { border: none; }\n"
                           "QWidget { background: rgba(0, 0, 0, 0); }\n"
                           "QLabel { background: rgba(0, 0, 0, 0); }\n");
 }
 
-QString Ui_modlineForm::noteLiveLabelSheet()
+QString Ui_modlineFormBase::noteLiveLabelSheet()
 {
     return QStringLiteral("QComboBox { padding-right: 7px; }\n"
                           "QComboBox QListView { %1 min-width: 65px; min-height: 25px; }\n"
@@ -354,40 +335,54 @@ QString Ui_modlineForm::noteLiveLabelSheet()
         .arg(QLatin1String(kListViewDeclarations));
 }
 
-QString Ui_modlineForm::numberLabelSheet()
+QString Ui_modlineFormBase::numberLabelSheet()
 {
     return QStringLiteral("QLabel { color: white; font: 8px \"Futura\"; border: none; }\n");
 }
 
-QString Ui_modlineForm::dimHeaderSheet()
+QString Ui_modlineFormBase::dimHeaderSheet()
 {
     return QStringLiteral("QLabel { color: rgba(255, 255, 255, 90); }\n");
 }
 
-QString Ui_modlineForm::dividerSheet()
+QString Ui_modlineFormBase::dividerSheet()
 {
     return QStringLiteral("background: rgb(60, 60, 60);");
 }
 
-QString Ui_modlineForm::arrowSheet()
+QString Ui_modlineFormBase::arrowSheet()
 {
     return QStringLiteral(
         "background: none; image: url(:/resources/modline_led_display_arrow.png);");
 }
 
-QString Ui_modlineForm::borderSheet()
+QString Ui_modlineFormBase::borderSheet()
 {
     return QStringLiteral("QLabel { border-right: 4px solid rgb(0,174,239); }\n");
 }
 
-void Ui_modlineForm::setupUi(QWidget *modlineForm)
+void Ui_modlineFormBase::setupStrip(QWidget *form, const Strip &strip)
 {
-    if (modlineForm->objectName().isEmpty())
-        modlineForm->setObjectName(QStringLiteral("modlineForm"));
-    modlineForm->resize(kWidth, kHeight);
-    modlineForm->setStyleSheet(rowSheet());
+    const QPoint shift = strip.shift;
+    auto at = [shift](int x, int y, int width, int height) {
+        return QRect(x, y, width, height).translated(shift);
+    };
+    auto rowBox = [&](const char *name, int x, int width, int minimum, int maximum) {
+        return spinBox(form, name, at(x, kRowY, width, kRowHeight), minimum, maximum);
+    };
+    auto preview = [&](const char *name, int x, int width) {
+        QSpinBox *box = rowBox(name, x, width, 0, 127);
+        box->setReadOnly(true);
+        box->setFocusPolicy(Qt::NoFocus);
+        return box;
+    };
+    auto operatorLabel = [&](const char *name, int x) {
+        QLabel *result = makeLabel(form, name, at(x, kRowY, 8, kRowHeight));
+        result->setFont(tahoma());
+        return result;
+    };
 
-    enable = named(new QCheckBox(modlineForm), "enable", QRect(2, 17, 20, 25));
+    enable = named(new QCheckBox(form), "enable", at(2, 17, 20, 25));
     enable->setTristate(false);
     enable->setFont(futura(10));
     // The row puts its own number's sheet in place of this one.
@@ -396,23 +391,23 @@ void Ui_modlineForm::setupUi(QWidget *modlineForm)
 
     // Lies below the row's 42 pixels: the number the user sees is drawn in
     // the enable switch's images.
-    instanceLabel = makeLabel(modlineForm, "instanceLabel", QRect(8, 43, 18, 18), Qt::AlignCenter);
+    instanceLabel = makeLabel(form, "instanceLabel", at(8, 43, 18, 18), Qt::AlignCenter);
     instanceLabel->setFont(futura(8));
     instanceLabel->setStyleSheet(numberLabelSheet());
 
-    initmode = comboBox(modlineForm, "initmode", QRect(25, kRowY, 39, kRowHeight));
+    initmode = comboBox(form, "initmode", at(25, kRowY, 39, kRowHeight));
     initmode->setStyleSheet(initModeSheet());
-    initvalue = rowSpinBox(modlineForm, "initvalue", 66, 22, 0, 127);
+    initvalue = rowBox("initvalue", 66, 22, 0, 127);
     initvalue->setFocusPolicy(Qt::WheelFocus);
-    initvalue->setStyleSheet(initValueSheet());
-    source = comboBox(modlineForm, "source", QRect(97, kRowY, 97, kRowHeight));
+    initvalue->setStyleSheet(strip.initValueSheet);
+    source = comboBox(form, "source", at(97, kRowY, 97, kRowHeight));
     source->setFocusPolicy(Qt::WheelFocus);
     source->setStyleSheet(QString());
-    raw = rowSpinBox(modlineForm, "raw", 201, 27, 0, 127);
-    raw->setStyleSheet(liveValueSheet());
-    label = operatorLabel(modlineForm, "label", 233);
+    raw = rowBox("raw", 201, 27, 0, 127);
+    raw->setStyleSheet(strip.rawSheet);
+    label = operatorLabel("label", 233);
 
-    gain = named(new QDoubleSpinBox(modlineForm), "gain", QRect(243, kRowY, 29, kRowHeight));
+    gain = named(new QDoubleSpinBox(form), "gain", at(243, kRowY, 29, kRowHeight));
     gain->setFont(tahoma());
     gain->setFrame(true);
     gain->setAlignment(Qt::AlignCenter);
@@ -422,41 +417,53 @@ void Ui_modlineForm::setupUi(QWidget *modlineForm)
     gain->setMaximum(127.0);
     gain->setSingleStep(1.0);
 
-    label_2 = operatorLabel(modlineForm, "label_2", 275);
-    offset = rowSpinBox(modlineForm, "offset", 285, 28, -127, 127);
-    label_3 = operatorLabel(modlineForm, "label_3", 317);
-    result = previewBox(modlineForm, "result", 327, 28);
+    label_2 = operatorLabel("label_2", 275);
+    offset = rowBox("offset", 285, 28, -127, 127);
+    label_3 = operatorLabel("label_3", 317);
+    result = preview("result", 327, 28);
     result->setStyleSheet(displayValueSheet());
-    table = comboBox(modlineForm, "table", QRect(365, kRowY, 60, kRowHeight));
+    table = comboBox(form, "table", at(365, kRowY, 60, kRowHeight));
     table->setStyleSheet(tableSheet());
-    min = rowSpinBox(modlineForm, "min", 430, 30, 0, 127);
+    min = rowBox("min", 430, 30, 0, 127);
     min->setFocusPolicy(Qt::WheelFocus);
-    max = rowSpinBox(modlineForm, "max", 462, 30, 0, 127);
-    slew = rowSpinBox(modlineForm, "slew", 494, 30, 0, 5000);
-    outputvalue = previewBox(modlineForm, "outputvalue", 569, 27);
+    max = rowBox("max", 462, 30, 0, 127);
+    slew = rowBox("slew", 494, 30, 0, 5000);
+    outputvalue = preview("outputvalue", 569, 27);
     outputvalue->setStyleSheet(displayValueSheet());
-    destination = comboBox(modlineForm, "destination", QRect(608, kRowY, 77, kRowHeight));
+    destination = comboBox(form, "destination", at(608, kRowY, 77, kRowHeight));
 
-    deviceViews =
-        named(new QStackedWidget(modlineForm), "deviceViews", QRect(686, kRowY, 244, kRowHeight));
+    deviceViews = named(new QStackedWidget(form), "deviceViews", at(686, kRowY, 244, kRowHeight));
     deviceViews->setStyleSheet(valueStackSheet());
-    setupValuePages();
+    setupValuePages(strip.noteDeviceSheet);
 
-    deviceViewLabels =
-        named(new QStackedWidget(modlineForm), "deviceViewLabels", QRect(695, 2, 198, 18));
+    deviceViewLabels = named(new QStackedWidget(form), "deviceViewLabels", at(695, 2, 198, 18));
     deviceViewLabels->setStyleSheet(labelStackSheet());
     setupLabelPages();
 
-    delay = rowSpinBox(modlineForm, "delay", 526, 30, 0, 5000);
+    delay = rowBox("delay", 526, 30, 0, 5000);
     delay->setStyleSheet(QString());
 
-    setupHeaderLabels(modlineForm);
+    setupHeaderLabels(form, shift);
 
-    label_4 = makeLabel(modlineForm, "label_4", QRect(914, 0, 20, 42));
+    // The right end of the pages is covered where both kinds of row end.
+    label_4 = makeLabel(form, "label_4", QRect(914, 0, 20, 42));
     label_4->setStyleSheet(dividerSheet());
-    hide_border_bleed = makeLabel(modlineForm, "hide_border_bleed", QRect(916, 0, 10, 42));
+    hide_border_bleed = makeLabel(form, "hide_border_bleed", QRect(916, 0, 10, 42));
     hide_border_bleed->setEnabled(false);
     hide_border_bleed->setStyleSheet(borderSheet());
+}
+
+void Ui_modlineForm::setupUi(QWidget *modlineForm)
+{
+    if (modlineForm->objectName().isEmpty())
+        modlineForm->setObjectName(QStringLiteral("modlineForm"));
+    modlineForm->resize(kWidth, kHeight);
+    modlineForm->setStyleSheet(rowSheet());
+
+    setupStrip(modlineForm, {QPoint(0, 0), liveValueSheet(), initValueSheet(), QString()});
+
+    label_46 = makeLabel(modlineForm, "label_46", QRect(942, 1, 80, 16), Qt::AlignCenter);
+    label_47 = makeLabel(modlineForm, "label_47", QRect(1026, 1, 80, 16), Qt::AlignCenter);
     ledgreen = comboBox(modlineForm, "ledgreen", QRect(942, kRowY, 80, kRowHeight));
     ledgreen->setStyleSheet(greenLedSheet());
     ledred = comboBox(modlineForm, "ledred", QRect(1026, kRowY, 80, kRowHeight));
@@ -470,7 +477,7 @@ void Ui_modlineForm::setupUi(QWidget *modlineForm)
     retranslateUi(modlineForm);
 }
 
-void Ui_modlineForm::setupValuePages()
+void Ui_modlineFormBase::setupValuePages(const QString &noteDeviceSheet)
 {
     noneDeviceView = page(deviceViews, "noneDeviceView");
 
@@ -482,7 +489,7 @@ void Ui_modlineForm::setupValuePages()
     notechannel = channelBox(noteSetDeviceView, "notechannel");
     notechannel->setStyleSheet(QString());
     notedevice = portBox(noteSetDeviceView, "notedevice");
-    notedevice->setStyleSheet(QString());
+    notedevice->setStyleSheet(noteDeviceSheet);
     notedevice->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
 
     noteLiveDeviceView = page(deviceViews, "noteLiveDeviceView");
@@ -534,7 +541,7 @@ void Ui_modlineForm::setupValuePages()
         valuePage->setStyleSheet(devicePageSheet());
 }
 
-void Ui_modlineForm::setupLabelPages()
+void Ui_modlineFormBase::setupLabelPages()
 {
     noneDeviceLabel = page(deviceViewLabels, "noneDeviceLabel");
 
@@ -588,10 +595,10 @@ void Ui_modlineForm::setupLabelPages()
     label_29 = portCaption(polyDeviceLabel, "label_29");
 }
 
-void Ui_modlineForm::setupHeaderLabels(QWidget *modlineForm)
+void Ui_modlineFormBase::setupHeaderLabels(QWidget *form, QPoint shift)
 {
-    auto header = [modlineForm](const char *name, int x, int width, int y = 2) {
-        return makeLabel(modlineForm, name, QRect(x, y, width, 16), Qt::AlignCenter);
+    auto header = [form, shift](const char *name, int x, int width) {
+        return makeLabel(form, name, QRect(x, 2, width, 16).translated(shift), Qt::AlignCenter);
     };
     label_13 = header("label_13", 32, 21);
     label_33 = header("label_33", 63, 27);
@@ -607,8 +614,6 @@ void Ui_modlineForm::setupHeaderLabels(QWidget *modlineForm)
     label_43 = header("label_43", 527, 27);
     label_44 = header("label_44", 568, 27);
     label_45 = header("label_45", 606, 77);
-    label_46 = header("label_46", 942, 80, 1);
-    label_47 = header("label_47", 1026, 80, 1);
     for (QLabel *dim : {label_35, label_38, label_44})
         dim->setStyleSheet(dimHeaderSheet());
 }
@@ -714,9 +719,9 @@ void Ui_modlineForm::setupStackingAndTabOrder()
         QWidget::setTabOrder(tabOrder.at(i - 1), tabOrder.at(i));
 }
 
-void Ui_modlineForm::retranslateUi(QWidget *modlineForm)
+void Ui_modlineFormBase::retranslateStrip(QWidget *form)
 {
-    modlineForm->setWindowTitle(QStringLiteral("Form"));
+    form->setWindowTitle(QStringLiteral("Form"));
     enable->setText(QString());
     instanceLabel->setText(QStringLiteral("#"));
     label->setText(QStringLiteral("x"));
@@ -735,7 +740,6 @@ void Ui_modlineForm::retranslateUi(QWidget *modlineForm)
         {label_40, "Min"},         {label_41, "Max"},
         {label_42, "Smooth"},      {label_43, "Delay"},
         {label_44, "Value"},       {label_45, "Message Type"},
-        {label_46, "Green LED"},   {label_47, "Red LED"},
         {label_5, "Note"},         {label_6, "Vel"},
         {label_7, "Ch"},           {label_8, "Output Port"},
         {label_27, "Note"},        {label_11, "Vel"},
@@ -753,6 +757,35 @@ void Ui_modlineForm::retranslateUi(QWidget *modlineForm)
     for (const auto &[widget, text] : texts)
         widget->setText(QLatin1String(text));
 
+    const QStringList ports{trevasko::kExpanderName, trevasko::kDevicePort1Name};
+    setItems(initmode, {QStringLiteral("None"), QStringLiteral("Once"), QStringLiteral("Always")});
+    for (QComboBox *port : {notedevice, notelivedevice, controldevice, bankdevice, programdevice,
+                            benddevice, mmcdevice, aftertouchdevice, polydevice})
+        setItems(port, ports);
+    setItems(mmcfunction,
+             {QStringLiteral("Stop"), QStringLiteral("Play"), QStringLiteral("Deferred Play"),
+              QStringLiteral("Fast Forward"), QStringLiteral("Rewind"), QStringLiteral("Punch In"),
+              QStringLiteral("Punch Out"), QStringLiteral("Pause")});
+    // The design items of source, table and destination are the row's to
+    // replace with the mode's menus.
+    setItems(destination,
+             {QStringLiteral("None"), QStringLiteral("Note Set"), QStringLiteral("Note Live"),
+              QStringLiteral("CC"), QStringLiteral("Bank"), QStringLiteral("Program"),
+              QStringLiteral("OSC"), QStringLiteral("Pitch Bend"), QStringLiteral("MMC"),
+              QStringLiteral("Aftertouch"), QStringLiteral("Poly Aftertouch"),
+              QStringLiteral("X Inc Set"), QStringLiteral("Y Inc Set")});
+}
+
+void Ui_modlineForm::retranslateUi(QWidget *modlineForm)
+{
+    retranslateStrip(modlineForm);
+    label_46->setText(QStringLiteral("Green LED"));
+    label_47->setText(QStringLiteral("Red LED"));
+    setItems(source, sourceDesignItems());
+    setItems(table, {QStringLiteral("Lin"), QStringLiteral("Sin"), QStringLiteral("Cos"),
+                     QStringLiteral("Exp"), QStringLiteral("Log"), QStringLiteral("Custom"),
+                     QStringLiteral("Toggle"), QStringLiteral("Counter Inc"),
+                     QStringLiteral("Counter Dec"), QStringLiteral("Counter Set")});
     const QStringList ledModes{QStringLiteral("None"),
                                QStringLiteral("True"),
                                QStringLiteral("False"),
@@ -763,27 +796,89 @@ void Ui_modlineForm::retranslateUi(QWidget *modlineForm)
                                QStringLiteral("Blink True"),
                                QStringLiteral("Blink False"),
                                QStringLiteral("Off")};
-    const QStringList ports{trevasko::kExpanderName, trevasko::kDevicePort1Name};
-
-    setItems(initmode, {QStringLiteral("None"), QStringLiteral("Once"), QStringLiteral("Always")});
-    setItems(source, sourceDesignItems());
-    setItems(table, {QStringLiteral("Lin"), QStringLiteral("Sin"), QStringLiteral("Cos"),
-                     QStringLiteral("Exp"), QStringLiteral("Log"), QStringLiteral("Custom"),
-                     QStringLiteral("Toggle"), QStringLiteral("Counter Inc"),
-                     QStringLiteral("Counter Dec"), QStringLiteral("Counter Set")});
-    setItems(destination,
-             {QStringLiteral("None"), QStringLiteral("Note Set"), QStringLiteral("Note Live"),
-              QStringLiteral("CC"), QStringLiteral("Bank"), QStringLiteral("Program"),
-              QStringLiteral("OSC"), QStringLiteral("Pitch Bend"), QStringLiteral("MMC"),
-              QStringLiteral("Aftertouch"), QStringLiteral("Poly Aftertouch"),
-              QStringLiteral("X Inc Set"), QStringLiteral("Y Inc Set")});
-    for (QComboBox *port : {notedevice, notelivedevice, controldevice, bankdevice, programdevice,
-                            benddevice, mmcdevice, aftertouchdevice, polydevice})
-        setItems(port, ports);
-    setItems(mmcfunction,
-             {QStringLiteral("Stop"), QStringLiteral("Play"), QStringLiteral("Deferred Play"),
-              QStringLiteral("Fast Forward"), QStringLiteral("Rewind"), QStringLiteral("Punch In"),
-              QStringLiteral("Punch Out"), QStringLiteral("Pause")});
     setItems(ledgreen, ledModes);
     setItems(ledred, ledModes);
+}
+
+QString Ui_navModlineForm::navRowSheet()
+{
+    return rowSheet() +
+           QStringLiteral("QWidget#navModlineForm { border: 3px solid rgb(25, 25, 25); }\n");
+}
+
+void Ui_navModlineForm::setupUi(QWidget *navModlineForm)
+{
+    if (navModlineForm->objectName().isEmpty())
+        navModlineForm->setObjectName(QStringLiteral("navModlineForm"));
+    navModlineForm->resize(kWidth, kHeight);
+    navModlineForm->setStyleSheet(navRowSheet());
+
+    // The raw box is a dimmed preview like result and output here; the
+    // device menus all carry the page sheet.
+    setupStrip(navModlineForm, {QPoint(2, -1), displayValueSheet(), QString(), devicePageSheet()});
+    label_35->setStyleSheet(dimHeaderSheet());
+
+    label_48 = makeLabel(navModlineForm, "label_48", QRect(940, 5, 20, 16));
+    label_48->setStyleSheet(arrowSheet());
+    modlinedisplayenable =
+        named(new QRadioButton(navModlineForm), "modlinedisplayenable", QRect(944, 18, 20, 20));
+
+    const QList<QWidget *> tabOrder{enable,
+                                    initmode,
+                                    initvalue,
+                                    source,
+                                    raw,
+                                    gain,
+                                    offset,
+                                    result,
+                                    table,
+                                    min,
+                                    max,
+                                    slew,
+                                    delay,
+                                    outputvalue,
+                                    destination,
+                                    modlinedisplayenable,
+                                    notenumber,
+                                    notevelocity,
+                                    notechannel,
+                                    notedevice,
+                                    notelivenumber,
+                                    notelivevelocity,
+                                    notelivechannel,
+                                    notelivedevice,
+                                    cc,
+                                    controlchannel,
+                                    controldevice,
+                                    bankmsb,
+                                    bankchannel,
+                                    bankdevice,
+                                    programchannel,
+                                    programdevice,
+                                    bendchannel,
+                                    benddevice,
+                                    mmcdeviceid,
+                                    mmcfunction,
+                                    mmcdevice,
+                                    oscroute,
+                                    aftertouchchannel,
+                                    aftertouchdevice,
+                                    polynote,
+                                    polychannel,
+                                    polydevice};
+    for (qsizetype i = 1; i < tabOrder.size(); ++i)
+        QWidget::setTabOrder(tabOrder.at(i - 1), tabOrder.at(i));
+
+    retranslateUi(navModlineForm);
+    deviceViews->setCurrentIndex(1);
+    deviceViewLabels->setCurrentIndex(10);
+}
+
+void Ui_navModlineForm::retranslateUi(QWidget *navModlineForm)
+{
+    retranslateStrip(navModlineForm);
+    setItems(source, MenuVocabularies::hostedNavSources());
+    setItems(table, {QStringLiteral("Lin"), QStringLiteral("Sin"), QStringLiteral("Cos"),
+                     QStringLiteral("Exp"), QStringLiteral("Log"), QStringLiteral("Custom"),
+                     QStringLiteral("Toggle")});
 }

@@ -10,15 +10,16 @@
 #include <QStackedWidget>
 #include <QWidget>
 
-// The form of one modline row of a key window: every widget at a fixed
-// position on the container the row supplies, with the row's style sheets.
-// One member per widget, named by its object name; the editor tells which
-// field changed by these names and the chain reads and writes the widgets
-// through them. The form connects nothing.
-class Ui_modlineForm
+// The widgets a key's modline row and a nav pad row share: the strip from
+// the enable switch to the destination pages, with their captions and
+// sheets. The nav row's strip lies 2 pixels further right and 1 higher,
+// except the panel that covers the right end of the pages, and has no LED
+// columns. One member per widget, named by its object name; the editor
+// tells which field changed by these names and the chain reads and writes
+// the widgets through them. The forms connect nothing.
+class Ui_modlineFormBase
 {
 public:
-    static constexpr int kWidth = 1132;
     static constexpr int kHeight = 42;
     // Pages of both stacks, in the order of the destination menu.
     static constexpr int kPageCount = 11;
@@ -46,8 +47,6 @@ public:
     QStackedWidget *deviceViews = nullptr;
     QLabel *label_4 = nullptr;
     QLabel *hide_border_bleed = nullptr;
-    QComboBox *ledgreen = nullptr;
-    QComboBox *ledred = nullptr;
     QLabel *label_48 = nullptr;
     QRadioButton *modlinedisplayenable = nullptr;
 
@@ -66,8 +65,6 @@ public:
     QLabel *label_43 = nullptr;
     QLabel *label_44 = nullptr;
     QLabel *label_45 = nullptr;
-    QLabel *label_46 = nullptr;
-    QLabel *label_47 = nullptr;
     QStackedWidget *deviceViewLabels = nullptr;
 
     // Value pages of deviceViews and what they hold.
@@ -150,10 +147,7 @@ public:
     QLabel *label_32 = nullptr;
     QLabel *label_29 = nullptr;
 
-    void setupUi(QWidget *modlineForm);
-    void retranslateUi(QWidget *modlineForm);
-
-    // The sheets the form sets; font sizes the look gives in points are
+    // The sheets the forms set; font sizes the look gives in points are
     // written as the same number of pixels.
     static QString rowSheet();
     static QString initModeSheet();
@@ -161,8 +155,6 @@ public:
     static QString liveValueSheet();
     static QString displayValueSheet();
     static QString tableSheet();
-    static QString greenLedSheet();
-    static QString redLedSheet();
     static QString valueStackSheet();
     static QString devicePageSheet();
     static QString labelStackSheet();
@@ -173,9 +165,56 @@ public:
     static QString arrowSheet();
     static QString borderSheet();
 
+protected:
+    struct Strip
+    {
+        QPoint shift;
+        QString rawSheet;
+        QString initValueSheet;
+        QString noteDeviceSheet;
+    };
+    // Everything but the LED columns, the display switch and its arrow.
+    void setupStrip(QWidget *form, const Strip &strip);
+    // Window title, captions and the items both forms offer alike.
+    void retranslateStrip(QWidget *form);
+
 private:
-    void setupValuePages();
+    void setupValuePages(const QString &noteDeviceSheet);
     void setupLabelPages();
-    void setupHeaderLabels(QWidget *modlineForm);
+    void setupHeaderLabels(QWidget *form, QPoint shift);
+};
+
+// The form of one modline row of a key window: the shared strip, the LED
+// columns and the display switch right of them.
+class Ui_modlineForm : public Ui_modlineFormBase
+{
+public:
+    static constexpr int kWidth = 1132;
+
+    QComboBox *ledgreen = nullptr;
+    QComboBox *ledred = nullptr;
+    QLabel *label_46 = nullptr;
+    QLabel *label_47 = nullptr;
+
+    void setupUi(QWidget *modlineForm);
+    void retranslateUi(QWidget *modlineForm);
+
+    static QString greenLedSheet();
+    static QString redLedSheet();
+
+private:
     void setupStackingAndTabOrder();
+};
+
+// The form of one row of the nav pad's window: the shared strip with the
+// display switch right after the pages, framed as a panel of its own.
+class Ui_navModlineForm : public Ui_modlineFormBase
+{
+public:
+    static constexpr int kWidth = 967;
+
+    void setupUi(QWidget *navModlineForm);
+    void retranslateUi(QWidget *navModlineForm);
+
+    static QString navRowSheet();
 };

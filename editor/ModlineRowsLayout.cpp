@@ -4,9 +4,12 @@
 
 #include <algorithm>
 
-ModlineRowsLayout::ModlineRowsLayout(const Widgets &widgets, const Geometry &geometry)
+ModlineRowsLayout::ModlineRowsLayout(const Widgets &widgets,
+                                     const Geometry &geometry,
+                                     int initialRows)
     : m_widgets(widgets)
     , m_geometry(geometry)
+    , m_shownRows(clampRows(initialRows))
 {}
 
 int ModlineRowsLayout::clampRows(int rows)

@@ -50,7 +50,9 @@ public:
         QList<QWidget *> rows;
     };
 
-    ModlineRowsLayout(const Widgets &widgets, const Geometry &geometry);
+    // initialRows is the count before the first recall sets it; a fresh
+    // window shows all six rows whatever it is.
+    ModlineRowsLayout(const Widgets &widgets, const Geometry &geometry, int initialRows = kMinRows);
 
     static int windowHeight(int rows) { return 128 + kRowPitch * rows; }
     static int buttonY(int rows) { return 98 + kRowPitch * rows; }
@@ -61,8 +63,7 @@ public:
     // entry reads false, a stored 0 or 1 as false or true.
     static int rowsForPreset(const QVariantMap &preset, const QString &enableEntry);
 
-    // The count the owner works with; 2 until something sets it, although
-    // a fresh window shows all six rows until then.
+    // The count the owner works with.
     int shownRows() const { return m_shownRows; }
 
     // Shows n rows and sizes the window for them; any n outside 2..6
@@ -79,5 +80,5 @@ public:
 private:
     Widgets m_widgets;
     Geometry m_geometry;
-    int m_shownRows = kMinRows;
+    int m_shownRows;
 };

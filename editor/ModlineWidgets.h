@@ -24,11 +24,9 @@
 // (the nav form has no LED columns). The deliberate differences between
 // the two are the Variant.
 //
-// A row editor is made of the shared pieces: a ModlineChain (key or nav
-// Options), a ModlineWidgets over its form (key or nav Variant), a
-// ModlinePreview for the boxes, and slots that forward to them as Modline's
-// do. A nav row differs in its own slots only where its text says so: it
-// announces no LED modes and does not refresh its chain when deleted.
+// A row editor (ModlineRow, under Modline and NavModline) is made of the
+// shared pieces: a ModlineChain (key or nav Options), a ModlineWidgets over
+// its form (key or nav Variant) and a ModlinePreview for the boxes.
 class ModlineWidgets final : public ModlineLiveFields
 {
 public:

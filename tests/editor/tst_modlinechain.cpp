@@ -41,7 +41,12 @@ public:
     }
 };
 
+// The ways the key and nav rows' chains are compared.
+enum class Scenario { ModlineOutput, CounterTable, CounterReturn, YIncSet, XIncSet, SlewedRepeats };
+
 } // namespace
+
+Q_DECLARE_METATYPE(Scenario)
 
 class TestModlineChain : public QObject
 {
@@ -64,7 +69,8 @@ private slots:
     void liveNoteEndsWhereItStarted();
     void rowsFeedingEachOtherStop();
     void unknownTableDropsWithOneWarningPerName();
-    void navRowOptions();
+    void navRowDifferences_data();
+    void navRowDifferences();
 };
 
 void TestModlineChain::shaping_data()
@@ -411,33 +417,105 @@ void TestModlineChain::unknownTableDropsWithOneWarningPerName()
     QVERIFY(log.warnings().at(1).contains(QLatin1String("\"Lin\"")));
 }
 
-void TestModlineChain::navRowOptions()
+namespace {
+
+// What a chain built with the options does in one scenario: the signals it
+// sends its key (or nothing, on the nav pad), then the packets sent.
+QStringList observe(Scenario scenario, const ModlineChain::Options &options)
 {
-    ChainRig rig(1, ModlineChain::Options::navRow());
-    QSignalSpy outputs(&rig.chain, &ModlineChain::hosted_signalSendModlineOutput);
-    QSignalSpy yInc(&rig.chain, &ModlineChain::hosted_signalYIncSet);
+    ChainRig rig(1, options);
+    QStringList seen;
+    const ModlineChain *chain = &rig.chain;
+    QObject::connect(
+        chain, &ModlineChain::hosted_signalSendModlineOutput, chain,
+        [&](int row, int value) { seen << QStringLiteral("output %1 %2").arg(row).arg(value); });
+    QObject::connect(chain, &ModlineChain::hosted_signalCounter, chain,
+                     [&](const QString &what, int value) {
+                         seen << QStringLiteral("counter %1 %2").arg(what).arg(value);
+                     });
+    QObject::connect(chain, &ModlineChain::hosted_signalYIncSet, chain,
+                     [&](int value) { seen << QStringLiteral("y inc %1").arg(value); });
+    QObject::connect(chain, &ModlineChain::hosted_signalXIncSet, chain,
+                     [&](int value) { seen << QStringLiteral("x inc %1").arg(value); });
     LogCapture log;
 
-    rig.set(chainValues(QStringLiteral("Linear"), QStringLiteral("Y Inc Set")));
-    rig.feed(10);
-    QCOMPARE(rig.chain.outputValue(), 10);
-    rig.set(chainValues(QStringLiteral("Counter Inc")));
-    rig.feed(20);
-    QCOMPARE(rig.ccValues(), QList<int>());
-    QCOMPARE(outputs.count(), 0);
-    QCOMPARE(yInc.count(), 0);
-    QCOMPARE(log.warnings().size(), 1);
+    switch (scenario) {
+    case Scenario::ModlineOutput:
+        rig.set(chainValues(QStringLiteral("Linear"), QStringLiteral("None")));
+        rig.feed(10);
+        break;
+    case Scenario::CounterTable:
+        rig.set(chainValues(QStringLiteral("Counter Inc")));
+        rig.feed(20);
+        break;
+    case Scenario::CounterReturn:
+        rig.fields.table = QStringLiteral("Counter Inc");
+        rig.set(chainValues(QStringLiteral("Counter Inc")));
+        rig.chain.slotCounterReturn(5);
+        break;
+    case Scenario::YIncSet:
+        rig.set(chainValues(QStringLiteral("Linear"), QStringLiteral("Y Inc Set")));
+        rig.feed(30);
+        break;
+    case Scenario::XIncSet:
+        rig.set(chainValues(QStringLiteral("Linear"), QStringLiteral("X Inc Set")));
+        rig.feed(40);
+        break;
+    case Scenario::SlewedRepeats: {
+        // The value handed to the slew element (60) is not a source value:
+        // a source value of 60 that follows is still taken.
+        ModlineTransformValues values = chainValues();
+        values.gain = 2.0f;
+        values.slew = 10;
+        rig.set(values);
+        rig.feed(30);
+        rig.feed(60);
+        seen << QStringLiteral("raw %1, target %2")
+                    .arg(rig.chain.lastRaw())
+                    .arg(rig.chain.slewer().slewTarget());
+        break;
+    }
+    }
+    for (const QString &packet : rig.log.take())
+        seen << packet;
+    for (const QString &warning : log.warnings())
+        seen << warning.section(QLatin1Char(':'), 0, 0);
+    return seen;
+}
 
-    // With a slew time, the value handed to the slewer becomes the one the
-    // next source value is compared with.
-    ModlineTransformValues values = chainValues();
-    values.gain = 2.0f;
-    values.slew = 10;
-    rig.set(values);
-    rig.feed(30);
-    QCOMPARE(rig.chain.lastSourceValue(), 60);
-    rig.feed(60);
-    QCOMPARE(rig.chain.slewer().slewTarget(), 60.0);
+} // namespace
+
+void TestModlineChain::navRowDifferences_data()
+{
+    QTest::addColumn<Scenario>("scenario");
+    QTest::addColumn<QStringList>("keyRow");
+    QTest::addColumn<QStringList>("navRow");
+
+    QTest::newRow("outputs feed the key's sources and LEDs")
+        << Scenario::ModlineOutput << QStringList{"output 1 10"} << QStringList();
+    QTest::newRow("counter tables are the key's")
+        << Scenario::CounterTable << QStringList{"counter Inc -1"} << QStringList{"WARNING"};
+    QTest::newRow("counter values come from the key only")
+        << Scenario::CounterReturn << QStringList{"output 1 5", "Trevasko Share: B0 07 05"}
+        << QStringList();
+    QTest::newRow("Y Inc Set presets the key's increment")
+        << Scenario::YIncSet << QStringList{"y inc 30", "output 1 30"} << QStringList();
+    QTest::newRow("X Inc Set presets the key's increment")
+        << Scenario::XIncSet << QStringList{"x inc 40", "output 1 40"} << QStringList();
+    QTest::newRow("slew leaves the repeat filter to source values (alike)")
+        << Scenario::SlewedRepeats << QStringList{"raw 60, target 120"}
+        << QStringList{"raw 60, target 120"};
+}
+
+// Key and nav rows share one chain; each row of the table is one of its
+// deliberate differences, or a place where both now behave alike.
+void TestModlineChain::navRowDifferences()
+{
+    QFETCH(Scenario, scenario);
+    QFETCH(QStringList, keyRow);
+    QFETCH(QStringList, navRow);
+    QCOMPARE(observe(scenario, ModlineChain::Options::keyRow()), keyRow);
+    QCOMPARE(observe(scenario, ModlineChain::Options::navRow()), navRow);
 }
 
 QTEST_GUILESS_MAIN(TestModlineChain)

@@ -12,7 +12,11 @@
 //   LED+DISPLAY SETTINGS switch (keyWindow_ledSettings_toggle_on/off), the
 //   add and delete row buttons, the upright COUNT caption (counter_label),
 //   the counter's wrap check box (checkbox_on/off/off_disabled) and the
-//   disc behind the key's label (modline_window_label_background).
+//   disc behind the key's label (modline_window_label_background);
+// - the nav pad's own: the round open-window button with an N
+//   (openkeywindowNav_active/inactive), the upright MODE caption
+//   (mode_label) and the indicator of the pad's mode radios
+//   (radiobutton_unchecked/checked/pressed).
 #include <QDir>
 #include <QFont>
 #include <QFontMetrics>
@@ -255,6 +259,40 @@ QImage labelBackground()
     return image;
 }
 
+// The nav box's button: a white N in a dark disc ringed with the accent;
+// pressed, the disc takes the accent and a white ring.
+QImage navBadge(bool pressed)
+{
+    QImage image = badge(QSize(38, 38), QString(), pressed, 20, 2.0);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    painter.setFont(badgeFont(20));
+    painter.setPen(Qt::white);
+    painter.drawText(QRectF(0, 0, 38, 38), Qt::AlignCenter, QStringLiteral("N"));
+    return image;
+}
+
+// The mode radios' 16-pixel indicator: an accent ring, with an accent dot
+// when checked; while pressed, a white ring around a dimmed dot.
+QImage modeRadio(bool checked, bool pressed)
+{
+    QImage image = blankImage(QSize(16, 16));
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(pressed ? QColor(Qt::white) : accent, 1.5));
+    painter.setBrush(QColor(20, 20, 20));
+    painter.drawEllipse(QRectF(1.5, 1.5, 13, 13));
+    if (checked || pressed) {
+        QColor dot = accent;
+        if (pressed)
+            dot.setAlpha(140);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(dot);
+        painter.drawEllipse(QRectF(4.5, 4.5, 7, 7));
+    }
+    return image;
+}
+
 bool save(const QImage &image, const QDir &dir, const QString &name)
 {
     const QString path = dir.filePath(name);
@@ -328,5 +366,12 @@ int main(int argc, char *argv[])
     ok &= save(displayEnable(false), dir, QStringLiteral("modline_display_enable_off.png"));
     ok &= save(menuArrows(), dir, QStringLiteral("modline_combobox_menu_arrows.png"));
     ok &= save(ledDisplayArrow(), dir, QStringLiteral("modline_led_display_arrow.png"));
+    ok &= save(navBadge(true), dir, QStringLiteral("openkeywindowNav_active.png"));
+    ok &= save(navBadge(false), dir, QStringLiteral("openkeywindowNav_inactive.png"));
+    ok &= save(uprightWord(QSize(16, 38), QStringLiteral("MODE")), dir,
+               QStringLiteral("mode_label.png"));
+    ok &= save(modeRadio(false, false), dir, QStringLiteral("radiobutton_unchecked.png"));
+    ok &= save(modeRadio(true, false), dir, QStringLiteral("radiobutton_checked.png"));
+    ok &= save(modeRadio(false, true), dir, QStringLiteral("radiobutton_pressed.png"));
     return ok ? 0 : 1;
 }

@@ -1,0 +1,176 @@
+#include "editor/ModlineRow.h"
+
+#include "core/SystemNames.h"
+#include "editor/ModlinePreview.h"
+#include "editor/WidgetValues.h"
+
+#include <QLabel>
+
+ModlineRow::ModlineRow(int keyIndex,
+                       int modlineIndex,
+                       const QString &entryPrefix,
+                       const ModlineChain::Options &options,
+                       const EngineServices &services,
+                       QWidget *parent)
+    : QWidget(parent)
+    , m_modlineIndex(modlineIndex)
+    , m_entryPrefix(entryPrefix)
+    , m_services(services)
+    , m_formHost(new QWidget(this))
+    , m_chain(keyIndex, modlineIndex, options, services)
+{}
+
+ModlineRow::~ModlineRow()
+{
+    // The chain may still be asked for message fields by a slew step or a
+    // delayed value; it must not reach the widgets once they are gone.
+    m_chain.setLiveFields(nullptr);
+    delete m_preview;
+}
+
+void ModlineRow::attachForm(const ModlineWidgets::Variant &variant, QSize size)
+{
+    setFixedSize(size);
+    move(kX, kFirstY + kPitch * m_modlineIndex);
+
+    // The number the user sees is drawn in the enable switch's images; the
+    // label lies below the row.
+    if (auto *number = m_formHost->findChild<QLabel *>(QStringLiteral("instanceLabel")))
+        number->setText(QString::number((m_modlineIndex + 1) % 10));
+
+    m_widgets = std::make_unique<ModlineWidgets>(m_formHost, variant);
+    m_widgets->deviceViews->setCurrentIndex(0);
+    m_widgets->deviceViewLabels->setCurrentIndex(0);
+    m_widgets->raw->setValue(0);
+    m_widgets->enable->setStyleSheet(m_sheets.modlineEnableSheets.value(m_modlineIndex));
+
+    m_chain.setLiveFields(m_widgets.get());
+    m_preview = new ModlinePreview(this, m_chain, *m_widgets, m_services);
+}
+
+bool ModlineRow::isHosted() const
+{
+    return m_mode == trevasko::kHostedMode;
+}
+
+void ModlineRow::slotConnectElements()
+{
+    m_widgets->connectEdits(this, &ModlineRow::slotValueChanged, isHosted());
+    if (!m_lifetimeConnected) {
+        m_lifetimeConnected = true;
+        m_widgets->connectLifetime(this, &ModlineRow::slotRawResult);
+    }
+}
+
+void ModlineRow::slotDisconnectElements()
+{
+    m_widgets->disconnectEdits(this, &ModlineRow::slotValueChanged);
+}
+
+void ModlineRow::slotValueChanged()
+{
+    QObject *changed = sender();
+    const QString field = changed ? m_widgets->fieldOf(changed) : QString();
+    if (!field.isEmpty()) {
+        if (changed == m_widgets->destination)
+            slotRecallDestinationMenu();
+        emit signalStoreValue(entryName(field),
+                              WidgetValues::stored(static_cast<QWidget *>(changed)), -1);
+    }
+    emit signalCheckSavedState();
+    slotStreamSourceData();
+    announceRowSettings();
+}
+
+void ModlineRow::slotRecallDestinationMenu()
+{
+    m_widgets->showDestinationPage();
+}
+
+void ModlineRow::slotRecallPreset(const QVariantMap &preset, const QVariantMap &)
+{
+    slotDisconnectElements();
+    m_widgets->recall(preset, m_entryPrefix, isHosted());
+    slotRecallDestinationMenu();
+    slotConnectElements();
+    slotStreamSourceData();
+    announceRowSettings();
+    if (isHosted())
+        fireInitValue();
+}
+
+void ModlineRow::fireInitValue()
+{
+    const QString initMode = m_widgets->initmode->currentText();
+    if (initMode == QLatin1String("Once") && !m_chain.initDone()) {
+        m_chain.setInitDone(true);
+        m_chain.slotTransformSource(m_widgets->initvalue->value(), m_modlineIndex,
+                                    QStringLiteral("Init"));
+    } else if (initMode == QLatin1String("Always")) {
+        m_chain.slotTransformSource(m_widgets->initvalue->value(), m_modlineIndex,
+                                    QStringLiteral("Init"));
+    }
+}
+
+void ModlineRow::slotSetMode(const QString &m)
+{
+    m_mode = m;
+    m_widgets->setHostedWidgetsEnabled(isHosted());
+}
+
+void ModlineRow::slotPopulateMenus(const QStringList &source,
+                                   const QStringList &dest,
+                                   const QStringList &table)
+{
+    m_widgets->populateMenus(source, dest, table);
+}
+
+void ModlineRow::hosted_slotPopulateDeviceMenu(
+    const QMap<QString, MIDIEndpointRef> &externalDevices)
+{
+    m_widgets->populatePortMenus(externalDevices);
+}
+
+void ModlineRow::slotDeleteModline(int num, bool disable)
+{
+    if (num != m_modlineIndex + 1 || m_modlineIndex < 2)
+        return;
+    m_widgets->enable->setChecked(disable);
+    emit signalStoreValue(entryName(QStringLiteral("enable")), disable, -1);
+    emit signalCheckSavedState();
+    slotStreamSourceData();
+}
+
+void ModlineRow::slotStreamSourceData()
+{
+    if (!isHosted())
+        return;
+    m_chain.refresh(m_widgets->transformValues());
+}
+
+void ModlineRow::slotSetTransformValues()
+{
+    m_chain.setTransformValues(m_widgets->transformValues());
+}
+
+void ModlineRow::slotRawResult()
+{
+    QObject *changed = sender();
+    if (changed == m_widgets->raw || changed == m_widgets->gain || changed == m_widgets->offset)
+        m_widgets->showResultPreview();
+}
+
+void ModlineRow::slotDisplayVars()
+{
+    m_widgets->outputvalue->setValue(m_chain.outputValue());
+}
+
+void ModlineRow::slotTransformSource(int val, int modlineNum, const QString &source)
+{
+    m_chain.slotTransformSource(val, modlineNum, source);
+}
+
+void ModlineRow::slotStateRecallToggle(int modlineNum, bool state)
+{
+    m_chain.slotStateRecallToggle(modlineNum, state);
+}

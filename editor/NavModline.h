@@ -1,0 +1,25 @@
+#pragma once
+
+#include "editor/ModlineForm.h"
+#include "editor/ModlineRow.h"
+
+// One of the six rows of the nav pad's window. It stores, recalls and runs
+// its chain as a key's row does (ModlineRow); it differs in its form (no
+// LED columns), its entries "nav_modline%1_...", its chain (no counter
+// tables, no increment destinations, no outputs back to a cooker or LEDs)
+// and its widgets (the delay is stored in both modes, and the init value,
+// init mode and delay are recalled in both).
+//
+// The nav pad connects its cooker and display manager to chain(); the main
+// window connects chain()'s nine MIDI signals to the output formatter.
+class NavModline : public ModlineRow
+{
+    Q_OBJECT
+public:
+    NavModline(int modlineIndex, const EngineServices &services, QWidget *parent = nullptr);
+
+    Ui_navModlineForm &form() { return m_form; }
+
+private:
+    Ui_navModlineForm m_form;
+};

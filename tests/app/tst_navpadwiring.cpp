@@ -1,0 +1,280 @@
+// The nav pad in the main window, with a simulated device in the in-process
+// MIDI world: its box on the form, its recall and stores through the preset
+// library, the program counter from the device's sensor stream to the
+// device's display and to the keys' cookers, east and west through the
+// setlist, its rows' MIDI through the output formatter, and the mode switch.
+
+#include "app/AppLook.h"
+#include "app/MainWindow.h"
+#include "core/EngineServices.h"
+#include "core/ResourcePaths.h"
+#include "core/TimerService.h"
+#include "device/midi/InProcessMidiServices.h"
+#include "editor/NavKey.h"
+#include "editor/NavModline.h"
+#include "hosted/DataCooker.h"
+#include "presets/PresetInterface.h"
+
+#include "../presets/LibraryFixture.h"
+#include "SimulatedDevice.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QTest>
+
+namespace {
+
+constexpr int kWest = NavDataCooker::sensorBaseCc + NavDataCooker::West;
+constexpr int kEast = NavDataCooker::sensorBaseCc + NavDataCooker::East;
+constexpr int kNorth = NavDataCooker::sensorBaseCc + NavDataCooker::North;
+
+QVariantMap hostedPreset(const QString &name, const QVariantMap &changes)
+{
+    QVariantMap preset = factoryPreset(QStringLiteral("hosted"), name);
+    for (auto it = changes.cbegin(); it != changes.cend(); ++it)
+        preset.insert(it.key(), it.value());
+    return preset;
+}
+
+// A hosted library of two presets, P0 in program change mode and P1 with a
+// nav row that sends the pedal as CC 7 to the device's second port, and a
+// setlist of the two; the window started on them with the device plugged.
+struct NavWindow
+{
+    NavWindow()
+    {
+        const QString presets = contents.path() + QStringLiteral("/Resources/presets/");
+        QDir().mkpath(presets);
+        const QVariantMap p0{{"nav_name", "PGM"},           {"nav_modlinemode", 1},
+                             {"nav_counter_min", 0},        {"nav_counter_max", 12},
+                             {"nav_counter_wrap", false},   {"nav_modline3_enable", true},
+                             {"preset_displayname", "ZERO"}};
+        const QVariantMap p1{{"nav_name", "ROWS"},
+                             {"nav_modlinemode", 0},
+                             {"nav_modline1_enable", true},
+                             {"nav_modline1_source", "Pedal"},
+                             {"nav_modline1_gain", 1.0},
+                             {"nav_modline1_table", "Linear"},
+                             {"nav_modline1_min", 0},
+                             {"nav_modline1_max", 127},
+                             {"nav_modline1_destination", "CC"},
+                             {"nav_modline1_cc", 7},
+                             {"nav_modline1_channel", 1},
+                             {"nav_modline1_device", "Trevasko Expander"},
+                             {"preset_displayname", "ONE"}};
+        LibraryFixture::writeFile(presets + QStringLiteral("hosted_trevaskoadvanced.json"),
+                                  libraryOf({hostedPreset("P0", p0), hostedPreset("P1", p1)}));
+        QVariantMap setlist;
+        for (int slot = 0; slot < 16; ++slot)
+            setlist.insert(QString::number(slot),
+                           slot < 2 ? QStringLiteral("P%1").arg(slot) : QStringLiteral("[EMPTY]"));
+        LibraryFixture::writeFile(presets + QStringLiteral("hosted_setlist.json"), setlist);
+        ResourcePaths::setContentsDirOverride(contents.path());
+
+        device.plug();
+        window = std::make_unique<MainWindow>(midi, EngineServices::singleThreaded(clock));
+        window->show();
+        settle();
+        nav = window->findChild<NavKey *>();
+        library = window->findChild<PresetInterface *>();
+        presetMenu = window->findChild<QComboBox *>(QStringLiteral("presetmenu"));
+    }
+    ~NavWindow()
+    {
+        window.reset();
+        device.unplug();
+        ResourcePaths::setContentsDirOverride(QString());
+    }
+
+    void settle(int rounds = 3)
+    {
+        for (int i = 0; i < rounds; ++i) {
+            clock.advance(100);
+            midi.waitForDeliveries();
+            QCoreApplication::processEvents();
+            QTest::qWait(5);
+        }
+    }
+    // A press and release of a nav pad direction, from the device.
+    void tap(int cc)
+    {
+        device.sendControlChange(cc, 100);
+        device.sendControlChange(cc, 0);
+        settle();
+    }
+    // The texts the device's display was sent, in order.
+    QStringList displayTexts() const
+    {
+        QStringList texts;
+        QString text;
+        for (const auto &[controller, value] : device.controlChanges(1)) {
+            if (controller < 50 || controller > 53)
+                continue;
+            text += QChar(value);
+            if (controller == 53)
+                texts << std::exchange(text, QString());
+        }
+        return texts;
+    }
+    QVariant working(const QString &entry) const
+    {
+        return library->workingLibrary.value(LibraryFixture::presetString(library->currentPreset))
+            .toMap()
+            .value(entry);
+    }
+
+    QTemporaryDir contents;
+    ManualTimerService clock;
+    InProcessMidiServices midi;
+    SimulatedDevice device{midi};
+    std::unique_ptr<MainWindow> window;
+    NavKey *nav = nullptr;
+    PresetInterface *library = nullptr;
+    QComboBox *presetMenu = nullptr;
+};
+
+} // namespace
+
+class TestNavPadWiring : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { AppLook::apply(); }
+
+    void startUpRecallAndStores();
+    void deviceStreamDrivesThePad();
+    void navCounterReachesEveryKeyCooker();
+    void modeSwitchReachesThePadAndItsRows();
+};
+
+void TestNavPadWiring::startUpRecallAndStores()
+{
+    NavWindow w;
+    QVERIFY(w.nav);
+    QCOMPARE(w.nav->geometry(), QRect(579, 204, 101, 64));
+    QVERIFY(w.nav->isVisible());
+    QVERIFY(w.nav->navWindow()->isHidden());
+    // Preset 0 was recalled into the pad and its rows in hosted mode.
+    QCOMPARE(w.nav->mode(), QStringLiteral("hosted"));
+    QCOMPARE(w.nav->boxForm().keyName->text(), QStringLiteral("PGM"));
+    QVERIFY(w.nav->isProgramChangeMode());
+    QCOMPARE(w.nav->shownModlines(), 3);
+    QCOMPARE(w.nav->currentPresetName(), QStringLiteral("P0"));
+    QVERIFY(w.nav->windowForm().counterMax->isEnabled());
+    QCOMPARE(w.nav->modline(0)->form().source->count(), 25);
+    QVERIFY(w.nav->modline(0)->form().notedevice->findText(QStringLiteral("Trevasko Expander")) >=
+            0);
+    // The device shows the preset's display name, handed over before the
+    // pad recalled.
+    QCOMPARE(w.displayTexts().last(), QStringLiteral("ZERO"));
+    // The start-up pass reached the nav window's widgets too.
+    QCOMPARE(w.nav->modline(0)->form().gain->contextMenuPolicy(), Qt::NoContextMenu);
+
+    // Edits and deletions of the pad and its rows reach the library.
+    QLineEdit *name = w.nav->boxForm().keyName;
+    name->selectAll();
+    QTest::keyClicks(name, QStringLiteral("NEW"));
+    QCOMPARE(w.working(QStringLiteral("nav_name")), QVariant("NEW"));
+    QCOMPARE(w.nav->windowForm().keyname->text(), QStringLiteral("NEW"));
+
+    w.nav->windowForm().deletemodline->click();
+    QCOMPARE(w.working(QStringLiteral("nav_modline3_enable")), QVariant(false));
+    QCOMPARE(w.nav->shownModlines(), 2);
+
+    w.nav->modline(1)->form().cc->setValue(21);
+    QCOMPARE(w.working(QStringLiteral("nav_modline2_cc")), QVariant(21));
+}
+
+void TestNavPadWiring::deviceStreamDrivesThePad()
+{
+    NavWindow w;
+    w.device.clearRecords();
+    // The device streams the pad at rest, then north is pressed twice.
+    w.device.sendControlChange(kNorth, 0);
+    w.tap(kNorth);
+    w.tap(kNorth);
+    QCOMPARE(w.nav->navCooker().navCounter(), 2);
+    QCOMPARE(w.displayTexts(), (QStringList{"1_  ", "2_  "}));
+
+    // East and west step through the setlist.
+    QCOMPARE(w.presetMenu->currentIndex(), 0);
+    w.tap(kEast); // the first filled slot: P0
+    w.tap(kEast);
+    QCOMPARE(w.presetMenu->currentIndex(), 1);
+    QCOMPARE(w.library->currentPreset, 1);
+    QCOMPARE(w.nav->boxForm().keyName->text(), QStringLiteral("ROWS"));
+    QVERIFY(!w.nav->isProgramChangeMode());
+    w.tap(kWest);
+    QCOMPARE(w.presetMenu->currentIndex(), 0);
+    QCOMPARE(w.nav->currentPresetName(), QStringLiteral("P0"));
+
+    // P1's first row sends the pedal through the formatter to the
+    // device's second port.
+    w.presetMenu->setCurrentIndex(1);
+    w.settle();
+    QCOMPARE(w.nav->modline(0)->form().controldevice->currentText(),
+             QStringLiteral("Trevasko Expander"));
+    w.device.clearRecords();
+    w.device.sendControlChange(86, 50);
+    w.settle();
+    QCOMPARE(w.device.controlChanges(2), (QList<QPair<int, int>>{{7, 50}}));
+}
+
+void TestNavPadWiring::navCounterReachesEveryKeyCooker()
+{
+    ManualTimerService clock;
+    const EngineServices services = EngineServices::singleThreaded(clock);
+    NavDataCooker nav(services);
+    std::vector<std::unique_ptr<DataCooker>> keys;
+    QList<DataCooker *> cookers;
+    QList<QPair<int, int>> heard; // (key index, value)
+    for (int k = 0; k < 10; ++k) {
+        keys.push_back(std::make_unique<DataCooker>(k, services));
+        DataCooker *key = keys.back().get();
+        cookers << key;
+        key->slotSetSource(QStringLiteral("Nav Y"), 0);
+        QObject::connect(key, &DataCooker::signalTransformSource, key,
+                         [&heard, k](int value, int, const QString &) {
+                             heard.append({k, value});
+                         });
+    }
+    connectNavCounterToKeys(&nav, cookers);
+    nav.setModlineMode(QStringLiteral("program"));
+    nav.slotSetCounterParams(0, 12, false);
+    nav.slotUpdateVals(kNorth, 0);
+    nav.slotUpdateVals(kNorth, 100);
+    QCOMPARE(heard.size(), 20);
+    QCOMPARE(heard.at(9), (QPair<int, int>(9, 0)));
+    QCOMPARE(heard.at(19), (QPair<int, int>(9, 1)));
+
+    // Ten times the counter, plus its own label, is what key 5 offers.
+    DataCooker &key5 = *keys.at(4);
+    key5.slotSetSource(QStringLiteral("Nav Yx10 & Key"), 1);
+    QObject::connect(&key5, &DataCooker::signalThisKeyPressed, &key5,
+                     &DataCooker::slotReceiveKeyPressed);
+    heard.clear();
+    for (int cc = key5.sensorBaseCc(); cc < key5.sensorBaseCc() + 4; ++cc)
+        key5.slotUpdateVals(cc, 100);
+    QVERIFY(heard.contains(QPair<int, int>(4, 15)));
+}
+
+void TestNavPadWiring::modeSwitchReachesThePadAndItsRows()
+{
+    NavWindow w;
+    auto *mode = w.window->findChild<QCheckBox *>(QStringLiteral("mode"));
+    mode->setChecked(false);
+    w.window->slotSetMode();
+    w.window->slotPopulateDeviceMenus({});
+    QCOMPARE(w.nav->mode(), QStringLiteral("standalone"));
+    QVERIFY(!w.nav->windowForm().counterMin->isEnabled());
+    const Ui_navModlineForm &row = w.nav->modline(2)->form();
+    QCOMPARE(row.source->count(), 4);
+    QCOMPARE(row.mmcdevice->itemText(0), QStringLiteral("TRCOM PORT 1"));
+    QCOMPARE(row.mmcdevice->itemText(1), QStringLiteral("Trevasko Expander"));
+    QVERIFY(!row.initvalue->isEnabled());
+}
+
+QTEST_MAIN(TestNavPadWiring)
+#include "tst_navpadwiring.moc"
