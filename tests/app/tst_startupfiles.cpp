@@ -25,8 +25,7 @@
 
 namespace {
 
-// The files, relative to the bundle's Contents folder, except the pedal
-// table, which lives in the working directory.
+// The files, relative to the bundle's Contents folder.
 const char *const kHostedLibrary = "Resources/presets/hosted_trevaskoadvanced.json";
 const char *const kStandaloneLibrary = "Resources/presets/trevaskoadvanced.json";
 const char *const kHostedSetlist = "Resources/presets/hosted_setlist.json";
@@ -116,17 +115,10 @@ class TestStartUpFiles : public QObject
 
 private slots:
     void initTestCase() { AppLook::apply(); }
-    void cleanup()
-    {
-        ResourcePaths::setContentsDirOverride(QString());
-        QDir::setCurrent(m_startDir);
-    }
+    void cleanup() { ResourcePaths::setContentsDirOverride(QString()); }
 
     void windowComesUpAndNothingIsLost_data();
     void windowComesUpAndNothingIsLost();
-
-private:
-    const QString m_startDir = QDir::currentPath();
 };
 
 void TestStartUpFiles::windowComesUpAndNothingIsLost_data()
@@ -157,11 +149,9 @@ void TestStartUpFiles::windowComesUpAndNothingIsLost()
     QTemporaryDir dir;
     const QDir root(dir.path());
     root.mkpath(QStringLiteral("Contents/Resources/presets"));
-    root.mkpath(QStringLiteral("work/resources"));
+    root.mkpath(QStringLiteral("Contents/resources"));
     const auto pathOf = [&](const QString &name) {
-        return root.filePath((name == QLatin1String(kPedalTable) ? QStringLiteral("work/")
-                                                                 : QStringLiteral("Contents/")) +
-                             name);
+        return root.filePath(QStringLiteral("Contents/") + name);
     };
     const QMap<QString, QByteArray> present = presentFiles();
     QMap<QString, QByteArray> before = present;
@@ -183,7 +173,6 @@ void TestStartUpFiles::windowComesUpAndNothingIsLost()
         out.write(it.value());
     }
     ResourcePaths::setContentsDirOverride(root.filePath(QStringLiteral("Contents")));
-    QDir::setCurrent(root.filePath(QStringLiteral("work")));
 
     {
         ManualTimerService clock;

@@ -413,6 +413,18 @@ void TestWiring::connectionsBetweenTheSubsystems()
         {"Settings::signalSetNavYIncAccel", 1},
         {"Settings::signalSetSceneChanging", 1},
         {"Settings::signalSetBacklight", 1},
+        // The pedal calibration: the ten trackers start, stop, reset and
+        // take the table; the first reports back; the standalone tether.
+        {"Settings::signalStartCalibration", 10},
+        {"Settings::signalStopCalibration", 10},
+        {"Settings::signalResetCalibration", 10},
+        {"Settings::signalInitPedalTable", 10},
+        {"Pedal::signalLivePedalVal", 1},
+        {"Pedal::signalWriteTableToDisk", 1},
+        {"Pedal::signalCalibrationFailed", 1},
+        {"Settings::signalTetherOnOffInStandalone", 1},
+        {"MidiDeviceManager::signalStartStandaloneCalibration", 1},
+        {"MidiDeviceManager::signalStopStandaloneCalibration", 1},
     };
     for (auto it = expected.cbegin(); it != expected.cend(); ++it)
         QVERIFY2(made.value(it.key()) == it.value(),
@@ -433,13 +445,13 @@ void TestWiring::connectionsBetweenTheSubsystems()
     //    connection per click where two widgets show or close: -6 for the
     //    save-as and delete boxes, -1 for the about box;
     //  - the firmware boxes' buttons are FirmwareFlow's own: -9;
-    //  - the pedal trackers and the standalone calibration are not wired
-    //    yet: -37;
+    //  - the end of a calibration reaches all ten pedal trackers, not only
+    //    the first, so that all ten hold the captured table: +9;
     //  - added: the lockout relay hears the connection state, a failed
     //    firmware transfer reaches the firmware flow, the setlist hears
     //    whether the library could be read, and the nav pad's Y
     //    acceleration reaches its cooker: +4.
-    QCOMPARE(total, 1571 - 9 - 6 - 1 - 9 - 37 + 4);
+    QCOMPARE(total, 1571 - 9 - 6 - 1 - 9 + 9 + 4);
 }
 
 QTEST_MAIN(TestWiring)
