@@ -322,11 +322,8 @@ ModlineMessageFields ModlineWidgets::messageFields(ModlineDestination d) const
                 notevelocity->value(),
                 {}};
     case ModlineDestination::NoteLive:
-        return {portText(notelivedevice),
-                notelivechannel->value(),
-                0,
-                notelivevelocity->value(),
-                {}};
+        return {
+            portText(notelivedevice), notelivechannel->value(), 0, notelivevelocity->value(), {}};
     case ModlineDestination::CC:
         return {portText(controldevice), controlchannel->value(), cc->value(), 0, {}};
     case ModlineDestination::Bank:

@@ -148,9 +148,8 @@ void Setlist::slotRefreshSetlistMenus(QComboBox *presetMenu)
     // library holds presets again. (A library that could not be read holds
     // the file back in slotWriteSetlist.)
     if (libraryReadable && presetMenu->count() == 0 && !setlistMap.isEmpty()) {
-        const bool named = std::any_of(setlistMap.cbegin(), setlistMap.cend(), [](const QVariant &v) {
-            return slotText(v) != emptySlot;
-        });
+        const bool named = std::any_of(setlistMap.cbegin(), setlistMap.cend(),
+                                       [](const QVariant &v) { return slotText(v) != emptySlot; });
         if (named) {
             qDebug().noquote()
                 << QStringLiteral("WARNING: %1 names presets of an empty library; it is kept as "

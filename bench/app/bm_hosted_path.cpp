@@ -113,7 +113,10 @@ QVariantMap benchPreset(const QVariantMap &factory, const QString &name, int act
     for (int key = 1; key <= activeKeys; ++key) {
         for (int m = 1; m <= kRowsPerKey; ++m) {
             const auto entry = [&](const char *field) {
-                return QStringLiteral("key%1_modline%2_%3").arg(key).arg(m).arg(QLatin1String(field));
+                return QStringLiteral("key%1_modline%2_%3")
+                    .arg(key)
+                    .arg(m)
+                    .arg(QLatin1String(field));
             };
             preset.insert(entry("enable"), true);
             preset.insert(entry("source"), QLatin1String(kSources[m - 1]));
@@ -162,10 +165,9 @@ public:
         m_hop = m_window->findChild<SensorHop *>();
 
         const MIDIClientRef client = m_midi.clientCreate(QStringLiteral("Reader"), {});
-        m_readerPort = m_midi.inputPortCreate(client, QStringLiteral("Reader In"),
-                                              [this](const MIDIPacketList &packets, quintptr) {
-                                                  read(packets);
-                                              });
+        m_readerPort = m_midi.inputPortCreate(
+            client, QStringLiteral("Reader In"),
+            [this](const MIDIPacketList &packets, quintptr) { read(packets); });
         for (int i = 0; i < m_midi.numberOfSources(); ++i) {
             if (m_midi.displayName(m_midi.source(i)) == trevasko::kShareName)
                 m_listening = m_midi.portConnectSource(m_readerPort, m_midi.source(i), 0);
@@ -193,7 +195,8 @@ public:
         for (int k = 0; k < activeKeys; ++k)
             bases.push_back(DataCooker::sensorBaseCcFor(k));
         const int markerBase = *std::max_element(bases.begin(), bases.end());
-        const int markerKey = int(std::find(bases.begin(), bases.end(), markerBase) - bases.begin());
+        const int markerKey =
+            int(std::find(bases.begin(), bases.end(), markerBase) - bases.begin());
         m_markerCc = markerKey * kRowsPerKey + 1;
 
         const std::vector<int> ccs = frameControllers();
@@ -269,10 +272,11 @@ public:
         settle();
 
         if (markers != frames) {
-            const std::string error = QStringLiteral("the marker row answered %1 times to %2 frames")
-                                          .arg(markers)
-                                          .arg(frames)
-                                          .toStdString();
+            const std::string error =
+                QStringLiteral("the marker row answered %1 times to %2 frames")
+                    .arg(markers)
+                    .arg(frames)
+                    .toStdString();
             state.SkipWithError(error.c_str());
             return;
         }
@@ -300,8 +304,8 @@ public:
         state.counters["first_s_p50_us"] = median(firstSecond);
         state.counters["last_s_p50_us"] = median(lastSecond);
         state.counters["hop_merged"] = double(hop.dropped - hop0.dropped);
-        state.counters["cc_per_wakeup"] =
-            double(hop.delivered - hop0.delivered) / double(qMax<quint64>(1, hop.batches - hop0.batches));
+        state.counters["cc_per_wakeup"] = double(hop.delivered - hop0.delivered) /
+                                          double(qMax<quint64>(1, hop.batches - hop0.batches));
     }
 
 private:

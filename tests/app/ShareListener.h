@@ -18,14 +18,14 @@ public:
         : m_midi(midi)
     {
         m_client = midi.clientCreate(QStringLiteral("Listener"), {});
-        m_port = midi.inputPortCreate(m_client, QStringLiteral("Listener In"),
-                                      [this](const MIDIPacketList &packets, quintptr) {
-                                          QMutexLocker lock(&m_mutex);
-                                          for (const MIDIPacket &p : packets)
-                                              m_received.append(QByteArray(
-                                                  reinterpret_cast<const char *>(p.data.data()),
-                                                  p.length));
-                                      });
+        m_port = midi.inputPortCreate(
+            m_client, QStringLiteral("Listener In"),
+            [this](const MIDIPacketList &packets, quintptr) {
+                QMutexLocker lock(&m_mutex);
+                for (const MIDIPacket &p : packets)
+                    m_received.append(
+                        QByteArray(reinterpret_cast<const char *>(p.data.data()), p.length));
+            });
     }
 
     // Connects to the source named "Trevasko Share"; false while there is none.

@@ -100,8 +100,9 @@ QVariantMap liveLibrary()
     QVariantMap pedalLive = sendingRow(1, 3, "Pedal", "Note Live");
     pedalLive.insert(row(1, 3, "channel"), 2);
 
-    return libraryOf({hostedPreset("LIVE", "LIVE", {pressure, held, live, answer, own, input, names}),
-                      hostedPreset("OTHER", "TWO", {other, pedalNote, pedalLive})});
+    return libraryOf(
+        {hostedPreset("LIVE", "LIVE", {pressure, held, live, answer, own, input, names}),
+         hostedPreset("OTHER", "TWO", {other, pedalNote, pedalLive})});
 }
 
 // The device's answer to the firmware query.

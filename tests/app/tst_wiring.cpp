@@ -227,7 +227,8 @@ void TestWiring::modeSwitchKeepsEveryRowsChoices()
                 std::make_unique<QSignalSpy>(key->modline(m), &ModlineRow::signalStoreValue));
     }
     const auto storedNothing = [&stores] {
-        return std::all_of(stores.begin(), stores.end(), [](const auto &s) { return s->isEmpty(); });
+        return std::all_of(stores.begin(), stores.end(),
+                           [](const auto &s) { return s->isEmpty(); });
     };
 
     // The switch itself recalls nothing: the rows keep the choices the new
@@ -293,8 +294,8 @@ void TestWiring::connectionsBetweenTheSubsystems()
     WiringRig &r = *rig;
     // The display-name field and the preset name to the ten keys and the
     // nav pad, made and undone around every recall.
-    QCOMPARE(Receivers::count(r.window.get(), QMetaMethod::fromSignal(
-                                                  &MainWindow::signalSetPresetNameInKeys)),
+    QCOMPARE(Receivers::count(r.window.get(),
+                              QMetaMethod::fromSignal(&MainWindow::signalSetPresetNameInKeys)),
              11);
 
     // What the wiring makes: the connections a second run adds, by signal.
@@ -310,7 +311,7 @@ void TestWiring::connectionsBetweenTheSubsystems()
         const QObject *sender = it.key().first;
         const QMetaMethod signal = sender->metaObject()->method(it.key().second);
         made[QStringLiteral("%1::%2").arg(QLatin1String(sender->metaObject()->className()),
-                                           QLatin1String(signal.name()))] += added;
+                                          QLatin1String(signal.name()))] += added;
         total += added;
     }
 
@@ -433,10 +434,9 @@ void TestWiring::connectionsBetweenTheSubsystems()
                                 .arg(made.value(it.key()))
                                 .arg(it.value())));
     for (auto it = made.cbegin(); it != made.cend(); ++it)
-        QVERIFY2(expected.contains(it.key()),
-                 qPrintable(QStringLiteral("%1: %2 made, none expected")
-                                .arg(it.key())
-                                .arg(it.value())));
+        QVERIFY2(
+            expected.contains(it.key()),
+            qPrintable(QStringLiteral("%1: %2 made, none expected").arg(it.key()).arg(it.value())));
 
     // Against the 1,571 of one connection per receiver and click:
     //  - the eleven queued connections from the parser to the cookers are

@@ -389,7 +389,8 @@ void TestModlineChain::everyNoteStartedIsEnded()
     rig.feed(100);
     rig.set(chainValues(QStringLiteral("Linear"), QStringLiteral("CC")));
     QCOMPARE(rig.log.take(), (QStringList{"A: 90 3E 64", "A: 80 3E 00"}));
-    ModlineTransformValues live = chainValues(QStringLiteral("Linear"), QStringLiteral("Note Live"));
+    ModlineTransformValues live =
+        chainValues(QStringLiteral("Linear"), QStringLiteral("Note Live"));
     rig.set(live);
     rig.feed(64);
     live.enabled = false;

@@ -219,7 +219,8 @@ private slots:
     // step per 51 ms, 127 one per millisecond.
     void yIncSpeedSetsTheClockAsForTheKeys()
     {
-        for (const auto &[speed, steps] : {std::pair{0, 2}, std::pair{64, 3}, std::pair{127, 102}}) {
+        for (const auto &[speed, steps] :
+             {std::pair{0, 2}, std::pair{64, 3}, std::pair{127, 102}}) {
             Nav nav;
             nav.cooker.slotSetYIncSpeed(speed);
             nav.cooker.slotSetSource("Nav Y Inc-Dec", 0);

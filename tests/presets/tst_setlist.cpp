@@ -356,7 +356,8 @@ private slots:
         fillPresetMenu(presetMenu, {QStringLiteral("Pad")});
         setlist.slotPopulateSetlistMenus(&presetMenu);
         setlist.slotRefreshSetlistMenus(&presetMenu);
-        QCOMPARE(readFile(hostedPath()), fileFor({QStringLiteral("[EMPTY]"), QStringLiteral("Pad")}));
+        QCOMPARE(readFile(hostedPath()),
+                 fileFor({QStringLiteral("[EMPTY]"), QStringLiteral("Pad")}));
     }
 
     void failedWriteIsReported()
