@@ -15,7 +15,10 @@
 #include "editor/Key.h"
 #include "editor/Modline.h"
 #include "editor/NavKey.h"
+#include "editor/NavModline.h"
 #include "hosted/DisplaySink.h"
+#include "hosted/LEDManager.h"
+#include "hosted/LockoutRelay.h"
 #include "hosted/SensorHop.h"
 #include "hosted/SensorRouter.h"
 #include "presets/CopyPasteHandler.h"
@@ -41,10 +44,11 @@ MainWindow::MainWindow(MidiServices &midi, const EngineServices &services, QWidg
     composer = new SysExComposer(this);
     presetLibrary = new PresetInterface(this);
     clipboard = new CopyPasteHandler(presetLibrary, this);
-    sensorParser = new MidiParse;
+    sensorParser = new MidiParse(this);
     sensorHop = new SensorHop(services, this);
     sensorRouter = new SensorRouter(this);
     displaySink = new DisplaySink(services, this);
+    lockoutRelay = new LockoutRelay(this);
     overlays = new OverlayBoxes(this);
     ui = new Ui_MainWindow;
 
@@ -71,7 +75,9 @@ MainWindow::MainWindow(MidiServices &midi, const EngineServices &services, QWidg
     slotPopulateSourceDestLists();
 
     // Each key places its box on the form by its index, and the nav pad its
-    // own; an overlay box raises itself over them when it opens.
+    // own; an overlay box raises itself over them when it opens. A key's
+    // cooker knows its key index from the start and reaches the lockout
+    // relay the wiring hands it, not the window.
     for (int i = 0; i < trevasko::kKeyCount; ++i)
         keys[i] = new Key(i, services, ui->centralWidget);
     navKey = new NavKey(services, ui->centralWidget);
@@ -110,6 +116,9 @@ MainWindow::MainWindow(MidiServices &midi, const EngineServices &services, QWidg
 
 MainWindow::~MainWindow()
 {
+    // A key held as the window closes leaves no note sounding on the
+    // synthesizers it played.
+    endAllSoundingNotes();
     // The receive thread calls into the device manager and, through it, the
     // sensor parser: the manager closes its ports before anything it calls
     // goes.
@@ -180,8 +189,37 @@ void MainWindow::slotSetMode()
             key->hosted_slotInitStateStore(presetNames);
     }
 
+    // The device manager has switched the device to hosted operation: what
+    // the sink sent before may not show any more.
+    if (hosted)
+        displaySink->slotForgetLastLists();
+
     // Last: the engine and the device hear every setting for the new mode.
     settings->slotEmitAllSettings();
+}
+
+void MainWindow::hostedOperationBegins()
+{
+    // A device that was just plugged in (or came back) shows nothing of
+    // what it was sent before: the sink sends the next lists even when they
+    // repeat, and the display and the LEDs get what they showed.
+    displaySink->slotForgetLastLists();
+    navKey->alphaNumManager().slotPresetChangeDisplayPresetName();
+    for (Key *key : keys) {
+        LEDManager &leds = key->ledManager();
+        if (!leds.lastLedPackets().isEmpty())
+            leds.slotStateRecallLedLastPacket(leds.lastLedPackets());
+    }
+}
+
+void MainWindow::endAllSoundingNotes()
+{
+    for (Key *key : keys) {
+        for (int m = 0; m < Key::kModlines; ++m)
+            key->modline(m)->chain().endSoundingNotes();
+    }
+    for (int m = 0; m < NavKey::kModlines; ++m)
+        navKey->modline(m)->chain().endSoundingNotes();
 }
 
 void MainWindow::slotPopulateDeviceMenus(QMap<QString, MIDIEndpointRef> externalDevices)
@@ -311,7 +349,11 @@ void MainWindow::slotReceiveVersions(int connected,
 {
     firmware->setConnectedVersion(connected, connectedVersion);
     slotConnected(true);
-    deviceManager->slotHostedOnOff(currentMode == trevasko::kHostedMode);
+    const bool hosted = currentMode == trevasko::kHostedMode;
+    deviceManager->slotHostedOnOff(hosted);
+    // The device answered: it was just plugged in, or came back.
+    if (hosted)
+        hostedOperationBegins();
     firmware->offerUpdate(connected, connectedVersion, embedded, embeddedVersion);
 }
 
@@ -364,6 +406,13 @@ void MainWindow::slotUpdatePresets()
             continue;
         const int number =
             ui->presetmenu->findText(name, Qt::MatchExactly | Qt::MatchCaseSensitive);
+        // A setlist kept while its library holds none of its presets names
+        // presets that cannot be sent.
+        if (number < 0) {
+            qDebug().noquote()
+                << QStringLiteral("WARNING: setlist preset \"%1\" not found; not sent").arg(name);
+            continue;
+        }
         presets.append(presetLibrary->getPresetMap(number));
     }
     composer->slotComposeAttributeListFromSetlist(presets, settings->settingsDocument());

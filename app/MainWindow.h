@@ -16,6 +16,7 @@ class DataCooker;
 class DisplaySink;
 class FirmwareFlow;
 class Key;
+class LockoutRelay;
 class MainMenuBar;
 class MidiDeviceManager;
 class MidiParse;
@@ -109,6 +110,20 @@ private:
     // The hosted engine's shared ends: the sensor parser to the cookers,
     // the display sink to the device.
     void connectHostedEngine();
+    // Each key's rows to the output formatter, its display and LED managers
+    // to the display sink, its presses and releases to every key's display
+    // manager.
+    void connectKeyEngines();
+    // Every key's presses to every key's cooker, and the lockout lists kept
+    // equal across the ten cookers.
+    void connectKeyPresses();
+    // The settings to the cookers and the device, with the MIDI input lines.
+    void connectSettings();
+    // The device answered in hosted mode: it was plugged in or came back,
+    // and shows nothing of what it was sent before.
+    void hostedOperationBegins();
+    // Every row's notes, before nothing could end them any more.
+    void endAllSoundingNotes();
     // The nav pad (NavPadWiring.cpp): its engine, its recall and stores
     // after the keys', its mode and device menus.
     void connectNavEngine();
@@ -132,6 +147,9 @@ private:
     DisplaySink *displaySink = nullptr;
     SensorHop *sensorHop = nullptr;
     SensorRouter *sensorRouter = nullptr;
+    // Keeps the ten key cookers' lockout lists equal; the cookers report
+    // their presses and releases to it.
+    LockoutRelay *lockoutRelay = nullptr;
     // By key index; their boxes sit on the form.
     std::array<Key *, trevasko::kKeyCount> keys{};
     NavKey *navKey = nullptr;

@@ -1,7 +1,28 @@
 // How the window's objects talk to each other: every connection between the
 // device link, the protocol composer, the preset library, the setlist, the
-// clipboard, the settings, the menus, the overlay boxes and the form is made
-// here, once, at start-up.
+// clipboard, the settings, the keys, the nav pad, the hosted engine, the
+// menus, the overlay boxes and the form is made here (and in
+// NavPadWiring.cpp), once, at start-up.
+//
+// A signal reaches its receivers in the order they were connected, so the
+// families are made in the order the rest of the system relies on: a key's
+// press reaches the ten display managers before the ten cookers, a recall
+// reaches the window, then each key before its rows, then the nav pad; a
+// setting reaches keys 0 to 9, then the nav pad.
+//
+// Three deliberate departures from one connection per receiver:
+// - The sensor parser does not reach the eleven cookers by eleven queued
+//   connections: one direct connection queues each update into the sensor
+//   hop, which crosses to the GUI thread once per batch, and the sensor
+//   router calls the cookers in key order, then the nav cooker. One queued
+//   call per controller would cost far more than the cookers' own work.
+// - A cooker reports its presses and releases to the lockout relay, which
+//   keeps the ten lockout lists equal, instead of calling the window.
+// - A row's engine signals are its chain's (ModlineChain), which is free of
+//   widgets; the rows' MIDI requests reach the formatter from there.
+// The overlay boxes open and close through OverlayBoxes and the firmware
+// boxes are FirmwareFlow's own, so a click makes one connection where it
+// would show or close two widgets.
 
 #include "app/BoxForms.h"
 #include "app/FirmwareFlow.h"
@@ -15,7 +36,12 @@
 #include "editor/Key.h"
 #include "editor/Modline.h"
 #include "editor/NavKey.h"
+#include "hosted/AlphaNumManager.h"
+#include "hosted/DataCooker.h"
 #include "hosted/DisplaySink.h"
+#include "hosted/LEDManager.h"
+#include "hosted/LockoutRelay.h"
+#include "hosted/NavDataCooker.h"
 #include "hosted/SensorHop.h"
 #include "hosted/SensorRouter.h"
 #include "presets/CopyPasteHandler.h"
@@ -27,17 +53,28 @@
 void MainWindow::slotConnectInterfaces()
 {
     // Mode switch and raw MIDI input. The packet lives only as long as the
-    // receive thread's callback: the parser runs right there.
+    // receive thread's callback: the parser and the MIDI input lines
+    // (connectSettings) run right there.
     connect(ui->mode, &QCheckBox::clicked, this, &MainWindow::slotSetMode);
     connect(deviceManager, &MidiDeviceManager::hosted_signalParsePacket, sensorParser,
             &MidiParse::slotParsePacket, Qt::DirectConnection);
     connect(deviceManager, &MidiDeviceManager::hosted_signalPopulateDeviceMenus, this,
             &MainWindow::slotPopulateDeviceMenus);
-    connectHostedEngine();
-    connectNavEngine();
+    connectSettings();
 
-    // Status, preset selection and recall.
+    // The engine of each key, the nav pad's and the display sink, then the
+    // cookers among themselves.
+    connectHostedEngine();
+    connectKeyEngines();
+    connectNavEngine();
+    connectKeyPresses();
+
+    // Status, preset selection and recall. Keys held when the device went
+    // away or came back never report their release: their lockout entries
+    // go.
     connect(deviceManager, &MidiDeviceManager::signalConnected, this, &MainWindow::slotConnected);
+    connect(deviceManager, &MidiDeviceManager::signalConnected, lockoutRelay,
+            &LockoutRelay::slotConnected);
     connect(presetLibrary, &PresetInterface::signalPresetMenu, this,
             &MainWindow::slotSetPresetMenu);
     connect(clipboard, &CopyPasteHandler::signalPresetMenu, this, &MainWindow::slotSetPresetMenu);
@@ -82,9 +119,6 @@ void MainWindow::slotConnectInterfaces()
             &FirmwareFlow::slotTransferFailed);
     connect(ui->update, &QToolButton::clicked, this, &MainWindow::slotUpdatePresets);
 
-    // The settings: backlight and scene changing to the device, the external
-    // MIDI input to the input lines, and the settings window.
-    SettingsWiring::connectDeviceManager(*settings, deviceManager);
     connect(ui->opensettings, &QPushButton::clicked, settings, &Settings::slotOpenSettings);
     // Same thread, so each emission returns once the message has been sent.
     connect(composer, &SysExComposer::signalSendSysEx, deviceManager,
@@ -137,6 +171,24 @@ void MainWindow::connectKeySelection()
     }
 }
 
+void MainWindow::connectSettings()
+{
+    // Backlight and scene changing to the device's command queue, the
+    // external packets to the eight MIDI input lines (direct: on the receive
+    // thread), the input sources to the lines' menus, and the calibration.
+    SettingsWiring::connectDeviceManager(*settings, deviceManager);
+    // Thresholds, dead zones, accelerations, gain, sensor response, key
+    // safety and the pedal trackers to keys 0 to 9, then gain and the nav
+    // thresholds to the nav cooker; each cooker also hears the eight MIDI
+    // input lines' values, queued onto the GUI thread, keys first.
+    for (Key *key : keys)
+        SettingsWiring::connectKeyCooker(*settings, &key->dataCooker());
+    SettingsWiring::connectNavCooker(*settings, &navKey->navCooker());
+    // The nav pad's Y acceleration means what the keys' accelerations mean.
+    connect(settings, &Settings::signalSetNavYIncAccel, &navKey->navCooker(),
+            &NavDataCooker::slotSetYIncSpeed);
+}
+
 void MainWindow::connectHostedEngine()
 {
     // The parser runs on the receive thread; the hop carries its updates
@@ -149,8 +201,45 @@ void MainWindow::connectHostedEngine()
     // Keys 0 to 9 hear each update before the nav pad does.
     for (Key *key : keys)
         sensorRouter->addKeyCooker(&key->dataCooker());
+    // Direct: the packets pass by value within the GUI thread.
     connect(displaySink, &DisplaySink::signalSendPacket, deviceManager,
             &MidiDeviceManager::hosted_slotSendPacket, Qt::DirectConnection);
+}
+
+void MainWindow::connectKeyEngines()
+{
+    for (Key *key : keys) {
+        for (int m = 0; m < Key::kModlines; ++m)
+            connectModlineToFormatter(&key->modline(m)->chain(), deviceManager->formatter());
+        connect(&key->alphaNumManager(), &AlphaNumManager::signalSendDisplayVals, displaySink,
+                &DisplaySink::slotAddAlphaPacket, Qt::DirectConnection);
+        connect(&key->ledManager(), &LEDManager::signalSendLEDControl, displaySink,
+                &DisplaySink::slotAddLEDPacket, Qt::DirectConnection);
+        // Every display manager hears every key's press and release, its own
+        // key's included.
+        const DataCooker *cooker = &key->dataCooker();
+        for (Key *other : keys) {
+            AlphaNumManager *display = &other->alphaNumManager();
+            connect(cooker, &DataCooker::signalThisKeyPressed, display,
+                    &AlphaNumManager::slotDisplayKeyName);
+            connect(cooker, &DataCooker::signalThisKeyOff, display, &AlphaNumManager::slotKeyOff);
+        }
+    }
+}
+
+void MainWindow::connectKeyPresses()
+{
+    // After the display managers: a press shows on the device before the
+    // other keys' sources ("Key 3 Pressed", "Other Key Pressed") hear it.
+    for (Key *key : keys) {
+        for (Key *other : keys)
+            connect(&key->dataCooker(), &DataCooker::signalThisKeyPressed, &other->dataCooker(),
+                    &DataCooker::slotReceiveKeyPressed);
+    }
+    // In key order, so every press or release is applied to the lists in
+    // key order.
+    for (Key *key : keys)
+        lockoutRelay->addCooker(&key->dataCooker());
 }
 
 void MainWindow::connectOverlayBoxes()

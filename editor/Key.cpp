@@ -229,9 +229,17 @@ void Key::slotRecallPreset(const QVariantMap &preset, const QVariantMap &)
 {
     slotDisconnectElements();
     const bool hosted = isHosted();
-    if (hosted)
-        m_runtimeState.leave(runtimeSnapshot(),
-                             preset.value(QStringLiteral("preset_name")).toString());
+    if (hosted) {
+        const QString incoming = preset.value(QStringLiteral("preset_name")).toString();
+        // A key held across a preset change would be released under the
+        // new preset's rows, which may not end the notes the old ones
+        // started.
+        if (incoming != m_runtimeState.currentPresetName()) {
+            for (ModlineChain *chain : chains())
+                chain->endSoundingNotes();
+        }
+        m_runtimeState.leave(runtimeSnapshot(), incoming);
+    }
     m_header->recall(preset, hosted);
     slotConnectElements();
     m_alphaNumManager.setParamDisplayOpen(false);

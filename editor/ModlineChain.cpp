@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <limits>
+#include <utility>
 
 namespace {
 
@@ -73,6 +74,11 @@ void ModlineChain::setTransformValues(const ModlineTransformValues &values)
     m_values = values;
     m_delay.setDelayMs(values.delay);
     m_destination = destinationFor(values.destination);
+    // No value of this row will end its notes any more.
+    if (!values.enabled || m_destination != ModlineDestination::NoteSet)
+        endSetNotes();
+    if (!values.enabled || m_destination != ModlineDestination::NoteLive)
+        endLiveNote();
     m_sourceRepeats = values.source.contains(QLatin1String("Trig")) ||
                       values.source.contains(QLatin1String("Key"));
     classifyTable();
@@ -276,11 +282,9 @@ ModlineMessageFields ModlineChain::fieldsFor(ModlineDestination destination) con
 void ModlineChain::hosted_slotOutputMidi(int outputVal)
 {
     switch (m_destination) {
-    case ModlineDestination::NoteSet: {
-        const ModlineMessageFields f = fieldsFor(m_destination);
-        emit hosted_signalNoteSet(f.port, f.channel, f.number, outputVal != 0 ? f.velocity : 0);
+    case ModlineDestination::NoteSet:
+        sendSetNote(outputVal);
         return;
-    }
     case ModlineDestination::NoteLive:
         sendLiveNote(outputVal);
         return;
@@ -333,6 +337,45 @@ void ModlineChain::hosted_slotOutputMidi(int outputVal)
     case ModlineDestination::Unknown:
         return;
     }
+}
+
+void ModlineChain::sendSetNote(int outputVal)
+{
+    const ModlineMessageFields f = fieldsFor(ModlineDestination::NoteSet);
+    const int velocity = outputVal != 0 ? f.velocity : 0;
+    emit hosted_signalNoteSet(f.port, f.channel, f.number, velocity);
+    const SoundingNote note{f.port, f.channel, f.number};
+    if (velocity != 0) {
+        if (!m_setNotes.contains(note))
+            m_setNotes.append(note);
+        return;
+    }
+    m_setNotes.removeOne(note);
+    // A 0 ends this row's notes: also those started while its port,
+    // channel or note number said something else.
+    if (outputVal == 0)
+        endSetNotes();
+}
+
+void ModlineChain::endSetNotes()
+{
+    const QList<SoundingNote> notes = std::exchange(m_setNotes, {});
+    for (const SoundingNote &n : notes)
+        emit hosted_signalNoteSet(n.port, n.channel, n.note, 0);
+}
+
+void ModlineChain::endLiveNote()
+{
+    if (m_lastLiveNote < 0)
+        return;
+    emit hosted_signalNoteSet(m_liveNotePort, m_liveNoteChannel, std::exchange(m_lastLiveNote, -1),
+                              0);
+}
+
+void ModlineChain::endSoundingNotes()
+{
+    endSetNotes();
+    endLiveNote();
 }
 
 void ModlineChain::sendLiveNote(int note)

@@ -5,6 +5,7 @@
 #include "hosted/Slewer.h"
 #include "hosted/Tables.h"
 
+#include <QList>
 #include <QObject>
 #include <QSet>
 #include <QString>
@@ -148,7 +149,18 @@ public:
 
     int lastSourceValue() const { return m_lastSourceValue; }
     QString lastSourceName() const { return m_lastSourceName; }
+    // The live note sounding, or -1.
     int lastLiveNote() const { return m_lastLiveNote; }
+    // Notes this row started with "Note Set" and has not ended.
+    int soundingSetNotes() const { return int(m_setNotes.size()); }
+
+    // Ends every note this row has sounding (its "Note Set" notes and its
+    // live note) where each was started. The owner calls it when the row is
+    // about to leave those notes behind: a preset change, leaving hosted
+    // mode, the window closing. The chain itself ends them when the row is
+    // disabled or its destination leaves "Note Set" or "Note Live", since
+    // no value would end them afterwards.
+    void endSoundingNotes();
 
     Slewer &slewer() { return m_slewer; }
     Delay &delay() { return m_delay; }
@@ -197,9 +209,22 @@ signals:
 private:
     enum class TableKind { Curve, Toggle, CounterInc, CounterDec, CounterSet, Unknown };
 
+    // Where a note was started: its note-off goes there, whatever the
+    // row's fields say by then.
+    struct SoundingNote
+    {
+        QString port;
+        int channel = 0;
+        int note = 0;
+        bool operator==(const SoundingNote &) const = default;
+    };
+
     void classifyTable();
     ModlineMessageFields fieldsFor(ModlineDestination destination) const;
+    void sendSetNote(int outputVal);
     void sendLiveNote(int note);
+    void endSetNotes();
+    void endLiveNote();
     void warnOnce(QSet<QString> &warned, const QString &name, const QString &what);
     QString rowName() const;
 
@@ -225,6 +250,7 @@ private:
     // after the port or channel was edited or a preset recalled.
     QString m_liveNotePort;
     int m_liveNoteChannel = 0;
+    QList<SoundingNote> m_setNotes;
     bool m_initDone = false;
 
     int m_lastRaw = 0;

@@ -118,6 +118,9 @@ void ModlineRow::fireInitValue()
 
 void ModlineRow::slotSetMode(const QString &m)
 {
+    // The hosted chain runs no more: nothing would end its notes.
+    if (isHosted() && m != trevasko::kHostedMode)
+        m_chain.endSoundingNotes();
     m_mode = m;
     m_widgets->setHostedWidgetsEnabled(isHosted());
 }
@@ -127,6 +130,8 @@ void ModlineRow::slotPopulateMenus(const QStringList &source,
                                    const QStringList &table)
 {
     m_widgets->populateMenus(source, dest, table);
+    // The destination chosen again keeps its page.
+    slotRecallDestinationMenu();
 }
 
 void ModlineRow::hosted_slotPopulateDeviceMenu(

@@ -137,6 +137,18 @@ ModlineWidgets::ModlineWidgets(QWidget *c, const Variant &variant)
         m_storing.append(widget);
         m_fields.insert(widget, field);
     }
+    // A message reads its port from here: a combo box's text goes through
+    // its item model, which costs more than the rest of the message.
+    for (QComboBox *port : portMenus()) {
+        m_portText.insert(port, port->currentText());
+        QObject::connect(port, &QComboBox::currentTextChanged, &m_portTextContext,
+                         [this, port](const QString &text) { m_portText.insert(port, text); });
+    }
+}
+
+QString ModlineWidgets::portText(const QComboBox *port) const
+{
+    return m_portText.value(port);
 }
 
 QList<QSpinBox *> ModlineWidgets::channelBoxes() const
@@ -151,7 +163,7 @@ QList<QComboBox *> ModlineWidgets::portMenus() const
             benddevice, aftertouchdevice, polydevice,    mmcdevice};
 }
 
-void ModlineWidgets::recall(const QVariantMap &preset, const QString &prefix, bool hosted) const
+void ModlineWidgets::recall(const QVariantMap &preset, const QString &prefix, bool hosted)
 {
     auto entry = [&](const char *field) { return preset.value(prefix + QLatin1String(field)); };
     using WidgetValues::recall;
@@ -170,6 +182,9 @@ void ModlineWidgets::recall(const QVariantMap &preset, const QString &prefix, bo
     recall(max, entry("max"));
     recall(slew, entry("slew"));
     recall(destination, entry("destination"));
+    keepUnshownText(source, entry("source"));
+    keepUnshownText(table, entry("table"));
+    keepUnshownText(destination, entry("destination"));
     if (ledgreen)
         recall(ledgreen, entry("ledgreen"));
     if (ledred)
@@ -194,6 +209,8 @@ void ModlineWidgets::recall(const QVariantMap &preset, const QString &prefix, bo
     recall(mmcdeviceid, entry("mmcid"));
     recall(mmcfunction, entry("mmcfunction"));
     recall(mmcdevice, device);
+    for (QComboBox *port : ports)
+        keepUnshownText(port, device);
     recall(oscroute, entry("oscroute"));
     recall(modlinedisplayenable, entry("displaylinked"));
 }
@@ -208,26 +225,50 @@ void ModlineWidgets::showDestinationPage() const
     deviceViewLabels->setCurrentIndex(page);
 }
 
-void ModlineWidgets::populateMenus(const QStringList &sources,
-                                   const QStringList &destinations,
-                                   const QStringList &tables) const
+void ModlineWidgets::refill(QComboBox *menu, const QStringList &items)
 {
-    source->clear();
-    source->addItems(sources);
-    table->clear();
-    table->addItems(tables);
-    destination->clear();
-    destination->addItems(destinations);
+    const bool filledBefore = menu->count() > 0;
+    const QString wanted =
+        menu->currentIndex() >= 0 ? menu->currentText() : m_unshownText.value(menu);
+    menu->clear();
+    menu->addItems(items);
+    m_unshownText.remove(menu);
+    if (wanted.isEmpty()) {
+        // A menu that showed nothing keeps showing nothing; only one never
+        // filled takes its first item.
+        if (filledBefore)
+            menu->setCurrentIndex(-1);
+        return;
+    }
+    const int index = menu->findText(wanted, Qt::MatchExactly | Qt::MatchCaseSensitive);
+    menu->setCurrentIndex(index);
+    if (index < 0)
+        m_unshownText.insert(menu, wanted);
 }
 
-void ModlineWidgets::populatePortMenus(const QMap<QString, MIDIEndpointRef> &ports) const
+void ModlineWidgets::keepUnshownText(QComboBox *menu, const QVariant &recalled)
+{
+    if (menu->currentIndex() < 0 && !recalled.toString().isEmpty())
+        m_unshownText.insert(menu, recalled.toString());
+    else
+        m_unshownText.remove(menu);
+}
+
+void ModlineWidgets::populateMenus(const QStringList &sources,
+                                   const QStringList &destinations,
+                                   const QStringList &tables)
+{
+    refill(source, sources);
+    refill(table, tables);
+    refill(destination, destinations);
+}
+
+void ModlineWidgets::populatePortMenus(const QMap<QString, MIDIEndpointRef> &ports)
 {
     // Only the names: from here on a port is its text.
     const QStringList names = ports.keys();
-    for (QComboBox *port : portMenus()) {
-        port->clear();
-        port->addItems(names);
-    }
+    for (QComboBox *port : portMenus())
+        refill(port, names);
 }
 
 void ModlineWidgets::setHostedWidgetsEnabled(bool hosted) const
@@ -275,31 +316,28 @@ ModlineMessageFields ModlineWidgets::messageFields(ModlineDestination d) const
 {
     switch (d) {
     case ModlineDestination::NoteSet:
-        return {notedevice->currentText(),
+        return {portText(notedevice),
                 notechannel->value(),
                 notenumber->value(),
                 notevelocity->value(),
                 {}};
     case ModlineDestination::NoteLive:
-        return {notelivedevice->currentText(),
-                notelivechannel->value(),
-                0,
-                notelivevelocity->value(),
-                {}};
+        return {
+            portText(notelivedevice), notelivechannel->value(), 0, notelivevelocity->value(), {}};
     case ModlineDestination::CC:
-        return {controldevice->currentText(), controlchannel->value(), cc->value(), 0, {}};
+        return {portText(controldevice), controlchannel->value(), cc->value(), 0, {}};
     case ModlineDestination::Bank:
-        return {bankdevice->currentText(), bankchannel->value(), bankmsb->value(), 0, {}};
+        return {portText(bankdevice), bankchannel->value(), bankmsb->value(), 0, {}};
     case ModlineDestination::Program:
-        return {programdevice->currentText(), programchannel->value(), 0, 0, {}};
+        return {portText(programdevice), programchannel->value(), 0, 0, {}};
     case ModlineDestination::PitchBend:
-        return {benddevice->currentText(), bendchannel->value(), 0, 0, {}};
+        return {portText(benddevice), bendchannel->value(), 0, 0, {}};
     case ModlineDestination::MMC:
-        return {mmcdevice->currentText(), 0, mmcdeviceid->value(), 0, mmcfunction->currentText()};
+        return {portText(mmcdevice), 0, mmcdeviceid->value(), 0, mmcfunction->currentText()};
     case ModlineDestination::Aftertouch:
-        return {aftertouchdevice->currentText(), aftertouchchannel->value(), 0, 0, {}};
+        return {portText(aftertouchdevice), aftertouchchannel->value(), 0, 0, {}};
     case ModlineDestination::PolyAftertouch:
-        return {polydevice->currentText(), polychannel->value(), polynote->value(), 0, {}};
+        return {portText(polydevice), polychannel->value(), polynote->value(), 0, {}};
     default:
         return {};
     }

@@ -140,18 +140,24 @@ public:
 
     // Sets the widgets from a preset's entries named prefix + field
     // ("key3_modline2_", "nav_modline1_"); see WidgetValues::recall.
-    void recall(const QVariantMap &preset, const QString &prefix, bool hosted) const;
+    void recall(const QVariantMap &preset, const QString &prefix, bool hosted);
 
     // Both stacks show the current destination's page; destinations past
     // "Poly Aftertouch" have none and show the empty page 0. No current
     // item changes nothing.
     void showDestinationPage() const;
-    // The mode's menus, each cleared and refilled in list order.
+    // The mode's menus, each cleared and refilled in list order. A refill
+    // changes no choice: each menu shows the text it showed, or the text
+    // last recalled into it or shown before that the old items lacked, as
+    // soon as its items hold it, and no item while they do not. So a
+    // source that only hosted mode offers is blank in standalone mode and
+    // back when hosted mode returns, and nothing is stored meanwhile.
     void populateMenus(const QStringList &sources,
                        const QStringList &destinations,
-                       const QStringList &tables) const;
-    // Every port menu cleared and refilled with the map's names in its order.
-    void populatePortMenus(const QMap<QString, MIDIEndpointRef> &ports) const;
+                       const QStringList &tables);
+    // Every port menu cleared and refilled with the map's names in its
+    // order, keeping its choice as the mode's menus do.
+    void populatePortMenus(const QMap<QString, MIDIEndpointRef> &ports);
     // Init mode, init value and delay serve hosted mode only.
     void setHostedWidgetsEnabled(bool hosted) const;
 
@@ -167,7 +173,20 @@ public:
     QString tableText() const override { return table->currentText(); }
 
 private:
+    void refill(QComboBox *menu, const QStringList &items);
+    // After a recall: a menu whose items lack the recalled text keeps it
+    // for a later refill.
+    void keepUnshownText(QComboBox *menu, const QVariant &recalled);
+
+    // The port menu's text as it stands, kept as it changes.
+    QString portText(const QComboBox *port) const;
+
     Variant m_variant;
     QList<QWidget *> m_storing;
     QHash<const QObject *, QString> m_fields;
+    QHash<const QComboBox *, QString> m_portText;
+    // Ends the port menus' connections with this object.
+    QObject m_portTextContext;
+    // The text each menu stands for while none of its items shows it.
+    QHash<const QComboBox *, QString> m_unshownText;
 };

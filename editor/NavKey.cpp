@@ -302,12 +302,18 @@ void NavKey::slotRecallPreset(const QVariantMap &preset, const QVariantMap &)
     slotDisconnectElements();
 
     if (isHosted()) {
+        // As for a key: the old preset's rows end the notes they started.
+        const QString incoming = preset.value(QStringLiteral("preset_name")).toString();
+        if (incoming != m_runtimeState.currentPresetName()) {
+            for (ModlineChain *chain : chains())
+                chain->endSoundingNotes();
+        }
         RuntimeSnapshot outgoing;
         outgoing.counter = m_keyCounter;
         outgoing.xIncrement = -1;
         outgoing.yIncrement = m_navCooker.incrementValue();
         outgoing.readRows(chains());
-        m_runtimeState.leave(outgoing, preset.value(QStringLiteral("preset_name")).toString());
+        m_runtimeState.leave(outgoing, incoming);
     }
 
     m_header->recall(preset, isHosted());

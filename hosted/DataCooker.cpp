@@ -461,7 +461,16 @@ void DataCooker::slotReceiveModlineOutput(int modlineNum, int val)
         }
         return;
     }
-    const QString name = QStringLiteral("Modline %1 Output").arg(modlineNum + 1);
+    // Every output of every row comes here: the names are made once.
+    static const std::array<QString, modlineCount> names = [] {
+        std::array<QString, modlineCount> made;
+        for (int i = 0; i < modlineCount; ++i)
+            made[size_t(i)] = QStringLiteral("Modline %1 Output").arg(i + 1);
+        return made;
+    }();
+    if (modlineNum < 0 || modlineNum >= modlineCount)
+        return;
+    const QString &name = names[size_t(modlineNum)];
     ++m_outputDepth;
     for (int i = 0; i < modlineCount; ++i) {
         if (i != modlineNum && m_sources[i].contains(name))
@@ -506,14 +515,10 @@ void DataCooker::slotSetXDeadZone(int key, int deadZone)
         m_x.deadZone = deadZone;
 }
 
-namespace {
-
-int intervalForAcceleration(int accel)
+int DataCooker::intervalForAcceleration(int accel)
 {
     return int(float((127 - accel) + 1) / 127.0f * 50.0f);
 }
-
-} // namespace
 
 void DataCooker::slotSetYAccel(int key, int accel)
 {

@@ -2,6 +2,7 @@
 
 #include "core/GuiThread.h"
 #include "core/TimerService.h"
+#include "hosted/DataCooker.h"
 #include "hosted/HostedLog.h"
 #include "hosted/SaturatedInt.h"
 
@@ -396,4 +397,9 @@ void NavDataCooker::slotSetOffThreshW(int threshold)
 void NavDataCooker::slotSetYAccel(int accel)
 {
     m_yAcceleration = accel;
+}
+
+void NavDataCooker::slotSetYIncSpeed(int accel)
+{
+    slotSetYAccel(DataCooker::intervalForAcceleration(accel));
 }

@@ -63,6 +63,10 @@ public slots:
     void slotSetOnThreshW(int threshold);
     void slotSetOffThreshW(int threshold);
     void slotSetYAccel(int accel);
+    // The settings' nav Y acceleration (0 to 127, faster as it grows), taken
+    // as the keys take theirs, so the one setting means the same on every
+    // page; slotSetYAccel takes the clock's interval itself.
+    void slotSetYIncSpeed(int accel);
 
     void slotTickYIncrementClock();
 

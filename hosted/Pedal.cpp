@@ -112,32 +112,46 @@ void Pedal::capture(int pedalInput)
 
 void Pedal::slotStartCalibrate()
 {
+    // A start during a capture begins the capture again; what it replaces
+    // is still the table from before the first start.
+    if (!m_calibrating)
+        m_beforeCapture = {m_pedalTable, m_tableMin, m_tableMax, m_tableLength};
     m_calibrating = true;
     m_pedalTable.clear();
 }
 
 void Pedal::slotStopCalibrate()
 {
-    QByteArray toWrite;
-    bool resetOnZero = false;
-    if (m_pedalTable.size() > 2) {
-        sortTable();
-        QStringList entries;
-        for (quint8 entry : std::as_const(m_pedalTable))
-            entries.append(QString::number(entry));
-        qCDebug(lcHosted).noquote() << "(" + entries.join(QStringLiteral(", ")) + ")";
-        updateMinMaxLength();
-        toWrite = tableBytes();
-    } else if (m_keyNumber == 0) {
-        setLinearTable();
-        toWrite = tableBytes();
-        resetOnZero = true;
-    }
+    // Only a running capture ends: a repeated stop must not restore or
+    // write anything.
+    if (!m_calibrating)
+        return;
     m_calibrating = false;
-    if (m_keyNumber == 0 && !toWrite.isEmpty())
-        emit signalWriteTableToDisk(toWrite);
-    if (resetOnZero)
-        emit signalResetOnZeroInput();
+    sortTable();
+    if (!spansTheScale(m_pedalTable)) {
+        const int captured = int(m_pedalTable.size());
+        const int span = captured ? m_pedalTable.last() - m_pedalTable.first() : 0;
+        m_pedalTable = m_beforeCapture.table;
+        m_tableMin = m_beforeCapture.min;
+        m_tableMax = m_beforeCapture.max;
+        m_tableLength = m_beforeCapture.length;
+        if (m_keyNumber == 0) {
+            qCDebug(lcHosted).noquote()
+                << QStringLiteral("WARNING: pedal calibration failed: %1 distinct readings "
+                                  "spanning %2; the previous pedal table is kept")
+                       .arg(captured)
+                       .arg(span);
+            emit signalCalibrationFailed();
+        }
+        return;
+    }
+    QStringList entries;
+    for (quint8 entry : std::as_const(m_pedalTable))
+        entries.append(QString::number(entry));
+    qCDebug(lcHosted).noquote() << "(" + entries.join(QStringLiteral(", ")) + ")";
+    updateMinMaxLength();
+    if (m_keyNumber == 0)
+        emit signalWriteTableToDisk(tableBytes());
 }
 
 void Pedal::slotResetCalibrate()
@@ -164,10 +178,9 @@ void Pedal::slotSetMinMaxLength()
 void Pedal::updateMinMaxLength()
 {
     m_tableLength = int(m_pedalTable.size());
-    // Too few entries or too narrow a span would make the scale undefined
-    // or a step function; scale over the linear table's span instead.
-    if (m_pedalTable.size() < 3 ||
-        int(m_pedalTable.last()) - int(m_pedalTable.first()) <= 2 * scaleMargin) {
+    // A table from the file may still be unusable; scale over the linear
+    // table's span instead.
+    if (!spansTheScale(m_pedalTable)) {
         qCDebug(lcHosted).noquote()
             << QStringLiteral("WARNING: pedal table unusable (%1 entries), scaling over 0 to 127")
                    .arg(m_pedalTable.size());
@@ -196,6 +209,12 @@ QByteArray Pedal::tableBytes() const
     for (quint8 entry : m_pedalTable)
         bytes.append(char(entry));
     return bytes;
+}
+
+bool Pedal::spansTheScale(const QList<quint8> &sortedTable)
+{
+    return sortedTable.size() >= 3 &&
+           int(sortedTable.last()) - int(sortedTable.first()) > 2 * scaleMargin;
 }
 
 void Pedal::sortTable()

@@ -9,8 +9,9 @@
 // only when it leaves a dead band of 2 around the average of the last three,
 // and is scaled, inverted, between the pedal table's smallest and largest
 // entries. During a calibration it captures the distinct readings as the
-// new table instead. Lives on the GUI thread with its key's cooker and is
-// only called there, so it needs no lock.
+// new table instead; a capture too small or too narrow to scale over is
+// dropped and the table from before it kept. Lives on the GUI thread with
+// its key's cooker and is only called there, so it needs no lock.
 class Pedal : public QObject
 {
     Q_OBJECT
@@ -42,7 +43,10 @@ public slots:
 signals:
     void signalLivePedalVal(int val);
     void signalWriteTableToDisk(const QByteArray &table);
-    void signalResetOnZeroInput();
+    // The first key's tracker: the capture just ended kept too few values or
+    // too narrow a span; the table from before it stays and nothing was
+    // written.
+    void signalCalibrationFailed();
 
 private:
     // The helpers never emit: signals go out once the state is complete, so
@@ -53,6 +57,17 @@ private:
     void setLinearTable();
     QByteArray tableBytes() const;
     void sortTable();
+    // At least three entries spanning more than both margins: anything less
+    // scales to a step or not at all.
+    static bool spansTheScale(const QList<quint8> &sortedTable);
+
+    struct TableState
+    {
+        QList<quint8> table;
+        int min = 0;
+        int max = 127;
+        int length = 0;
+    };
 
     const int m_keyNumber;
     QList<quint8> m_pedalTable;
@@ -65,4 +80,6 @@ private:
     int m_tableMax = 127;
     int m_tableLength = 0;
     bool m_calibrating = false;
+    // The table a running capture replaces, restored when the capture fails.
+    TableState m_beforeCapture;
 };

@@ -12,6 +12,8 @@
 #include <QFile>
 #include <QKeyEvent>
 
+#include <algorithm>
+
 namespace {
 const QString emptySlot = trevasko::kEmptySetlistSlot;
 
@@ -139,6 +141,27 @@ void Setlist::slotPopulateSetlistMenus(QComboBox *presetMenu)
 
 void Setlist::slotRefreshSetlistMenus(QComboBox *presetMenu)
 {
+    // A library read without presets (its file was missing, or its last
+    // preset deleted) names nothing the slots could show: following it
+    // would rewrite the file with every slot empty and lose the user's
+    // setlist. The slots show empty and the file keeps its names until the
+    // library holds presets again. (A library that could not be read holds
+    // the file back in slotWriteSetlist.)
+    if (libraryReadable && presetMenu->count() == 0 && !setlistMap.isEmpty()) {
+        const bool named = std::any_of(setlistMap.cbegin(), setlistMap.cend(),
+                                       [](const QVariant &v) { return slotText(v) != emptySlot; });
+        if (named) {
+            qDebug().noquote()
+                << QStringLiteral("WARNING: %1 names presets of an empty library; it is kept as "
+                                  "it is")
+                       .arg(setlistPath);
+            menusRefreshing = true;
+            for (QComboBox *menu : std::as_const(setlistMenus))
+                menu->setCurrentIndex(0);
+            menusRefreshing = false;
+            return;
+        }
+    }
     menusRefreshing = true;
     const int refreshed = qMin(int(setlistMap.size()), int(setlistMenus.size()));
     for (int n = 0; n < refreshed; ++n) {

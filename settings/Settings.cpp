@@ -181,7 +181,7 @@ Settings::Settings(const EngineServices &services, QWidget *parent)
 
     // The OSC settings are shown and kept, never used.
     ui.oscinputframe->setEnabled(false);
-    hideCalibrationLabels();
+    buildCalibrationView(services);
     settingsWindow->setFixedSize(settingsWindow->width(), 396);
 }
 

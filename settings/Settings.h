@@ -19,12 +19,14 @@
 
 class EngineTimer;
 class QComboBox;
+class TableInerface;
 
 // The global settings: the settings file "Resources/presets/settings.json"
 // and its document in memory (whose "Global" member maps each setting's name
 // to its value), the settings window that edits them, the debounced save, the
 // sending of every setting to the engine and the device, the factory
-// settings and the eight external MIDI input lines.
+// settings, the eight external MIDI input lines, and the pedal calibration
+// with its table file and its view (SettingsCalibration.cpp).
 //
 // The window's widgets and the document are kept in step both ways: an edit
 // is stored into the document at once and the file is written 501 ticks of a
@@ -42,6 +44,10 @@ public:
     // The save is made on the tick after this many ticks without a change.
     static constexpr int saveDelayTicks = 500;
     static constexpr int windowWidth = 320;
+    // How long a calibration collects, and how long COMPLETE (or FAILED)
+    // stays up after it.
+    static constexpr int calibrationMs = 5000;
+    static constexpr int completeShownMs = 5000;
 
     // The services' clock drives the debounce; nothing is read here.
     explicit Settings(const EngineServices &services, QWidget *parent = nullptr);
@@ -55,6 +61,9 @@ public:
     const QVariantMap &factorySettings() const { return defaultSettingsMap; }
 
     QWidget *settingsWindowWidget() const { return settingsWindow; }
+    TableInerface *calibrationTableView() const { return calibrationView; }
+    bool isCalibrating() const { return calibrating; }
+    const QList<int> &calibrationCurve() const { return calibrationValues; }
     Ui_settingsForm &form() { return ui; }
     MidiInput &inputLine(int index) { return inputLines[size_t(index)]; }
     const QList<QComboBox *> &deviceMenus() const { return inputDeviceMenus; }
@@ -138,6 +147,8 @@ public slots:
     void slotHideComplete();
     void slotResetCalibration();
     void slotSetLiveValue(int val);
+    // The first key's tracker dropped a capture that could not be a table.
+    void slotCalibrationFailed();
 
 private:
     // The widgets the walks visit: every descendant of the settings window
@@ -151,6 +162,12 @@ private:
     // Selects the item whose text is exactly text, or none.
     static void selectExactText(QComboBox *menu, const QString &text);
     void hideCalibrationLabels();
+    void buildCalibrationView(const EngineServices &services);
+    void beginCalibrationDisplay();
+    void endCalibrationDisplay();
+    // Clears the view and draws every value but the smallest as a block.
+    void drawCalibrationValues();
+    void showTableInUse();
 
     Ui_settingsForm ui;
     QWidget *settingsWindow = nullptr;
@@ -169,7 +186,13 @@ private:
     QString mode;
 
     // Pedal calibration.
-    QWidget *calibrationView = nullptr;
+    TableInerface *calibrationView = nullptr;
     bool calibrating = false;
+    // What the view draws: the distinct live values of the running
+    // calibration ascending, or the table the trackers hold.
     QList<int> calibrationValues;
+    // The bytes of the table the trackers hold, as read or last written.
+    QByteArray pedalTableInUse;
+    EngineTimer *calibrationStopTimer = nullptr;
+    EngineTimer *completeHideTimer = nullptr;
 };

@@ -1,9 +1,58 @@
 // The pedal page: the pedal table file and the calibration flow with its
-// view. Until the calibration view is built the pedal trackers keep the
-// linear table they start with, and the page shows the live pedal value
-// only.
+// view.
+//
+// START asks the user to rock the pedal for five seconds while every pedal
+// tracker captures the distinct readings; the first key's tracker reports
+// each reading here, where the distinct ones are drawn as a curve. Then the
+// trackers keep the sorted capture as their table and the first key's asks
+// for the file to be written, or, when the capture cannot be a table, keep
+// the table they had and the page says FAILED. In standalone mode the
+// device must first be tethered: START and the end of the five seconds only
+// ask the device manager, whose reports run the display.
 
 #include "settings/Settings.h"
+
+#include "core/SystemNames.h"
+#include "core/TimerService.h"
+#include "settings/PedalTableFile.h"
+#include "settings/TableInerface.h"
+
+#include <QDebug>
+
+#include <algorithm>
+
+namespace {
+
+const QString completeText = QStringLiteral("COMPLETE");
+const QString failedText = QStringLiteral("FAILED");
+
+// Width of the square the curve is drawn in, in pixels.
+constexpr double curveSpan = 109.0;
+
+QList<int> valuesOf(const QByteArray &table)
+{
+    QList<int> values;
+    values.reserve(table.size());
+    for (char byte : table)
+        values.append(quint8(byte));
+    return values;
+}
+
+} // namespace
+
+void Settings::buildCalibrationView(const EngineServices &services)
+{
+    calibrationView = new TableInerface(ui.pedalLiveWidget);
+    // One timer each, restarted when armed: a second START moves the end of
+    // the calibration instead of adding another one.
+    calibrationStopTimer = services.time->createTimer(this);
+    calibrationStopTimer->setSingleShot(true);
+    connect(calibrationStopTimer, &EngineTimer::timeout, this, &Settings::slotStopCalibration);
+    completeHideTimer = services.time->createTimer(this);
+    completeHideTimer->setSingleShot(true);
+    connect(completeHideTimer, &EngineTimer::timeout, this, &Settings::slotHideComplete);
+    hideCalibrationLabels();
+}
 
 void Settings::hideCalibrationLabels()
 {
@@ -12,25 +61,93 @@ void Settings::hideCalibrationLabels()
     ui.calibrationcomplete->hide();
 }
 
+// ---- the table file
+
 void Settings::slotLoadTableOnStartup()
-{}
+{
+    const std::optional<QByteArray> table = PedalTableFile::read();
+    if (table) {
+        pedalTableInUse = *table;
+        emit signalInitPedalTable(*table);
+    }
+    showTableInUse();
+}
 
 void Settings::slotWritePedalTableToDisk(QByteArray tableByteArray)
 {
-    Q_UNUSED(tableByteArray);
+    qDebug() << "write pedal table to disk" << tableByteArray.size();
+    // The trackers hold this table from now on, whether or not the file
+    // takes it.
+    pedalTableInUse = tableByteArray.isEmpty() ? PedalTableFile::linearTable() : tableByteArray;
+    PedalTableFile::write(pedalTableInUse);
 }
 
+// ---- the calibration
+
 void Settings::slotStartCalibration()
-{}
+{
+    if (mode == trevasko::kStandaloneMode) {
+        emit signalTetherOnOffInStandalone(true);
+        return;
+    }
+    beginCalibrationDisplay();
+}
 
 void Settings::slotStopCalibration()
-{}
+{
+    if (mode == trevasko::kStandaloneMode) {
+        emit signalTetherOnOffInStandalone(false);
+        return;
+    }
+    endCalibrationDisplay();
+}
 
 void Settings::slotStartCalibrationStandAlone()
-{}
+{
+    beginCalibrationDisplay();
+}
 
 void Settings::slotStopCalibrationStandAlone()
-{}
+{
+    endCalibrationDisplay();
+}
+
+void Settings::beginCalibrationDisplay()
+{
+    calibrating = true;
+    calibrationValues.clear();
+    calibrationStopTimer->start(calibrationMs);
+    completeHideTimer->stop();
+    ui.rockyourpedal->show();
+    ui.pedal_arrow->show();
+    ui.calibrationcomplete->hide();
+    emit signalStartCalibration();
+}
+
+void Settings::endCalibrationDisplay()
+{
+    // The device manager may report the release again later; a calibration
+    // that is not running has nothing to end.
+    if (!calibrating)
+        return;
+    calibrating = false;
+    calibrationStopTimer->stop();
+    ui.rockyourpedal->hide();
+    ui.pedal_arrow->hide();
+    ui.calibrationcomplete->setText(completeText);
+    ui.calibrationcomplete->show();
+    // The first key's tracker answers at once: with the write of the new
+    // table, or with slotCalibrationFailed.
+    emit signalStopCalibration();
+    completeHideTimer->start(completeShownMs);
+}
+
+void Settings::slotCalibrationFailed()
+{
+    ui.calibrationcomplete->setText(failedText);
+    ui.calibrationcomplete->show();
+    showTableInUse();
+}
 
 void Settings::slotHideComplete()
 {
@@ -38,11 +155,46 @@ void Settings::slotHideComplete()
 }
 
 void Settings::slotResetCalibration()
-{}
+{
+    calibrationValues.clear();
+    calibrationView->slotClearTable();
+    for (int value = 0; value < 127; ++value)
+        calibrationValues.append(value);
+    calibrationView->slotDrawLinear();
+    emit signalResetCalibration();
+}
 
 void Settings::slotSetLiveValue(int val)
 {
     // The slider's range shows values above 127 as 127. Its change signal
     // reaches slotValueChanged, which leaves this slider alone.
     ui.livepedalvalue->setValue(val);
+    if (!calibrating)
+        return;
+    const auto at = std::lower_bound(calibrationValues.begin(), calibrationValues.end(), val);
+    if (at != calibrationValues.end() && *at == val)
+        return;
+    calibrationValues.insert(at, val);
+    drawCalibrationValues();
+}
+
+// ---- the view
+
+void Settings::showTableInUse()
+{
+    calibrationValues = valuesOf(pedalTableInUse);
+    drawCalibrationValues();
+}
+
+void Settings::drawCalibrationValues()
+{
+    calibrationView->slotClearTable();
+    const qsizetype n = calibrationValues.size();
+    if (n < 2)
+        return;
+    const double width = curveSpan / double(n);
+    for (qsizetype i = 1; i < n; ++i) {
+        calibrationView->slotDrawTable(float(double(i) / double(n)),
+                                       float(calibrationValues[i] / 127.0), float(width));
+    }
 }

@@ -3,6 +3,7 @@
 #include "device/MidiDeviceManager.h"
 #include "hosted/DataCooker.h"
 #include "hosted/NavDataCooker.h"
+#include "hosted/Pedal.h"
 #include "settings/Settings.h"
 
 void SettingsWiring::connectKeyCooker(Settings &settings, DataCooker *cooker)
@@ -23,6 +24,29 @@ void SettingsWiring::connectKeyCooker(Settings &settings, DataCooker *cooker)
         QObject::connect(&settings.inputLine(i), &MidiInput::signalSendInputToModlines, cooker,
                          &DataCooker::slotReceiveMidiInput);
     }
+    connectPedalTracker(settings, cooker->pedalTracker(), cooker->keyIndex() == 0);
+}
+
+void SettingsWiring::connectPedalTracker(Settings &settings, Pedal *pedal, bool reportsToView)
+{
+    Settings *s = &settings;
+    // Every tracker captures, ends its capture, resets and takes the table
+    // from the file: all ten hold the same table.
+    QObject::connect(s, &Settings::signalStartCalibration, pedal, &Pedal::slotStartCalibrate);
+    QObject::connect(s, &Settings::signalStopCalibration, pedal, &Pedal::slotStopCalibrate);
+    QObject::connect(s, &Settings::signalResetCalibration, pedal, &Pedal::slotResetCalibrate);
+    QObject::connect(s, &Settings::signalInitPedalTable, pedal, &Pedal::slotInitPedalTable);
+    if (!reportsToView)
+        return;
+    // Queued: the cooker hands the tracker a reading in the middle of its
+    // sensor work, and the view draws after that work is done.
+    QObject::connect(pedal, &Pedal::signalLivePedalVal, s, &Settings::slotSetLiveValue,
+                     Qt::QueuedConnection);
+    // Both answer the stop at once, so the page shows the outcome together
+    // with the end of the calibration.
+    QObject::connect(pedal, &Pedal::signalWriteTableToDisk, s,
+                     &Settings::slotWritePedalTableToDisk);
+    QObject::connect(pedal, &Pedal::signalCalibrationFailed, s, &Settings::slotCalibrationFailed);
 }
 
 void SettingsWiring::connectNavCooker(Settings &settings, NavDataCooker *cooker)
@@ -67,4 +91,12 @@ void SettingsWiring::connectDeviceManager(Settings &settings, MidiDeviceManager 
     }
     QObject::connect(deviceManager, &MidiDeviceManager::hosted_signalMidiInputSourceMenus, s,
                      &Settings::slotPopulateInputMenus);
+    // A calibration in standalone mode: the settings ask for the tether and
+    // its release, the device manager reports each once it is in place.
+    QObject::connect(s, &Settings::signalTetherOnOffInStandalone, deviceManager,
+                     &MidiDeviceManager::slotTetherOnOffInStandalone);
+    QObject::connect(deviceManager, &MidiDeviceManager::signalStartStandaloneCalibration, s,
+                     &Settings::slotStartCalibrationStandAlone);
+    QObject::connect(deviceManager, &MidiDeviceManager::signalStopStandaloneCalibration, s,
+                     &Settings::slotStopCalibrationStandAlone);
 }

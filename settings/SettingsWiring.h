@@ -3,6 +3,7 @@
 class DataCooker;
 class MidiDeviceManager;
 class NavDataCooker;
+class Pedal;
 class Settings;
 
 // The connections between the settings object and the engine that the main
@@ -15,7 +16,9 @@ class SettingsWiring
 public:
     // Thresholds, dead zones, accelerations, gain, sensor response and key
     // safety to one key cooker, and the values of the eight MIDI input lines
-    // (queued onto the cooker's thread).
+    // (queued onto the cooker's thread); the calibration commands and the
+    // table from the file to its pedal tracker, and, for the first key's
+    // tracker only, its live values, table writes and failed captures back.
     static void connectKeyCooker(Settings &settings, DataCooker *cooker);
 
     // Gain and the four directions' thresholds to the nav cooker, and the
@@ -26,6 +29,10 @@ public:
 
     // Backlight and scene changing to the device's command queue; the
     // external packets to every input line directly, on the MIDI receive
-    // thread; the input sources to the lines' device menus.
+    // thread; the input sources to the lines' device menus; the standalone
+    // calibration's tether requests and the device manager's reports.
     static void connectDeviceManager(Settings &settings, MidiDeviceManager *deviceManager);
+
+private:
+    static void connectPedalTracker(Settings &settings, Pedal *pedal, bool reportsToView);
 };

@@ -63,13 +63,18 @@ struct InProcessMidiServices::Private
 
     void enqueue(Delivery delivery)
     {
+        bool wasEmpty = false;
         {
             std::lock_guard lock(queueMutex);
             if (stopping)
                 return;
+            wasEmpty = queue.empty();
             queue.push_back(std::move(delivery));
         }
-        queueWake.notify_all();
+        // The receiver waits only for an empty queue: a send into one it
+        // has not emptied yet needs no wake-up (and costs a system call).
+        if (wasEmpty)
+            queueWake.notify_all();
     }
 
     bool onReceiver() const { return std::this_thread::get_id() == receiverId; }
@@ -249,9 +254,12 @@ bool InProcessMidiServices::send(MIDIPortRef outputPort,
 
 bool InProcessMidiServices::received(MIDIEndpointRef virtualSource, const MIDIPacketList &packets)
 {
-    QMutexLocker lock(&d->mutex);
-    if (d->shutDown || !d->ownSources.contains(virtualSource))
-        return false;
+    {
+        QMutexLocker lock(&d->mutex);
+        if (d->shutDown || !d->ownSources.contains(virtualSource))
+            return false;
+    }
+    // Outside the lock, which the receive thread takes for every delivery.
     d->enqueue({Delivery::FromSource, virtualSource, MidiStreamParser::normalised(packets), 0});
     return true;
 }

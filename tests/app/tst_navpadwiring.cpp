@@ -14,6 +14,7 @@
 #include "editor/NavModline.h"
 #include "hosted/DataCooker.h"
 #include "presets/PresetInterface.h"
+#include "settings/FactorySettings.h"
 
 #include "../presets/LibraryFixture.h"
 #include "SimulatedDevice.h"
@@ -70,6 +71,9 @@ struct NavWindow
             setlist.insert(QString::number(slot),
                            slot < 2 ? QStringLiteral("P%1").arg(slot) : QStringLiteral("[EMPTY]"));
         LibraryFixture::writeFile(presets + QStringLiteral("hosted_setlist.json"), setlist);
+        // The settings the build ships: the engine's gain and thresholds.
+        LibraryFixture::writeFile(presets + QStringLiteral("settings.json"),
+                                  FactorySettings::document());
         ResourcePaths::setContentsDirOverride(contents.path());
 
         device.plug();

@@ -67,6 +67,7 @@ private slots:
     void counterReturnsAreMidiValuesAndRespectTheRow();
     void slewAndDelayOnTheManualClock();
     void liveNoteEndsWhereItStarted();
+    void everyNoteStartedIsEnded();
     void rowsFeedingEachOtherStop();
     void unknownTableDropsWithOneWarningPerName();
     void navRowDifferences_data();
@@ -366,6 +367,42 @@ void TestModlineChain::liveNoteEndsWhereItStarted()
     rig.feed(65);
     QCOMPARE(rig.log.take(), (QStringList{"B: 80 40 00", "B: 91 41 5A"}));
     QCOMPARE(rig.chain.lastLiveNote(), 65);
+}
+
+void TestModlineChain::everyNoteStartedIsEnded()
+{
+    ChainRig rig;
+    rig.fields.fields = {QStringLiteral("A"), 1, 60, 100, {}};
+    rig.set(chainValues(QStringLiteral("Linear"), QStringLiteral("Note Set")));
+    rig.feed(100);
+    // The note number is edited while the note sounds: the 0 that follows
+    // ends both notes, each where it started.
+    rig.fields.fields.number = 62;
+    rig.feed(90);
+    rig.feed(0);
+    QCOMPARE(rig.log.take(),
+             (QStringList{"A: 90 3C 64", "A: 90 3E 64", "A: 80 3E 00", "A: 80 3C 00"}));
+    QCOMPARE(rig.chain.soundingSetNotes(), 0);
+
+    // A row that leaves "Note Set" while its note sounds ends it, since no
+    // value of the row will; so does a disabled row, and the owner's call.
+    rig.feed(100);
+    rig.set(chainValues(QStringLiteral("Linear"), QStringLiteral("CC")));
+    QCOMPARE(rig.log.take(), (QStringList{"A: 90 3E 64", "A: 80 3E 00"}));
+    ModlineTransformValues live =
+        chainValues(QStringLiteral("Linear"), QStringLiteral("Note Live"));
+    rig.set(live);
+    rig.feed(64);
+    live.enabled = false;
+    rig.set(live);
+    QCOMPARE(rig.log.take(), (QStringList{"A: 90 40 64", "A: 80 40 00"}));
+    live.enabled = true;
+    rig.set(live);
+    rig.feed(65);
+    rig.chain.endSoundingNotes();
+    rig.chain.endSoundingNotes();
+    QCOMPARE(rig.log.take(), (QStringList{"A: 90 41 64", "A: 80 41 00"}));
+    QCOMPARE(rig.chain.lastLiveNote(), -1);
 }
 
 void TestModlineChain::rowsFeedingEachOtherStop()

@@ -338,9 +338,13 @@ void TestNavModline::modeSwitchRefillsMenusAndStoresNothing()
     QSignalSpy stores(rig.nav.modline(0), &ModlineRow::signalStoreValue);
     rig.applyMode(QStringLiteral("standalone"));
     QCOMPARE(itemsOf(f.source), MenuVocabularies::standaloneNavSources());
-    QCOMPARE(f.source->currentText(), QStringLiteral("None"));
+    // The refilled menus show what they showed where the mode offers it;
+    // standalone has no "Nav Y", so the source shows nothing rather than
+    // another source.
+    QCOMPARE(f.source->currentIndex(), -1);
     QCOMPARE(f.table->currentText(), QStringLiteral("Linear"));
-    QCOMPARE(f.destination->currentText(), QStringLiteral("None"));
+    QCOMPARE(f.destination->currentText(), QStringLiteral("CC"));
+    QCOMPARE(f.deviceViews->currentIndex(), f.destination->currentIndex());
     QCOMPARE(itemsOf(f.notedevice), (QStringList{"TRCOM PORT 1", "Trevasko Expander"}));
     QCOMPARE(stores.count(), 0);
     // The chain keeps what it cached last until the next edit or recall.

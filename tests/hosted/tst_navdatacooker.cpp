@@ -215,6 +215,21 @@ private slots:
         QVERIFY(!nav.cooker.isIncrementClockRunning());
     }
 
+    // The settings' Y acceleration means what the keys' does: 0 is one
+    // step per 51 ms, 127 one per millisecond.
+    void yIncSpeedSetsTheClockAsForTheKeys()
+    {
+        for (const auto &[speed, steps] :
+             {std::pair{0, 2}, std::pair{64, 3}, std::pair{127, 102}}) {
+            Nav nav;
+            nav.cooker.slotSetYIncSpeed(speed);
+            nav.cooker.slotSetSource("Nav Y Inc-Dec", 0);
+            nav.north(40);
+            nav.time.advance(102);
+            QCOMPARE(nav.cooker.incrementValue(), qMin(steps, 127));
+        }
+    }
+
     void pedalReachesNavModlinesInBothModes()
     {
         for (const QString mode : {"modline", "program"}) {

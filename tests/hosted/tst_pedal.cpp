@@ -153,28 +153,64 @@ private slots:
         QCOMPARE(written.first().first().toByteArray(), bytes({20, 50, 90, 255}));
     }
 
-    void stopWithTooFewValues()
+    void aFailedCaptureKeepsTheTableFromBeforeIt_data()
     {
+        QTest::addColumn<QList<int>>("readings");
+        QTest::newRow("nothing captured") << QList<int>{};
+        QTest::newRow("two values") << QList<int>{40, 80, 40};
+        QTest::newRow("span of 8") << QList<int>{60, 64, 68, 61};
+    }
+    void aFailedCaptureKeepsTheTableFromBeforeIt()
+    {
+        QFETCH(QList<int>, readings);
+        LogCapture log;
         Pedal first(0);
         Pedal fifth(4);
         QSignalSpy firstWrites(&first, &Pedal::signalWriteTableToDisk);
-        QSignalSpy firstResets(&first, &Pedal::signalResetOnZeroInput);
+        QSignalSpy firstFailures(&first, &Pedal::signalCalibrationFailed);
         QSignalSpy fifthWrites(&fifth, &Pedal::signalWriteTableToDisk);
-        QSignalSpy fifthResets(&fifth, &Pedal::signalResetOnZeroInput);
+        QSignalSpy fifthFailures(&fifth, &Pedal::signalCalibrationFailed);
         for (Pedal *pedal : {&first, &fifth}) {
+            pedal->slotInitPedalTable(bytes({110, 10, 60}));
             pedal->slotStartCalibrate();
-            pedal->slotWindowInput(40);
-            pedal->slotWindowInput(80);
+            for (int reading : readings)
+                pedal->slotWindowInput(reading);
+            // A second start begins again but still replaces the same table.
+            pedal->slotStartCalibrate();
+            for (int reading : readings)
+                pedal->slotWindowInput(reading);
             pedal->slotStopCalibrate();
             QVERIFY(!pedal->isCalibrating());
+            QCOMPARE(pedal->pedalTable(), (QList<quint8>{10, 60, 110}));
+            QCOMPARE(pedal->tableMin(), 10);
+            QCOMPARE(pedal->tableMax(), 110);
+            QCOMPARE(pedal->tableLength(), 3);
+            QCOMPARE(pedal->slotTableInput(60), 64);
         }
-        QCOMPARE(first.pedalTable(), linearTable());
-        QCOMPARE(firstWrites.count(), 1);
-        QCOMPARE(firstWrites.first().first().toByteArray().size(), 128);
-        QCOMPARE(firstResets.count(), 1);
-        QCOMPARE(fifth.pedalTable(), (QList<quint8>{40, 80}));
+        QCOMPARE(firstWrites.count(), 0);
+        QCOMPARE(firstFailures.count(), 1);
         QCOMPARE(fifthWrites.count(), 0);
-        QCOMPARE(fifthResets.count(), 0);
+        QCOMPARE(fifthFailures.count(), 0);
+        QCOMPARE(log.countStartingWith("WARNING: pedal calibration failed"), 1);
+
+        // A stop with no capture running changes nothing and says nothing.
+        first.slotStopCalibrate();
+        QCOMPARE(first.pedalTable(), (QList<quint8>{10, 60, 110}));
+        QCOMPARE(firstWrites.count() + firstFailures.count(), 1);
+    }
+
+    void theSmallestCaptureThatSpansTheScale()
+    {
+        Pedal pedal(0);
+        QSignalSpy written(&pedal, &Pedal::signalWriteTableToDisk);
+        pedal.slotStartCalibrate();
+        for (int reading : {69, 60, 64})
+            pedal.slotWindowInput(reading);
+        pedal.slotStopCalibrate();
+        QCOMPARE(pedal.pedalTable(), (QList<quint8>{60, 64, 69}));
+        QCOMPARE(pedal.tableMin(), 60);
+        QCOMPARE(pedal.tableMax(), 69);
+        QCOMPARE(written.first().first().toByteArray(), bytes({60, 64, 69}));
     }
 
     void resetKeepsARunningCapture()

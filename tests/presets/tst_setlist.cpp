@@ -339,6 +339,27 @@ private slots:
         QCOMPARE(readFile(hostedPath()), fileFor({QStringLiteral("Lead")}));
     }
 
+    // An empty library (its file was missing) names nothing: the setlist
+    // file keeps its names until presets exist to follow.
+    void setlistOfAnEmptyLibraryKeepsItsNames()
+    {
+        const QByteArray names = fileFor({QStringLiteral("Lead"), QStringLiteral("Pad")});
+        writeFile(hostedPath(), names);
+        Setlist setlist;
+        QComboBox presetMenu;
+        QTest::ignoreMessage(QtDebugMsg,
+                             QRegularExpression(QStringLiteral("^WARNING: .*empty library")));
+        applyMode(setlist, presetMenu, QStringLiteral("hosted"));
+        QCOMPARE(menuOf(setlist, 1)->currentIndex(), 0);
+        QCOMPARE(readFile(hostedPath()), names);
+
+        fillPresetMenu(presetMenu, {QStringLiteral("Pad")});
+        setlist.slotPopulateSetlistMenus(&presetMenu);
+        setlist.slotRefreshSetlistMenus(&presetMenu);
+        QCOMPARE(readFile(hostedPath()),
+                 fileFor({QStringLiteral("[EMPTY]"), QStringLiteral("Pad")}));
+    }
+
     void failedWriteIsReported()
     {
         Setlist setlist;

@@ -1,7 +1,8 @@
 // The settings reach the real receivers, wired as the main window wires
 // them: the key cookers keep only their own key's values, the nav cooker
 // each direction's, and the device manager sends scene changing (standalone
-// only) and the backlight to the device in this order.
+// only) and the backlight to the device in this order; a standalone pedal
+// calibration tethers the device and ends when it is released.
 
 #include "SettingsFixture.h"
 #include "ThreadTestMain.h"
@@ -11,6 +12,7 @@
 #include "device/sysex/SysExCommands.h"
 #include "hosted/DataCooker.h"
 #include "hosted/NavDataCooker.h"
+#include "hosted/Pedal.h"
 #include "settings/SettingsWiring.h"
 
 #include <array>
@@ -140,6 +142,40 @@ private slots:
         // The start-up recall ran before the wiring and reached nobody.
         r.advance(1000);
         QCOMPARE(r.commands(), expected);
+    }
+
+    // The device sends no sensor values while tethered for a standalone
+    // calibration, so the calibration collects nothing and fails: every
+    // tracker keeps the table it had.
+    void aStandaloneCalibrationTethersAndReleasesTheDevice()
+    {
+        Receivers r("standalone");
+        const QByteArray table("\x0a\x3c\x6e", 3); // 10, 60, 110
+        emit r.f.settings->signalInitPedalTable(table);
+        r.advance(1000);
+        r.device.clearRecords();
+        Ui_settingsForm &ui = r.f.form();
+        ui.startcalibration_button->click();
+        QVERIFY(!ui.rockyourpedal->isHidden()); // the manager reports the tether at once
+        r.advance(Settings::calibrationMs);
+        QVERIFY(r.f.settings->isCalibrating());
+        QCOMPARE(r.commands(),
+                 (QList<QByteArray>{bytesOf(_fw_tether_on), bytesOf(_fw_nav_tether_on),
+                                    bytesOf(_fw_standalone_off)}));
+        // Five seconds after the tether was in place the release is asked
+        // for; the calibration ends once it has gone out.
+        r.advance(1000);
+        QVERIFY(!r.f.settings->isCalibrating());
+        QVERIFY(ui.rockyourpedal->isHidden());
+        QVERIFY(!ui.calibrationcomplete->isHidden());
+        QCOMPARE(ui.calibrationcomplete->text(), QStringLiteral("FAILED"));
+        QCOMPARE(r.commands().mid(3),
+                 (QList<QByteArray>{bytesOf(_fw_tether_off), bytesOf(_fw_nav_tether_off),
+                                    bytesOf(_fw_standalone_on)}));
+        for (const auto &key : r.keys) {
+            QVERIFY(!key->pedalTracker()->isCalibrating());
+            QCOMPARE(key->pedalTracker()->pedalTable(), (QList<quint8>{10, 60, 110}));
+        }
     }
 };
 

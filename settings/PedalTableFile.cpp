@@ -1,0 +1,53 @@
+#include "settings/PedalTableFile.h"
+
+#include "core/JsonFile.h"
+#include "core/ResourcePaths.h"
+
+#include <QDebug>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+namespace {
+
+const char notFoundOnRead[] =
+    "!!!!!!!!!!!!!!!!!!!! Pedal Table File Not Found -- ON READ. !!!!!!!!!!!!!!!!!!!!";
+const char notFoundOnWrite[] =
+    "!!!!!!!!!!!!!!!!!!!! Pedal Table File Not Found -- ON WRITE. !!!!!!!!!!!!!!!!!!!!";
+
+} // namespace
+
+QString PedalTableFile::path()
+{
+    return ResourcePaths::contentsDir() + QStringLiteral("resources/pedalTable.txt");
+}
+
+std::optional<QByteArray> PedalTableFile::read()
+{
+    QFile file(path());
+    if (!file.open(QIODevice::ReadOnly)) {
+        qDebug() << notFoundOnRead;
+        return std::nullopt;
+    }
+    return file.readAll();
+}
+
+bool PedalTableFile::write(const QByteArray &bytes)
+{
+    const QString filePath = path();
+    if (!QDir().mkpath(QFileInfo(filePath).absolutePath()) ||
+        JsonFile::writeAtomically(filePath, bytes.isEmpty() ? linearTable() : bytes) !=
+            JsonFile::WriteResult::Written) {
+        qDebug() << notFoundOnWrite;
+        return false;
+    }
+    return true;
+}
+
+QByteArray PedalTableFile::linearTable()
+{
+    QByteArray bytes(128, Qt::Uninitialized);
+    for (int i = 0; i < 128; ++i)
+        bytes[i] = char(i);
+    return bytes;
+}

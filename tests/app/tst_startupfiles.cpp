@@ -1,0 +1,212 @@
+// Start-up with the files the program keeps: all present, and each one
+// missing or unreadable in turn. The window comes up every time, reads
+// what it can, and when it closes nothing the user had is lost: every file
+// holds what it held, or its unreadable content is kept aside.
+
+#include "app/AppLook.h"
+#include "app/MainWindow.h"
+#include "core/EngineServices.h"
+#include "core/JsonReader.h"
+#include "core/ResourcePaths.h"
+#include "core/TimerService.h"
+#include "device/midi/InProcessMidiServices.h"
+#include "device/sysex/SysExCodec.h"
+#include "presets/PresetInterface.h"
+#include "settings/FactorySettings.h"
+
+#include "../presets/LibraryFixture.h"
+#include "SimulatedDevice.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QTest>
+
+namespace {
+
+// The files, relative to the bundle's Contents folder.
+const char *const kHostedLibrary = "Resources/presets/hosted_trevaskoadvanced.json";
+const char *const kStandaloneLibrary = "Resources/presets/trevaskoadvanced.json";
+const char *const kHostedSetlist = "Resources/presets/hosted_setlist.json";
+const char *const kStandaloneSetlist = "Resources/presets/setlist.json";
+const char *const kSettings = "Resources/presets/settings.json";
+const char *const kFirmware = "Resources/Trevasko.syx";
+const char *const kPedalTable = "resources/pedalTable.txt";
+
+const QByteArray kGarbage = "{\"Preset_000\": {\"preset_name\": [broken";
+
+QByteArray firmwareFile()
+{
+    QByteArray block(50, '\0');
+    block[3] = char(67);
+    block.replace(8, 4, "....");
+    block.replace(12, 5, "2.1.7");
+    sysex::midi_sx_header(1, 0, 0);
+    sysex::midi_sx_packet(5, reinterpret_cast<const unsigned char *>(block.constData()),
+                          int(block.size()));
+    sysex::midi_sx_close();
+    QByteArray file(reinterpret_cast<const char *>(sysex::midi_sx_buffer()),
+                    sysex::midi_sx_length());
+    QByteArray bulk(3000, '\0');
+    bulk[0] = char(0xF0);
+    bulk[bulk.size() - 1] = char(0xF7);
+    return file + bulk;
+}
+
+QByteArray jsonOf(const QVariant &content)
+{
+    return JsonWriter().serialize(content);
+}
+
+QVariantMap setlistNaming(const QString &first)
+{
+    QVariantMap setlist;
+    for (int slot = 0; slot < trevasko::kSetlistSlotCount; ++slot)
+        setlist.insert(QString::number(slot), slot == 0 ? first : QStringLiteral("[EMPTY]"));
+    return setlist;
+}
+
+// Every file as the build and the user leave it.
+QMap<QString, QByteArray> presentFiles()
+{
+    QByteArray pedal;
+    for (int v = 0; v < 128; v += 4)
+        pedal.append(char(v == 12 ? 11 : v));
+    return {
+        {kHostedLibrary,
+         jsonOf(libraryOf({factoryPreset(QStringLiteral("hosted"), QStringLiteral("Mine")),
+                           factoryPreset(QStringLiteral("hosted"), QStringLiteral("Yours"))}))},
+        {kStandaloneLibrary,
+         jsonOf(libraryOf({factoryPreset(QStringLiteral("standalone"), QStringLiteral("Solo"))}))},
+        {kHostedSetlist, jsonOf(setlistNaming(QStringLiteral("Yours")))},
+        {kStandaloneSetlist, jsonOf(setlistNaming(QStringLiteral("Solo")))},
+        {kSettings, jsonOf(FactorySettings::document())},
+        {kFirmware, firmwareFile()},
+        {kPedalTable, pedal},
+    };
+}
+
+QByteArray contentOf(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// Where the content of a file the program could not read survives: in
+// place, or in the copy kept aside.
+bool survives(const QString &path, const QByteArray &content)
+{
+    if (contentOf(path) == content)
+        return true;
+    const QDir dir = QFileInfo(path).dir();
+    const QStringList copies =
+        dir.entryList({QFileInfo(path).fileName() + QStringLiteral(".unreadable*")}, QDir::Files);
+    return std::any_of(copies.begin(), copies.end(), [&](const QString &copy) {
+        return contentOf(dir.filePath(copy)) == content;
+    });
+}
+
+} // namespace
+
+class TestStartUpFiles : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { AppLook::apply(); }
+    void cleanup() { ResourcePaths::setContentsDirOverride(QString()); }
+
+    void windowComesUpAndNothingIsLost_data();
+    void windowComesUpAndNothingIsLost();
+};
+
+void TestStartUpFiles::windowComesUpAndNothingIsLost_data()
+{
+    QTest::addColumn<QStringList>("files");
+    QTest::addColumn<QString>("state"); // "present", "missing" or "unreadable"
+
+    // Files that do not touch each other share a row: a window costs
+    // seconds. The two modes' files are read apart, so each row holds one
+    // of each mode's.
+    const QList<std::pair<const char *, QStringList>> groups{
+        {"libraries", {kHostedLibrary, kStandaloneLibrary}},
+        {"setlists", {kHostedSetlist, kStandaloneSetlist}},
+        {"settings, firmware and pedal table", {kSettings, kFirmware, kPedalTable}},
+    };
+    QTest::newRow("all present") << QStringList() << "present";
+    for (const auto &[name, files] : groups) {
+        QTest::addRow("%s missing", name) << files << "missing";
+        QTest::addRow("%s unreadable", name) << files << "unreadable";
+    }
+}
+
+void TestStartUpFiles::windowComesUpAndNothingIsLost()
+{
+    QFETCH(QStringList, files);
+    QFETCH(QString, state);
+
+    QTemporaryDir dir;
+    const QDir root(dir.path());
+    root.mkpath(QStringLiteral("Contents/Resources/presets"));
+    root.mkpath(QStringLiteral("Contents/resources"));
+    const auto pathOf = [&](const QString &name) {
+        return root.filePath(QStringLiteral("Contents/") + name);
+    };
+    const QMap<QString, QByteArray> present = presentFiles();
+    QMap<QString, QByteArray> before = present;
+    for (const QString &file : files) {
+        if (state == QLatin1String("missing")) {
+            before.remove(file);
+        } else if (file == QLatin1String(kPedalTable)) {
+            // The pedal table is raw bytes, any of which read: a folder in
+            // its place is what cannot be read.
+            before.remove(file);
+            root.mkpath(pathOf(file));
+        } else {
+            before[file] = file == QLatin1String(kFirmware) ? QByteArray("no firmware") : kGarbage;
+        }
+    }
+    for (auto it = before.cbegin(); it != before.cend(); ++it) {
+        QFile out(pathOf(it.key()));
+        QVERIFY(out.open(QIODevice::WriteOnly));
+        out.write(it.value());
+    }
+    ResourcePaths::setContentsDirOverride(root.filePath(QStringLiteral("Contents")));
+
+    {
+        ManualTimerService clock;
+        InProcessMidiServices midi;
+        SimulatedDevice device(midi);
+        device.plug();
+        {
+            MainWindow window(midi, EngineServices::singleThreaded(clock));
+            window.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&window));
+            QCOMPARE(window.mode(), QStringLiteral("hosted"));
+            auto *presetMenu = window.findChild<QComboBox *>(QStringLiteral("presetmenu"));
+            const bool libraryRead = before.value(kHostedLibrary) == present[kHostedLibrary];
+            QCOMPARE(presetMenu->count(), libraryRead ? 2 : 0);
+            // Standalone and back, reading the other mode's files too.
+            auto *mode = window.findChild<QCheckBox *>(QStringLiteral("mode"));
+            mode->setChecked(false);
+            window.slotSetMode();
+            QCOMPARE(presetMenu->count(),
+                     before.value(kStandaloneLibrary) == present[kStandaloneLibrary] ? 1 : 0);
+            clock.advance(100);
+            QCoreApplication::processEvents();
+            mode->setChecked(true);
+            window.slotSetMode();
+            clock.advance(1000);
+            midi.waitForDeliveries();
+            QCoreApplication::processEvents();
+        }
+        device.unplug();
+    }
+
+    for (auto it = before.cbegin(); it != before.cend(); ++it)
+        QVERIFY2(survives(pathOf(it.key()), it.value()), qPrintable(it.key()));
+}
+
+QTEST_MAIN(TestStartUpFiles)
+#include "tst_startupfiles.moc"

@@ -1,0 +1,458 @@
+// The window's wiring as a whole: the mode switch reached from code, with
+// the menus and device menus of both modes and every row keeping its
+// choices, and the connections the window makes between the subsystems,
+// family by family.
+//
+// One window serves both checks; the count, which doubles the wiring, runs
+// last.
+
+#include "app/AppLook.h"
+#include "app/MainWindow.h"
+#include "core/EngineServices.h"
+#include "core/MenuVocabularies.h"
+#include "core/ResourcePaths.h"
+#include "core/TimerService.h"
+#include "device/MidiDeviceManager.h"
+#include "device/midi/InProcessMidiServices.h"
+#include "editor/Key.h"
+#include "editor/Modline.h"
+#include "editor/NavKey.h"
+#include "editor/NavModline.h"
+#include "presets/PresetInterface.h"
+#include "settings/FactorySettings.h"
+#include "settings/Settings.h"
+
+#include "../presets/LibraryFixture.h"
+#include "SimulatedDevice.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QMetaMethod>
+#include <QSignalSpy>
+#include <QTest>
+#include <QToolButton>
+
+#include <algorithm>
+
+namespace {
+
+// QObject::receivers() is protected; a pointer to it taken in a derived
+// class may be used on any object.
+struct Receivers : QObject
+{
+    static int count(const QObject *sender, const QMetaMethod &signal)
+    {
+        const QByteArray name = QByteArray::number(QSIGNAL_CODE) + signal.methodSignature();
+        return (sender->*(&Receivers::receivers))(name.constData());
+    }
+};
+
+QStringList itemsOf(const QComboBox *menu)
+{
+    QStringList items;
+    for (int i = 0; i < menu->count(); ++i)
+        items << menu->itemText(i);
+    return items;
+}
+
+QString row(int key, int modline, const char *field)
+{
+    return QStringLiteral("key%1_modline%2_%3").arg(key).arg(modline).arg(QLatin1String(field));
+}
+
+struct WiringRig
+{
+    WiringRig()
+    {
+        const QString presets = contents.path() + QStringLiteral("/Resources/presets/");
+        QDir().mkpath(presets);
+        // Key 1: row 1 on choices both modes offer, row 2 on hosted ones.
+        QVariantMap hosted = factoryPreset(QStringLiteral("hosted"), QStringLiteral("H0"));
+        hosted.insert(row(1, 1, "source"), "Pressure Live");
+        hosted.insert(row(1, 1, "table"), "Sine");
+        hosted.insert(row(1, 1, "destination"), "CC");
+        hosted.insert(row(1, 1, "device"), "Trevasko Expander");
+        hosted.insert(row(1, 2, "enable"), true);
+        hosted.insert(row(1, 2, "source"), "Top");
+        hosted.insert(row(1, 2, "table"), "Counter Inc");
+        hosted.insert(row(1, 2, "destination"), "Y Inc Set");
+        hosted.insert(row(1, 2, "device"), QString(trevasko::kShareName));
+        LibraryFixture::writeFile(presets + QStringLiteral("hosted_trevaskoadvanced.json"),
+                                  libraryOf({hosted}));
+        LibraryFixture::writeFile(
+            presets + QStringLiteral("trevaskoadvanced.json"),
+            libraryOf({factoryPreset(QStringLiteral("standalone"), QStringLiteral("S0")),
+                       factoryPreset(QStringLiteral("standalone"), QStringLiteral("S1"))}));
+        LibraryFixture::writeFile(presets + QStringLiteral("settings.json"),
+                                  FactorySettings::document());
+        ResourcePaths::setContentsDirOverride(contents.path());
+
+        midi.addExternalDestination(QStringLiteral("Synth In"), {});
+        device.plug();
+        window = std::make_unique<MainWindow>(midi, EngineServices::singleThreaded(clock));
+        window->show();
+        settle();
+        QList<Key *> found = window->findChildren<Key *>();
+        std::sort(found.begin(), found.end(),
+                  [](const Key *a, const Key *b) { return a->keyIndex() < b->keyIndex(); });
+        keys = found;
+        nav = window->findChild<NavKey *>();
+        modeSwitch = window->findChild<QCheckBox *>(QStringLiteral("mode"));
+    }
+    ~WiringRig()
+    {
+        window.reset();
+        device.unplug();
+        ResourcePaths::setContentsDirOverride(QString());
+    }
+
+    void settle(int rounds = 3)
+    {
+        for (int i = 0; i < rounds; ++i) {
+            clock.advance(100);
+            midi.waitForDeliveries();
+            QCoreApplication::processEvents();
+            QTest::qWait(2);
+        }
+    }
+    // The mode switch as a click would run it; the switch itself stays
+    // disabled in the window.
+    void switchTo(bool hosted)
+    {
+        modeSwitch->setChecked(hosted);
+        window->slotSetMode();
+        settle();
+    }
+    bool shareExists() const
+    {
+        for (int i = 0; i < midi.numberOfSources(); ++i) {
+            if (midi.displayName(midi.source(i)) == trevasko::kShareName)
+                return true;
+        }
+        return false;
+    }
+    QList<QObject *> engineObjects() const
+    {
+        // Everything the window holds: its children, and the engine members
+        // that have no parent object.
+        QList<QObject *> objects = window->findChildren<QObject *>();
+        objects << window.get();
+        for (Key *key : keys) {
+            objects << &key->alphaNumManager() << &key->ledManager();
+            for (int m = 0; m < Key::kModlines; ++m)
+                objects << &key->modline(m)->chain();
+        }
+        objects << &nav->alphaNumManager();
+        for (int m = 0; m < NavKey::kModlines; ++m)
+            objects << &nav->modline(m)->chain();
+        Settings *settings = window->findChild<Settings *>();
+        for (int i = 0; i < Settings::inputLineCount; ++i)
+            objects << &settings->inputLine(i);
+        objects << window->findChild<MidiDeviceManager *>()->formatter();
+        std::sort(objects.begin(), objects.end());
+        objects.erase(std::unique(objects.begin(), objects.end()), objects.end());
+        return objects;
+    }
+    // Receivers of every signal of every object, by sender and signal.
+    QHash<QPair<const QObject *, int>, int> receivers() const
+    {
+        QHash<QPair<const QObject *, int>, int> counts;
+        for (const QObject *object : engineObjects()) {
+            const QMetaObject *meta = object->metaObject();
+            for (int i = 0; i < meta->methodCount(); ++i) {
+                const QMetaMethod method = meta->method(i);
+                // A signal with a default argument has a clone that
+                // counts the same connections.
+                if (method.methodType() == QMetaMethod::Signal &&
+                    !(method.attributes() & QMetaMethod::Cloned))
+                    counts.insert({object, i}, Receivers::count(object, method));
+            }
+        }
+        return counts;
+    }
+
+    QTemporaryDir contents;
+    ManualTimerService clock;
+    InProcessMidiServices midi;
+    SimulatedDevice device{midi};
+    std::unique_ptr<MainWindow> window;
+    QList<Key *> keys;
+    NavKey *nav = nullptr;
+    QCheckBox *modeSwitch = nullptr;
+};
+
+} // namespace
+
+class TestWiring : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        AppLook::apply();
+        rig = std::make_unique<WiringRig>();
+    }
+    void cleanupTestCase() { rig.reset(); }
+
+    void modeSwitchKeepsEveryRowsChoices();
+    void connectionsBetweenTheSubsystems();
+
+private:
+    std::unique_ptr<WiringRig> rig;
+};
+
+void TestWiring::modeSwitchKeepsEveryRowsChoices()
+{
+    WiringRig &r = *rig;
+    QCOMPARE(r.window->mode(), QStringLiteral("hosted"));
+    QVERIFY(r.modeSwitch->isChecked());
+    QVERIFY(!r.modeSwitch->isEnabled());
+    auto *send = r.window->findChild<QToolButton *>(QStringLiteral("update"));
+    auto *pasteKey = r.window->findChild<QAction *>(QStringLiteral("pasteKey"));
+    auto *presetMenu = r.window->findChild<QComboBox *>(QStringLiteral("presetmenu"));
+    const Ui_modlineForm &row1 = r.keys[0]->modline(0)->form();
+    const Ui_modlineForm &row2 = r.keys[0]->modline(1)->form();
+    const Ui_navModlineForm &navRow = r.nav->modline(0)->form();
+    QVERIFY(!send->isEnabled());
+    QVERIFY(itemsOf(row1.notedevice).contains(QStringLiteral("Synth In")));
+    QCOMPARE(row2.source->currentText(), QStringLiteral("Top"));
+    QCOMPARE(row2.notedevice->currentText(), QString(trevasko::kShareName));
+
+    std::vector<std::unique_ptr<QSignalSpy>> stores;
+    for (Key *key : std::as_const(r.keys)) {
+        for (int m = 0; m < Key::kModlines; ++m)
+            stores.push_back(
+                std::make_unique<QSignalSpy>(key->modline(m), &ModlineRow::signalStoreValue));
+    }
+    const auto storedNothing = [&stores] {
+        return std::all_of(stores.begin(), stores.end(),
+                           [](const auto &s) { return s->isEmpty(); });
+    };
+
+    // The switch itself recalls nothing: the rows keep the choices the new
+    // mode offers and show nothing for the others, never another choice.
+    r.modeSwitch->setChecked(false);
+    r.window->slotSetMode();
+    QCOMPARE(r.window->mode(), QStringLiteral("standalone"));
+    QCOMPARE(r.keys[9]->mode(), QStringLiteral("standalone"));
+    QCOMPARE(r.nav->mode(), QStringLiteral("standalone"));
+    QVERIFY(send->isEnabled());
+    QVERIFY(!pasteKey->isEnabled());
+    QCOMPARE(itemsOf(presetMenu), (QStringList{"S0", "S1"}));
+    QCOMPARE(itemsOf(row1.source), MenuVocabularies::standaloneKeySources());
+    QCOMPARE(itemsOf(row1.destination), MenuVocabularies::standaloneDestinations());
+    QCOMPARE(itemsOf(row1.table), MenuVocabularies::standaloneTables());
+    QCOMPARE(itemsOf(navRow.source), MenuVocabularies::standaloneNavSources());
+    QCOMPARE(row1.source->currentText(), QStringLiteral("Pressure Live"));
+    QCOMPARE(row1.table->currentText(), QStringLiteral("Sine"));
+    QCOMPARE(row1.destination->currentText(), QStringLiteral("CC"));
+    QCOMPARE(row2.source->currentIndex(), -1);
+    QCOMPARE(row2.table->currentIndex(), -1);
+    QCOMPARE(row2.destination->currentIndex(), -1);
+    // Back before anything else happened: the hosted choices return.
+    r.modeSwitch->setChecked(true);
+    r.window->slotSetMode();
+    QCOMPARE(itemsOf(row1.source), MenuVocabularies::hostedKeySources());
+    QCOMPARE(itemsOf(row1.table), MenuVocabularies::hostedKeyTables());
+    QCOMPARE(itemsOf(navRow.source), MenuVocabularies::hostedNavSources());
+    QCOMPARE(row2.source->currentText(), QStringLiteral("Top"));
+    QCOMPARE(row2.table->currentText(), QStringLiteral("Counter Inc"));
+    QCOMPARE(row2.destination->currentText(), QStringLiteral("Y Inc Set"));
+    QCOMPARE(row1.table->currentText(), QStringLiteral("Sine"));
+    QVERIFY(storedNothing());
+    r.settle();
+
+    // Standalone once more, then the device menus follow the MIDI world's
+    // change and recall the current preset, now the standalone library's.
+    r.modeSwitch->setChecked(false);
+    r.window->slotSetMode();
+    r.settle();
+    QVERIFY(!r.shareExists());
+    QCOMPARE(itemsOf(r.keys[5]->modline(3)->form().mmcdevice),
+             (QStringList{"TRCOM Port 1", "Trevasko Expander"}));
+    QCOMPARE(itemsOf(navRow.controldevice), (QStringList{"TRCOM PORT 1", "Trevasko Expander"}));
+    QCOMPARE(r.keys[0]->currentPresetName(), QStringLiteral("H0"));
+    QCOMPARE(row2.source->currentText(), QStringLiteral("None"));
+    QVERIFY(storedNothing());
+
+    r.modeSwitch->setChecked(true);
+    r.window->slotSetMode();
+    r.settle();
+    QVERIFY(r.shareExists());
+    QVERIFY(!send->isEnabled());
+    QCOMPARE(itemsOf(presetMenu), QStringList{"H0"});
+    QVERIFY(itemsOf(row1.notedevice).contains(QStringLiteral("Synth In")));
+    QCOMPARE(row2.source->currentText(), QStringLiteral("Top"));
+    QCOMPARE(row2.notedevice->currentText(), QString(trevasko::kShareName));
+    QVERIFY(storedNothing());
+}
+
+void TestWiring::connectionsBetweenTheSubsystems()
+{
+    WiringRig &r = *rig;
+    // The display-name field and the preset name to the ten keys and the
+    // nav pad, made and undone around every recall.
+    QCOMPARE(Receivers::count(r.window.get(),
+                              QMetaMethod::fromSignal(&MainWindow::signalSetPresetNameInKeys)),
+             11);
+
+    // What the wiring makes: the connections a second run adds, by signal.
+    const auto before = r.receivers();
+    r.window->slotConnectInterfaces();
+    const auto after = r.receivers();
+    QMap<QString, int> made;
+    int total = 0;
+    for (auto it = after.cbegin(); it != after.cend(); ++it) {
+        const int added = it.value() - before.value(it.key());
+        if (added == 0)
+            continue;
+        const QObject *sender = it.key().first;
+        const QMetaMethod signal = sender->metaObject()->method(it.key().second);
+        made[QStringLiteral("%1::%2").arg(QLatin1String(sender->metaObject()->className()),
+                                          QLatin1String(signal.name()))] += added;
+        total += added;
+    }
+
+    // The families of connections, with how many each makes.
+    const QMap<QString, int> expected{
+        // Mode switch and raw MIDI input: the packets directly to the
+        // parser and the eight input lines, each line's values to the ten
+        // key cookers and the nav cooker, the port menus.
+        {"QCheckBox::clicked", 1},
+        {"MidiDeviceManager::hosted_signalParsePacket", 1},
+        {"MidiDeviceManager::hosted_signalParseMidiInputPacket", 8},
+        {"MidiInput::signalSendInputToModlines", 88},
+        {"MidiDeviceManager::hosted_signalPopulateDeviceMenus", 1},
+        {"MidiDeviceManager::hosted_signalMidiInputSourceMenus", 1},
+        // The sensor stream: one direct connection into the hop and one out
+        // of it to the router, which calls the eleven cookers.
+        {"MidiParse::signalUpdateSensor", 1},
+        {"SensorHop::signalUpdateSensor", 1},
+        // The engine: 66 rows' nine MIDI requests to the formatter, eleven
+        // display managers and ten LED managers to the sink, the sink to
+        // the device manager; every key's press to the ten display managers
+        // and the ten cookers, its release to the ten display managers; the
+        // nav pad's presses to its display, its counter to the ten cookers.
+        {"ModlineChain::hosted_signalNoteSet", 66},
+        {"ModlineChain::hosted_signalNoteLive", 66},
+        {"ModlineChain::hosted_signalCC", 66},
+        {"ModlineChain::hosted_signalBank", 66},
+        {"ModlineChain::hosted_signalProgram", 66},
+        {"ModlineChain::hosted_signalPitchBend", 66},
+        {"ModlineChain::hosted_signalMMC", 66},
+        {"ModlineChain::hosted_signalAftertouch", 66},
+        {"ModlineChain::hosted_signalPolyAftertouch", 66},
+        {"AlphaNumManager::signalSendDisplayVals", 11},
+        {"LEDManager::signalSendLEDControl", 10},
+        {"DisplaySink::signalSendPacket", 1},
+        {"DataCooker::signalThisKeyPressed", 200},
+        {"DataCooker::signalThisKeyOff", 100},
+        {"NavDataCooker::signalThisKeyPressed", 1},
+        {"NavDataCooker::signalNavDecade", 10},
+        {"NavDataCooker::signalNavY", 10},
+        // Status, preset selection and recall; the connection state also
+        // clears the lockout lists.
+        {"MidiDeviceManager::signalConnected", 2},
+        {"PresetInterface::signalPresetMenu", 1},
+        {"CopyPasteHandler::signalPresetMenu", 1},
+        {"PresetInterface::signalRecallPreset", 89},
+        {"Key::signalDeleteModline", 60},
+        {"NavKey::signalDeleteModline", 6},
+        {"NavDataCooker::signalPresetChange", 1},
+        {"Setlist::signalRecallPresetFromSetlist", 1},
+        // Storing edits, saving, the clipboard and the key selection.
+        {"MainWindow::signalStoreValue", 1},
+        {"MainWindow::signalCheckSavedState", 1},
+        {"Key::signalStoreValue", 10},
+        {"Key::signalCheckSavedState", 10},
+        {"Modline::signalStoreValue", 60},
+        {"Modline::signalCheckSavedState", 60},
+        {"NavKey::signalStoreValue", 1},
+        {"NavKey::signalCheckSavedState", 1},
+        {"NavModline::signalStoreValue", 6},
+        {"NavModline::signalCheckSavedState", 6},
+        {"PresetInterface::signalPresetDirty", 1},
+        {"CopyPasteHandler::signalUpdatePasteAvailability", 1},
+        {"Key::signalKeySelected", 20},
+        {"MainWindow::signalSelectedKeyOutline", 10},
+        // The form's buttons and the boxes: SAVE, REVERT, SAVE AS, DELETE,
+        // Send To Trevasko, the boxes' buttons (one connection each, two
+        // for delete_2), Setlist, Settings and the about box's OK.
+        {"QToolButton::clicked", 10},
+        {"QPushButton::clicked", 3},
+        {"MainWindow::signalSaveAs", 1},
+        {"PresetInterface::signalAddRemovePreset", 1},
+        {"CopyPasteHandler::signalAddRemovePreset", 1},
+        {"PresetInterface::signalPopulateSetlistMenus", 1},
+        {"PresetInterface::signalLibraryReadable", 1},
+        {"MidiDeviceManager::signalProcessFwQueryReply", 1},
+        {"SysExComposer::signalSendBuildNums", 1},
+        {"MidiDeviceManager::signalFwBytesLeft", 1},
+        {"MidiDeviceManager::signalFwTransferFailed", 1},
+        {"SysExComposer::signalSendSysEx", 1},
+        // The settings to the ten key cookers (gain to the nav cooker too),
+        // the nav thresholds and Y acceleration, the device's switches.
+        {"Settings::signalSetGlobalGain", 11},
+        {"Settings::signalSetSensorResponse", 10},
+        {"Settings::signalSetKeySafetyMode", 10},
+        {"Settings::signalSetKeyOnThresh", 10},
+        {"Settings::signalSetKeyOffThresh", 10},
+        {"Settings::signalSetKeyXAccel", 10},
+        {"Settings::signalSetKeyXDeadZone", 10},
+        {"Settings::signalSetKeyYAccel", 10},
+        {"Settings::signalSetKeyYDeadZone", 10},
+        {"Settings::signalSetNavNorthOnThresh", 1},
+        {"Settings::signalSetNavNorthOffThresh", 1},
+        {"Settings::signalSetNavSouthOnThresh", 1},
+        {"Settings::signalSetNavSouthOffThresh", 1},
+        {"Settings::signalSetNavEastOnThresh", 1},
+        {"Settings::signalSetNavEastOffThresh", 1},
+        {"Settings::signalSetNavWestOnThresh", 1},
+        {"Settings::signalSetNavWestOffThresh", 1},
+        {"Settings::signalSetNavYIncAccel", 1},
+        {"Settings::signalSetSceneChanging", 1},
+        {"Settings::signalSetBacklight", 1},
+        // The pedal calibration: the ten trackers start, stop, reset and
+        // take the table; the first reports back; the standalone tether.
+        {"Settings::signalStartCalibration", 10},
+        {"Settings::signalStopCalibration", 10},
+        {"Settings::signalResetCalibration", 10},
+        {"Settings::signalInitPedalTable", 10},
+        {"Pedal::signalLivePedalVal", 1},
+        {"Pedal::signalWriteTableToDisk", 1},
+        {"Pedal::signalCalibrationFailed", 1},
+        {"Settings::signalTetherOnOffInStandalone", 1},
+        {"MidiDeviceManager::signalStartStandaloneCalibration", 1},
+        {"MidiDeviceManager::signalStopStandaloneCalibration", 1},
+    };
+    for (auto it = expected.cbegin(); it != expected.cend(); ++it)
+        QVERIFY2(made.value(it.key()) == it.value(),
+                 qPrintable(QStringLiteral("%1: %2 made, %3 expected")
+                                .arg(it.key())
+                                .arg(made.value(it.key()))
+                                .arg(it.value())));
+    for (auto it = made.cbegin(); it != made.cend(); ++it)
+        QVERIFY2(
+            expected.contains(it.key()),
+            qPrintable(QStringLiteral("%1: %2 made, none expected").arg(it.key()).arg(it.value())));
+
+    // Against the 1,571 of one connection per receiver and click:
+    //  - the eleven queued connections from the parser to the cookers are
+    //    the hop's two: -9;
+    //  - the overlay boxes open and close through OverlayBoxes, one
+    //    connection per click where two widgets show or close: -6 for the
+    //    save-as and delete boxes, -1 for the about box;
+    //  - the firmware boxes' buttons are FirmwareFlow's own: -9;
+    //  - the end of a calibration reaches all ten pedal trackers, not only
+    //    the first, so that all ten hold the captured table: +9;
+    //  - added: the lockout relay hears the connection state, a failed
+    //    firmware transfer reaches the firmware flow, the setlist hears
+    //    whether the library could be read, and the nav pad's Y
+    //    acceleration reaches its cooker: +4.
+    QCOMPARE(total, 1571 - 9 - 6 - 1 - 9 + 9 + 4);
+}
+
+QTEST_MAIN(TestWiring)
+#include "tst_wiring.moc"

@@ -1,0 +1,301 @@
+// The calibration flow on the engine clock, against the ten real key
+// cookers and their pedal trackers wired as the main window wires them:
+// START, the readings, the end five seconds later, the table kept and
+// written, RESET, failed captures, a second START, and standalone mode.
+
+#include "SettingsFixture.h"
+
+#include "LogCapture.h"
+#include "hosted/DataCooker.h"
+#include "hosted/Pedal.h"
+#include "settings/PedalTableFile.h"
+#include "settings/SettingsWiring.h"
+
+#include <QApplication>
+#include <QSignalSpy>
+
+#include <array>
+#include <memory>
+
+namespace {
+
+QByteArray bytes(std::initializer_list<int> values)
+{
+    QByteArray out;
+    for (int v : values)
+        out.append(char(v));
+    return out;
+}
+
+QList<quint8> tableOf(const QByteArray &table)
+{
+    QList<quint8> out;
+    for (char byte : table)
+        out.append(quint8(byte));
+    return out;
+}
+
+QList<int> valuesOf(const QByteArray &table)
+{
+    QList<int> out;
+    for (char byte : table)
+        out.append(quint8(byte));
+    return out;
+}
+
+struct Rig
+{
+    SettingsFixture f;
+    std::array<std::unique_ptr<DataCooker>, 10> keys;
+
+    // previousTable: the table file's content before the start, or no file.
+    explicit Rig(const std::optional<QByteArray> &previousTable = bytes({10, 60, 110}),
+                 const QString &mode = QStringLiteral("hosted"))
+    {
+        f.writeDocument({{"Global", QVariantMap{{"global_gain", 1.0}}}});
+        if (previousTable)
+            PedalTableFile::write(*previousTable);
+        Settings &s = f.start(mode);
+        for (int i = 0; i < 10; ++i) {
+            keys[size_t(i)] = std::make_unique<DataCooker>(i, f.services);
+            SettingsWiring::connectKeyCooker(s, keys[size_t(i)].get());
+        }
+        s.slotEmitAllSettings();
+        s.slotLoadTableOnStartup();
+    }
+
+    Settings &settings() { return *f.settings; }
+    Ui_settingsForm &ui() { return f.form(); }
+    Pedal &pedal(int key) { return *keys[size_t(key)]->pedalTracker(); }
+
+    // One pedal reading, as the sensor parser hands it to every key cooker;
+    // the first key's live value arrives queued.
+    void reading(int value)
+    {
+        for (const auto &key : keys)
+            key->slotUpdateVals(DataCooker::pedalCc, value);
+        QCoreApplication::processEvents();
+    }
+
+    std::optional<QByteArray> file() const { return PedalTableFile::read(); }
+
+    bool showsCalibrating()
+    {
+        return !ui().rockyourpedal->isHidden() && !ui().pedal_arrow->isHidden() &&
+               ui().calibrationcomplete->isHidden();
+    }
+    QString shownOutcome()
+    {
+        return ui().calibrationcomplete->isHidden() ? QString() : ui().calibrationcomplete->text();
+    }
+};
+
+} // namespace
+
+class CalibrationTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void aHostedCalibrationKeepsTheDistinctReadingsAndResetReturnsToLinear()
+    {
+        Rig r;
+        LogCapture log;
+        r.ui().startcalibration_button->click();
+        QVERIFY(r.settings().isCalibrating());
+        QVERIFY(r.showsCalibrating());
+        for (int key = 0; key < 10; ++key)
+            QVERIFY(r.pedal(key).isCalibrating());
+
+        for (int value : {40, 40, 41, 90, 41, 20, 100})
+            r.reading(value);
+        QCOMPARE(r.ui().livepedalvalue->value(), 100);
+        QCOMPARE(r.settings().calibrationCurve(), (QList<int>{20, 40, 41, 90, 100}));
+        // While capturing, the cookers pass no pedal value on.
+        QCOMPARE(r.keys[3]->pedalValue(), -1);
+
+        r.f.time.advance(Settings::calibrationMs - 1);
+        QVERIFY(r.settings().isCalibrating());
+        r.f.time.advance(1);
+        QVERIFY(!r.settings().isCalibrating());
+        QVERIFY(r.ui().rockyourpedal->isHidden());
+        QVERIFY(r.ui().pedal_arrow->isHidden());
+        QCOMPARE(r.shownOutcome(), QStringLiteral("COMPLETE"));
+        const QByteArray captured = bytes({20, 40, 41, 90, 100});
+        QCOMPARE(r.file(), std::optional<QByteArray>(captured));
+        QCOMPARE(log.count("write pedal table to disk 5"), 1);
+        for (int key = 0; key < 10; ++key) {
+            QVERIFY(!r.pedal(key).isCalibrating());
+            QCOMPARE(r.pedal(key).pedalTable(), tableOf(captured));
+            QCOMPARE(r.pedal(key).tableMin(), 20);
+            QCOMPARE(r.pedal(key).tableMax(), 100);
+        }
+        r.f.time.advance(Settings::completeShownMs - 1);
+        QCOMPARE(r.shownOutcome(), QStringLiteral("COMPLETE"));
+        r.f.time.advance(1);
+        QCOMPARE(r.shownOutcome(), QString());
+
+        // Outside a calibration the live display moves and nothing is
+        // collected; the trackers scale over the new table.
+        r.reading(60);
+        QCOMPARE(r.keys[6]->pedalValue(), 64);
+        QCOMPARE(r.ui().livepedalvalue->value(), 64);
+        QCOMPARE(r.settings().calibrationCurve(), (QList<int>{20, 40, 41, 90, 100}));
+
+        log.clear();
+        r.ui().resetcalibration_button->click();
+        for (int key = 0; key < 10; ++key) {
+            QCOMPARE(r.pedal(key).tableLength(), 128);
+            QCOMPARE(r.pedal(key).tableMin(), 0);
+            QCOMPARE(r.pedal(key).tableMax(), 127);
+        }
+        QCOMPARE(r.file(), std::optional<QByteArray>(PedalTableFile::linearTable()));
+        QCOMPARE(log.countStartingWith("write pedal table to disk"), 1);
+        QCOMPARE(r.settings().calibrationCurve().size(), 127);
+        QCOMPARE(r.settings().calibrationCurve().last(), 126);
+    }
+
+    void aFailedCalibrationKeepsTheTableAndTheFile_data()
+    {
+        QTest::addColumn<QList<int>>("readings");
+        QTest::addColumn<std::optional<QByteArray>>("previousFile");
+        const std::optional<QByteArray> table = bytes({10, 60, 110});
+        QTest::newRow("no reading") << QList<int>{} << table;
+        QTest::newRow("two values") << QList<int>{40, 80, 80, 40} << table;
+        QTest::newRow("a span of 8") << QList<int>{60, 68, 64, 66} << table;
+        QTest::newRow("two values, no file yet")
+            << QList<int>{40, 80} << std::optional<QByteArray>();
+    }
+    void aFailedCalibrationKeepsTheTableAndTheFile()
+    {
+        QFETCH(QList<int>, readings);
+        QFETCH(std::optional<QByteArray>, previousFile);
+        Rig r(previousFile);
+        QSignalSpy writes(&r.pedal(0), &Pedal::signalWriteTableToDisk);
+        LogCapture log;
+        r.ui().startcalibration_button->click();
+        for (int value : readings)
+            r.reading(value);
+        r.f.time.advance(Settings::calibrationMs);
+
+        QVERIFY(!r.settings().isCalibrating());
+        QCOMPARE(r.shownOutcome(), QStringLiteral("FAILED"));
+        QCOMPARE(writes.count(), 0);
+        QCOMPARE(r.file(), previousFile);
+        const QList<quint8> previous = tableOf(previousFile.value_or(QByteArray()));
+        for (int key = 0; key < 10; ++key)
+            QCOMPARE(r.pedal(key).pedalTable(), previous);
+        // The view shows the table that stays.
+        QCOMPARE(r.settings().calibrationCurve(), valuesOf(previousFile.value_or(QByteArray())));
+        QCOMPARE(log.countStartingWith("WARNING: pedal calibration failed"), 1);
+        r.f.time.advance(Settings::completeShownMs);
+        QCOMPARE(r.shownOutcome(), QString());
+
+        // The next calibration that works shows COMPLETE again.
+        r.ui().startcalibration_button->click();
+        for (int value : {30, 50, 70})
+            r.reading(value);
+        r.f.time.advance(Settings::calibrationMs);
+        QCOMPARE(r.shownOutcome(), QStringLiteral("COMPLETE"));
+        QCOMPARE(r.file(), std::optional<QByteArray>(bytes({30, 50, 70})));
+    }
+
+    void aSecondStartMovesTheEndAndStartsCollectingAgain()
+    {
+        Rig r;
+        QSignalSpy writes(&r.pedal(0), &Pedal::signalWriteTableToDisk);
+        QSignalSpy stops(&r.settings(), &Settings::signalStopCalibration);
+        r.ui().startcalibration_button->click();
+        r.reading(5);
+        r.reading(6);
+        r.f.time.advance(3000);
+        r.ui().startcalibration_button->click();
+        QCOMPARE(r.settings().calibrationCurve(), QList<int>());
+        for (int value : {30, 50, 70})
+            r.reading(value);
+        r.f.time.advance(Settings::calibrationMs - 1); // 5 s after the first START and more
+        QVERIFY(r.settings().isCalibrating());
+        QCOMPARE(stops.count(), 0);
+        r.f.time.advance(1);
+        QVERIFY(!r.settings().isCalibrating());
+        r.f.time.advance(60000);
+        QCOMPARE(stops.count(), 1);
+        QCOMPARE(writes.count(), 1);
+        QCOMPARE(r.pedal(9).pedalTable(), (QList<quint8>{30, 50, 70}));
+    }
+
+    void onlyTheFirstKeysTrackerFeedsTheView()
+    {
+        Rig r;
+        r.ui().startcalibration_button->click();
+        for (int value : {30, 50, 70})
+            r.keys[4]->slotUpdateVals(DataCooker::pedalCc, value);
+        QCoreApplication::processEvents();
+        QCOMPARE(r.settings().calibrationCurve(), QList<int>());
+        QCOMPARE(r.pedal(4).pedalTable(), (QList<quint8>{30, 50, 70}));
+    }
+
+    void liveValuesOutsideACalibrationMoveTheDisplayOnly()
+    {
+        Rig r;
+        const QList<int> before = r.settings().calibrationCurve();
+        r.settings().slotSetLiveValue(300);
+        QCOMPARE(r.ui().livepedalvalue->value(), 127);
+        r.settings().slotSetLiveValue(12);
+        QCOMPARE(r.ui().livepedalvalue->value(), 12);
+        QCOMPARE(r.settings().calibrationCurve(), before);
+        QVERIFY(!r.f.settings->isSavePending());
+    }
+
+    void aResetDuringACalibrationKeepsItRunning()
+    {
+        Rig r;
+        r.ui().startcalibration_button->click();
+        r.reading(200);
+        r.ui().resetcalibration_button->click();
+        QVERIFY(r.settings().isCalibrating());
+        QVERIFY(r.showsCalibrating());
+        QCOMPARE(r.settings().calibrationCurve().size(), 127);
+        r.reading(50); // already held: nothing new
+        QCOMPARE(r.settings().calibrationCurve().size(), 127);
+        r.reading(210);
+        QCOMPARE(r.settings().calibrationCurve().size(), 128);
+        r.f.time.advance(Settings::calibrationMs);
+        QCOMPARE(r.shownOutcome(), QStringLiteral("COMPLETE"));
+        QCOMPARE(r.pedal(0).tableLength(), 129); // 0 to 127 and 210
+    }
+
+    // In standalone mode START and the end of the five seconds only ask for
+    // the tether; the device manager's reports run the display.
+    void standaloneWaitsForTheDeviceManager()
+    {
+        Rig r(bytes({10, 60, 110}), QStringLiteral("standalone"));
+        QSignalSpy tether(&r.settings(), &Settings::signalTetherOnOffInStandalone);
+        r.ui().startcalibration_button->click();
+        QCOMPARE(tether.count(), 1);
+        QCOMPARE(tether.first().first().toBool(), true);
+        QVERIFY(!r.settings().isCalibrating());
+        QVERIFY(r.ui().rockyourpedal->isHidden());
+        QVERIFY(!r.pedal(0).isCalibrating());
+
+        r.settings().slotStartCalibrationStandAlone();
+        QVERIFY(r.showsCalibrating());
+        r.f.time.advance(Settings::calibrationMs);
+        QCOMPARE(tether.count(), 2);
+        QCOMPARE(tether.last().first().toBool(), false);
+        QVERIFY(r.settings().isCalibrating()); // until the release is reported
+
+        r.settings().slotStopCalibrationStandAlone();
+        // The device sends no sensor values in standalone mode.
+        QCOMPARE(r.shownOutcome(), QStringLiteral("FAILED"));
+        QCOMPARE(r.pedal(0).pedalTable(), (QList<quint8>{10, 60, 110}));
+        QCOMPARE(r.file(), std::optional<QByteArray>(bytes({10, 60, 110})));
+        // A repeated report of the release ends nothing more.
+        r.f.time.advance(Settings::completeShownMs);
+        r.settings().slotStopCalibrationStandAlone();
+        QCOMPARE(r.shownOutcome(), QString());
+    }
+};
+
+QTEST_MAIN(CalibrationTest)
+#include "tst_calibration.moc"

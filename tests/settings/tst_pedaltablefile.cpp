@@ -1,0 +1,160 @@
+// The pedal table file: found in the bundle wherever the program starts
+// from, its folder made on the first write, every byte value kept both ways,
+// and the table it holds handed to all ten trackers at start-up.
+
+#include "SettingsFixture.h"
+
+#include "LogCapture.h"
+#include "hosted/DataCooker.h"
+#include "hosted/Pedal.h"
+#include "settings/PedalTableFile.h"
+#include "settings/SettingsWiring.h"
+
+#include <QApplication>
+#include <QCoreApplication>
+
+#include <array>
+#include <memory>
+
+namespace {
+
+QByteArray everyByte()
+{
+    QByteArray bytes;
+    for (int i = 0; i < 256; ++i)
+        bytes.append(char(i));
+    return bytes;
+}
+
+QString tablePathIn(const QTemporaryDir &contents)
+{
+    return contents.filePath(QStringLiteral("resources/pedalTable.txt"));
+}
+
+// Makes another folder the working folder while it lives.
+class WorkingFolder
+{
+public:
+    WorkingFolder() { QDir::setCurrent(folder.path()); }
+    ~WorkingFolder() { QDir::setCurrent(previous); }
+    QString path() const { return folder.path(); }
+
+private:
+    QString previous = QDir::currentPath();
+    QTemporaryDir folder;
+};
+
+} // namespace
+
+class PedalTableFileTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void theFileLivesInTheBundleWhateverTheWorkingFolder()
+    {
+        ResourcePaths::setContentsDirOverride(QString());
+        QString fromHere;
+        {
+            WorkingFolder elsewhere;
+            fromHere = PedalTableFile::path();
+        }
+        QCOMPARE(PedalTableFile::path(), fromHere);
+        QVERIFY(QDir::isAbsolutePath(fromHere));
+        QCOMPARE(fromHere, ResourcePaths::contentsDir() + "resources/pedalTable.txt");
+    }
+
+    void everyByteValueRoundTripsInAFolderMadeOnWrite()
+    {
+        SettingsFixture f;
+        WorkingFolder elsewhere;
+        QVERIFY(!QDir(f.contents.filePath("resources")).exists());
+        // Line ends among them: a text-mode read would drop the 13.
+        const QByteArray table = everyByte() + QByteArray("\r\n\r", 3);
+        QVERIFY(PedalTableFile::write(table));
+        QFile file(tablePathIn(f.contents));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), table);
+        QCOMPARE(PedalTableFile::read(), std::optional<QByteArray>(table));
+        // Nothing lands in the working folder.
+        QVERIFY(!QDir(elsewhere.path()).exists("resources"));
+
+        // An empty table is written as the linear one.
+        QVERIFY(PedalTableFile::write(QByteArray()));
+        QCOMPARE(PedalTableFile::read(), std::optional<QByteArray>(PedalTableFile::linearTable()));
+    }
+
+    void aMissingFileIsReportedAndNotMade()
+    {
+        SettingsFixture f;
+        LogCapture log;
+        QCOMPARE(PedalTableFile::read(), std::nullopt);
+        QCOMPARE(log.count("!!!!!!!!!!!!!!!!!!!! Pedal Table File Not Found -- ON READ. "
+                           "!!!!!!!!!!!!!!!!!!!!"),
+                 1);
+        QVERIFY(!QFile::exists(tablePathIn(f.contents)));
+    }
+
+    void aFolderThatCannotBeMadeWritesNothing()
+    {
+        SettingsFixture f;
+        // A file where the folder should be.
+        QFile blocker(f.contents.filePath("resources"));
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+        blocker.close();
+        LogCapture log;
+        QVERIFY(!PedalTableFile::write(PedalTableFile::linearTable()));
+        QCOMPARE(log.count("!!!!!!!!!!!!!!!!!!!! Pedal Table File Not Found -- ON WRITE. "
+                           "!!!!!!!!!!!!!!!!!!!!"),
+                 1);
+    }
+
+    // The linear table written by a reset comes back whole at the next
+    // start, byte 13 included, launched from another folder, and reaches
+    // every tracker.
+    void theNextStartGivesEveryTrackerTheWrittenTable()
+    {
+        SettingsFixture f;
+        {
+            WorkingFolder first;
+            Settings &s = f.start();
+            s.slotLoadTableOnStartup(); // nothing there yet
+            DataCooker key1(0, f.services);
+            SettingsWiring::connectKeyCooker(s, &key1);
+            f.form().resetcalibration_button->click();
+        }
+        QCOMPARE(PedalTableFile::read(), std::optional<QByteArray>(PedalTableFile::linearTable()));
+
+        WorkingFolder second;
+        std::array<std::unique_ptr<DataCooker>, 10> keys;
+        Settings &s = f.start();
+        for (int i = 0; i < 10; ++i) {
+            keys[size_t(i)] = std::make_unique<DataCooker>(i, f.services);
+            SettingsWiring::connectKeyCooker(s, keys[size_t(i)].get());
+        }
+        s.slotLoadTableOnStartup();
+        for (const auto &key : keys) {
+            QCOMPARE(key->pedalTracker()->tableLength(), 128);
+            QCOMPARE(key->pedalTracker()->pedalTable().at(13), quint8(13));
+        }
+        // Drawn as 127 blocks: every value but the smallest.
+        QCOMPARE(s.calibrationCurve().size(), 128);
+    }
+
+    void aHandMadeFileIsSortedByTheTrackers()
+    {
+        SettingsFixture f;
+        QVERIFY(PedalTableFile::write(QByteArray("\x32\x14\x14\x5a", 4))); // 50, 20, 20, 90
+        Settings &s = f.start();
+        DataCooker key3(2, f.services);
+        SettingsWiring::connectKeyCooker(s, &key3);
+        s.slotLoadTableOnStartup();
+        Pedal &pedal = *key3.pedalTracker();
+        QCOMPARE(pedal.pedalTable(), (QList<quint8>{20, 20, 50, 90}));
+        QCOMPARE(pedal.tableMin(), 20);
+        QCOMPARE(pedal.tableMax(), 90);
+    }
+};
+
+QTEST_MAIN(PedalTableFileTest)
+#include "tst_pedaltablefile.moc"
