@@ -21,7 +21,11 @@ Key::Key(int keyIndex, const EngineServices &services, QWidget *parent)
     : QWidget(parent)
     , m_keyIndex(keyIndex)
     , m_keyBox(new QWidget(this))
-    , m_keyWindow(new QWidget(this))
+    // A tool window from the start: made one after its form is built, the
+    // whole form would be restyled for the new window.
+    , m_keyWindow(new QWidget(this,
+                              Qt::Tool | Qt::WindowStaysOnTopHint | Qt::CustomizeWindowHint |
+                                  Qt::WindowCloseButtonHint))
     , m_dataCooker(keyIndex, services, this)
     , m_alphaNumManager(services)
     , m_runtimeState(m_stateRecall, PresetRuntimeState::Pieces::key(keyIndex))
@@ -43,8 +47,6 @@ Key::Key(int keyIndex, const EngineServices &services, QWidget *parent)
     const QScreen *screen = QGuiApplication::primaryScreen();
     const QPoint window =
         windowPosition(keyIndex, screen ? screen->availableGeometry().height() : 0);
-    m_keyWindow->setWindowFlags(Qt::Tool | Qt::WindowStaysOnTopHint | Qt::CustomizeWindowHint |
-                                Qt::WindowCloseButtonHint);
     m_keyWindow->setGeometry(window.x(), window.y(), ModlineRowsLayout::kNarrowWidth,
                              Ui_keyWindowForm::kHeight);
     m_keyWindow->setWindowTitle(QStringLiteral("Key %1 Modulation").arg(keyLabel(keyIndex)));
@@ -72,7 +74,7 @@ Key::Key(int keyIndex, const EngineServices &services, QWidget *parent)
             Qt::UniqueConnection);
 
     w.keyWindowInstanceLabel->setText(QString::number(keyLabel(keyIndex)));
-    m_keyBoxUi.openWindow->setStyleSheet(m_styleSheets.openWindowSheets.value(keyIndex));
+    m_keyBoxUi.openWindow->setStyleSheet(StyleSheets::shared().openWindowSheets.value(keyIndex));
     m_keyCounter = 0;
 
     m_header = std::make_unique<EditorHeader>(
@@ -114,8 +116,9 @@ void Key::slotBackgroundClicked()
 void Key::slotSelectedKeyOutline(int selectedKey, bool outlined)
 {
     const bool selected = outlined && selectedKey == m_keyIndex;
-    m_keyBoxUi.keyBoxFrame->setStyleSheet(selected ? m_styleSheets.boxSelectedSheet
-                                                   : m_styleSheets.boxNotSelectedSheet);
+    const StyleSheets &sheets = StyleSheets::shared();
+    m_keyBoxUi.keyBoxFrame->setStyleSheet(selected ? sheets.boxSelectedSheet
+                                                   : sheets.boxNotSelectedSheet);
 }
 
 void Key::slotShowDisplaySettings(bool on)

@@ -110,7 +110,6 @@ private:
     void restoreRuntimeState(const RuntimeSnapshot &state);
 
     StateRecall m_stateRecall;
-    StyleSheets m_styleSheets;
     QButtonGroup m_displayGroup;
     const int m_keyIndex;
     QWidget *m_keyBox;

@@ -10,7 +10,7 @@ Modline::Modline(int keyIndex, int modlineIndex, const EngineServices &services,
     , m_keyIndex(keyIndex)
 {
     setObjectName(QStringLiteral("%1_Key_%2_Modline").arg(keyIndex + 1).arg(modlineIndex + 1));
-    m_form.setupUi(formHost());
+    m_form.setupUi(formHost(), modlineIndex);
     attachForm(ModlineWidgets::Variant::keyRow(),
                QSize(Ui_modlineForm::kWidth, Ui_modlineForm::kHeight));
 }

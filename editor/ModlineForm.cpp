@@ -4,6 +4,8 @@
 #include "core/SystemNames.h"
 #include "editor/StyleSheets.h"
 
+#include <QEvent>
+
 namespace {
 
 constexpr int kRowY = 19;
@@ -36,10 +38,34 @@ template <typename W> W *named(W *widget, const char *name, const QRect &geometr
     return widget;
 }
 
-QSpinBox *
-spinBox(QWidget *parent, const char *name, const QRect &geometry, int minimum, int maximum)
+// A widget's own sheet goes on before anything else of it: every later step
+// (a font, a combo box's list, a spin box's line edit) is then made under
+// its final style once, rather than restyled when the sheet arrives.
+template <typename W> W *styled(W *widget, const QString &sheet)
 {
-    auto *box = named(new QSpinBox(parent), name, geometry);
+    if (!sheet.isEmpty())
+        widget->setStyleSheet(sheet);
+    return widget;
+}
+
+// Polishing a widget hands its palette down to every widget below it that
+// is not yet polished. A container polished before it holds anything hands
+// it to no one; each widget made in it then takes the container's palette
+// as it is made, and is polished once, after its own settings (finishForm).
+template <typename W> W *polishedEmpty(W *container)
+{
+    container->ensurePolished();
+    return container;
+}
+
+QSpinBox *spinBox(QWidget *parent,
+                  const char *name,
+                  const QRect &geometry,
+                  int minimum,
+                  int maximum,
+                  const QString &sheet = QString())
+{
+    auto *box = styled(named(new QSpinBox(parent), name, geometry), sheet);
     box->setFont(tahoma());
     box->setFrame(true);
     box->setAlignment(Qt::AlignCenter);
@@ -62,27 +88,46 @@ QSpinBox *channelBox(QWidget *page, const char *name)
     return box;
 }
 
-QComboBox *comboBox(QWidget *parent, const char *name, const QRect &geometry)
+// Keeps a font change from reaching a combo box that has no drop-down list
+// yet: the box answers one by building its list at once, to hand it the new
+// font. A list made later inherits the box's font anyway.
+class QuietFontChange : public QObject
 {
-    auto *box = named(new QComboBox(parent), name, geometry);
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        return event->type() == QEvent::FontChange;
+    }
+};
+
+QComboBox *
+comboBox(QWidget *parent, const char *name, const QRect &geometry, const QString &sheet = QString())
+{
+    static QuietFontChange quiet;
+    auto *box = styled(named(new QComboBox(parent), name, geometry), sheet);
+    box->installEventFilter(&quiet);
     box->setFont(tahoma());
+    box->removeEventFilter(&quiet);
     return box;
 }
 
+// The rest of a port menu's look is the value pages' stack sheet.
 QComboBox *portBox(QWidget *page, const char *name)
 {
-    QComboBox *box = comboBox(page, name, QRect(104, 0, 116, kPageHeight));
+    QComboBox *box =
+        comboBox(page, name, QRect(104, 0, 116, kPageHeight), Ui_modlineFormBase::portMenuSheet());
     box->setMaxVisibleItems(16);
     box->setMinimumContentsLength(100);
-    box->setIconSize(QSize(8, 8));
-    box->setStyleSheet(Ui_modlineForm::devicePageSheet());
     return box;
 }
 
-QLabel *
-makeLabel(QWidget *parent, const char *name, const QRect &geometry, Qt::Alignment alignment = {})
+QLabel *makeLabel(QWidget *parent,
+                  const char *name,
+                  const QRect &geometry,
+                  Qt::Alignment alignment = {},
+                  const QString &sheet = QString())
 {
-    auto *result = named(new QLabel(parent), name, geometry);
+    auto *result = styled(named(new QLabel(parent), name, geometry), sheet);
     if (alignment)
         result->setAlignment(alignment);
     return result;
@@ -98,13 +143,15 @@ QLabel *portCaption(QWidget *page, const char *name)
     return makeLabel(page, name, QRect(113, 0, 72, kCaptionHeight), Qt::AlignCenter);
 }
 
-QWidget *page(QStackedWidget *stack, const char *name)
+// A page is styled and polished before it holds anything, so its sheet is
+// applied to each of its widgets once, as that widget is made.
+QWidget *page(QStackedWidget *stack, const char *name, const QString &sheet = QString())
 {
     // Created without a parent; the stack takes it.
     auto *result = new QWidget();
     result->setObjectName(QLatin1String(name));
     stack->addWidget(result);
-    return result;
+    return polishedEmpty(styled(result, sheet));
 }
 
 // Rules the sheets share.
@@ -155,7 +202,7 @@ QString spinRules(const char *spinFocusSelector, const char *doubleFocusSelector
            QLatin1String(doubleFocusSelector) + QLatin1Char(' ') + QLatin1String(kSpinFocusRule);
 }
 
-// The device page sheet from its list view rule on.
+// The rules of the menus on the value pages from the list view on.
 QString devicePageListRules()
 {
     return QStringLiteral("QComboBox QListView { %1 min-width: 65px; min-height: 25px; }\n")
@@ -296,6 +343,8 @@ QString Ui_modlineForm::redLedSheet()
                           "QComboBox QListView { min-width: 67px; }\n");
 }
 
+// It ends with the rules of the port menus and the MMC function menu,
+// which every value page would otherwise repeat for its own menus.
 QString Ui_modlineFormBase::valueStackSheet()
 {
     return QStringLiteral("QWidget { background: rgba(0, 0, 0, 0); border: none; }\n"
@@ -312,11 +361,6 @@ QString Ui_modlineFormBase::valueStackSheet()
            QStringLiteral("QComboBox { %1 padding-right: 7px; }\n")
                .arg(QLatin1String(kComboDeclarations)) +
            devicePageListRules();
-}
-
-QString Ui_modlineFormBase::devicePageSheet()
-{
-    return QStringLiteral("QComboBox { padding-right: 7px; }\n") + devicePageListRules();
 }
 
 QString Ui_modlineFormBase::labelStackSheet()
@@ -361,17 +405,29 @@ QString Ui_modlineFormBase::borderSheet()
     return QStringLiteral("QLabel { border-right: 4px solid rgb(0,174,239); }\n");
 }
 
+QString Ui_modlineFormBase::portMenuSheet()
+{
+    return QStringLiteral("QComboBox { icon-size: 8px; }\n"
+                          "QComboBox QListView { icon-size: 8px; }\n");
+}
+
+QString Ui_modlineFormBase::enableSheet(int modlineIndex)
+{
+    return StyleSheets::shared().modlineEnableSheets.value(modlineIndex);
+}
+
 void Ui_modlineFormBase::setupStrip(QWidget *form, const Strip &strip)
 {
     const QPoint shift = strip.shift;
     auto at = [shift](int x, int y, int width, int height) {
         return QRect(x, y, width, height).translated(shift);
     };
-    auto rowBox = [&](const char *name, int x, int width, int minimum, int maximum) {
-        return spinBox(form, name, at(x, kRowY, width, kRowHeight), minimum, maximum);
+    auto rowBox = [&](const char *name, int x, int width, int minimum, int maximum,
+                      const QString &sheet = QString()) {
+        return spinBox(form, name, at(x, kRowY, width, kRowHeight), minimum, maximum, sheet);
     };
-    auto preview = [&](const char *name, int x, int width) {
-        QSpinBox *box = rowBox(name, x, width, 0, 127);
+    auto preview = [&](const char *name, int x, int width, const QString &sheet) {
+        QSpinBox *box = rowBox(name, x, width, 0, 127, sheet);
         box->setReadOnly(true);
         box->setFocusPolicy(Qt::NoFocus);
         return box;
@@ -382,29 +438,22 @@ void Ui_modlineFormBase::setupStrip(QWidget *form, const Strip &strip)
         return result;
     };
 
-    enable = named(new QCheckBox(form), "enable", at(2, 17, 20, 25));
+    enable = styled(named(new QCheckBox(form), "enable", at(2, 17, 20, 25)), strip.enableSheet);
     enable->setTristate(false);
     enable->setFont(futura(10));
-    // The row puts its own number's sheet in place of this one.
-    enable->setStyleSheet(
-        StyleSheets::readSheet(QStringLiteral(":/resources/modline_enable1_stylesheet.qss")));
 
     // Lies below the row's 42 pixels: the number the user sees is drawn in
     // the enable switch's images.
-    instanceLabel = makeLabel(form, "instanceLabel", at(8, 43, 18, 18), Qt::AlignCenter);
+    instanceLabel =
+        makeLabel(form, "instanceLabel", at(8, 43, 18, 18), Qt::AlignCenter, numberLabelSheet());
     instanceLabel->setFont(futura(8));
-    instanceLabel->setStyleSheet(numberLabelSheet());
 
-    initmode = comboBox(form, "initmode", at(25, kRowY, 39, kRowHeight));
-    initmode->setStyleSheet(initModeSheet());
-    initvalue = rowBox("initvalue", 66, 22, 0, 127);
+    initmode = comboBox(form, "initmode", at(25, kRowY, 39, kRowHeight), initModeSheet());
+    initvalue = rowBox("initvalue", 66, 22, 0, 127, strip.initValueSheet);
     initvalue->setFocusPolicy(Qt::WheelFocus);
-    initvalue->setStyleSheet(strip.initValueSheet);
     source = comboBox(form, "source", at(97, kRowY, 97, kRowHeight));
     source->setFocusPolicy(Qt::WheelFocus);
-    source->setStyleSheet(QString());
-    raw = rowBox("raw", 201, 27, 0, 127);
-    raw->setStyleSheet(strip.rawSheet);
+    raw = rowBox("raw", 201, 27, 0, 127, strip.rawSheet);
     label = operatorLabel("label", 233);
 
     gain = named(new QDoubleSpinBox(form), "gain", at(243, kRowY, 29, kRowHeight));
@@ -420,77 +469,82 @@ void Ui_modlineFormBase::setupStrip(QWidget *form, const Strip &strip)
     label_2 = operatorLabel("label_2", 275);
     offset = rowBox("offset", 285, 28, -127, 127);
     label_3 = operatorLabel("label_3", 317);
-    result = preview("result", 327, 28);
-    result->setStyleSheet(displayValueSheet());
-    table = comboBox(form, "table", at(365, kRowY, 60, kRowHeight));
-    table->setStyleSheet(tableSheet());
+    result = preview("result", 327, 28, displayValueSheet());
+    table = comboBox(form, "table", at(365, kRowY, 60, kRowHeight), tableSheet());
     min = rowBox("min", 430, 30, 0, 127);
     min->setFocusPolicy(Qt::WheelFocus);
     max = rowBox("max", 462, 30, 0, 127);
     slew = rowBox("slew", 494, 30, 0, 5000);
-    outputvalue = preview("outputvalue", 569, 27);
-    outputvalue->setStyleSheet(displayValueSheet());
+    outputvalue = preview("outputvalue", 569, 27, displayValueSheet());
     destination = comboBox(form, "destination", at(608, kRowY, 77, kRowHeight));
 
-    deviceViews = named(new QStackedWidget(form), "deviceViews", at(686, kRowY, 244, kRowHeight));
-    deviceViews->setStyleSheet(valueStackSheet());
-    setupValuePages(strip.noteDeviceSheet);
+    deviceViews = polishedEmpty(
+        styled(named(new QStackedWidget(form), "deviceViews", at(686, kRowY, 244, kRowHeight)),
+               valueStackSheet()));
+    setupValuePages();
 
-    deviceViewLabels = named(new QStackedWidget(form), "deviceViewLabels", at(695, 2, 198, 18));
-    deviceViewLabels->setStyleSheet(labelStackSheet());
+    deviceViewLabels = polishedEmpty(
+        styled(named(new QStackedWidget(form), "deviceViewLabels", at(695, 2, 198, 18)),
+               labelStackSheet()));
     setupLabelPages();
 
     delay = rowBox("delay", 526, 30, 0, 5000);
-    delay->setStyleSheet(QString());
 
     setupHeaderLabels(form, shift);
 
     // The right end of the pages is covered where both kinds of row end.
-    label_4 = makeLabel(form, "label_4", QRect(914, 0, 20, 42));
-    label_4->setStyleSheet(dividerSheet());
-    hide_border_bleed = makeLabel(form, "hide_border_bleed", QRect(916, 0, 10, 42));
+    label_4 = makeLabel(form, "label_4", QRect(914, 0, 20, 42), {}, dividerSheet());
+    hide_border_bleed =
+        makeLabel(form, "hide_border_bleed", QRect(916, 0, 10, 42), {}, borderSheet());
     hide_border_bleed->setEnabled(false);
-    hide_border_bleed->setStyleSheet(borderSheet());
 }
 
-void Ui_modlineForm::setupUi(QWidget *modlineForm)
+void Ui_modlineForm::setupUi(QWidget *modlineForm, int modlineIndex)
 {
     if (modlineForm->objectName().isEmpty())
         modlineForm->setObjectName(QStringLiteral("modlineForm"));
     modlineForm->resize(kWidth, kHeight);
-    modlineForm->setStyleSheet(rowSheet());
+    polishedEmpty(styled(modlineForm, rowSheet()));
 
-    setupStrip(modlineForm, {QPoint(0, 0), liveValueSheet(), initValueSheet(), QString()});
+    setupStrip(modlineForm,
+               {QPoint(0, 0), liveValueSheet(), initValueSheet(), enableSheet(modlineIndex)});
 
     label_46 = makeLabel(modlineForm, "label_46", QRect(942, 1, 80, 16), Qt::AlignCenter);
     label_47 = makeLabel(modlineForm, "label_47", QRect(1026, 1, 80, 16), Qt::AlignCenter);
-    ledgreen = comboBox(modlineForm, "ledgreen", QRect(942, kRowY, 80, kRowHeight));
-    ledgreen->setStyleSheet(greenLedSheet());
-    ledred = comboBox(modlineForm, "ledred", QRect(1026, kRowY, 80, kRowHeight));
-    ledred->setStyleSheet(redLedSheet());
-    label_48 = makeLabel(modlineForm, "label_48", QRect(1108, 3, 20, 16));
-    label_48->setStyleSheet(arrowSheet());
+    ledgreen =
+        comboBox(modlineForm, "ledgreen", QRect(942, kRowY, 80, kRowHeight), greenLedSheet());
+    ledred = comboBox(modlineForm, "ledred", QRect(1026, kRowY, 80, kRowHeight), redLedSheet());
+    label_48 = makeLabel(modlineForm, "label_48", QRect(1108, 3, 20, 16), {}, arrowSheet());
     modlinedisplayenable =
         named(new QRadioButton(modlineForm), "modlinedisplayenable", QRect(1112, 18, 20, 20));
 
     setupStackingAndTabOrder();
     retranslateUi(modlineForm);
+    finishForm(modlineForm);
 }
 
-void Ui_modlineFormBase::setupValuePages(const QString &noteDeviceSheet)
+void Ui_modlineFormBase::finishForm(QWidget *form)
 {
+    // Parents before children: each widget is polished under a polished
+    // parent, as a window's first show would do it.
+    for (QWidget *widget : form->findChildren<QWidget *>())
+        widget->ensurePolished();
+    // A combo box's drop-down list restyles itself with each palette change
+    // of its box: the one list made now (the size policy asks for it) comes
+    // after the polish, so it is styled once.
+    notedevice->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+}
+
+void Ui_modlineFormBase::setupValuePages()
+{
+
     noneDeviceView = page(deviceViews, "noneDeviceView");
 
     noteSetDeviceView = page(deviceViews, "noteSetDeviceView");
     notenumber = pageSpinBox(noteSetDeviceView, "notenumber", 5, 30);
-    notenumber->setStyleSheet(QString());
     notevelocity = pageSpinBox(noteSetDeviceView, "notevelocity", 37, 30);
-    notevelocity->setStyleSheet(QString());
     notechannel = channelBox(noteSetDeviceView, "notechannel");
-    notechannel->setStyleSheet(QString());
     notedevice = portBox(noteSetDeviceView, "notedevice");
-    notedevice->setStyleSheet(noteDeviceSheet);
-    notedevice->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
 
     noteLiveDeviceView = page(deviceViews, "noteLiveDeviceView");
     // Nothing writes it after the form is built.
@@ -534,11 +588,6 @@ void Ui_modlineFormBase::setupValuePages(const QString &noteDeviceSheet)
     polynote = pageSpinBox(polyDeviceView, "polynote", 37, 30);
     polychannel = channelBox(polyDeviceView, "polychannel");
     polydevice = portBox(polyDeviceView, "polydevice");
-
-    for (QWidget *valuePage :
-         {noteSetDeviceView, noteLiveDeviceView, controlDeviceView, bankDeviceView,
-          programDeviceView, bendDeviceView, mmcDeviceView, aftertouchDeviceView, polyDeviceView})
-        valuePage->setStyleSheet(devicePageSheet());
 }
 
 void Ui_modlineFormBase::setupLabelPages()
@@ -546,14 +595,12 @@ void Ui_modlineFormBase::setupLabelPages()
     noneDeviceLabel = page(deviceViewLabels, "noneDeviceLabel");
 
     noteSetDeviceLabel = page(deviceViewLabels, "noteSetDeviceLabel");
-    noteSetDeviceLabel->setStyleSheet(QString());
     label_5 = caption(noteSetDeviceLabel, "label_5", 3, 31);
     label_6 = caption(noteSetDeviceLabel, "label_6", 36, 21);
     label_7 = caption(noteSetDeviceLabel, "label_7", 70, 21);
     label_8 = portCaption(noteSetDeviceLabel, "label_8");
 
-    noteLiveDeviceLabel = page(deviceViewLabels, "noteLiveDeviceLabel");
-    noteLiveDeviceLabel->setStyleSheet(noteLiveLabelSheet());
+    noteLiveDeviceLabel = page(deviceViewLabels, "noteLiveDeviceLabel", noteLiveLabelSheet());
     label_27 = caption(noteLiveDeviceLabel, "label_27", 3, 31);
     label_11 = caption(noteLiveDeviceLabel, "label_11", 36, 21);
     label_12 = caption(noteLiveDeviceLabel, "label_12", 70, 21);
@@ -597,25 +644,27 @@ void Ui_modlineFormBase::setupLabelPages()
 
 void Ui_modlineFormBase::setupHeaderLabels(QWidget *form, QPoint shift)
 {
-    auto header = [form, shift](const char *name, int x, int width) {
-        return makeLabel(form, name, QRect(x, 2, width, 16).translated(shift), Qt::AlignCenter);
+    auto header = [form, shift](const char *name, int x, int width,
+                                const QString &sheet = QString()) {
+        return makeLabel(form, name, QRect(x, 2, width, 16).translated(shift), Qt::AlignCenter,
+                         sheet);
     };
+    // Raw, result and the output value are previews: their captions are dim.
+    const QString dim = dimHeaderSheet();
     label_13 = header("label_13", 32, 21);
     label_33 = header("label_33", 63, 27);
     label_34 = header("label_34", 129, 31);
-    label_35 = header("label_35", 200, 27);
+    label_35 = header("label_35", 200, 27, dim);
     label_36 = header("label_36", 245, 27);
     label_37 = header("label_37", 285, 27);
-    label_38 = header("label_38", 327, 27);
+    label_38 = header("label_38", 327, 27, dim);
     label_39 = header("label_39", 381, 27);
     label_40 = header("label_40", 430, 27);
     label_41 = header("label_41", 463, 27);
     label_42 = header("label_42", 496, 27);
     label_43 = header("label_43", 527, 27);
-    label_44 = header("label_44", 568, 27);
+    label_44 = header("label_44", 568, 27, dim);
     label_45 = header("label_45", 606, 77);
-    for (QLabel *dim : {label_35, label_38, label_44})
-        dim->setStyleSheet(dimHeaderSheet());
 }
 
 void Ui_modlineForm::setupStackingAndTabOrder()
@@ -806,20 +855,18 @@ QString Ui_navModlineForm::navRowSheet()
            QStringLiteral("QWidget#navModlineForm { border: 3px solid rgb(25, 25, 25); }\n");
 }
 
-void Ui_navModlineForm::setupUi(QWidget *navModlineForm)
+void Ui_navModlineForm::setupUi(QWidget *navModlineForm, int modlineIndex)
 {
     if (navModlineForm->objectName().isEmpty())
         navModlineForm->setObjectName(QStringLiteral("navModlineForm"));
     navModlineForm->resize(kWidth, kHeight);
-    navModlineForm->setStyleSheet(navRowSheet());
+    polishedEmpty(styled(navModlineForm, navRowSheet()));
 
-    // The raw box is a dimmed preview like result and output here; the
-    // device menus all carry the page sheet.
-    setupStrip(navModlineForm, {QPoint(2, -1), displayValueSheet(), QString(), devicePageSheet()});
-    label_35->setStyleSheet(dimHeaderSheet());
+    // The raw box is a dimmed preview like result and output here.
+    setupStrip(navModlineForm,
+               {QPoint(2, -1), displayValueSheet(), QString(), enableSheet(modlineIndex)});
 
-    label_48 = makeLabel(navModlineForm, "label_48", QRect(940, 5, 20, 16));
-    label_48->setStyleSheet(arrowSheet());
+    label_48 = makeLabel(navModlineForm, "label_48", QRect(940, 5, 20, 16), {}, arrowSheet());
     modlinedisplayenable =
         named(new QRadioButton(navModlineForm), "modlinedisplayenable", QRect(944, 18, 20, 20));
 
@@ -870,6 +917,7 @@ void Ui_navModlineForm::setupUi(QWidget *navModlineForm)
         QWidget::setTabOrder(tabOrder.at(i - 1), tabOrder.at(i));
 
     retranslateUi(navModlineForm);
+    finishForm(navModlineForm);
     deviceViews->setCurrentIndex(1);
     deviceViewLabels->setCurrentIndex(10);
 }

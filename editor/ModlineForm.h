@@ -156,7 +156,6 @@ public:
     static QString displayValueSheet();
     static QString tableSheet();
     static QString valueStackSheet();
-    static QString devicePageSheet();
     static QString labelStackSheet();
     static QString noteLiveLabelSheet();
     static QString numberLabelSheet();
@@ -164,6 +163,12 @@ public:
     static QString dividerSheet();
     static QString arrowSheet();
     static QString borderSheet();
+    // The port menus' 8-pixel icons, for the box and its drop-down list. Set
+    // as a property instead, the size would make each box build its list at
+    // once; in the sheet the list is made when the menu is first opened.
+    static QString portMenuSheet();
+    // The numbered enable switch of row modlineIndex (0..5).
+    static QString enableSheet(int modlineIndex);
 
 protected:
     struct Strip
@@ -171,15 +176,18 @@ protected:
         QPoint shift;
         QString rawSheet;
         QString initValueSheet;
-        QString noteDeviceSheet;
+        QString enableSheet;
     };
     // Everything but the LED columns, the display switch and its arrow.
     void setupStrip(QWidget *form, const Strip &strip);
     // Window title, captions and the items both forms offer alike.
     void retranslateStrip(QWidget *form);
+    // Polishes the built form, then sets what makes a combo box build its
+    // drop-down list.
+    void finishForm(QWidget *form);
 
 private:
-    void setupValuePages(const QString &noteDeviceSheet);
+    void setupValuePages();
     void setupLabelPages();
     void setupHeaderLabels(QWidget *form, QPoint shift);
 };
@@ -196,7 +204,8 @@ public:
     QLabel *label_46 = nullptr;
     QLabel *label_47 = nullptr;
 
-    void setupUi(QWidget *modlineForm);
+    // modlineIndex picks the numbered enable switch.
+    void setupUi(QWidget *modlineForm, int modlineIndex = 0);
     void retranslateUi(QWidget *modlineForm);
 
     static QString greenLedSheet();
@@ -213,7 +222,8 @@ class Ui_navModlineForm : public Ui_modlineFormBase
 public:
     static constexpr int kWidth = 967;
 
-    void setupUi(QWidget *navModlineForm);
+    // modlineIndex picks the numbered enable switch.
+    void setupUi(QWidget *navModlineForm, int modlineIndex = 0);
     void retranslateUi(QWidget *navModlineForm);
 
     static QString navRowSheet();

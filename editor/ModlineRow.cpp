@@ -42,7 +42,11 @@ void ModlineRow::attachForm(const ModlineWidgets::Variant &variant, QSize size)
     m_widgets->deviceViews->setCurrentIndex(0);
     m_widgets->deviceViewLabels->setCurrentIndex(0);
     m_widgets->raw->setValue(0);
-    m_widgets->enable->setStyleSheet(m_sheets.modlineEnableSheets.value(m_modlineIndex));
+    // The forms are built with the row's number; a form built otherwise
+    // gets the row's switch here.
+    const QString enableSheet = StyleSheets::shared().modlineEnableSheets.value(m_modlineIndex);
+    if (m_widgets->enable->styleSheet() != enableSheet)
+        m_widgets->enable->setStyleSheet(enableSheet);
 
     m_chain.setLiveFields(m_widgets.get());
     m_preview = new ModlinePreview(this, m_chain, *m_widgets, m_services);

@@ -113,7 +113,6 @@ private:
     const QString m_entryPrefix;
     const EngineServices m_services;
     QString m_mode;
-    StyleSheets m_sheets;
     QWidget *m_formHost;
     ModlineChain m_chain;
     std::unique_ptr<ModlineWidgets> m_widgets;

@@ -33,7 +33,10 @@ QString NavKey::programCounterText(int counter)
 
 NavKey::NavKey(const EngineServices &services, QWidget *parent)
     : QWidget(parent)
-    , m_navWindow(new QWidget(this))
+    // A tool window from the start, as a key's window is.
+    , m_navWindow(new QWidget(this,
+                              Qt::Tool | Qt::WindowStaysOnTopHint | Qt::CustomizeWindowHint |
+                                  Qt::WindowCloseButtonHint))
     , m_navBox(new QWidget(this))
     , m_navCooker(services, this)
     , m_alphaNumManager(services)
@@ -52,8 +55,6 @@ NavKey::NavKey(const EngineServices &services, QWidget *parent)
     // is not added.
     const QScreen *screen = QGuiApplication::primaryScreen();
     const QPoint window = windowPosition(screen ? screen->availableGeometry().height() : 0);
-    m_navWindow->setWindowFlags(Qt::Tool | Qt::WindowStaysOnTopHint | Qt::CustomizeWindowHint |
-                                Qt::WindowCloseButtonHint);
     m_navWindow->setGeometry(window.x(), window.y(), ModlineRowsLayout::kNarrowWidth,
                              Ui_navKeyWindowForm::kDesignHeight);
     m_navWindow->setWindowTitle(QStringLiteral("Nav Pad Modulation"));

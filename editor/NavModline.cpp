@@ -8,7 +8,7 @@ NavModline::NavModline(int modlineIndex, const EngineServices &services, QWidget
                  services,
                  parent)
 {
-    m_form.setupUi(formHost());
+    m_form.setupUi(formHost(), modlineIndex);
     attachForm(ModlineWidgets::Variant::navRow(),
                QSize(Ui_navModlineForm::kWidth, Ui_navModlineForm::kHeight));
 }

@@ -15,6 +15,12 @@ StyleSheets::StyleSheets()
     boxNotSelectedSheet = readSheet(QStringLiteral(":/resources/keybox_boxnotselected.qss"));
 }
 
+const StyleSheets &StyleSheets::shared()
+{
+    static const StyleSheets sheets;
+    return sheets;
+}
+
 QString StyleSheets::readSheet(const QString &resource)
 {
     QFile file(resource);

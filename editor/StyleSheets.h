@@ -7,9 +7,9 @@
 
 // The style sheets whose text depends on a number or a state: each modline
 // row's numbered enable switch, each key box's numbered open-window button
-// and the outline of the key box selected for copy and paste. Every owner
-// (key, key modline row, nav modline row) holds its own copy and reads the
-// member it needs.
+// and the outline of the key box selected for copy and paste. The owners
+// (key, key modline row, nav modline row) read the member they need from
+// the one shared copy, read once: the window holds seventy owners.
 //
 // A sheet that cannot be read stays empty, so the lists always hold one
 // entry per number, at that number's index.
@@ -20,6 +20,9 @@ public:
     static constexpr int kKeySheets = trevasko::kKeyCount;
 
     StyleSheets();
+
+    // Read on first use; the sheets are compiled in and never change.
+    static const StyleSheets &shared();
 
     // Index: modline index 0..5 (modline number - 1).
     QList<QString> modlineEnableSheets;

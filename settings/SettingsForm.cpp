@@ -465,6 +465,9 @@ void Ui_settingsForm::setupGlobalPage()
 {
     settingsglobalpage = new QWidget();
     settingsglobalpage->setObjectName(QStringLiteral("settingsglobalpage"));
+    // In the stack before it is filled: its widgets are styled once, as
+    // they are made, not all again when the page joins the styled stack.
+    settingsViews->addWidget(settingsglobalpage);
 
     const struct
     {
@@ -553,13 +556,13 @@ void Ui_settingsForm::setupGlobalPage()
                                                           "  background: rgb(230,0,134);\n"
                                                           "}\n"));
 
-    settingsViews->addWidget(settingsglobalpage);
 }
 
 void Ui_settingsForm::setupKeysPage()
 {
     settingskeypage = new QWidget();
     settingskeypage->setObjectName(QStringLiteral("settingskeypage"));
+    settingsViews->addWidget(settingskeypage);
 
     keys_frame = newFrame(settingskeypage, "keys_frame", {8, 5, 281, 271});
     keys_frame->setStyleSheet(panelFrameStyleSheet("keys_frame"));
@@ -623,17 +626,15 @@ void Ui_settingsForm::setupKeysPage()
     }
     nav_settings_yaccel =
         newSpinBox(frame, QStringLiteral("nav_settings_yaccel"), {220, 62, 30, 18}, 0, 127, 0);
-
-    settingsViews->addWidget(settingskeypage);
 }
 
 void Ui_settingsForm::setupInputsPage()
 {
     settingsinputpage = new QWidget();
     settingsinputpage->setObjectName(QStringLiteral("settingsinputpage"));
+    settingsViews->addWidget(settingsinputpage);
     setupMidiFrame();
     setupOscFrame();
-    settingsViews->addWidget(settingsinputpage);
 }
 
 void Ui_settingsForm::setupMidiFrame()

@@ -40,7 +40,7 @@ QStringList allSheets()
                        Ui_modlineForm::initValueSheet(),    Ui_modlineForm::liveValueSheet(),
                        Ui_modlineForm::displayValueSheet(), Ui_modlineForm::tableSheet(),
                        Ui_modlineForm::greenLedSheet(),     Ui_modlineForm::redLedSheet(),
-                       Ui_modlineForm::valueStackSheet(),   Ui_modlineForm::devicePageSheet(),
+                       Ui_modlineForm::valueStackSheet(),   Ui_modlineForm::portMenuSheet(),
                        Ui_modlineForm::labelStackSheet(),   Ui_modlineForm::noteLiveLabelSheet(),
                        Ui_modlineForm::numberLabelSheet(),  Ui_modlineForm::dimHeaderSheet(),
                        Ui_modlineForm::dividerSheet(),      Ui_modlineForm::arrowSheet(),

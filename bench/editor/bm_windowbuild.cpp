@@ -1,0 +1,144 @@
+// What building the editor's windows costs: one key modline row, one nav
+// row, one key (its box, its window and six rows), the nav pad and the
+// settings window, each built as the main window builds it (the
+// application's look applied, the compiled sheets and images at hand,
+// nothing shown), and a key window's first show, which polishes its rows.
+// Only the building is timed; tearing down is not.
+#include "app/AppLook.h"
+#include "core/EngineServices.h"
+#include "core/TimerService.h"
+#include "editor/Key.h"
+#include "editor/Modline.h"
+#include "editor/NavKey.h"
+#include "editor/NavModline.h"
+#include "settings/Settings.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QLoggingCategory>
+#include <QPointer>
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+
+namespace {
+
+// The engine's clock never runs here: nothing is timed but the building.
+struct Rig
+{
+    ManualTimerService time;
+    EngineServices services{&time, &WorkerHosting::inlineHosting()};
+};
+
+template <typename Build> void buildRepeatedly(benchmark::State &state, Build build)
+{
+    Rig rig;
+    // The first build of the process pays the font and image caches once.
+    build(rig.services).reset();
+    for (auto _ : state) {
+        auto built = build(rig.services);
+        benchmark::DoNotOptimize(built.get());
+        state.PauseTiming();
+        built.reset();
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+
+void BM_BuildKeyRow(benchmark::State &state)
+{
+    buildRepeatedly(state, [](const EngineServices &services) {
+        return std::make_unique<Modline>(2, 3, services);
+    });
+}
+BENCHMARK(BM_BuildKeyRow)->Unit(benchmark::kMillisecond);
+
+void BM_BuildNavRow(benchmark::State &state)
+{
+    buildRepeatedly(state, [](const EngineServices &services) {
+        return std::make_unique<NavModline>(3, services);
+    });
+}
+BENCHMARK(BM_BuildNavRow)->Unit(benchmark::kMillisecond);
+
+void BM_BuildKey(benchmark::State &state)
+{
+    buildRepeatedly(
+        state, [](const EngineServices &services) { return std::make_unique<Key>(4, services); });
+}
+BENCHMARK(BM_BuildKey)->Unit(benchmark::kMillisecond);
+
+void BM_BuildNavKey(benchmark::State &state)
+{
+    buildRepeatedly(
+        state, [](const EngineServices &services) { return std::make_unique<NavKey>(services); });
+}
+BENCHMARK(BM_BuildNavKey)->Unit(benchmark::kMillisecond);
+
+void BM_BuildSettings(benchmark::State &state)
+{
+    buildRepeatedly(
+        state, [](const EngineServices &services) { return std::make_unique<Settings>(services); });
+}
+BENCHMARK(BM_BuildSettings)->Unit(benchmark::kMillisecond);
+
+// Counts the paints a window's widgets get.
+class PaintWatch : public QObject
+{
+public:
+    bool painted = false;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            painted = true;
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+// A built key's window opened for the first time: polished, laid out and
+// painted once, with all six rows shown.
+void BM_FirstShowOfKeyWindow(benchmark::State &state)
+{
+    Rig rig;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto key = std::make_unique<Key>(4, rig.services);
+        key->slotWindowHeight(6);
+        PaintWatch watch;
+        key->keyWindow()->installEventFilter(&watch);
+        QCoreApplication::processEvents();
+        state.ResumeTiming();
+
+        key->slotOpenWindow();
+        while (!watch.painted)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+
+        state.PauseTiming();
+        key->keyWindow()->removeEventFilter(&watch);
+        key.reset();
+        QCoreApplication::processEvents();
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_FirstShowOfKeyWindow)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    AppLook::apply();
+    QLoggingCategory::setFilterRules(QStringLiteral("trevasko.hosted.debug=false"));
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
