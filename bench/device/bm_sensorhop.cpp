@@ -32,6 +32,8 @@
 #include "hosted/SensorHop.h"
 #include "hosted/SensorRouter.h"
 
+#include "BenchmarkMain.h"
+
 #include <QCoreApplication>
 #include <QLoggingCategory>
 
@@ -345,10 +347,5 @@ int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     QLoggingCategory::setFilterRules(QStringLiteral("trevasko.hosted.debug=false"));
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runBenchmarks(argc, argv);
 }
