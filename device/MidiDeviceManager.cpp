@@ -83,12 +83,8 @@ MidiDeviceManager::~MidiDeviceManager()
     m_services.portDispose(m_externalInPort);
     m_services.endpointDispose(m_shareSource);
     m_services.portDispose(m_outPort);
-    // Sends given up on: one the layer completed as it shut down is ours to
-    // free; one it may still complete frees itself then.
-    for (PendingSysEx *call : std::as_const(m_sysExAbandoned)) {
-        if (call->request.complete)
-            delete call;
-    }
+    // A send given up on is freed by its completion, which the layer runs
+    // for every send it holds, at the latest when it shuts down.
 }
 
 void MidiDeviceManager::createAppMidiClient()
@@ -422,10 +418,8 @@ bool MidiDeviceManager::slotSendSysEx(const QString &messageID,
     call->request.completionProc = [self](MIDISysexSendRequest *r) {
         auto *done = static_cast<PendingSysEx *>(r->completionRefCon);
         if (done->abandoned && !done->loop) {
-            if (self) {
-                self->m_sysExAbandoned.removeOne(done);
+            if (self)
                 self->noteSysExActivity();
-            }
             delete done;
             return;
         }
@@ -477,8 +471,6 @@ bool MidiDeviceManager::slotSendSysEx(const QString &messageID,
     const bool succeeded = call->request.succeeded();
     const qint64 lastReported = call->lastReported;
     if (call->request.complete) {
-        // Also one given up on that completed before its wait ended.
-        m_sysExAbandoned.removeOne(call);
         delete call;
     } else {
         // The layer still has it and frees it through its completion.
@@ -507,7 +499,6 @@ void MidiDeviceManager::giveUpSysEx(PendingSysEx *call)
     if (m_sysExInFlight != call)
         return;
     call->abandoned = true;
-    m_sysExAbandoned.append(call);
     m_sysExInFlight = nullptr;
     // The layer serves its requests in order: the next ones queue behind
     // this one there, each with a wait of its own. They start now, not once

@@ -164,7 +164,6 @@ private:
 
     QList<PendingSysEx *> m_sysExWaiting;
     PendingSysEx *m_sysExInFlight = nullptr;
-    QList<PendingSysEx *> m_sysExAbandoned;
     // The silence limits that run: those of the sends the layer has.
     QList<EngineTimer *> m_sysExWatchdogs;
 };

@@ -11,6 +11,8 @@
 #include <QTest>
 #include <QTimer>
 
+#include <memory>
+
 using namespace sysex;
 
 namespace {
@@ -263,6 +265,45 @@ private slots:
         QVERIFY(s.time.elapsedMs() > 10 * MidiDeviceManager::kSysExSilenceLimitMs);
         QCOMPARE(failed.size(), 0);
         QCOMPARE(s.received(), QList<QByteArray>{message});
+    }
+
+    // A send given up on while the layer still holds it is freed when the
+    // layer stops, whichever of the two goes first (the leak shows under
+    // the leak sanitizer, a call into a gone manager under the address one).
+    void aGivenUpSendIsFreedWhenTheLayerStops_data()
+    {
+        QTest::addColumn<bool>("managerFirst");
+        QTest::newRow("manager goes first") << true;
+        QTest::newRow("layer stops first") << false;
+    }
+    void aGivenUpSendIsFreedWhenTheLayerStops()
+    {
+        QFETCH(bool, managerFirst);
+        InProcessMidiServices services;
+        ManualTimerService time;
+        auto manager =
+            std::make_unique<MidiDeviceManager>(services, EngineServices::singleThreaded(time));
+        SimulatedDevice device{services};
+        device.plug();
+        for (int i = 0; i < 3; ++i) {
+            services.waitForDeliveries();
+            QCoreApplication::processEvents();
+        }
+        services.setSysexStalled(true);
+        QTimer::singleShot(10, manager.get(),
+                           [&] { time.advance(MidiDeviceManager::kSysExSilenceLimitMs); });
+        QTest::ignoreMessage(QtDebugMsg, QRegularExpression("^WARNING: .*\"message\""));
+        const QByteArray message = image(300);
+        QVERIFY(!manager->slotSendSysEx("message", data(message), int(message.size()),
+                                        "TRCOM Port 1"));
+        if (managerFirst) {
+            manager.reset();
+            services.shutdown();
+        } else {
+            services.shutdown();
+            manager.reset();
+        }
+        QCoreApplication::processEvents();
     }
 
     void withoutADeviceNothingIsSentAndTheCallFails()
