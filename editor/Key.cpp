@@ -117,8 +117,11 @@ void Key::slotSelectedKeyOutline(int selectedKey, bool outlined)
 {
     const bool selected = outlined && selectedKey == m_keyIndex;
     const StyleSheets &sheets = StyleSheets::shared();
-    m_keyBoxUi.keyBoxFrame->setStyleSheet(selected ? sheets.boxSelectedSheet
-                                                   : sheets.boxNotSelectedSheet);
+    const QString &sheet = selected ? sheets.boxSelectedSheet : sheets.boxNotSelectedSheet;
+    // A click reaches every key ten times, and each sheet set repolishes the
+    // whole box even when the sheet is the same: set it only when it differs.
+    if (m_keyBoxUi.keyBoxFrame->styleSheet() != sheet)
+        m_keyBoxUi.keyBoxFrame->setStyleSheet(sheet);
 }
 
 void Key::slotShowDisplaySettings(bool on)

@@ -83,6 +83,8 @@ NavKey::NavKey(const EngineServices &services, QWidget *parent)
     m_keyCounter = 0;
     m_modlineCover = new QWidget(m_navWindow);
     m_modlineCover->setObjectName(QStringLiteral("modlineCover"));
+    // Its look never changes; only its place follows the window.
+    m_modlineCover->setStyleSheet(QStringLiteral("background: rgba(0,0,0,100); border: none;"));
     m_modlineCover->hide();
 
     m_header = std::make_unique<EditorHeader>(
@@ -194,7 +196,6 @@ void NavKey::slotUpdateModlineMode()
 {
     // The cover follows the window's size, so it spans every row shown, the
     // row buttons and the column captions, and leaves the header free.
-    m_modlineCover->setStyleSheet(QStringLiteral("background: rgba(0,0,0,100); border: none;"));
     m_modlineCover->setGeometry(kCoverOrigin.x(), kCoverOrigin.y(),
                                 m_navWindow->width() - 2 * kCoverOrigin.x(),
                                 m_navWindow->height() - kCoverOrigin.y() - 4);
