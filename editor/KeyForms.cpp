@@ -1,22 +1,11 @@
 #include "editor/KeyForms.h"
 
+#include "editor/FormParts.h"
+
 namespace {
 
-QFont font(const char *family, int pixelSize)
-{
-    QFont result{QLatin1String(family)};
-    result.setPixelSize(pixelSize);
-    result.setWeight(QFont::Normal);
-    result.setItalic(false);
-    return result;
-}
-
-template <typename W> W *named(W *widget, const char *name, const QRect &geometry)
-{
-    widget->setObjectName(QLatin1String(name));
-    widget->setGeometry(geometry);
-    return widget;
-}
+using FormParts::font;
+using FormParts::named;
 
 const char *const kToolTipRule =
     "QToolTip { font: 10px \"Futura\"; color: rgb(255, 255, 255);"
@@ -309,13 +298,8 @@ void Ui_keyWindowForm::setupUi(QWidget *keyWindowForm)
                                                             counterMin})
         widget->raise();
 
-    QWidget::setTabOrder(counterMin, counterMax);
-    QWidget::setTabOrder(counterMax, counterWrap);
-    QWidget::setTabOrder(counterWrap, ledDisplayCheckBox);
-    QWidget::setTabOrder(ledDisplayCheckBox, keyname);
-    QWidget::setTabOrder(keyname, leddisplaymode);
-    QWidget::setTabOrder(leddisplaymode, displayprefix);
-    QWidget::setTabOrder(displayprefix, addmodline);
+    FormParts::setTabChain({counterMin, counterMax, counterWrap, ledDisplayCheckBox, keyname,
+                            leddisplaymode, displayprefix, addmodline});
 
     retranslateUi(keyWindowForm);
 }

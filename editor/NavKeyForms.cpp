@@ -1,26 +1,15 @@
 #include "editor/NavKeyForms.h"
 
+#include "editor/FormParts.h"
+
 namespace {
+
+using FormParts::font;
+using FormParts::named;
 
 const char *const kToolTipRule =
     "QToolTip { font: 10px \"Futura\"; color: white; background: rgba(40, 40, 40, 140);"
     " border: 1px solid rgb(120, 120, 120); padding: 2px; }\n";
-
-template <typename W> W *named(W *widget, const char *name, const QRect &geometry)
-{
-    widget->setObjectName(QLatin1String(name));
-    widget->setGeometry(geometry);
-    return widget;
-}
-
-QFont font(const char *family, int pixelSize)
-{
-    QFont result{QLatin1String(family)};
-    result.setPixelSize(pixelSize);
-    result.setWeight(QFont::Normal);
-    result.setItalic(false);
-    return result;
-}
 
 // A caption or bracket drawn by its image alone.
 QLabel *imageLabel(QWidget *parent, const char *name, const QRect &geometry, const char *image)
@@ -277,8 +266,7 @@ void Ui_navKeyWindowForm::setupUi(QWidget *navKeyWindowForm)
                                     showLEDSettings,    displayprefix,
                                     leddisplaymode,     keyname,
                                     addmodline,         deletemodline};
-    for (qsizetype i = 1; i < tabOrder.size(); ++i)
-        QWidget::setTabOrder(tabOrder.at(i - 1), tabOrder.at(i));
+    FormParts::setTabChain(tabOrder);
 
     retranslateUi(w);
 }
