@@ -65,7 +65,8 @@ function(trevasko_add_qtests prefix)
 endfunction()
 
 # trevasko_add_benchmarks(<prefix> [DIR <folder>] LIBS <targets>...)
-# One Google Benchmark executable per bm_*.cpp in the folder.
+# One Google Benchmark executable per bm_*.cpp in the folder, with the
+# shared start of bench/support.
 function(trevasko_add_benchmarks prefix)
   cmake_parse_arguments(ARG "" "DIR" "LIBS" ${ARGN})
   if(NOT ARG_DIR)
@@ -76,7 +77,8 @@ function(trevasko_add_benchmarks prefix)
   foreach(src ${benches})
     get_filename_component(base ${src} NAME_WE)
     add_executable(bench_${label}_${base} ${src})
-    target_link_libraries(bench_${label}_${base} PRIVATE trevasko_options benchmark::benchmark ${ARG_LIBS})
+    target_link_libraries(bench_${label}_${base} PRIVATE
+      trevasko_options benchmark::benchmark trevasko_bench_support ${ARG_LIBS})
   endforeach()
 endfunction()
 

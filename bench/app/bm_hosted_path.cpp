@@ -34,6 +34,8 @@
 #include "presets/PresetInterface.h"
 #include "settings/FactorySettings.h"
 
+#include "BenchmarkMain.h"
+
 #include <QApplication>
 #include <QDir>
 #include <QEventLoop>
@@ -390,16 +392,11 @@ BENCHMARK(BM_HostedPath)
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    useOffscreenPlatformUnlessSet();
     QApplication app(argc, argv);
     QLoggingCategory::setFilterRules(
         QStringLiteral("trevasko.hosted.debug=false\ndefault.debug=false"));
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+    const int status = runBenchmarks(argc, argv);
     g_path.reset();
-    return 0;
+    return status;
 }

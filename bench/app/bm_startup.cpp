@@ -20,6 +20,8 @@
 #include "device/midi/InProcessMidiServices.h"
 #include "device/midi/MidiServices.h"
 
+#include "BenchmarkMain.h"
+
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -187,15 +189,9 @@ int main(int argc, char **argv)
 {
     if (argc == 3 && std::strcmp(argv[1], kChildRole) == 0)
         return runChild(argc, argv, QString::fromLocal8Bit(argv[2]));
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    useOffscreenPlatformUnlessSet();
     QApplication app(argc, argv);
     AppLook::apply();
     QLoggingCategory::setFilterRules(QStringLiteral("trevasko.hosted.debug=false"));
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runBenchmarks(argc, argv);
 }

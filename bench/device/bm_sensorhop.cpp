@@ -32,6 +32,8 @@
 #include "hosted/SensorHop.h"
 #include "hosted/SensorRouter.h"
 
+#include "BenchmarkMain.h"
+
 #include <QCoreApplication>
 #include <QLoggingCategory>
 
@@ -51,7 +53,8 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 constexpr int kControllersPerFrame = 45;
-constexpr int kFlightFrames = 4; // frames in flight while flooding
+constexpr int kFlightFrames = 4;  // frames in flight while flooding
+constexpr int kPeriodFrames = 80; // the stream repeats itself after this many frames
 
 qint64 cpuNs(clockid_t clock)
 {
@@ -85,13 +88,41 @@ QByteArray frameBytes(int frame)
     QByteArray bytes;
     bytes.reserve(kControllersPerFrame * 3);
     for (int cc : ccs) {
-        const int phase = (frame + cc) % 80;
+        const int phase = (frame + cc) % kPeriodFrames;
         bytes.append(char(0xB0));
         bytes.append(char(cc));
-        bytes.append(char(20 + (phase < 40 ? phase : 80 - phase)));
+        bytes.append(char(20 + (phase < kPeriodFrames / 2 ? phase : kPeriodFrames - phase)));
     }
     return bytes;
 }
+
+// One period of frames, played over and over.
+std::vector<QByteArray> framePeriod()
+{
+    std::vector<QByteArray> frames;
+    for (int f = 0; f < kPeriodFrames; ++f)
+        frames.push_back(frameBytes(f));
+    return frames;
+}
+
+// The ten key cookers and the nav cooker behind their router, as the hosted
+// side holds them.
+struct Cookers
+{
+    explicit Cookers(const EngineServices &services)
+        : nav(services)
+    {
+        for (int i = 0; i < DataCooker::keyCount; ++i) {
+            keys[size_t(i)] = std::make_unique<DataCooker>(i, services);
+            router.addKeyCooker(keys[size_t(i)].get());
+        }
+        router.setNavCooker(&nav);
+    }
+
+    SensorRouter router;
+    std::array<std::unique_ptr<DataCooker>, DataCooker::keyCount> keys;
+    NavDataCooker nav;
+};
 
 // The device link and the hosted input side, built as the main window
 // builds them, with a counter at the cookers' end of the hop.
@@ -103,13 +134,6 @@ public:
 
     explicit InputRoad(Hop hop)
     {
-        for (int i = 0; i < DataCooker::keyCount; ++i) {
-            m_keys[size_t(i)] = std::make_unique<DataCooker>(i, m_services);
-            m_router.addKeyCooker(m_keys[size_t(i)].get());
-        }
-        m_nav = std::make_unique<NavDataCooker>(m_services);
-        m_router.setNavCooker(m_nav.get());
-
         m_manager = std::make_unique<MidiDeviceManager>(m_midi, m_services);
         QObject::connect(m_manager.get(), &MidiDeviceManager::hosted_signalParsePacket, &m_parser,
                          &MidiParse::slotParsePacket, Qt::DirectConnection);
@@ -118,10 +142,11 @@ public:
             m_hop = std::make_unique<SensorHop>(m_services);
             QObject::connect(&m_parser, &MidiParse::signalUpdateSensor, m_hop.get(),
                              &SensorHop::slotQueueSensor, Qt::DirectConnection);
-            QObject::connect(m_hop.get(), &SensorHop::signalUpdateSensor, &m_router, deliverer);
+            QObject::connect(m_hop.get(), &SensorHop::signalUpdateSensor, &m_cookers.router,
+                             deliverer);
         } else {
-            QObject::connect(&m_parser, &MidiParse::signalUpdateSensor, &m_router, deliverer,
-                             Qt::QueuedConnection);
+            QObject::connect(&m_parser, &MidiParse::signalUpdateSensor, &m_cookers.router,
+                             deliverer, Qt::QueuedConnection);
         }
 
         m_manager->slotSetMode(QStringLiteral("hosted"));
@@ -145,9 +170,7 @@ public:
         m_sentNs.assign(size_t(frames), 0);
         m_latencyNs.clear();
         m_latencyNs.reserve(size_t(frames));
-        std::vector<QByteArray> bytes;
-        for (int f = 0; f < 80; ++f)
-            bytes.push_back(frameBytes(f));
+        const std::vector<QByteArray> bytes = framePeriod();
         std::atomic<qint64> feederCpu{0};
         const quint64 expected = quint64(frames) * kControllersPerFrame;
 
@@ -159,7 +182,7 @@ public:
             const qint64 cpu0 = cpuNs(CLOCK_THREAD_CPUTIME_ID);
             const auto start = Clock::now();
             for (int f = 0; f < frames; ++f) {
-                const QByteArray &frame = bytes[size_t(f % 80)];
+                const QByteArray &frame = bytes[size_t(f % kPeriodFrames)];
                 const auto frameStart = start + std::chrono::milliseconds(f);
                 switch (arrival) {
                 case Arrival::Flood:
@@ -221,7 +244,7 @@ public:
 private:
     void deliver(int cc, int value)
     {
-        m_router.slotUpdateSensor(cc, value);
+        m_cookers.router.slotUpdateSensor(cc, value);
         if (++m_delivered % kControllersPerFrame == 0) {
             const int frame = int(m_delivered / kControllersPerFrame) - 1;
             m_latencyNs.push_back(nowNs() - m_sentNs[size_t(frame)]);
@@ -240,9 +263,7 @@ private:
     InProcessMidiServices m_midi;
     ManualTimerService m_time; // no clock runs: nothing here waits for one
     EngineServices m_services = EngineServices::singleThreaded(m_time);
-    SensorRouter m_router;
-    std::array<std::unique_ptr<DataCooker>, DataCooker::keyCount> m_keys;
-    std::unique_ptr<NavDataCooker> m_nav;
+    Cookers m_cookers{m_services};
     MidiParse m_parser;
     std::unique_ptr<SensorHop> m_hop;
     std::unique_ptr<MidiDeviceManager> m_manager;
@@ -283,22 +304,13 @@ void BM_CookersAlone(benchmark::State &state)
 {
     ManualTimerService time;
     const EngineServices services = EngineServices::singleThreaded(time);
-    SensorRouter router;
-    std::array<std::unique_ptr<DataCooker>, DataCooker::keyCount> keys;
-    for (int i = 0; i < DataCooker::keyCount; ++i) {
-        keys[size_t(i)] = std::make_unique<DataCooker>(i, services);
-        router.addKeyCooker(keys[size_t(i)].get());
-    }
-    NavDataCooker nav(services);
-    router.setNavCooker(&nav);
-    std::vector<QByteArray> frames;
-    for (int f = 0; f < 80; ++f)
-        frames.push_back(frameBytes(f));
+    Cookers cookers(services);
+    const std::vector<QByteArray> frames = framePeriod();
     int f = 0;
     for (auto _ : state) {
-        const QByteArray &frame = frames[size_t(f++ % 80)];
+        const QByteArray &frame = frames[size_t(f++ % kPeriodFrames)];
         for (int i = 0; i < kControllersPerFrame; ++i)
-            router.slotUpdateSensor(quint8(frame[i * 3 + 1]), quint8(frame[i * 3 + 2]));
+            cookers.router.slotUpdateSensor(quint8(frame[i * 3 + 1]), quint8(frame[i * 3 + 2]));
     }
     state.SetItemsProcessed(state.iterations() * kControllersPerFrame);
     state.SetLabel("per 45-controller frame");
@@ -311,23 +323,14 @@ void BM_HopOneThread(benchmark::State &state)
 {
     ManualTimerService time;
     const EngineServices services = EngineServices::singleThreaded(time);
-    SensorRouter router;
-    std::array<std::unique_ptr<DataCooker>, DataCooker::keyCount> keys;
-    for (int i = 0; i < DataCooker::keyCount; ++i) {
-        keys[size_t(i)] = std::make_unique<DataCooker>(i, services);
-        router.addKeyCooker(keys[size_t(i)].get());
-    }
-    NavDataCooker nav(services);
-    router.setNavCooker(&nav);
+    Cookers cookers(services);
     SensorHop hop(services);
-    QObject::connect(&hop, &SensorHop::signalUpdateSensor, &router,
+    QObject::connect(&hop, &SensorHop::signalUpdateSensor, &cookers.router,
                      &SensorRouter::slotUpdateSensor);
-    std::vector<QByteArray> frames;
-    for (int f = 0; f < 80; ++f)
-        frames.push_back(frameBytes(f));
+    const std::vector<QByteArray> frames = framePeriod();
     int f = 0;
     for (auto _ : state) {
-        const QByteArray &frame = frames[size_t(f++ % 80)];
+        const QByteArray &frame = frames[size_t(f++ % kPeriodFrames)];
         for (int i = 0; i < kControllersPerFrame; ++i)
             hop.slotQueueSensor(quint8(frame[i * 3 + 1]), quint8(frame[i * 3 + 2]));
         QCoreApplication::sendPostedEvents();
@@ -345,10 +348,5 @@ int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     QLoggingCategory::setFilterRules(QStringLiteral("trevasko.hosted.debug=false"));
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runBenchmarks(argc, argv);
 }

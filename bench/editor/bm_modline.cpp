@@ -9,6 +9,8 @@
 #include "editor/ModlineChain.h"
 #include "hosted/MidiFormatOutput.h"
 
+#include "BenchmarkMain.h"
+
 #include <QApplication>
 #include <QLoggingCategory>
 
@@ -124,14 +126,8 @@ BENCHMARK(BM_HiddenRowSourceToPacket);
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    useOffscreenPlatformUnlessSet();
     QApplication app(argc, argv);
     QLoggingCategory::setFilterRules(QStringLiteral("trevasko.hosted.debug=false"));
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runBenchmarks(argc, argv);
 }

@@ -13,6 +13,8 @@
 #include "editor/NavModline.h"
 #include "settings/Settings.h"
 
+#include "BenchmarkMain.h"
+
 #include <QApplication>
 #include <QEvent>
 #include <QLoggingCategory>
@@ -130,15 +132,9 @@ BENCHMARK(BM_FirstShowOfKeyWindow)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    useOffscreenPlatformUnlessSet();
     QApplication app(argc, argv);
     AppLook::apply();
     QLoggingCategory::setFilterRules(QStringLiteral("trevasko.hosted.debug=false"));
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runBenchmarks(argc, argv);
 }

@@ -5,6 +5,8 @@
 #include "hosted/LEDManager.h"
 #include "hosted/MidiFormatOutput.h"
 
+#include "BenchmarkMain.h"
+
 #include <QCoreApplication>
 #include <QLoggingCategory>
 
@@ -73,10 +75,5 @@ int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     QLoggingCategory::setFilterRules(QStringLiteral("trevasko.hosted.debug=false"));
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runBenchmarks(argc, argv);
 }

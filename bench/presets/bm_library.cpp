@@ -14,6 +14,8 @@
 #include "presets/FactoryPreset.h"
 #include "presets/PresetInterface.h"
 
+#include "BenchmarkMain.h"
+
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -388,8 +390,7 @@ private:
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    useOffscreenPlatformUnlessSet();
     QApplication app(argc, argv);
     if (argc == 3 && std::strcmp(argv[1], coldLoadOption) == 0) {
         ResourcePaths::setContentsDirOverride(QString::fromLocal8Bit(argv[2]));

@@ -17,59 +17,26 @@
 //   (openkeywindowNav_active/inactive), the upright MODE caption
 //   (mode_label) and the indicator of the pad's mode radios
 //   (radiobutton_unchecked/checked/pressed).
-#include <QDir>
-#include <QFont>
+#include "tools/imagetool/ImageTool.h"
+
 #include <QFontMetrics>
-#include <QGuiApplication>
-#include <QImage>
 #include <QPainter>
 #include <QPainterPath>
-#include <QTextStream>
 
 namespace {
 
-const QColor accent(0, 174, 239);
-const QColor darkDisc(40, 40, 41);
-const QColor lightGrey(200, 200, 200);
+using imagetool::accent;
+using imagetool::blankImage;
+using imagetool::boldSans;
+using imagetool::darkDisc;
+using imagetool::ImageFolder;
+using imagetool::lightGrey;
 
-QImage blankImage(QSize size)
-{
-    QImage image(size, QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
-    return image;
-}
-
-QFont badgeFont(int pixelSize)
-{
-    QFont font(QStringLiteral("TeX Gyre Heros"));
-    font.setStyleHint(QFont::SansSerif);
-    font.setBold(true);
-    font.setPixelSize(pixelSize);
-    return font;
-}
-
-// A round badge filling the image: accent with a white rim and white text
-// when on, dark in an accent ring with grey text when off.
+// The modline and key badges: the disc stays the ring's width inside the
+// image, and the white rim of a lit badge is thinner than the accent ring.
 QImage badge(QSize size, const QString &text, bool on, int fontPixels, qreal ring)
 {
-    QImage image = blankImage(size);
-    QPainter painter(&image);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setRenderHint(QPainter::TextAntialiasing);
-    const qreal side = qMin(image.width(), image.height()) - ring;
-    const QRectF disc((image.width() - side) / 2.0, (image.height() - side) / 2.0, side, side);
-    if (on) {
-        painter.setPen(QPen(Qt::white, ring * 0.7));
-        painter.setBrush(accent);
-    } else {
-        painter.setPen(QPen(accent, ring));
-        painter.setBrush(darkDisc);
-    }
-    painter.drawEllipse(disc);
-    painter.setFont(badgeFont(fontPixels));
-    painter.setPen(on ? QColor(Qt::white) : lightGrey);
-    painter.drawText(disc, Qt::AlignCenter, text);
-    return image;
+    return imagetool::badge(size, text, on, fontPixels, {ring, ring * 0.7, ring});
 }
 
 // The display-link indicator: a ring, filled with the accent when on.
@@ -86,28 +53,6 @@ QImage displayEnable(bool on)
         painter.setBrush(Qt::white);
         painter.drawEllipse(QRectF(4.5, 4.5, 5, 5));
     }
-    return image;
-}
-
-QImage menuArrows()
-{
-    QImage image = blankImage(QSize(6, 12));
-    QPainter painter(&image);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(Qt::white);
-    QPainterPath up;
-    up.moveTo(3, 0.5);
-    up.lineTo(6, 5);
-    up.lineTo(0, 5);
-    up.closeSubpath();
-    QPainterPath down;
-    down.moveTo(0, 7);
-    down.lineTo(6, 7);
-    down.lineTo(3, 11.5);
-    down.closeSubpath();
-    painter.drawPath(up);
-    painter.drawPath(down);
     return image;
 }
 
@@ -132,7 +77,7 @@ QImage ledDisplayArrow()
 
 QFont captionFont(int pixelSize)
 {
-    QFont font = badgeFont(pixelSize);
+    QFont font = boldSans(pixelSize);
     font.setLetterSpacing(QFont::AbsoluteSpacing, 0.6);
     return font;
 }
@@ -213,7 +158,7 @@ QImage uprightWord(QSize size, const QString &word)
     QImage image = blankImage(size);
     QPainter painter(&image);
     painter.setRenderHint(QPainter::TextAntialiasing);
-    painter.setFont(badgeFont(7));
+    painter.setFont(boldSans(7));
     painter.setPen(Qt::white);
     const qreal step = qreal(size.height()) / word.size();
     for (int i = 0; i < word.size(); ++i)
@@ -266,7 +211,7 @@ QImage navBadge(bool pressed)
     QImage image = badge(QSize(38, 38), QString(), pressed, 20, 2.0);
     QPainter painter(&image);
     painter.setRenderHint(QPainter::TextAntialiasing);
-    painter.setFont(badgeFont(20));
+    painter.setFont(boldSans(20));
     painter.setPen(Qt::white);
     painter.drawText(QRectF(0, 0, 38, 38), Qt::AlignCenter, QStringLiteral("N"));
     return image;
@@ -293,85 +238,66 @@ QImage modeRadio(bool checked, bool pressed)
     return image;
 }
 
-bool save(const QImage &image, const QDir &dir, const QString &name)
+void drawImages(ImageFolder &folder)
 {
-    const QString path = dir.filePath(name);
-    if (!image.save(path, "PNG")) {
-        QTextStream(stderr) << "cannot write " << path << "\n";
-        return false;
+    for (int n = 1; n <= 6; ++n) {
+        const QString digit = QString::number(n);
+        folder.save(badge(QSize(17, 17), digit, true, 10, 1.2),
+                    QStringLiteral("modline_enable%1_toggle_on.png").arg(n));
+        folder.save(badge(QSize(17, 17), digit, false, 10, 1.2),
+                    QStringLiteral("modline_enable%1_toggle_off.png").arg(n));
     }
-    return true;
+    for (int k = 1; k <= 10; ++k) {
+        // The tenth key is labelled 0.
+        const QString label = QString::number(k % 10);
+        folder.save(badge(QSize(38, 38), label, true, 20, 2.0),
+                    QStringLiteral("openkeywindow%1_active.png").arg(k));
+        folder.save(badge(QSize(38, 38), label, false, 20, 2.0),
+                    QStringLiteral("openkeywindow%1_inactive.png").arg(k));
+    }
+    folder.save(caption(QSize(31, 11), QStringLiteral("INITS")),
+                QStringLiteral("keyWindow_inits_label.png"));
+    folder.save(caption(QSize(95, 11), QStringLiteral("DATA SOURCES")),
+                QStringLiteral("keyWindow_dataSources_label.png"));
+    folder.save(caption(QSize(108, 13), QStringLiteral("DATA MODIFIERS")),
+                QStringLiteral("keyWindow_dataModifiers_label.png"));
+    folder.save(caption(QSize(113, 14), QStringLiteral("OUTPUT SETTINGS")),
+                QStringLiteral("keyWindow_outputSettings_label.png"));
+    folder.save(bracket(53), QStringLiteral("keyWindow_inits_label_bracket.png"));
+    folder.save(bracket(95), QStringLiteral("keyWindow_dataSources_label_bracket.png"));
+    folder.save(bracket(318), QStringLiteral("keyWindow_dataModifiers_label_bracket.png"));
+    folder.save(bracket(304), QStringLiteral("keyWindow_outputSettings_label_bracket.png"));
+    folder.save(ledSettingsToggle(true), QStringLiteral("keyWindow_ledSettings_toggle_on.png"));
+    folder.save(ledSettingsToggle(false), QStringLiteral("keyWindow_ledSettings_toggle_off.png"));
+    folder.save(rowButton(true, false),
+                QStringLiteral("keyWindow_addModline_button_not_clicked.png"));
+    folder.save(rowButton(true, true), QStringLiteral("keyWindow_addModline_button_clicked.png"));
+    folder.save(rowButton(false, false),
+                QStringLiteral("keyWindow_deleteModline_button_not_clicked.png"));
+    folder.save(rowButton(false, true),
+                QStringLiteral("keyWindow_deleteModline_button_clicked.png"));
+    folder.save(uprightWord(QSize(16, 39), QStringLiteral("COUNT")),
+                QStringLiteral("counter_label.png"));
+    folder.save(checkBox(false, false), QStringLiteral("checkbox_off.png"));
+    folder.save(checkBox(true, false), QStringLiteral("checkbox_on.png"));
+    folder.save(checkBox(false, true), QStringLiteral("checkbox_off_disabled.png"));
+    folder.save(labelBackground(), QStringLiteral("modline_window_label_background.png"));
+    folder.save(displayEnable(true), QStringLiteral("modline_display_enable_on.png"));
+    folder.save(displayEnable(false), QStringLiteral("modline_display_enable_off.png"));
+    folder.save(imagetool::menuArrows(), QStringLiteral("modline_combobox_menu_arrows.png"));
+    folder.save(ledDisplayArrow(), QStringLiteral("modline_led_display_arrow.png"));
+    folder.save(navBadge(true), QStringLiteral("openkeywindowNav_active.png"));
+    folder.save(navBadge(false), QStringLiteral("openkeywindowNav_inactive.png"));
+    folder.save(uprightWord(QSize(16, 38), QStringLiteral("MODE")),
+                QStringLiteral("mode_label.png"));
+    folder.save(modeRadio(false, false), QStringLiteral("radiobutton_unchecked.png"));
+    folder.save(modeRadio(true, false), QStringLiteral("radiobutton_checked.png"));
+    folder.save(modeRadio(false, true), QStringLiteral("radiobutton_pressed.png"));
 }
 
 } // namespace
 
 int main(int argc, char *argv[])
 {
-    QGuiApplication app(argc, argv);
-    if (argc != 2) {
-        QTextStream(stderr) << "usage: editorart <output folder>\n";
-        return 2;
-    }
-    QDir dir(QString::fromLocal8Bit(argv[1]));
-    if (!dir.mkpath(QStringLiteral("."))) {
-        QTextStream(stderr) << "cannot create " << dir.path() << "\n";
-        return 1;
-    }
-    bool ok = true;
-    for (int n = 1; n <= 6; ++n) {
-        const QString digit = QString::number(n);
-        ok &= save(badge(QSize(17, 17), digit, true, 10, 1.2), dir,
-                   QStringLiteral("modline_enable%1_toggle_on.png").arg(n));
-        ok &= save(badge(QSize(17, 17), digit, false, 10, 1.2), dir,
-                   QStringLiteral("modline_enable%1_toggle_off.png").arg(n));
-    }
-    for (int k = 1; k <= 10; ++k) {
-        // The tenth key is labelled 0.
-        const QString label = QString::number(k % 10);
-        ok &= save(badge(QSize(38, 38), label, true, 20, 2.0), dir,
-                   QStringLiteral("openkeywindow%1_active.png").arg(k));
-        ok &= save(badge(QSize(38, 38), label, false, 20, 2.0), dir,
-                   QStringLiteral("openkeywindow%1_inactive.png").arg(k));
-    }
-    ok &= save(caption(QSize(31, 11), QStringLiteral("INITS")), dir,
-               QStringLiteral("keyWindow_inits_label.png"));
-    ok &= save(caption(QSize(95, 11), QStringLiteral("DATA SOURCES")), dir,
-               QStringLiteral("keyWindow_dataSources_label.png"));
-    ok &= save(caption(QSize(108, 13), QStringLiteral("DATA MODIFIERS")), dir,
-               QStringLiteral("keyWindow_dataModifiers_label.png"));
-    ok &= save(caption(QSize(113, 14), QStringLiteral("OUTPUT SETTINGS")), dir,
-               QStringLiteral("keyWindow_outputSettings_label.png"));
-    ok &= save(bracket(53), dir, QStringLiteral("keyWindow_inits_label_bracket.png"));
-    ok &= save(bracket(95), dir, QStringLiteral("keyWindow_dataSources_label_bracket.png"));
-    ok &= save(bracket(318), dir, QStringLiteral("keyWindow_dataModifiers_label_bracket.png"));
-    ok &= save(bracket(304), dir, QStringLiteral("keyWindow_outputSettings_label_bracket.png"));
-    ok &= save(ledSettingsToggle(true), dir, QStringLiteral("keyWindow_ledSettings_toggle_on.png"));
-    ok &=
-        save(ledSettingsToggle(false), dir, QStringLiteral("keyWindow_ledSettings_toggle_off.png"));
-    ok &= save(rowButton(true, false), dir,
-               QStringLiteral("keyWindow_addModline_button_not_clicked.png"));
-    ok &=
-        save(rowButton(true, true), dir, QStringLiteral("keyWindow_addModline_button_clicked.png"));
-    ok &= save(rowButton(false, false), dir,
-               QStringLiteral("keyWindow_deleteModline_button_not_clicked.png"));
-    ok &= save(rowButton(false, true), dir,
-               QStringLiteral("keyWindow_deleteModline_button_clicked.png"));
-    ok &= save(uprightWord(QSize(16, 39), QStringLiteral("COUNT")), dir,
-               QStringLiteral("counter_label.png"));
-    ok &= save(checkBox(false, false), dir, QStringLiteral("checkbox_off.png"));
-    ok &= save(checkBox(true, false), dir, QStringLiteral("checkbox_on.png"));
-    ok &= save(checkBox(false, true), dir, QStringLiteral("checkbox_off_disabled.png"));
-    ok &= save(labelBackground(), dir, QStringLiteral("modline_window_label_background.png"));
-    ok &= save(displayEnable(true), dir, QStringLiteral("modline_display_enable_on.png"));
-    ok &= save(displayEnable(false), dir, QStringLiteral("modline_display_enable_off.png"));
-    ok &= save(menuArrows(), dir, QStringLiteral("modline_combobox_menu_arrows.png"));
-    ok &= save(ledDisplayArrow(), dir, QStringLiteral("modline_led_display_arrow.png"));
-    ok &= save(navBadge(true), dir, QStringLiteral("openkeywindowNav_active.png"));
-    ok &= save(navBadge(false), dir, QStringLiteral("openkeywindowNav_inactive.png"));
-    ok &= save(uprightWord(QSize(16, 38), QStringLiteral("MODE")), dir,
-               QStringLiteral("mode_label.png"));
-    ok &= save(modeRadio(false, false), dir, QStringLiteral("radiobutton_unchecked.png"));
-    ok &= save(modeRadio(true, false), dir, QStringLiteral("radiobutton_checked.png"));
-    ok &= save(modeRadio(false, true), dir, QStringLiteral("radiobutton_pressed.png"));
-    return ok ? 0 : 1;
+    return imagetool::runImageTool(argc, argv, "editorart", drawImages);
 }

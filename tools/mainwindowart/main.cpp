@@ -2,15 +2,14 @@
 //   mainwindowart resources/mainwindow
 // The art is our own: flat shapes and the installed TeX Gyre Adventor face.
 
-#include <QDir>
-#include <QFont>
-#include <QGuiApplication>
-#include <QImage>
+#include "tools/imagetool/ImageTool.h"
+
 #include <QPainter>
-#include <QPainterPath>
 #include <QTextStream>
 
 namespace {
+
+using imagetool::ImageFolder;
 
 const QColor kBlue(0, 174, 239);
 const QColor kPink(230, 0, 134);
@@ -26,24 +25,6 @@ QFont face(int pixelSize, bool bold = false)
     font.setBold(bold);
     font.setHintingPreference(QFont::PreferNoHinting);
     return font;
-}
-
-QImage canvas(int width, int height)
-{
-    QImage image(width, height, QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
-    return image;
-}
-
-bool save(const QImage &image, const QDir &dir, const QString &name)
-{
-    const QString path = dir.filePath(name);
-    if (!image.save(path, "PNG")) {
-        QTextStream(stderr) << "cannot write " << path << '\n';
-        return false;
-    }
-    QTextStream(stdout) << "wrote " << path << '\n';
-    return true;
 }
 
 // Ten small pads in two rows of five, the controller's face in miniature.
@@ -64,7 +45,7 @@ void drawPads(QPainter &p, const QRectF &area)
 
 QImage logo()
 {
-    QImage image = canvas(184, 65);
+    QImage image = imagetool::blankImage(QSize(184, 65));
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing);
     p.setRenderHint(QPainter::TextAntialiasing);
@@ -88,7 +69,7 @@ QImage logo()
 
 QImage presetLabel()
 {
-    QImage image = canvas(14, 93);
+    QImage image = imagetool::blankImage(QSize(14, 93));
     QPainter p(&image);
     p.setRenderHint(QPainter::TextAntialiasing);
     p.translate(0, 93);
@@ -103,7 +84,7 @@ QImage presetLabel()
 
 QImage displayNameLabel()
 {
-    QImage image = canvas(73, 10);
+    QImage image = imagetool::blankImage(QSize(73, 10));
     QPainter p(&image);
     p.setRenderHint(QPainter::TextAntialiasing);
     p.setPen(kText);
@@ -116,7 +97,7 @@ QImage displayNameLabel()
 // means hosted. A pressed switch is drawn a shade darker.
 QImage modeSwitch(bool hosted, bool pressed)
 {
-    QImage image = canvas(215, 53);
+    QImage image = imagetool::blankImage(QSize(215, 53));
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing);
     p.setRenderHint(QPainter::TextAntialiasing);
@@ -147,37 +128,27 @@ QImage modeSwitch(bool hosted, bool pressed)
     return image;
 }
 
+// Names every image on stdout as it is written.
+void drawImages(ImageFolder &folder)
+{
+    const auto save = [&folder](const QImage &image, const QString &name) {
+        if (folder.save(image, name))
+            QTextStream(stdout) << "wrote " << folder.filePath(name) << '\n';
+    };
+    save(logo(), QStringLiteral("mainWindow_logo.png"));
+    save(presetLabel(), QStringLiteral("mainWindow_preset_label.png"));
+    save(displayNameLabel(), QStringLiteral("mainWindow_displayname_label.png"));
+    save(modeSwitch(false, false), QStringLiteral("mainWindow_editormode_unchecked.png"));
+    save(modeSwitch(false, true), QStringLiteral("mainWindow_editormode_uncheckedPressed.png"));
+    save(modeSwitch(true, false), QStringLiteral("mainWindow_editormode_checked.png"));
+    save(modeSwitch(true, true), QStringLiteral("mainWindow_editormode_checkedPressed.png"));
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    const QStringList args = app.arguments();
-    if (args.size() != 2) {
-        QTextStream(stderr) << "usage: mainwindowart <output folder>\n";
-        return 2;
-    }
-    QDir dir(args.at(1));
-    if (!dir.mkpath(QStringLiteral("."))) {
-        QTextStream(stderr) << "cannot create " << args.at(1) << '\n';
-        return 1;
-    }
-
-    bool ok = save(logo(), dir, QStringLiteral("mainWindow_logo.png"));
-    ok = save(presetLabel(), dir, QStringLiteral("mainWindow_preset_label.png")) && ok;
-    ok = save(displayNameLabel(), dir, QStringLiteral("mainWindow_displayname_label.png")) && ok;
-    ok = save(modeSwitch(false, false), dir,
-              QStringLiteral("mainWindow_editormode_unchecked.png")) &&
-         ok;
-    ok = save(modeSwitch(false, true), dir,
-              QStringLiteral("mainWindow_editormode_uncheckedPressed.png")) &&
-         ok;
-    ok = save(modeSwitch(true, false), dir, QStringLiteral("mainWindow_editormode_checked.png")) &&
-         ok;
-    ok = save(modeSwitch(true, true), dir,
-              QStringLiteral("mainWindow_editormode_checkedPressed.png")) &&
-         ok;
-    return ok ? 0 : 1;
+    return imagetool::runImageTool(argc, argv, "mainwindowart", drawImages);
 }

@@ -3,37 +3,21 @@
 // safety bars and their bracket, the small toggles and radio buttons and
 // the three parts of the pedal drawing. The menus' arrow pair is the modline
 // rows' own.
-#include <QDir>
-#include <QFont>
-#include <QGuiApplication>
-#include <QImage>
+#include "tools/imagetool/ImageTool.h"
+
 #include <QPainter>
 #include <QPainterPath>
-#include <QTextStream>
 
 namespace {
 
-const QColor accent(0, 174, 239);
+using imagetool::accent;
+using imagetool::blankImage;
+using imagetool::ImageFolder;
+
 const QColor pressedColour(230, 0, 134);
 const QColor dark(40, 40, 40);
 const QColor outline(170, 170, 170);
 const QColor dimmed(255, 255, 255, 70);
-
-QImage blankImage(QSize size)
-{
-    QImage image(size, QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
-    return image;
-}
-
-QFont captionFont(int px)
-{
-    QFont font(QStringLiteral("TeX Gyre Heros"));
-    font.setStyleHint(QFont::SansSerif);
-    font.setBold(true);
-    font.setPixelSize(px);
-    return font;
-}
 
 // A captioned bar: filled with fill, or dark with a thin light outline when
 // fill is invalid.
@@ -52,7 +36,7 @@ QImage bar(QSize size, const QString &caption, const QColor &fill, const QColor 
         painter.setBrush(dark);
     }
     painter.drawRoundedRect(body, 3, 3);
-    painter.setFont(captionFont(px));
+    painter.setFont(imagetool::boldSans(px));
     painter.setPen(text);
     painter.drawText(body, Qt::AlignCenter, caption);
     return image;
@@ -163,35 +147,8 @@ QImage pedalArrow()
     return image;
 }
 
-bool save(const QImage &image, const QDir &dir, const QString &name)
+void drawImages(ImageFolder &folder)
 {
-    const QString path = dir.filePath(name);
-    if (!image.save(path, "PNG")) {
-        QTextStream(stderr) << "cannot write " << path << "\n";
-        return false;
-    }
-    return true;
-}
-
-} // namespace
-
-int main(int argc, char *argv[])
-{
-    QGuiApplication app(argc, argv);
-    if (argc != 2) {
-        QTextStream(stderr) << "usage: settingsimages <output folder>\n";
-        return 2;
-    }
-    QDir dir(QString::fromLocal8Bit(argv[1]));
-    if (!dir.mkpath(QStringLiteral("."))) {
-        QTextStream(stderr) << "cannot create " << dir.path() << "\n";
-        return 1;
-    }
-    bool ok = true;
-    const auto put = [&](const QImage &image, const QString &name) {
-        ok &= save(image, dir, name);
-    };
-
     const struct
     {
         const char *file;
@@ -199,9 +156,11 @@ int main(int argc, char *argv[])
     } tabs[] = {{"global", "GLOBAL"}, {"keys", "KEYS"}, {"input", "I/O"}, {"pedal", "PEDAL"}};
     for (const auto &tab : tabs) {
         const QString caption = QLatin1String(tab.caption);
-        put(bar({61, 23}, caption, accent, Qt::white, 10),
+        folder.save(
+            bar({61, 23}, caption, accent, Qt::white, 10),
             QStringLiteral("settingsWindow_tab_%1_enabled.png").arg(QLatin1String(tab.file)));
-        put(bar({61, 23}, caption, QColor(), Qt::white, 10),
+        folder.save(
+            bar({61, 23}, caption, QColor(), Qt::white, 10),
             QStringLiteral("settingsWindow_tab_%1_disabled.png").arg(QLatin1String(tab.file)));
     }
 
@@ -224,11 +183,13 @@ int main(int argc, char *argv[])
         const QString stem =
             QStringLiteral("%1_%2_").arg(QLatin1String(s.file), QLatin1String(s.word));
         const QString caption = QLatin1String(s.caption);
-        put(bar({243, 28}, caption, QColor(), Qt::white, 12), stem + QLatin1String("inactive.png"));
-        put(bar({243, 28}, caption, accent, Qt::white, 12), stem + QLatin1String("active.png"));
+        folder.save(bar({243, 28}, caption, QColor(), Qt::white, 12),
+                    stem + QLatin1String("inactive.png"));
+        folder.save(bar({243, 28}, caption, accent, Qt::white, 12),
+                    stem + QLatin1String("active.png"));
         if (s.disabledToo)
-            put(bar({243, 28}, caption, QColor(), dimmed, 12),
-                stem + QLatin1String("disabled.png"));
+            folder.save(bar({243, 28}, caption, QColor(), dimmed, 12),
+                        stem + QLatin1String("disabled.png"));
     }
 
     const struct
@@ -241,23 +202,31 @@ int main(int argc, char *argv[])
     for (const auto &s : safety) {
         const QString stem = QStringLiteral("keysafety_%1_").arg(QLatin1String(s.file));
         const QString caption = QLatin1String(s.caption);
-        put(bar({123, 21}, caption, QColor(), Qt::white, 10), stem + QLatin1String("inactive.png"));
-        put(bar({123, 21}, caption, accent, Qt::white, 10), stem + QLatin1String("active.png"));
-        put(bar({123, 21}, caption, pressedColour, Qt::white, 10),
-            stem + QLatin1String("pressed.png"));
+        folder.save(bar({123, 21}, caption, QColor(), Qt::white, 10),
+                    stem + QLatin1String("inactive.png"));
+        folder.save(bar({123, 21}, caption, accent, Qt::white, 10),
+                    stem + QLatin1String("active.png"));
+        folder.save(bar({123, 21}, caption, pressedColour, Qt::white, 10),
+                    stem + QLatin1String("pressed.png"));
     }
-    put(bracket(), QStringLiteral("keysafety_bracket_wider.png"));
+    folder.save(bracket(), QStringLiteral("keysafety_bracket_wider.png"));
 
-    put(toggle(false, false), QStringLiteral("toggle_off.png"));
-    put(toggle(true, false), QStringLiteral("toggle_on.png"));
-    put(toggle(false, true), QStringLiteral("toggle_focus_off.png"));
-    put(toggle(true, true), QStringLiteral("toggle_focus_on.png"));
-    put(radio(outline, QColor()), QStringLiteral("radiobutton_unchecked.png"));
-    put(radio(pressedColour, pressedColour), QStringLiteral("radiobutton_pressed.png"));
-    put(radio(accent, accent), QStringLiteral("radiobutton_checked.png"));
+    folder.save(toggle(false, false), QStringLiteral("toggle_off.png"));
+    folder.save(toggle(true, false), QStringLiteral("toggle_on.png"));
+    folder.save(toggle(false, true), QStringLiteral("toggle_focus_off.png"));
+    folder.save(toggle(true, true), QStringLiteral("toggle_focus_on.png"));
+    folder.save(radio(outline, QColor()), QStringLiteral("radiobutton_unchecked.png"));
+    folder.save(radio(pressedColour, pressedColour), QStringLiteral("radiobutton_pressed.png"));
+    folder.save(radio(accent, accent), QStringLiteral("radiobutton_checked.png"));
 
-    put(pedalTop(), QStringLiteral("pedal_top.png"));
-    put(pedalBase(), QStringLiteral("pedal_base.png"));
-    put(pedalArrow(), QStringLiteral("pedal_arrow.png"));
-    return ok ? 0 : 1;
+    folder.save(pedalTop(), QStringLiteral("pedal_top.png"));
+    folder.save(pedalBase(), QStringLiteral("pedal_base.png"));
+    folder.save(pedalArrow(), QStringLiteral("pedal_arrow.png"));
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    return imagetool::runImageTool(argc, argv, "settingsimages", drawImages);
 }
