@@ -197,35 +197,6 @@ bool appendValue(Output &out, const QVariant &value, int level)
     }
 }
 
-// What appendValue would accept, without writing.
-bool fits(const QVariant &value, int level)
-{
-    if (level > JsonWriter::maxLevels)
-        return false;
-    if (trevasko::numberKind(value) == trevasko::NumberKind::Real)
-        return std::isfinite(value.toDouble());
-    switch (value.metaType().id()) {
-    case QMetaType::QVariantMap: {
-        const QVariantMap &map = *static_cast<const QVariantMap *>(value.constData());
-        return std::all_of(map.cbegin(), map.cend(),
-                           [level](const QVariant &member) { return fits(member, level + 1); });
-    }
-    case QMetaType::QVariantHash: {
-        const QVariantHash &hash = *static_cast<const QVariantHash *>(value.constData());
-        return std::all_of(hash.cbegin(), hash.cend(),
-                           [level](const QVariant &member) { return fits(member, level + 1); });
-    }
-    case QMetaType::QVariantList:
-    case QMetaType::QStringList: {
-        const QVariantList list = value.toList();
-        return std::all_of(list.cbegin(), list.cend(),
-                           [level](const QVariant &item) { return fits(item, level + 1); });
-    }
-    default:
-        return true;
-    }
-}
-
 } // namespace
 
 QByteArray JsonWriter::formatReal(double value)
@@ -254,5 +225,10 @@ QByteArray JsonWriter::serialize(const QVariant &value, bool *ok) const
 
 bool JsonWriter::fitsInFile(const QVariant &value, int enclosingLevels)
 {
-    return fits(value, enclosingLevels + 1);
+    // Writing is the one sure test of what the writer takes, so the rules
+    // live in one place; what is asked about is a single preset, and the
+    // text made and thrown away is small.
+    QByteArray scratch;
+    Output out(scratch);
+    return appendValue(out, value, enclosingLevels + 1);
 }

@@ -81,8 +81,6 @@ QLabel *newColumnHead(QFrame *panel, const char *name, const QRect &geometry)
     return head;
 }
 
-const QString accent = QStringLiteral("rgb(0,174,239)");
-
 // Rules the window's sheets share, so that its fields look alike on every
 // page.
 const char *const kSpinBoxRule = "QSpinBox {\n"
