@@ -1,32 +1,20 @@
 #pragma once
 
 // The main window wired to the preset library and a simulated device in the
-// in-process MIDI world, as the window's tests build it: the bundle, the
-// editor and a probe that finds the window's widgets by name.
+// in-process MIDI world, as the window's tests build it: the editor over a
+// bundle of the factory libraries, and a probe that finds the window's
+// widgets by name.
 
-#include "app/AppLook.h"
-#include "app/AppStyle.h"
 #include "app/FirmwareFlow.h"
 #include "app/MainWindow.h"
-#include "core/EngineServices.h"
-#include "core/JsonWriter.h"
-#include "core/ResourcePaths.h"
-#include "core/TimerService.h"
-#include "device/SysExComposer.h"
-#include "device/midi/InProcessMidiServices.h"
-#include "device/sysex/SysExCodec.h"
 #include "editor/Key.h"
-#include "editor/Modline.h"
-#include "editor/StyleSheets.h"
 #include "presets/PresetInterface.h"
 #include "presets/Setlist.h"
-#include "settings/Settings.h"
 
 #include "OverlayChecks.h"
-#include "SimulatedDevice.h"
+#include "WindowRig.h"
 
 #include <QAbstractButton>
-#include <QAbstractItemView>
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
@@ -36,13 +24,12 @@
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QProgressBar>
-#include <QPushButton>
-#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
 
 #include <algorithm>
+#include <memory>
 
 // The window's widgets and objects, found by object name (or by type for
 // the objects the window owns) as a user's script would find them.
@@ -130,10 +117,7 @@ public:
     // The ten keys by key index.
     QList<Key *> keys() const
     {
-        QList<Key *> found = form()->findChildren<Key *>(Qt::FindDirectChildrenOnly);
-        std::sort(found.begin(), found.end(),
-                  [](const Key *a, const Key *b) { return a->keyIndex() < b->keyIndex(); });
-        return found;
+        return byKeyIndex(form()->findChildren<Key *>(Qt::FindDirectChildrenOnly));
     }
     QString mode() const { return w.mode(); }
     QString connectedVersionText() const { return owned<FirmwareFlow>()->connectedVersionText(); }
@@ -188,120 +172,44 @@ private:
     MainWindow &w;
 };
 
-// A system-exclusive message of the device's format holding one firmware
-// identity packet; a block of 50 bytes makes the 91-byte query reply.
-inline QByteArray identityPacket(int build, const QByteArray &version, int blockSize = 50)
+// The factory libraries, written once per run by the library's own writer.
+inline QDir factoryLibraries()
 {
-    QByteArray block(blockSize, '\0');
-    block[2] = char((build >> 8) & 0xFF);
-    block[3] = char(build & 0xFF);
-    block.replace(8, 4, "....");
-    block.replace(12, version.size(), version);
-    block.truncate(blockSize);
-    sysex::midi_sx_header(1, 0, 0);
-    sysex::midi_sx_packet(5, reinterpret_cast<const unsigned char *>(block.constData()),
-                          int(block.size()));
-    sysex::midi_sx_close();
-    return QByteArray(reinterpret_cast<const char *>(sysex::midi_sx_buffer()),
-                      sysex::midi_sx_length());
+    static QTemporaryDir scratch;
+    static bool written = false;
+    if (!written) {
+        const QString previous = QDir::currentPath();
+        QDir(scratch.path()).mkdir(QStringLiteral("presets"));
+        QDir::setCurrent(scratch.path());
+        PresetInterface().writeDefualtJSON();
+        QDir::setCurrent(previous);
+        written = true;
+    }
+    return QDir(QDir(scratch.path()).filePath(QStringLiteral("presets")));
 }
 
-// The firmware file: its identity, then the bulk of the image.
-inline QByteArray firmwareFile(int build, const QByteArray &version)
-{
-    QByteArray file = identityPacket(build, version);
-    QByteArray bulk(3000, '\0');
-    bulk[0] = char(0xF0);
-    bulk[bulk.size() - 1] = char(0xF7);
-    return file + bulk;
-}
-
-// The bundle's Contents folder of one test: both factory libraries, and a
-// firmware file when asked for.
-class Bundle
-{
-public:
-    explicit Bundle(const QByteArray &firmware = QByteArray())
-    {
-        const QDir contents(dir.path());
-        contents.mkpath(QStringLiteral("Resources/presets"));
-        for (const char *name : {"trevaskoadvanced.json", "hosted_trevaskoadvanced.json"})
-            QFile::copy(
-                factory().filePath(QLatin1String(name)),
-                contents.filePath(QStringLiteral("Resources/presets/") + QLatin1String(name)));
-        if (!firmware.isEmpty()) {
-            QFile file(contents.filePath(QStringLiteral("Resources/Trevasko.syx")));
-            if (file.open(QIODevice::WriteOnly))
-                file.write(firmware);
-        }
-        ResourcePaths::setContentsDirOverride(dir.path());
-    }
-    ~Bundle() { ResourcePaths::setContentsDirOverride(QString()); }
-
-    QString presetsPath(const QString &name) const
-    {
-        return QDir(dir.path()).filePath(QStringLiteral("Resources/presets/") + name);
-    }
-
-private:
-    // The factory libraries, written once per run by the library's own writer.
-    static QDir factory()
-    {
-        static QTemporaryDir scratch;
-        static bool written = false;
-        if (!written) {
-            const QString previous = QDir::currentPath();
-            QDir(scratch.path()).mkdir(QStringLiteral("presets"));
-            QDir::setCurrent(scratch.path());
-            PresetInterface().writeDefualtJSON();
-            QDir::setCurrent(previous);
-            written = true;
-        }
-        return QDir(QDir(scratch.path()).filePath(QStringLiteral("presets")));
-    }
-
-    QTemporaryDir dir;
-};
-
-// One editor against the in-process MIDI world with a device at hand.
-struct Editor
+// One editor against the in-process MIDI world with a device at hand, over
+// a bundle of both factory libraries and a firmware file when asked for.
+struct Editor : WindowRig
 {
     explicit Editor(const QByteArray &firmware = QByteArray())
-        : bundle(firmware)
-    {}
-    ~Editor()
+        : WindowRig(5)
     {
-        window.reset();
-        device.unplug();
+        for (const char *name : {"trevaskoadvanced.json", "hosted_trevaskoadvanced.json"})
+            QFile::copy(factoryLibraries().filePath(QLatin1String(name)),
+                        bundle.presetsPath(QLatin1String(name)));
+        if (!firmware.isEmpty())
+            LibraryFixture::writeText(bundle.filePath(QStringLiteral("Resources/Trevasko.syx")),
+                                      firmware);
     }
 
     void start()
     {
-        window = std::make_unique<MainWindow>(services, EngineServices::singleThreaded(clock));
+        WindowRig::start();
         probe = std::make_unique<MainWindowProbe>(*window);
-        window->show();
-        settle();
-    }
-    void settle(int rounds = 3)
-    {
-        for (int i = 0; i < rounds; ++i) {
-            // One tick of the device's command queue per round.
-            clock.advance(100);
-            services.waitForDeliveries();
-            QCoreApplication::processEvents();
-            QTest::qWait(5);
-        }
     }
     Setlist *setlist() const { return window->findChild<Setlist *>(); }
     bool isOnTop(QWidget *box) const { return isBoxOnTop(window->centralWidget(), box); }
 
-    Bundle bundle;
-    ManualTimerService clock;
-    InProcessMidiServices services;
-    SimulatedDevice device{services};
-    std::unique_ptr<MainWindow> window;
     std::unique_ptr<MainWindowProbe> probe;
 };
-
-inline const QByteArray kVersion = "2.1.7";
-inline constexpr int kBuild = 67;

@@ -37,7 +37,7 @@ private slots:
         const QByteArray firmware = firmwareFile(kBuild, kVersion);
         Editor editor(firmware);
         editor.device.setQueryReply(identityPacket(66, "2.0.0"));
-        editor.services.setSysexChunkSize(256);
+        editor.midi.setSysexChunkSize(256);
         editor.start();
         MainWindowProbe &p = *editor.probe;
         editor.device.plug();
@@ -108,7 +108,7 @@ private slots:
         MainWindowProbe &p = *editor.probe;
         editor.device.plug();
         editor.settle();
-        editor.services.setSysexFailAtByte(1000);
+        editor.midi.setSysexFailAtByte(1000);
 
         QTest::ignoreMessage(QtDebugMsg, QRegularExpression("^WARNING: firmware update failed"));
         QTest::mouseClick(p.outOfDate().update, Qt::LeftButton);
@@ -210,8 +210,8 @@ private slots:
     {
         Editor editor(firmwareFile(kBuild, kVersion));
         editor.device.setQueryReply(identityPacket(66, "2.0.0"));
-        editor.services.setSysexChunkSize(64);
-        editor.services.setSysexBytesPerSecond(20000);
+        editor.midi.setSysexChunkSize(64);
+        editor.midi.setSysexBytesPerSecond(20000);
         editor.start();
         MainWindowProbe &p = *editor.probe;
         editor.device.plug();
