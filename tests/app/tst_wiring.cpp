@@ -17,6 +17,7 @@
 #include "settings/FactorySettings.h"
 #include "settings/Settings.h"
 
+#include "MenuItems.h"
 #include "WindowRig.h"
 
 #include <QAction>
@@ -41,14 +42,6 @@ struct Receivers : QObject
         return (sender->*(&Receivers::receivers))(name.constData());
     }
 };
-
-QStringList itemsOf(const QComboBox *menu)
-{
-    QStringList items;
-    for (int i = 0; i < menu->count(); ++i)
-        items << menu->itemText(i);
-    return items;
-}
 
 struct WiringRig : WindowRig
 {

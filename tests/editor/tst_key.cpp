@@ -4,6 +4,7 @@
 // cooker through to MIDI packets and LED updates.
 
 #include "ChainRig.h"
+#include "MenuItems.h"
 
 #include "../presets/LibraryFixture.h"
 #include "core/MenuVocabularies.h"
@@ -283,9 +284,7 @@ void TestKey::formsAndTheirImages()
     ManualTimerService time;
     Key key(0, {&time, &WorkerHosting::inlineHosting()});
     const Ui_keyWindowForm &w = key.windowForm();
-    QStringList items;
-    for (int i = 0; i < w.leddisplaymode->count(); ++i)
-        items << w.leddisplaymode->itemText(i);
+    const QStringList items = itemsOf(w.leddisplaymode);
     QCOMPARE(items, (QStringList{"None", "Always", "Once", "Initial/Return", "Immed Param"}));
     QCOMPARE(key.boxForm().keyName->maxLength(), 4);
     QCOMPARE(w.keyname->maxLength(), 4);

@@ -3,6 +3,7 @@
 // program counter on the display and in the keys' sources, the rows shown
 // and the window's size, and its runtime state across presets.
 
+#include "MenuItems.h"
 #include "NavRig.h"
 
 #include "hosted/DataCooker.h"
@@ -121,9 +122,7 @@ void TestNavKey::forms()
         QCOMPARE(spin->value(), shown);
     }
 
-    QStringList modes;
-    for (int i = 0; i < w.leddisplaymode->count(); ++i)
-        modes << w.leddisplaymode->itemText(i);
+    const QStringList modes = itemsOf(w.leddisplaymode);
     QCOMPARE(modes, (QStringList{"None", "Always", "Once", "Initial/Return", "Immed Param"}));
     QCOMPARE(w.leddisplaymode->findText(QStringLiteral("none")), -1);
     QCOMPARE(w.navpadmode_modline->text(), QStringLiteral(" modline"));
