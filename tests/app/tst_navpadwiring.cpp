@@ -28,10 +28,7 @@ constexpr int kNorth = NavDataCooker::sensorBaseCc + NavDataCooker::North;
 
 QVariantMap hostedPreset(const QString &name, const QVariantMap &changes)
 {
-    QVariantMap preset = factoryPreset(QStringLiteral("hosted"), name);
-    for (auto it = changes.cbegin(); it != changes.cend(); ++it)
-        preset.insert(it.key(), it.value());
-    return preset;
+    return merged(factoryPreset(QStringLiteral("hosted"), name), changes);
 }
 
 // A hosted library of two presets, P0 in program change mode and P1 with a

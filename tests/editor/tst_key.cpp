@@ -39,10 +39,7 @@ QString rowEntry(int modline, const char *field)
 
 QVariantMap preset(const QString &name, const QVariantMap &changes = {})
 {
-    QVariantMap map = factoryPreset(QStringLiteral("hosted"), name);
-    for (auto it = changes.cbegin(); it != changes.cend(); ++it)
-        map.insert(it.key(), it.value());
-    return map;
+    return merged(factoryPreset(QStringLiteral("hosted"), name), changes);
 }
 
 // Row m of the key as a CC sender on "Trevasko Share": its source, table and
@@ -66,13 +63,6 @@ QVariantMap ccRow(int modline,
             {rowEntry(modline, "device"), QStringLiteral("Trevasko Share")},
             {rowEntry(modline, "ledgreen"), green},
             {rowEntry(modline, "ledred"), red}};
-}
-
-QVariantMap merged(QVariantMap base, const QVariantMap &more)
-{
-    for (auto it = more.cbegin(); it != more.cend(); ++it)
-        base.insert(it.key(), it.value());
-    return base;
 }
 
 QString hex(const MIDIPacket &packet)

@@ -27,13 +27,6 @@ QVariantMap navHeader(int padMode, int min = 0, int max = 12, bool wrap = false)
             {QStringLiteral("nav_counter_wrap"), wrap}};
 }
 
-QVariantMap merged(QVariantMap map, const QVariantMap &more)
-{
-    for (auto it = more.cbegin(); it != more.cend(); ++it)
-        map.insert(it.key(), it.value());
-    return map;
-}
-
 } // namespace
 
 class TestNavKey : public QObject

@@ -121,6 +121,14 @@ public:
     QComboBox presetMenu;
 };
 
+// The map with the entries of `more` added, replacing those of the same
+// names.
+inline QVariantMap merged(QVariantMap base, const QVariantMap &more)
+{
+    base.insert(more);
+    return base;
+}
+
 // The mode's factory preset under another name.
 inline QVariantMap factoryPreset(const QString &mode, const QString &name)
 {
