@@ -15,6 +15,7 @@
 #include "settings/FactorySettings.h"
 #include "settings/Settings.h"
 
+#include "Bytes.h"
 #include "ShareListener.h"
 #include "WindowRig.h"
 
@@ -90,14 +91,6 @@ QVariantMap liveLibrary()
     return libraryOf(
         {hostedPreset("LIVE", "LIVE", {pressure, held, live, answer, own, input, names}),
          hostedPreset("OTHER", "TWO", {other, pedalNote, pedalLive})});
-}
-
-QByteArray bytes(std::initializer_list<int> values)
-{
-    QByteArray out;
-    for (int v : values)
-        out.append(char(v));
-    return out;
 }
 
 // The (channel, note) pairs still sounding after the messages, in order.
