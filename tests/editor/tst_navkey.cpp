@@ -3,6 +3,7 @@
 // program counter on the display and in the keys' sources, the rows shown
 // and the window's size, and its runtime state across presets.
 
+#include "MenuItems.h"
 #include "NavRig.h"
 #include "RestyleCount.h"
 
@@ -25,13 +26,6 @@ QVariantMap navHeader(int padMode, int min = 0, int max = 12, bool wrap = false)
             {QStringLiteral("nav_counter_min"), min},
             {QStringLiteral("nav_counter_max"), max},
             {QStringLiteral("nav_counter_wrap"), wrap}};
-}
-
-QVariantMap merged(QVariantMap map, const QVariantMap &more)
-{
-    for (auto it = more.cbegin(); it != more.cend(); ++it)
-        map.insert(it.key(), it.value());
-    return map;
 }
 
 } // namespace
@@ -122,9 +116,7 @@ void TestNavKey::forms()
         QCOMPARE(spin->value(), shown);
     }
 
-    QStringList modes;
-    for (int i = 0; i < w.leddisplaymode->count(); ++i)
-        modes << w.leddisplaymode->itemText(i);
+    const QStringList modes = itemsOf(w.leddisplaymode);
     QCOMPARE(modes, (QStringList{"None", "Always", "Once", "Initial/Return", "Immed Param"}));
     QCOMPARE(w.leddisplaymode->findText(QStringLiteral("none")), -1);
     QCOMPARE(w.navpadmode_modline->text(), QStringLiteral(" modline"));
