@@ -5,6 +5,7 @@
 
 #include "ChainRig.h"
 #include "MenuItems.h"
+#include "RestyleCount.h"
 
 #include "../presets/LibraryFixture.h"
 #include "core/MenuVocabularies.h"
@@ -493,6 +494,25 @@ void TestKey::displaySettingsAndSelection()
     key.slotSelectedKeyOutline(kKey + 1, true);
     QCOMPARE(frame->styleSheet(), sheets.boxNotSelectedSheet);
     key.slotSelectedKeyOutline(kKey, false);
+    QCOMPARE(frame->styleSheet(), sheets.boxNotSelectedSheet);
+
+    // On the main form every box hears all ten outline calls of a click
+    // ((k, false) nine times, then (k, true)); a box restyles only when its
+    // look changes.
+    rig.mainWindow.show();
+    RestyleCount restyles(frame);
+    const auto click = [&](int selectedKey) {
+        for (int i = 0; i < 9; ++i)
+            key.slotSelectedKeyOutline(selectedKey, false);
+        key.slotSelectedKeyOutline(selectedKey, true);
+    };
+    click(kKey + 1);
+    QCOMPARE(restyles.take(), 0);
+    click(kKey);
+    QCOMPARE(restyles.take(), 1);
+    QCOMPARE(frame->styleSheet(), sheets.boxSelectedSheet);
+    click(kKey + 1);
+    QCOMPARE(restyles.take(), 1);
     QCOMPARE(frame->styleSheet(), sheets.boxNotSelectedSheet);
 }
 

@@ -5,6 +5,7 @@
 
 #include "MenuItems.h"
 #include "NavRig.h"
+#include "RestyleCount.h"
 
 #include "hosted/DataCooker.h"
 
@@ -303,6 +304,9 @@ void TestNavKey::programChangeModeCoversTheRows()
     QCOMPARE(nav.navCooker().modlineMode(), QStringLiteral("program"));
     QVERIFY(nav.modlineCover()->isVisible());
     QCOMPARE(nav.modlineCover()->geometry(), QRect(4, 55, 927, 222 - 59));
+    QCOMPARE(nav.modlineCover()->styleSheet(),
+             QStringLiteral("background: rgba(0,0,0,100); border: none;"));
+    RestyleCount coverRestyles(nav.modlineCover());
     // The cover lies over every row and the row buttons, which stay as
     // they are.
     const QList<QObject *> stacking = nav.navWindow()->children();
@@ -323,6 +327,8 @@ void TestNavKey::programChangeModeCoversTheRows()
     const QRect cover = nav.modlineCover()->geometry();
     QCOMPARE(QPair(cover.left(), cover.right()), QPair(4, 1113));
     QCOMPARE(QPair(cover.top(), cover.bottom()), QPair(55, 405));
+    // Its look never changes, so following the rows costs no restyle.
+    QCOMPARE(coverRestyles.take(), 0);
 
     w.navpadmode_modline->click();
     QCOMPARE(rig.working(QStringLiteral("nav_modlinemode")), QVariant(0));
