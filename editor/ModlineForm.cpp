@@ -235,10 +235,7 @@ QStringList sourceDesignItems()
     for (int digit = 1; digit < trevasko::kKeyCount; ++digit)
         items << QStringLiteral("Key %1 Pressed").arg(digit);
     items << QStringLiteral("Key 0 Pressed") << QStringLiteral("Other Key Pressed");
-    for (int modline = 1; modline <= trevasko::kModlineCount; ++modline)
-        items << QStringLiteral("Modline %1 Output").arg(modline);
-    for (char letter = 'A'; letter <= 'H'; ++letter)
-        items << QStringLiteral("MIDI %1").arg(QLatin1Char(letter));
+    items << MenuVocabularies::modlineOutputSources() << MenuVocabularies::midiInputSources();
     for (char letter = 'A'; letter <= 'H'; ++letter)
         items << QStringLiteral("OSC %1").arg(QLatin1Char(letter));
     return items;
