@@ -58,17 +58,18 @@ QString keptCopyOf(const QString &path)
     return QString();
 }
 
-} // namespace
+struct SaveOutcome
+{
+    JsonFile::WriteResult result = JsonFile::WriteResult::Written;
+    QString error;
+};
 
-JsonFile::WriteResult JsonFile::writeAtomically(const QString &path, const QByteArray &data)
+// Puts data in place of the file at path through QSaveFile, without a word.
+SaveOutcome saveWhole(const QString &path, const QByteArray &data)
 {
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        qDebug().noquote()
-            << QStringLiteral("WARNING: could not open %1 for writing (%2); nothing was written")
-                   .arg(path, file.errorString());
-        return WriteResult::OpenFailed;
-    }
+    if (!file.open(QIODevice::WriteOnly))
+        return {JsonFile::WriteResult::OpenFailed, file.errorString()};
     // A small write waits in the device's buffer until commit(), which would
     // drop the error of that last flush (a full disk) and put an empty or cut
     // file in place of the old one: flush and sync first, so that every
@@ -81,13 +82,32 @@ JsonFile::WriteResult JsonFile::writeAtomically(const QString &path, const QByte
     if (error.isEmpty() && !file.commit())
         error = file.errorString();
     if (!error.isEmpty()) {
+        file.cancelWriting();
+        return {JsonFile::WriteResult::WriteFailed, error};
+    }
+    return {};
+}
+
+} // namespace
+
+JsonFile::WriteResult JsonFile::writeAtomically(const QString &path, const QByteArray &data)
+{
+    const SaveOutcome outcome = saveWhole(path, data);
+    switch (outcome.result) {
+    case WriteResult::OpenFailed:
+        qDebug().noquote()
+            << QStringLiteral("WARNING: could not open %1 for writing (%2); nothing was written")
+                   .arg(path, outcome.error);
+        break;
+    case WriteResult::WriteFailed:
         qDebug().noquote() << QStringLiteral(
                                   "WARNING: could not write %1 (%2); the file was left as it was")
-                                  .arg(path, error);
-        file.cancelWriting();
-        return WriteResult::WriteFailed;
+                                  .arg(path, outcome.error);
+        break;
+    case WriteResult::Written:
+        break;
     }
-    return WriteResult::Written;
+    return outcome.result;
 }
 
 QString JsonFile::keepUnreadableCopy(const QString &path)
@@ -102,7 +122,14 @@ QString JsonFile::keepUnreadableCopy(const QString &path)
     QString copy = path + QStringLiteral(".unreadable");
     for (int n = 2; QFile::exists(copy); ++n)
         copy = path + QStringLiteral(".unreadable.%1").arg(n);
-    if (!QFile::copy(path, copy)) {
+    QFile original(path);
+    QByteArray content;
+    bool read = original.open(QIODevice::ReadOnly);
+    if (read) {
+        content = original.readAll();
+        read = original.error() == QFileDevice::NoError;
+    }
+    if (!read || saveWhole(copy, content).result != WriteResult::Written) {
         qDebug().noquote()
             << QStringLiteral("WARNING: %1 could not be read and could not be copied aside to %2")
                    .arg(path, copy);

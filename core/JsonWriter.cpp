@@ -1,5 +1,7 @@
 #include "core/JsonWriter.h"
 
+#include "core/VariantNumbers.h"
+
 #include <QVariantHash>
 #include <QVariantList>
 #include <QVariantMap>
@@ -141,6 +143,24 @@ bool appendValue(Output &out, const QVariant &value, int level)
 {
     if (level > JsonWriter::maxLevels)
         return false;
+    switch (trevasko::numberKind(value)) {
+    case trevasko::NumberKind::Signed:
+        appendInteger(out, value.toLongLong());
+        return true;
+    case trevasko::NumberKind::Unsigned:
+        appendInteger(out, value.toULongLong());
+        return true;
+    case trevasko::NumberKind::Real: {
+        const double real = value.toDouble();
+        if (!std::isfinite(real))
+            return false;
+        const QByteArray text = JsonWriter::formatReal(real);
+        out.append(text.constData(), text.size());
+        return true;
+    }
+    case trevasko::NumberKind::None:
+        break;
+    }
     switch (value.metaType().id()) {
     case QMetaType::UnknownType:
     case QMetaType::Nullptr:
@@ -152,30 +172,6 @@ bool appendValue(Output &out, const QVariant &value, int level)
         else
             out.append("false");
         return true;
-    case QMetaType::Int:
-    case QMetaType::Short:
-    case QMetaType::Long:
-    case QMetaType::LongLong:
-    case QMetaType::SChar:
-    case QMetaType::Char:
-        appendInteger(out, value.toLongLong());
-        return true;
-    case QMetaType::UInt:
-    case QMetaType::UShort:
-    case QMetaType::ULong:
-    case QMetaType::ULongLong:
-    case QMetaType::UChar:
-        appendInteger(out, value.toULongLong());
-        return true;
-    case QMetaType::Double:
-    case QMetaType::Float: {
-        const double real = value.toDouble();
-        if (!std::isfinite(real))
-            return false;
-        const QByteArray text = JsonWriter::formatReal(real);
-        out.append(text.constData(), text.size());
-        return true;
-    }
     case QMetaType::QString:
         appendString(out, *static_cast<const QString *>(value.constData()));
         return true;
@@ -197,36 +193,6 @@ bool appendValue(Output &out, const QVariant &value, int level)
             return true;
         }
         out.append("null");
-        return true;
-    }
-}
-
-// What appendValue would accept, without writing.
-bool fits(const QVariant &value, int level)
-{
-    if (level > JsonWriter::maxLevels)
-        return false;
-    switch (value.metaType().id()) {
-    case QMetaType::Double:
-    case QMetaType::Float:
-        return std::isfinite(value.toDouble());
-    case QMetaType::QVariantMap: {
-        const QVariantMap &map = *static_cast<const QVariantMap *>(value.constData());
-        return std::all_of(map.cbegin(), map.cend(),
-                           [level](const QVariant &member) { return fits(member, level + 1); });
-    }
-    case QMetaType::QVariantHash: {
-        const QVariantHash &hash = *static_cast<const QVariantHash *>(value.constData());
-        return std::all_of(hash.cbegin(), hash.cend(),
-                           [level](const QVariant &member) { return fits(member, level + 1); });
-    }
-    case QMetaType::QVariantList:
-    case QMetaType::QStringList: {
-        const QVariantList list = value.toList();
-        return std::all_of(list.cbegin(), list.cend(),
-                           [level](const QVariant &item) { return fits(item, level + 1); });
-    }
-    default:
         return true;
     }
 }
@@ -259,5 +225,10 @@ QByteArray JsonWriter::serialize(const QVariant &value, bool *ok) const
 
 bool JsonWriter::fitsInFile(const QVariant &value, int enclosingLevels)
 {
-    return fits(value, enclosingLevels + 1);
+    // Writing is the one sure test of what the writer takes, so the rules
+    // live in one place; what is asked about is a single preset, and the
+    // text made and thrown away is small.
+    QByteArray scratch;
+    Output out(scratch);
+    return appendValue(out, value, enclosingLevels + 1);
 }

@@ -14,18 +14,14 @@ QStringList keyPressedItems()
     return items;
 }
 
-QStringList modlineOutputItems()
-{
-    QStringList items;
-    for (int modline = 1; modline <= trevasko::kModlineCount; ++modline)
-        items << QStringLiteral("Modline %1 Output").arg(modline);
-    return items;
-}
+// The external MIDI input lines and the OSC inputs are lettered alike.
+constexpr char kFirstLetter = 'A';
+constexpr char kLastLetter = 'H';
 
 QStringList lettered(const QString &prefix)
 {
     QStringList items;
-    for (char letter = 'A'; letter <= 'H'; ++letter)
+    for (char letter = kFirstLetter; letter <= kLastLetter; ++letter)
         items << prefix + QLatin1Char(letter);
     return items;
 }
@@ -59,7 +55,7 @@ QStringList MenuVocabularies::standaloneKeySources()
                        QStringLiteral("Init"),           QStringLiteral("Nav Yx10 & Key"),
                        QStringLiteral("Any Key Value"),  QStringLiteral("This Key Value"),
                        QStringLiteral("Prev Key Value")} +
-           keyPressedItems() + modlineOutputItems();
+           keyPressedItems() + modlineOutputSources();
 }
 
 QStringList MenuVocabularies::standaloneNavSources()
@@ -83,7 +79,7 @@ QStringList MenuVocabularies::hostedKeySources()
                        QStringLiteral("Pedal"),          QStringLiteral("Nav Y"),
                        QStringLiteral("Nav Yx10 & Key"), QStringLiteral("Any Key Value"),
                        QStringLiteral("This Key Value"), QStringLiteral("Prev Key Value")} +
-           keyPressedItems() + modlineOutputItems() + lettered(QStringLiteral("MIDI ")) +
+           keyPressedItems() + modlineOutputSources() + midiInputSources() +
            lettered(QStringLiteral("OSC "));
 }
 
@@ -98,7 +94,7 @@ QStringList MenuVocabularies::hostedNavSources()
                        QStringLiteral("Nav S Trig"),     QStringLiteral("Nav S Trig Fast"),
                        QStringLiteral("Nav S Trig Dbl"), QStringLiteral("Nav S Trig Long"),
                        QStringLiteral("Pedal")} +
-           lettered(QStringLiteral("MIDI "));
+           midiInputSources();
 }
 
 QStringList MenuVocabularies::standaloneTables()
@@ -117,4 +113,32 @@ QStringList MenuVocabularies::hostedKeyTables()
 QStringList MenuVocabularies::hostedNavTables()
 {
     return standaloneTables();
+}
+
+const QStringList &MenuVocabularies::modlineOutputSources()
+{
+    static const QStringList sources = [] {
+        QStringList items;
+        for (int modline = 1; modline <= trevasko::kModlineCount; ++modline)
+            items << QStringLiteral("Modline %1 Output").arg(modline);
+        return items;
+    }();
+    return sources;
+}
+
+const QStringList &MenuVocabularies::midiInputSources()
+{
+    static const QStringList sources = lettered(QStringLiteral("MIDI "));
+    return sources;
+}
+
+const QString &MenuVocabularies::midiInputSource(const QString &letter)
+{
+    static const QString none;
+    if (letter.size() != 1)
+        return none;
+    const char16_t code = letter.front().unicode();
+    if (code < kFirstLetter || code > kLastLetter)
+        return none;
+    return midiInputSources()[code - kFirstLetter];
 }

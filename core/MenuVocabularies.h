@@ -19,4 +19,13 @@ public:
     static QStringList standaloneTables();
     static QStringList hostedKeyTables();
     static QStringList hostedNavTables();
+
+    // Sources the engine offers values of as messages arrive, so their
+    // names are made once: "Modline 1 Output" to "Modline 6 Output" in row
+    // order, and "MIDI A" to "MIDI H" for the external MIDI input lines.
+    static const QStringList &modlineOutputSources();
+    static const QStringList &midiInputSources();
+    // The source of the input line with that letter ("A" to "H"); empty for
+    // any other text.
+    static const QString &midiInputSource(const QString &letter);
 };

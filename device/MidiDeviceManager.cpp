@@ -47,8 +47,13 @@ struct MidiDeviceManager::PendingSysEx
     QByteArray data;
     bool reportsProgress = false;
     qint64 lastReported = -1;
+    // Both set while the call's wait runs; the silence limit runs only
+    // while the layer has the send.
     QEventLoop *loop = nullptr;
-    // Given up on while the layer held it; its completion only frees it.
+    EngineTimer *watchdog = nullptr;
+    bool gaveUp = false;
+    // Given up on while the layer held it: once its wait has ended too, its
+    // completion only frees it.
     bool abandoned = false;
 };
 
@@ -78,12 +83,8 @@ MidiDeviceManager::~MidiDeviceManager()
     m_services.portDispose(m_externalInPort);
     m_services.endpointDispose(m_shareSource);
     m_services.portDispose(m_outPort);
-    // Sends given up on: one the layer completed as it shut down is ours to
-    // free; one it may still complete frees itself then.
-    for (PendingSysEx *call : std::as_const(m_sysExAbandoned)) {
-        if (call->request.complete)
-            delete call;
-    }
+    // A send given up on is freed by its completion, which the layer runs
+    // for every send it holds, at the latest when it shuts down.
 }
 
 void MidiDeviceManager::createAppMidiClient()
@@ -416,58 +417,54 @@ bool MidiDeviceManager::slotSendSysEx(const QString &messageID,
     const QPointer<MidiDeviceManager> self(this);
     call->request.completionProc = [self](MIDISysexSendRequest *r) {
         auto *done = static_cast<PendingSysEx *>(r->completionRefCon);
-        if (done->abandoned) {
-            if (self) {
-                self->m_sysExAbandoned.removeOne(done);
+        if (done->abandoned && !done->loop) {
+            if (self)
                 self->noteSysExActivity();
-            }
             delete done;
             return;
         }
         if (self)
             self->sysExComplete(r);
     };
-    if (firmware) {
-        call->request.progressProc = [self](MIDISysexSendRequest *r) {
-            if (self)
-                self->sysExProgress(r);
-        };
-    }
+    // Every chunk that leaves is a sign of life, whatever the message; only
+    // the firmware's progress is shown.
+    call->request.progressProc = [self](MIDISysexSendRequest *r) {
+        if (self)
+            self->sysExProgress(r);
+    };
 
-    // However the layer fares, the wait ends: a send that hears nothing of
-    // any send for the limit is given up.
+    // However the layer fares, the wait ends: a send the layer has that
+    // hears nothing of any send for the limit is given up. Its clock starts
+    // when the layer takes it, so the turns of the sends before it do not
+    // count.
     QEventLoop loop;
-    bool gaveUp = false;
     EngineTimer *watchdog = m_timers.createTimer(nullptr);
     watchdog->setSingleShot(true);
     watchdog->setInterval(kSysExSilenceLimitMs);
-    connect(watchdog, &EngineTimer::timeout, &loop, [&loop, &gaveUp] {
-        gaveUp = true;
-        loop.quit();
-    });
-    m_sysExWatchdogs.append(watchdog);
-    watchdog->start();
+    connect(watchdog, &EngineTimer::timeout, this, [this, call] { giveUpSysEx(call); });
 
     call->loop = &loop;
+    call->watchdog = watchdog;
     m_sysExWaiting.append(call);
     startNextSysEx();
     // Completion arrives as an event on this thread, so nothing can finish
     // between the start above and the loop below.
-    while (!call->request.complete && !gaveUp) {
+    while (!call->request.complete && !call->gaveUp) {
         // Reached from a posted event (a plug notification, say), the loop
         // below would not deliver the events posted before that one began:
         // the completion of a send already in flight may be among them, and
         // this send waits for that one.
         QCoreApplication::sendPostedEvents();
-        if (call->request.complete || gaveUp)
+        if (call->request.complete || call->gaveUp)
             break;
-        if (loop.exec() != 0 || (!call->request.complete && !gaveUp)) {
+        if (loop.exec() != 0 || (!call->request.complete && !call->gaveUp)) {
             // Leaving early (the application quits) would free the request
             // under the layer's feet: keep handling events until it is done.
             loop.processEvents(QEventLoop::WaitForMoreEvents);
         }
     }
     call->loop = nullptr;
+    call->watchdog = nullptr;
     m_sysExWatchdogs.removeOne(watchdog);
     delete watchdog;
 
@@ -476,7 +473,7 @@ bool MidiDeviceManager::slotSendSysEx(const QString &messageID,
     if (call->request.complete) {
         delete call;
     } else {
-        abandonSysEx(call);
+        // The layer still has it and frees it through its completion.
         qDebug().noquote() << QStringLiteral("WARNING: Send SysEx \"%1\": no word from the MIDI "
                                              "layer for %2 ms; given up")
                                   .arg(messageID)
@@ -493,21 +490,20 @@ bool MidiDeviceManager::slotSendSysEx(const QString &messageID,
     return succeeded;
 }
 
-void MidiDeviceManager::abandonSysEx(PendingSysEx *call)
+void MidiDeviceManager::giveUpSysEx(PendingSysEx *call)
 {
-    if (m_sysExWaiting.removeOne(call)) {
-        // Never handed to the layer.
-        delete call;
+    call->gaveUp = true;
+    m_sysExWatchdogs.removeOne(call->watchdog);
+    if (call->loop)
+        call->loop->quit();
+    if (m_sysExInFlight != call)
         return;
-    }
     call->abandoned = true;
-    m_sysExAbandoned.append(call);
-    if (m_sysExInFlight == call) {
-        m_sysExInFlight = nullptr;
-        // The layer serves its requests in order: the next ones queue
-        // behind this one there, each with a wait of its own.
-        startNextSysEx();
-    }
+    m_sysExInFlight = nullptr;
+    // The layer serves its requests in order: the next ones queue behind
+    // this one there, each with a wait of its own. They start now, not once
+    // this wait has returned, as a wait nested in this one must end first.
+    startNextSysEx();
 }
 
 void MidiDeviceManager::noteSysExActivity()
@@ -530,6 +526,10 @@ void MidiDeviceManager::startNextSysEx()
                 next->loop->quit();
             continue;
         }
+        if (next->watchdog) {
+            m_sysExWatchdogs.append(next->watchdog);
+            next->watchdog->start();
+        }
         // Only once the request is with the layer: a receiver may run
         // pending events, and a send among them waits for this one.
         if (next->reportsProgress)
@@ -539,8 +539,12 @@ void MidiDeviceManager::startNextSysEx()
 
 void MidiDeviceManager::sysExComplete(MIDISysexSendRequest *request)
 {
-    noteSysExActivity();
     auto *call = static_cast<PendingSysEx *>(request->completionRefCon);
+    if (call->watchdog) {
+        call->watchdog->stop();
+        m_sysExWatchdogs.removeOne(call->watchdog);
+    }
+    noteSysExActivity();
     if (m_sysExInFlight == call)
         m_sysExInFlight = nullptr;
     if (call->loop)
@@ -553,10 +557,8 @@ void MidiDeviceManager::sysExProgress(MIDISysexSendRequest *request)
 {
     noteSysExActivity();
     auto *call = static_cast<PendingSysEx *>(request->completionRefCon);
-    if (call->abandoned)
-        return;
-    reportBytesLeft(static_cast<PendingSysEx *>(request->completionRefCon),
-                    request->bytesToSend.load());
+    if (call->reportsProgress && !call->abandoned)
+        reportBytesLeft(call, request->bytesToSend.load());
 }
 
 void MidiDeviceManager::reportBytesLeft(PendingSysEx *call, qint64 left)

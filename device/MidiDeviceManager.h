@@ -62,9 +62,10 @@ public:
     DeviceMenuMap destinationMap() const { return m_destinationMap; }
     DeviceMenuMap inputSourceMap() const { return m_inputSourceMap; }
     QString calibrationState() const { return m_commandQueue->calibrationState(); }
-    // Longest wait for a send without any sign from the MIDI layer (a
-    // progress report or a completion of any send); the layer itself gives a
-    // send up after 10 s without progress.
+    // Longest a send the MIDI layer has may go without any sign from it (a
+    // chunk of any send leaving, or any send completing); a send waiting for
+    // its turn starts counting when the layer takes it. The layer itself
+    // gives a send up after 10 s without a chunk leaving.
     static constexpr int kSysExSilenceLimitMs = 15000;
     // A system-exclusive send is in flight or waiting for its turn.
     bool isSysExBusy() const { return m_sysExInFlight || !m_sysExWaiting.isEmpty(); }
@@ -97,7 +98,7 @@ public slots:
     // once it has completed, processing events meanwhile; true when every
     // byte left. Sends asked for meanwhile wait their turn, in order. The
     // bytes are copied. A send that hears nothing from the MIDI layer for
-    // kSysExSilenceLimitMs gives up and fails.
+    // kSysExSilenceLimitMs once the layer has it gives up and fails.
     bool slotSendSysEx(const QString &messageID,
                        const unsigned char *bytes,
                        int len,
@@ -131,10 +132,10 @@ private:
     void sysExComplete(MIDISysexSendRequest *request);
     void sysExProgress(MIDISysexSendRequest *request);
     void reportBytesLeft(PendingSysEx *call, qint64 left);
-    // A send whose wait gave up: dropped when the layer never had it, else
-    // left with the layer to complete and free.
-    void abandonSysEx(PendingSysEx *call);
-    // Any progress or completion restarts every wait's silence limit.
+    // The silence limit has run out: the send is left with the layer to
+    // complete and free, and the next one starts.
+    void giveUpSysEx(PendingSysEx *call);
+    // Any progress or completion restarts every running silence limit.
     void noteSysExActivity();
 
     MidiServices &m_services;
@@ -163,6 +164,6 @@ private:
 
     QList<PendingSysEx *> m_sysExWaiting;
     PendingSysEx *m_sysExInFlight = nullptr;
-    QList<PendingSysEx *> m_sysExAbandoned;
+    // The silence limits that run: those of the sends the layer has.
     QList<EngineTimer *> m_sysExWatchdogs;
 };

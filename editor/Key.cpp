@@ -28,7 +28,6 @@ Key::Key(int keyIndex, const EngineServices &services, QWidget *parent)
                                   Qt::WindowCloseButtonHint))
     , m_dataCooker(keyIndex, services, this)
     , m_alphaNumManager(services)
-    , m_runtimeState(m_stateRecall, PresetRuntimeState::Pieces::key(keyIndex))
 {
     setObjectName(QStringLiteral("key%1").arg(keyIndex + 1));
     m_alphaNumManager.setDisplayKeyIndex(keyIndex);
@@ -57,13 +56,17 @@ Key::Key(int keyIndex, const EngineServices &services, QWidget *parent)
             Qt::UniqueConnection);
 
     QList<QWidget *> rows;
+    QList<ModlineChain *> chains;
     for (int m = 0; m < kModlines; ++m) {
         auto *row = new Modline(keyIndex, m, services, m_keyWindow);
         m_modlines[m] = row;
         row->slotConnectElements();
         m_displayGroup.addButton(row->displayRadio(), m);
         rows << row;
+        chains << &row->chain();
     }
+    m_runtimeState = std::make_unique<PresetRuntimeState>(
+        m_stateRecall, PresetRuntimeState::Pieces::key(keyIndex), chains);
 
     const Ui_keyWindowForm &w = m_keyWindowUi;
     connect(w.ledDisplayCheckBox, &QCheckBox::toggled, this, &Key::slotShowDisplaySettings,
@@ -117,8 +120,11 @@ void Key::slotSelectedKeyOutline(int selectedKey, bool outlined)
 {
     const bool selected = outlined && selectedKey == m_keyIndex;
     const StyleSheets &sheets = StyleSheets::shared();
-    m_keyBoxUi.keyBoxFrame->setStyleSheet(selected ? sheets.boxSelectedSheet
-                                                   : sheets.boxNotSelectedSheet);
+    const QString &sheet = selected ? sheets.boxSelectedSheet : sheets.boxNotSelectedSheet;
+    // A click reaches every key ten times, and each sheet set repolishes the
+    // whole box even when the sheet is the same: set it only when it differs.
+    if (m_keyBoxUi.keyBoxFrame->styleSheet() != sheet)
+        m_keyBoxUi.keyBoxFrame->setStyleSheet(sheet);
 }
 
 void Key::slotShowDisplaySettings(bool on)
@@ -230,15 +236,8 @@ void Key::slotRecallPreset(const QVariantMap &preset, const QVariantMap &)
     slotDisconnectElements();
     const bool hosted = isHosted();
     if (hosted) {
-        const QString incoming = preset.value(QStringLiteral("preset_name")).toString();
-        // A key held across a preset change would be released under the
-        // new preset's rows, which may not end the notes the old ones
-        // started.
-        if (incoming != m_runtimeState.currentPresetName()) {
-            for (ModlineChain *chain : chains())
-                chain->endSoundingNotes();
-        }
-        m_runtimeState.leave(runtimeSnapshot(), incoming);
+        m_runtimeState->leave(runtimeSnapshot(),
+                              preset.value(QStringLiteral("preset_name")).toString());
     }
     m_header->recall(preset, hosted);
     slotConnectElements();
@@ -247,15 +246,7 @@ void Key::slotRecallPreset(const QVariantMap &preset, const QVariantMap &)
     // The rows recall after the key, so an init of mode "Once" sees the
     // incoming preset's init-done flag.
     if (hosted)
-        restoreRuntimeState(m_runtimeState.incoming());
-}
-
-QList<ModlineChain *> Key::chains() const
-{
-    QList<ModlineChain *> result;
-    for (Modline *row : m_modlines)
-        result << &row->chain();
-    return result;
+        restoreRuntimeState(m_runtimeState->restoreIncoming());
 }
 
 RuntimeSnapshot Key::runtimeSnapshot() const
@@ -265,7 +256,6 @@ RuntimeSnapshot Key::runtimeSnapshot() const
     state.xIncrement = m_dataCooker.xIncrementValue();
     state.yIncrement = m_dataCooker.yIncrementValue();
     state.previousKeyValue = m_dataCooker.prevKeyValue();
-    state.readRows(chains());
     for (int m = 0; m < kModlines; ++m)
         state.led[m] = m_ledManager.modlineLedState(m);
     state.ledPackets = m_ledManager.lastLedPackets();
@@ -279,7 +269,6 @@ void Key::restoreRuntimeState(const RuntimeSnapshot &state)
     m_keyCounter = state.counter;
     m_dataCooker.slotStateRecallYIncDec(state.yIncrement);
     m_dataCooker.slotStateRecallXIncDec(state.xIncrement);
-    state.applyRows(chains());
     for (int m = 0; m < kModlines; ++m)
         m_ledManager.setModlineLedState(m, state.led[m]);
     m_ledManager.slotStateRecallLedLastPacket(state.ledPackets);

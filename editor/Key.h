@@ -58,7 +58,7 @@ public:
     int keyIndex() const { return m_keyIndex; }
     QString mode() const { return m_mode; }
     int keyCounter() const { return m_keyCounter; }
-    QString currentPresetName() const { return m_runtimeState.currentPresetName(); }
+    QString currentPresetName() const { return m_runtimeState->currentPresetName(); }
     int shownModlines() const { return m_rowsLayout->shownRows(); }
 
     QWidget *keyBox() const { return m_keyBox; }
@@ -105,7 +105,8 @@ private:
     bool isHosted() const;
     void connectRow(Modline *row);
     void disconnectRow(Modline *row);
-    QList<ModlineChain *> chains() const;
+    // The key's own pieces of its runtime state: the rows' flags are the
+    // runtime state's.
     RuntimeSnapshot runtimeSnapshot() const;
     void restoreRuntimeState(const RuntimeSnapshot &state);
 
@@ -120,7 +121,8 @@ private:
     AlphaNumManager m_alphaNumManager;
     LEDManager m_ledManager;
     int m_keyCounter = 0;
-    PresetRuntimeState m_runtimeState;
+    // Made with the rows, which it holds.
+    std::unique_ptr<PresetRuntimeState> m_runtimeState;
     Ui_keyBoxForm m_keyBoxUi;
     Ui_keyWindowForm m_keyWindowUi;
     std::unique_ptr<EditorHeader> m_header;

@@ -1,22 +1,12 @@
 #include "editor/KeyForms.h"
 
+#include "editor/FormParts.h"
+#include "editor/HeaderForms.h"
+
 namespace {
 
-QFont font(const char *family, int pixelSize)
-{
-    QFont result{QLatin1String(family)};
-    result.setPixelSize(pixelSize);
-    result.setWeight(QFont::Normal);
-    result.setItalic(false);
-    return result;
-}
-
-template <typename W> W *named(W *widget, const char *name, const QRect &geometry)
-{
-    widget->setObjectName(QLatin1String(name));
-    widget->setGeometry(geometry);
-    return widget;
-}
+using FormParts::font;
+using FormParts::named;
 
 const char *const kToolTipRule =
     "QToolTip { font: 10px \"Futura\"; color: rgb(255, 255, 255);"
@@ -44,40 +34,13 @@ QLabel *counterCaption(QWidget *parent, const char *name, const QRect &geometry)
     return label;
 }
 
-QSpinBox *counterSpin(QWidget *parent, const char *name, const QRect &geometry)
-{
-    QSpinBox *box = named(new QSpinBox(parent), name, geometry);
-    box->setRange(0, 127);
-    box->setButtonSymbols(QAbstractSpinBox::NoButtons);
-    box->setAlignment(Qt::AlignCenter);
-    box->setStyleSheet(Ui_keyWindowForm::counterSpinSheet());
-    return box;
-}
-
-QToolButton *rowButton(QWidget *parent, const char *name, int x, const char *imageStem)
-{
-    QToolButton *button = named(new QToolButton(parent), name, QRect(x, 380, 22, 22));
-    button->setStyleSheet(Ui_keyWindowForm::rowButtonSheet(QLatin1String(imageStem)));
-    return button;
-}
-
 } // namespace
 
 // ---- key box
 
 QString Ui_keyBoxForm::boxSheet()
 {
-    return QStringLiteral(
-               "QWidget { background: rgb(60, 60, 60); border: 3px solid rgb(0,174,239); }\n"
-               "QLabel { background: none; border: none; color: white; font: 10px \"Futura\"; }\n"
-               "QToolButton { background: none; border: none;"
-               " image: url(:/resources/openkeywindow1_inactive.png); }\n"
-               "QToolButton:pressed { image: url(:/resources/openkeywindow1_active.png); }\n"
-               "QLineEdit { font: 12px \"Droid Sans Mono\"; color: white;"
-               " background: rgb(40, 40, 40); border: 2px solid rgb(0,174,239);"
-               " border-radius: 0px; padding-left: 2px; padding-bottom: 2px; }\n"
-               "QLineEdit:focus { border: 2px solid white; }\n") +
-           QLatin1String(kToolTipRule);
+    return HeaderForms::boxSheet("QToolButton", "openkeywindow1") + QLatin1String(kToolTipRule);
 }
 
 void Ui_keyBoxForm::setupUi(QWidget *keyBoxForm)
@@ -123,34 +86,9 @@ void Ui_keyBoxForm::retranslateUi(QWidget *keyBoxForm)
 
 QString Ui_keyWindowForm::windowSheet()
 {
-    return QStringLiteral(
-               "QWidget { background: rgb(60, 60, 60); }\n"
-               // The window's accent border; combo lists, also frames, keep none.
-               "QFrame#frame { border: 4px solid rgb(0,174,239); }\n"
-               "QLabel { background: none; border: none; color: white; font: 9px \"Futura\"; }\n"
-               "QSpinBox { font: 10px \"Futura\"; color: white;"
-               " border: 1px solid rgb(0,174,239); }\n"
-               "QSpinBox:focus { border: 1px solid white; }\n"
-               "QCheckBox { font: 10px \"Futura\"; color: white; background: none;"
-               " border: none; }\n"
-               "QLineEdit { font: 8px \"Tahoma\"; color: white; background: rgb(18, 18, 18);"
-               " border: 1px solid rgb(0,174,239); border-radius: 0px;"
-               " padding-left: 2px; padding-bottom: 2px; }\n"
-               "QLineEdit:focus { border: 1px solid white; }\n"
-               "QComboBox { font: 8px \"Tahoma\"; color: white; background: rgb(18, 18, 18);"
-               " border: 1px solid rgb(0,174,239); padding: 1px 3px 1px 4px; }\n"
-               "QComboBox:focus { border: 1px solid white; }\n"
-               "QComboBox QListView { background-color: rgb(40, 40, 40); border: none;"
-               " font: 9px \"Tahoma\"; min-width: 35px; padding-left: 3px;"
-               " padding-right: 3px; }\n"
-               "QComboBox::item:alternate { background: rgb(90, 90, 90); }\n"
-               "QComboBox::item:selected { border: 1px solid transparent;"
-               " background: rgb(0,174,239); }\n"
-               "QComboBox::drop-down { width: 1px; height: 1px; subcontrol-origin: margin;"
-               " subcontrol-position: right center; border: none; }\n"
-               "QComboBox::down-arrow { border: none; background: none;"
-               " image: url(:/resources/modline_combobox_menu_arrows.png);"
-               " padding-right: 10px; }\n") +
+    return HeaderForms::windowSheet({.borderSelector = "QFrame#frame",
+                                     .outlineFocusedMenu = true,
+                                     .borderSelectedItem = true}) +
            QLatin1String(kToolTipRule);
 }
 
@@ -177,27 +115,6 @@ QString Ui_keyWindowForm::counterSpinSheet()
         "QSpinBox:focus { border: 1px solid white; }\n"
         "QSpinBox:disabled { color: rgba(255, 255, 255, 75); background: rgba(20, 20, 20, 75);"
         " border: 1px solid rgba(0, 174, 239, 75); }\n");
-}
-
-QString Ui_keyWindowForm::counterWrapSheet()
-{
-    return QStringLiteral(
-        "QCheckBox { background: none; border: none; padding-top: 1px; }\n"
-        "QCheckBox::indicator { width: 18px; height: 19px; }\n"
-        "QCheckBox::indicator:unchecked { image: url(:/resources/checkbox_off.png); }\n"
-        "QCheckBox::indicator:unchecked:pressed { image: url(:/resources/checkbox_on.png); }\n"
-        "QCheckBox::indicator:checked { image: url(:/resources/checkbox_on.png); }\n"
-        "QCheckBox::indicator:checked:pressed { image: url(:/resources/checkbox_off.png); }\n"
-        "QCheckBox::indicator:disabled"
-        " { image: url(:/resources/checkbox_off_disabled.png); }\n");
-}
-
-QString Ui_keyWindowForm::rowButtonSheet(const QString &imageStem)
-{
-    return QStringLiteral("QToolButton { background: none; border: none;"
-                          " image: url(:/resources/%1_not_clicked.png); }\n"
-                          "QToolButton:pressed { image: url(:/resources/%1_clicked.png); }\n")
-        .arg(imageStem);
 }
 
 QString Ui_keyWindowForm::imageSheet(const QString &image)
@@ -261,18 +178,21 @@ void Ui_keyWindowForm::setupUi(QWidget *keyWindowForm)
     label_5 = captionLabel(w, "label_5", QRect(1044, 58, 60, 16));
     label_6 = captionLabel(w, "label_6", QRect(1111, 58, 30, 16));
 
-    addmodline = rowButton(w, "addmodline", 9, "keyWindow_addModline_button");
-    deletemodline = rowButton(w, "deletemodline", 35, "keyWindow_deleteModline_button");
+    addmodline = HeaderForms::rowButton(w, "addmodline", 9, "keyWindow_addModline_button");
+    deletemodline =
+        HeaderForms::rowButton(w, "deletemodline", 35, "keyWindow_deleteModline_button");
 
     label_20 = counterCaption(w, "label_20", QRect(32, 9, 21, 16));
     label_21 = counterCaption(w, "label_21", QRect(64, 9, 21, 16));
     label_19 = counterCaption(w, "label_19", QRect(10, 10, 16, 39));
     label_19->setStyleSheet(imageSheet(QStringLiteral("counter_label.png")));
-    counterMax = counterSpin(w, "counterMax", QRect(60, 25, 30, 18));
+    counterMax =
+        HeaderForms::counterBox(w, "counterMax", QRect(60, 25, 30, 18), 127, counterSpinSheet());
     label_22 = counterCaption(w, "label_22", QRect(93, 9, 31, 16));
     counterWrap = named(new QCheckBox(w), "counterWrap", QRect(96, 25, 23, 20));
-    counterWrap->setStyleSheet(counterWrapSheet());
-    counterMin = counterSpin(w, "counterMin", QRect(27, 25, 30, 18));
+    counterWrap->setStyleSheet(HeaderForms::counterWrapSheet());
+    counterMin =
+        HeaderForms::counterBox(w, "counterMin", QRect(27, 25, 30, 18), 127, counterSpinSheet());
 
     frame = named(new QFrame(w), "frame", QRect(0, 0, kWidth, kHeight));
     frame->setFrameShape(QFrame::StyledPanel);
@@ -309,13 +229,8 @@ void Ui_keyWindowForm::setupUi(QWidget *keyWindowForm)
                                                             counterMin})
         widget->raise();
 
-    QWidget::setTabOrder(counterMin, counterMax);
-    QWidget::setTabOrder(counterMax, counterWrap);
-    QWidget::setTabOrder(counterWrap, ledDisplayCheckBox);
-    QWidget::setTabOrder(ledDisplayCheckBox, keyname);
-    QWidget::setTabOrder(keyname, leddisplaymode);
-    QWidget::setTabOrder(leddisplaymode, displayprefix);
-    QWidget::setTabOrder(displayprefix, addmodline);
+    FormParts::setTabChain({counterMin, counterMax, counterWrap, ledDisplayCheckBox, keyname,
+                            leddisplaymode, displayprefix, addmodline});
 
     retranslateUi(keyWindowForm);
 }

@@ -75,7 +75,5 @@ public:
     static QString windowSheet();
     static QString ledDisplaySwitchSheet();
     static QString counterSpinSheet();
-    static QString counterWrapSheet();
-    static QString rowButtonSheet(const QString &imageStem);
     static QString imageSheet(const QString &image);
 };

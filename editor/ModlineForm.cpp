@@ -2,6 +2,7 @@
 
 #include "core/MenuVocabularies.h"
 #include "core/SystemNames.h"
+#include "editor/FormParts.h"
 #include "editor/StyleSheets.h"
 
 #include <QEvent>
@@ -13,29 +14,12 @@ constexpr int kRowHeight = 18;
 constexpr int kPageHeight = 18;
 constexpr int kCaptionHeight = 16;
 
+using FormParts::font;
+using FormParts::named;
+
 QFont tahoma()
 {
-    QFont font(QStringLiteral("Tahoma"));
-    font.setPixelSize(8);
-    font.setWeight(QFont::Normal);
-    font.setItalic(false);
-    return font;
-}
-
-QFont futura(int pixelSize)
-{
-    QFont font(QStringLiteral("Futura"));
-    font.setPixelSize(pixelSize);
-    font.setWeight(QFont::Normal);
-    font.setItalic(false);
-    return font;
-}
-
-template <typename W> W *named(W *widget, const char *name, const QRect &geometry)
-{
-    widget->setObjectName(QLatin1String(name));
-    widget->setGeometry(geometry);
-    return widget;
+    return font("Tahoma", 8);
 }
 
 // A widget's own sheet goes on before anything else of it: every later step
@@ -58,6 +42,15 @@ template <typename W> W *polishedEmpty(W *container)
     return container;
 }
 
+// What every number box of the forms shows alike.
+void setNumberBoxLook(QAbstractSpinBox *box)
+{
+    box->setFont(tahoma());
+    box->setFrame(true);
+    box->setAlignment(Qt::AlignCenter);
+    box->setButtonSymbols(QAbstractSpinBox::NoButtons);
+}
+
 QSpinBox *spinBox(QWidget *parent,
                   const char *name,
                   const QRect &geometry,
@@ -66,10 +59,7 @@ QSpinBox *spinBox(QWidget *parent,
                   const QString &sheet = QString())
 {
     auto *box = styled(named(new QSpinBox(parent), name, geometry), sheet);
-    box->setFont(tahoma());
-    box->setFrame(true);
-    box->setAlignment(Qt::AlignCenter);
-    box->setButtonSymbols(QAbstractSpinBox::NoButtons);
+    setNumberBoxLook(box);
     box->setMinimum(minimum);
     box->setMaximum(maximum);
     return box;
@@ -245,10 +235,7 @@ QStringList sourceDesignItems()
     for (int digit = 1; digit < trevasko::kKeyCount; ++digit)
         items << QStringLiteral("Key %1 Pressed").arg(digit);
     items << QStringLiteral("Key 0 Pressed") << QStringLiteral("Other Key Pressed");
-    for (int modline = 1; modline <= trevasko::kModlineCount; ++modline)
-        items << QStringLiteral("Modline %1 Output").arg(modline);
-    for (char letter = 'A'; letter <= 'H'; ++letter)
-        items << QStringLiteral("MIDI %1").arg(QLatin1Char(letter));
+    items << MenuVocabularies::modlineOutputSources() << MenuVocabularies::midiInputSources();
     for (char letter = 'A'; letter <= 'H'; ++letter)
         items << QStringLiteral("OSC %1").arg(QLatin1Char(letter));
     return items;
@@ -440,13 +427,13 @@ void Ui_modlineFormBase::setupStrip(QWidget *form, const Strip &strip)
 
     enable = styled(named(new QCheckBox(form), "enable", at(2, 17, 20, 25)), strip.enableSheet);
     enable->setTristate(false);
-    enable->setFont(futura(10));
+    enable->setFont(font("Futura", 10));
 
     // Lies below the row's 42 pixels: the number the user sees is drawn in
     // the enable switch's images.
     instanceLabel =
         makeLabel(form, "instanceLabel", at(8, 43, 18, 18), Qt::AlignCenter, numberLabelSheet());
-    instanceLabel->setFont(futura(8));
+    instanceLabel->setFont(font("Futura", 8));
 
     initmode = comboBox(form, "initmode", at(25, kRowY, 39, kRowHeight), initModeSheet());
     initvalue = rowBox("initvalue", 66, 22, 0, 127, strip.initValueSheet);
@@ -457,10 +444,7 @@ void Ui_modlineFormBase::setupStrip(QWidget *form, const Strip &strip)
     label = operatorLabel("label", 233);
 
     gain = named(new QDoubleSpinBox(form), "gain", at(243, kRowY, 29, kRowHeight));
-    gain->setFont(tahoma());
-    gain->setFrame(true);
-    gain->setAlignment(Qt::AlignCenter);
-    gain->setButtonSymbols(QAbstractSpinBox::NoButtons);
+    setNumberBoxLook(gain);
     gain->setDecimals(2);
     gain->setMinimum(-127.0);
     gain->setMaximum(127.0);
@@ -667,6 +651,12 @@ void Ui_modlineFormBase::setupHeaderLabels(QWidget *form, QPoint shift)
     label_45 = header("label_45", 606, 77);
 }
 
+QList<QWidget *> Ui_modlineFormBase::stripTabOrder() const
+{
+    return {enable, initmode, initvalue, source, raw,   gain,        offset,     result,
+            table,  min,      max,       slew,   delay, outputvalue, destination};
+}
+
 void Ui_modlineForm::setupStackingAndTabOrder()
 {
     // Bottom to top.
@@ -719,53 +709,20 @@ void Ui_modlineForm::setupStackingAndTabOrder()
                             static_cast<QWidget *>(mmcfunction), static_cast<QWidget *>(mmcdevice)})
         widget->raise();
 
-    const QList<QWidget *> tabOrder{enable,
-                                    initmode,
-                                    initvalue,
-                                    source,
-                                    raw,
-                                    gain,
-                                    offset,
-                                    result,
-                                    table,
-                                    min,
-                                    max,
-                                    slew,
-                                    delay,
-                                    outputvalue,
-                                    destination,
-                                    polynote,
-                                    notenumber,
-                                    notelivenumber,
-                                    notevelocity,
-                                    notelivevelocity,
-                                    cc,
-                                    bankmsb,
-                                    mmcdeviceid,
-                                    mmcfunction,
-                                    oscroute,
-                                    notechannel,
-                                    notelivechannel,
-                                    controlchannel,
-                                    programchannel,
-                                    bankchannel,
-                                    bendchannel,
-                                    polychannel,
-                                    aftertouchchannel,
-                                    notedevice,
-                                    notelivedevice,
-                                    controldevice,
-                                    bankdevice,
-                                    programdevice,
-                                    benddevice,
-                                    mmcdevice,
-                                    aftertouchdevice,
-                                    polydevice,
-                                    ledgreen,
-                                    ledred,
-                                    modlinedisplayenable};
-    for (qsizetype i = 1; i < tabOrder.size(); ++i)
-        QWidget::setTabOrder(tabOrder.at(i - 1), tabOrder.at(i));
+    // On from the row: the value pages field by field across the pages,
+    // then the LED columns.
+    QList<QWidget *> tabOrder = stripTabOrder();
+    tabOrder += {polynote,       notenumber,       notelivenumber,
+                 notevelocity,   notelivevelocity, cc,
+                 bankmsb,        mmcdeviceid,      mmcfunction,
+                 oscroute,       notechannel,      notelivechannel,
+                 controlchannel, programchannel,   bankchannel,
+                 bendchannel,    polychannel,      aftertouchchannel,
+                 notedevice,     notelivedevice,   controldevice,
+                 bankdevice,     programdevice,    benddevice,
+                 mmcdevice,      aftertouchdevice, polydevice,
+                 ledgreen,       ledred,           modlinedisplayenable};
+    FormParts::setTabChain(tabOrder);
 }
 
 void Ui_modlineFormBase::retranslateStrip(QWidget *form)
@@ -870,51 +827,37 @@ void Ui_navModlineForm::setupUi(QWidget *navModlineForm, int modlineIndex)
     modlinedisplayenable =
         named(new QRadioButton(navModlineForm), "modlinedisplayenable", QRect(944, 18, 20, 20));
 
-    const QList<QWidget *> tabOrder{enable,
-                                    initmode,
-                                    initvalue,
-                                    source,
-                                    raw,
-                                    gain,
-                                    offset,
-                                    result,
-                                    table,
-                                    min,
-                                    max,
-                                    slew,
-                                    delay,
-                                    outputvalue,
-                                    destination,
-                                    modlinedisplayenable,
-                                    notenumber,
-                                    notevelocity,
-                                    notechannel,
-                                    notedevice,
-                                    notelivenumber,
-                                    notelivevelocity,
-                                    notelivechannel,
-                                    notelivedevice,
-                                    cc,
-                                    controlchannel,
-                                    controldevice,
-                                    bankmsb,
-                                    bankchannel,
-                                    bankdevice,
-                                    programchannel,
-                                    programdevice,
-                                    bendchannel,
-                                    benddevice,
-                                    mmcdeviceid,
-                                    mmcfunction,
-                                    mmcdevice,
-                                    oscroute,
-                                    aftertouchchannel,
-                                    aftertouchdevice,
-                                    polynote,
-                                    polychannel,
-                                    polydevice};
-    for (qsizetype i = 1; i < tabOrder.size(); ++i)
-        QWidget::setTabOrder(tabOrder.at(i - 1), tabOrder.at(i));
+    // On from the row: the display switch, then the value pages page by page.
+    QList<QWidget *> tabOrder = stripTabOrder();
+    tabOrder += {modlinedisplayenable,
+                 notenumber,
+                 notevelocity,
+                 notechannel,
+                 notedevice,
+                 notelivenumber,
+                 notelivevelocity,
+                 notelivechannel,
+                 notelivedevice,
+                 cc,
+                 controlchannel,
+                 controldevice,
+                 bankmsb,
+                 bankchannel,
+                 bankdevice,
+                 programchannel,
+                 programdevice,
+                 bendchannel,
+                 benddevice,
+                 mmcdeviceid,
+                 mmcfunction,
+                 mmcdevice,
+                 oscroute,
+                 aftertouchchannel,
+                 aftertouchdevice,
+                 polynote,
+                 polychannel,
+                 polydevice};
+    FormParts::setTabChain(tabOrder);
 
     retranslateUi(navModlineForm);
     finishForm(navModlineForm);

@@ -185,6 +185,9 @@ protected:
     // Polishes the built form, then sets what makes a combo box build its
     // drop-down list.
     void finishForm(QWidget *form);
+    // The row's widgets in tab order, from the enable switch to the
+    // destination; each form goes on from there in its own order.
+    QList<QWidget *> stripTabOrder() const;
 
 private:
     void setupValuePages();

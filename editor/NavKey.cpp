@@ -40,7 +40,6 @@ NavKey::NavKey(const EngineServices &services, QWidget *parent)
     , m_navBox(new QWidget(this))
     , m_navCooker(services, this)
     , m_alphaNumManager(services)
-    , m_runtimeState(m_stateRecall, PresetRuntimeState::Pieces::nav())
 {
     setObjectName(QStringLiteral("navKey"));
     m_alphaNumManager.setDisplayKeyIndex(0);
@@ -64,13 +63,17 @@ NavKey::NavKey(const EngineServices &services, QWidget *parent)
             Qt::UniqueConnection);
 
     QList<QWidget *> rows;
+    QList<ModlineChain *> chains;
     for (int m = 0; m < kModlines; ++m) {
         auto *row = new NavModline(m, services, m_navWindow);
         m_modlines[m] = row;
         row->slotConnectElements();
         m_displayRadioGroup.addButton(row->displayRadio(), m);
         rows << row;
+        chains << &row->chain();
     }
+    m_runtimeState = std::make_unique<PresetRuntimeState>(
+        m_stateRecall, PresetRuntimeState::Pieces::nav(), chains);
 
     const Ui_navKeyWindowForm &w = m_windowUi;
     connect(w.showLEDSettings, &QCheckBox::toggled, this, &NavKey::slotShowDisplaySettings,
@@ -83,6 +86,8 @@ NavKey::NavKey(const EngineServices &services, QWidget *parent)
     m_keyCounter = 0;
     m_modlineCover = new QWidget(m_navWindow);
     m_modlineCover->setObjectName(QStringLiteral("modlineCover"));
+    // Its look never changes; only its place follows the window.
+    m_modlineCover->setStyleSheet(QStringLiteral("background: rgba(0,0,0,100); border: none;"));
     m_modlineCover->hide();
 
     m_header = std::make_unique<EditorHeader>(
@@ -113,14 +118,6 @@ bool NavKey::isHosted() const
 bool NavKey::isProgramChangeMode() const
 {
     return !m_windowUi.navpadmode_modline->isChecked();
-}
-
-QList<ModlineChain *> NavKey::chains() const
-{
-    QList<ModlineChain *> result;
-    for (NavModline *row : m_modlines)
-        result << &row->chain();
-    return result;
 }
 
 // ---- box, window and rows shown
@@ -194,7 +191,6 @@ void NavKey::slotUpdateModlineMode()
 {
     // The cover follows the window's size, so it spans every row shown, the
     // row buttons and the column captions, and leaves the header free.
-    m_modlineCover->setStyleSheet(QStringLiteral("background: rgba(0,0,0,100); border: none;"));
     m_modlineCover->setGeometry(kCoverOrigin.x(), kCoverOrigin.y(),
                                 m_navWindow->width() - 2 * kCoverOrigin.x(),
                                 m_navWindow->height() - kCoverOrigin.y() - 4);
@@ -302,18 +298,11 @@ void NavKey::slotRecallPreset(const QVariantMap &preset, const QVariantMap &)
     slotDisconnectElements();
 
     if (isHosted()) {
-        // As for a key: the old preset's rows end the notes they started.
-        const QString incoming = preset.value(QStringLiteral("preset_name")).toString();
-        if (incoming != m_runtimeState.currentPresetName()) {
-            for (ModlineChain *chain : chains())
-                chain->endSoundingNotes();
-        }
         RuntimeSnapshot outgoing;
         outgoing.counter = m_keyCounter;
         outgoing.xIncrement = -1;
         outgoing.yIncrement = m_navCooker.incrementValue();
-        outgoing.readRows(chains());
-        m_runtimeState.leave(outgoing, incoming);
+        m_runtimeState->leave(outgoing, preset.value(QStringLiteral("preset_name")).toString());
     }
 
     m_header->recall(preset, isHosted());
@@ -337,10 +326,9 @@ void NavKey::slotRecallPreset(const QVariantMap &preset, const QVariantMap &)
 
     if (isHosted()) {
         // Before the rows' own recall, which reads their init-done flags.
-        const RuntimeSnapshot incoming = m_runtimeState.incoming();
+        const RuntimeSnapshot incoming = m_runtimeState->restoreIncoming();
         m_keyCounter = incoming.counter;
         m_navCooker.setIncrementValue(incoming.yIncrement);
-        incoming.applyRows(chains());
     }
 
     slotUpdateModlineMode();

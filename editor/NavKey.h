@@ -18,7 +18,6 @@
 #include <array>
 #include <memory>
 
-class ModlineChain;
 class NavModline;
 
 // The nav pad: its box on the main form (the button that opens its window
@@ -66,7 +65,7 @@ public:
 
     QString mode() const { return m_mode; }
     int keyCounter() const { return m_keyCounter; }
-    QString currentPresetName() const { return m_runtimeState.currentPresetName(); }
+    QString currentPresetName() const { return m_runtimeState->currentPresetName(); }
     int shownModlines() const { return m_rowsLayout->shownRows(); }
     bool isProgramChangeMode() const;
 
@@ -108,7 +107,6 @@ private:
     void handCounterLimitsToCooker();
     void connectRow(NavModline *row);
     void disconnectRow(NavModline *row);
-    QList<ModlineChain *> chains() const;
 
     QWidget *m_navWindow;
     QWidget *m_navBox;
@@ -116,7 +114,8 @@ private:
     NavDataCooker m_navCooker;
     AlphaNumManager m_alphaNumManager;
     StateRecall m_stateRecall;
-    PresetRuntimeState m_runtimeState;
+    // Made with the rows, which it holds.
+    std::unique_ptr<PresetRuntimeState> m_runtimeState;
     std::array<NavModline *, kModlines> m_modlines{};
     QString m_mode;
     // Kept with the runtime state per preset; nothing in the pad changes it.

@@ -1,26 +1,16 @@
 #include "editor/NavKeyForms.h"
 
+#include "editor/FormParts.h"
+#include "editor/HeaderForms.h"
+
 namespace {
+
+using FormParts::font;
+using FormParts::named;
 
 const char *const kToolTipRule =
     "QToolTip { font: 10px \"Futura\"; color: white; background: rgba(40, 40, 40, 140);"
     " border: 1px solid rgb(120, 120, 120); padding: 2px; }\n";
-
-template <typename W> W *named(W *widget, const char *name, const QRect &geometry)
-{
-    widget->setObjectName(QLatin1String(name));
-    widget->setGeometry(geometry);
-    return widget;
-}
-
-QFont font(const char *family, int pixelSize)
-{
-    QFont result{QLatin1String(family)};
-    result.setPixelSize(pixelSize);
-    result.setWeight(QFont::Normal);
-    result.setItalic(false);
-    return result;
-}
 
 // A caption or bracket drawn by its image alone.
 QLabel *imageLabel(QWidget *parent, const char *name, const QRect &geometry, const char *image)
@@ -39,33 +29,11 @@ QLabel *textLabel(QWidget *parent, const char *name, const QRect &geometry, cons
     return label;
 }
 
-QSpinBox *counterBox(QWidget *parent, const char *name, const QRect &geometry, int maximum)
-{
-    QSpinBox *box = named(new QSpinBox(parent), name, geometry);
-    box->setMinimum(0);
-    box->setMaximum(maximum);
-    box->setValue(0);
-    box->setAlignment(Qt::AlignCenter);
-    box->setButtonSymbols(QAbstractSpinBox::NoButtons);
-    box->setStyleSheet(Ui_navKeyWindowForm::counterSpinSheet());
-    return box;
-}
-
 } // namespace
 
 QString Ui_navBoxForm::boxSheet()
 {
-    return QStringLiteral(
-               "QWidget { background: rgb(60, 60, 60); border: 3px solid rgb(0,174,239); }\n"
-               "QLabel { color: white; font: 10px \"Futura\"; background: none; border: none; }\n"
-               "QPushButton { background: none; border: none;"
-               " image: url(:/resources/openkeywindowNav_inactive.png); }\n"
-               "QPushButton:pressed { image: url(:/resources/openkeywindowNav_active.png); }\n"
-               "QLineEdit { font: 12px \"Droid Sans Mono\"; color: white;"
-               " background: rgb(40, 40, 40); border: 2px solid rgb(0,174,239);"
-               " border-radius: 0px; padding-left: 2px; padding-bottom: 2px; }\n"
-               "QLineEdit:focus { border: 2px solid white; }\n") +
-           QLatin1String(kToolTipRule);
+    return HeaderForms::boxSheet("QPushButton", "openkeywindowNav") + QLatin1String(kToolTipRule);
 }
 
 void Ui_navBoxForm::setupUi(QWidget *navBoxForm)
@@ -94,33 +62,9 @@ void Ui_navBoxForm::retranslateUi(QWidget *navBoxForm)
 
 QString Ui_navKeyWindowForm::windowSheet()
 {
-    // The border belongs to the window alone: the rows are its children and
-    // must not inherit it.
-    return QStringLiteral(
-               "QWidget { background: rgb(60, 60, 60); }\n"
-               "QWidget#navKeyWindowForm { border: 4px solid rgb(0,174,239); }\n"
-               "QLabel { color: white; font: 9px \"Futura\"; background: none; border: none; }\n"
-               "QSpinBox { font: 10px \"Futura\"; color: white;"
-               " border: 1px solid rgb(0,174,239); }\n"
-               "QSpinBox:focus { border: 1px solid white; }\n"
-               "QCheckBox { font: 10px \"Futura\"; color: white; background: none;"
-               " border: none; }\n"
-               "QLineEdit { font: 8px \"Tahoma\"; color: white; background: rgb(18, 18, 18);"
-               " border: 1px solid rgb(0,174,239); border-radius: 0px; padding-left: 2px;"
-               " padding-bottom: 2px; }\n"
-               "QLineEdit:focus { border: 1px solid white; }\n"
-               "QComboBox { font: 8px \"Tahoma\"; color: white; background: rgb(18, 18, 18);"
-               " border: 1px solid rgb(0,174,239); padding: 1px 3px 1px 4px; }\n"
-               "QComboBox QListView { background-color: rgb(40, 40, 40); border: none;"
-               " font: 9px \"Tahoma\"; padding-left: 3px; padding-right: 3px;"
-               " min-width: 35px; }\n"
-               "QComboBox::item:alternate { background: rgb(90, 90, 90); }\n"
-               "QComboBox::item:selected { background: rgb(0,174,239); }\n"
-               "QComboBox::drop-down { width: 1px; height: 1px; subcontrol-origin: margin;"
-               " subcontrol-position: right center; border: none; }\n"
-               "QComboBox::down-arrow { border: none; background: none;"
-               " image: url(:/resources/modline_combobox_menu_arrows.png);"
-               " padding-right: 10px; }\n") +
+    return HeaderForms::windowSheet({.borderSelector = "QWidget#navKeyWindowForm",
+                                     .outlineFocusedMenu = false,
+                                     .borderSelectedItem = false}) +
            QLatin1String(kToolTipRule);
 }
 
@@ -152,18 +96,6 @@ QString Ui_navKeyWindowForm::counterSpinSheet()
         " border: 1px solid rgba(0, 174, 239, 75); color: rgba(255, 255, 255, 75); }\n");
 }
 
-QString Ui_navKeyWindowForm::counterWrapSheet()
-{
-    return QStringLiteral(
-        "QCheckBox { padding-top: 1px; background: none; border: none; }\n"
-        "QCheckBox::indicator { width: 18px; height: 19px; }\n"
-        "QCheckBox::indicator:unchecked { image: url(:/resources/checkbox_off.png); }\n"
-        "QCheckBox::indicator:unchecked:pressed { image: url(:/resources/checkbox_on.png); }\n"
-        "QCheckBox::indicator:checked { image: url(:/resources/checkbox_on.png); }\n"
-        "QCheckBox::indicator:checked:pressed { image: url(:/resources/checkbox_off.png); }\n"
-        "QCheckBox::indicator:disabled { image: url(:/resources/checkbox_off_disabled.png); }\n");
-}
-
 QString Ui_navKeyWindowForm::displaySettingsToggleSheet()
 {
     const QString off = QStringLiteral("url(:/resources/keyWindow_ledSettings_toggle_off.png)");
@@ -178,15 +110,6 @@ QString Ui_navKeyWindowForm::displaySettingsToggleSheet()
                           "QCheckBox::indicator:checked:focus { image: %2; }\n"
                           "QCheckBox::indicator:checked:pressed { image: %1; }\n")
         .arg(off, on);
-}
-
-// "keyWindow_addModline_button" gives the not-clicked and clicked images.
-QString Ui_navKeyWindowForm::rowButtonSheet(const QString &image)
-{
-    return QStringLiteral("QToolButton { background: none; border: none;"
-                          " image: url(:/resources/%1_not_clicked.png); }\n"
-                          "QToolButton:pressed { image: url(:/resources/%1_clicked.png); }\n")
-        .arg(image);
 }
 
 void Ui_navKeyWindowForm::setupUi(QWidget *navKeyWindowForm)
@@ -253,17 +176,18 @@ void Ui_navKeyWindowForm::setupUi(QWidget *navKeyWindowForm)
     label_9 = textLabel(w, "label_9", QRect(1046, 60, 60, 16), captionFont);
     label_9->setAlignment(Qt::AlignCenter);
 
-    deletemodline = named(new QToolButton(w), "deletemodline", QRect(35, 380, 22, 22));
-    deletemodline->setStyleSheet(rowButtonSheet(QStringLiteral("keyWindow_deleteModline_button")));
-    addmodline = named(new QToolButton(w), "addmodline", QRect(9, 380, 22, 22));
-    addmodline->setStyleSheet(rowButtonSheet(QStringLiteral("keyWindow_addModline_button")));
+    deletemodline =
+        HeaderForms::rowButton(w, "deletemodline", 35, "keyWindow_deleteModline_button");
+    addmodline = HeaderForms::rowButton(w, "addmodline", 9, "keyWindow_addModline_button");
 
-    counterMax = counterBox(w, "counterMax", QRect(685, 25, 30, 18), kCounterMaxLimit);
+    counterMax = HeaderForms::counterBox(w, "counterMax", QRect(685, 25, 30, 18), kCounterMaxLimit,
+                                         counterSpinSheet());
     label_21 = textLabel(w, "label_21", QRect(689, 9, 21, 16), counterFont);
-    counterMin = counterBox(w, "counterMin", QRect(652, 25, 30, 18), kCounterMinLimit);
+    counterMin = HeaderForms::counterBox(w, "counterMin", QRect(652, 25, 30, 18), kCounterMinLimit,
+                                         counterSpinSheet());
     counterWrap = named(new QCheckBox(w), "counterWrap", QRect(724, 25, 23, 20));
     counterWrap->setChecked(false);
-    counterWrap->setStyleSheet(counterWrapSheet());
+    counterWrap->setStyleSheet(HeaderForms::counterWrapSheet());
     label_20 = textLabel(w, "label_20", QRect(657, 9, 21, 16), counterFont);
     counterlabel = textLabel(w, "counterlabel", QRect(632, 10, 16, 39), counterFont);
     counterlabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
@@ -277,8 +201,7 @@ void Ui_navKeyWindowForm::setupUi(QWidget *navKeyWindowForm)
                                     showLEDSettings,    displayprefix,
                                     leddisplaymode,     keyname,
                                     addmodline,         deletemodline};
-    for (qsizetype i = 1; i < tabOrder.size(); ++i)
-        QWidget::setTabOrder(tabOrder.at(i - 1), tabOrder.at(i));
+    FormParts::setTabChain(tabOrder);
 
     retranslateUi(w);
 }

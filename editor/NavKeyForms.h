@@ -82,7 +82,5 @@ public:
     static QString windowSheet();
     static QString modeRadioSheet();
     static QString counterSpinSheet();
-    static QString counterWrapSheet();
     static QString displaySettingsToggleSheet();
-    static QString rowButtonSheet(const QString &image);
 };

@@ -4,6 +4,8 @@
 #include "hosted/LEDManager.h"
 #include "hosted/StateRecall.h"
 
+#include <utility>
+
 void RuntimeSnapshot::readRows(const QList<ModlineChain *> &rows)
 {
     for (int m = 0; m < kRows && m < rows.size(); ++m) {
@@ -20,13 +22,25 @@ void RuntimeSnapshot::applyRows(const QList<ModlineChain *> &rows) const
     }
 }
 
-PresetRuntimeState::PresetRuntimeState(StateRecall &store, const Pieces &pieces)
+PresetRuntimeState::PresetRuntimeState(StateRecall &store,
+                                       const Pieces &pieces,
+                                       QList<ModlineChain *> rows)
     : m_store(store)
     , m_pieces(pieces)
+    , m_rows(std::move(rows))
 {}
 
-void PresetRuntimeState::leave(const RuntimeSnapshot &outgoing, const QString &incomingName)
+void PresetRuntimeState::leave(RuntimeSnapshot outgoing, const QString &incomingName)
 {
+    // A key or pad held across a preset change would be released under the
+    // new preset's rows, which may not end the notes the old ones started. A
+    // recall of the same preset keeps its rows, and their notes play on.
+    if (incomingName != m_currentPresetName) {
+        for (ModlineChain *row : m_rows)
+            row->endSoundingNotes();
+    }
+    outgoing.readRows(m_rows);
+
     m_store.setCurrentPresetName(m_currentPresetName);
     m_store.slotStoreCounterState(outgoing.counter);
     m_store.slotStoreIncDecState(outgoing.xIncrement, outgoing.yIncrement);
@@ -68,5 +82,12 @@ RuntimeSnapshot PresetRuntimeState::incoming() const
                                : LEDManager::ledUpdate(key, LEDManager::kGreen, 0) +
                                      LEDManager::ledUpdate(key, LEDManager::kRed, 0);
     }
+    return state;
+}
+
+RuntimeSnapshot PresetRuntimeState::restoreIncoming()
+{
+    RuntimeSnapshot state = incoming();
+    state.applyRows(m_rows);
     return state;
 }

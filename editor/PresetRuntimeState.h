@@ -33,11 +33,15 @@ struct RuntimeSnapshot
 // Saves and restores an owner's runtime state through its StateRecall at
 // every hosted recall: the state is saved under the name of the preset
 // recalled before (empty at the first recall), and the incoming preset's
-// state is looked up under its "preset_name".
+// state is looked up under its "preset_name". It holds the owner's six rows,
+// so what every owner does with them at a preset change (ending their notes,
+// saving and restoring their flags) is done here once.
 //
 // Keys and the nav pad share it; their deliberate differences are the
 // Pieces: a key also keeps its previous key value (saved, never read back)
 // and its LEDs; the nav pad keeps neither, and saves -1 as its X increment.
+// Each owner fills in and takes back its counter and increments (and a key
+// its LEDs) itself.
 class PresetRuntimeState
 {
 public:
@@ -51,22 +55,29 @@ public:
         static Pieces nav() { return {false, -1}; }
     };
 
-    PresetRuntimeState(StateRecall &store, const Pieces &pieces);
+    // rows: the owner's rows in order, which outlive every call.
+    PresetRuntimeState(StateRecall &store, const Pieces &pieces, QList<ModlineChain *> rows);
 
     // The name of the preset recalled last in hosted mode.
     QString currentPresetName() const { return m_currentPresetName; }
 
-    // Saves outgoing under the preset recalled last, then makes incomingName
+    // For another preset than the one recalled last, the rows first end the
+    // notes they have sounding. Then saves outgoing, with the rows' flags
+    // read here, under the preset recalled last, and makes incomingName
     // current, in the store too.
-    void leave(const RuntimeSnapshot &outgoing, const QString &incomingName);
+    void leave(RuntimeSnapshot outgoing, const QString &incomingName);
     // The state kept for the current preset: 0 and false for what was never
     // saved. A key's LED list for a preset never left is all of the key's
     // LEDs off, so entering it does not leave the LEDs of the preset before
     // it lit; the nav pad's is empty.
     RuntimeSnapshot incoming() const;
+    // Puts the current preset's flags back into the rows and returns its
+    // state (incoming()) for the owner's own pieces.
+    RuntimeSnapshot restoreIncoming();
 
 private:
     StateRecall &m_store;
     const Pieces m_pieces;
+    const QList<ModlineChain *> m_rows;
     QString m_currentPresetName;
 };

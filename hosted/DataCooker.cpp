@@ -3,7 +3,9 @@
 #include "core/GuiThread.h"
 #include "core/TimerService.h"
 #include "hosted/HostedLog.h"
+#include "hosted/IncrementInterval.h"
 #include "hosted/LockoutRelay.h"
+#include "hosted/ModlineSourceOffer.h"
 #include "hosted/Pedal.h"
 #include "hosted/SaturatedInt.h"
 
@@ -461,32 +463,22 @@ void DataCooker::slotReceiveModlineOutput(int modlineNum, int val)
         }
         return;
     }
-    // Every output of every row comes here: the names are made once.
-    static const std::array<QString, modlineCount> names = [] {
-        std::array<QString, modlineCount> made;
-        for (int i = 0; i < modlineCount; ++i)
-            made[size_t(i)] = QStringLiteral("Modline %1 Output").arg(i + 1);
-        return made;
-    }();
     if (modlineNum < 0 || modlineNum >= modlineCount)
         return;
-    const QString &name = names[size_t(modlineNum)];
+    const QString &name = MenuVocabularies::modlineOutputSources()[modlineNum];
     ++m_outputDepth;
-    for (int i = 0; i < modlineCount; ++i) {
-        if (i != modlineNum && m_sources[i].contains(name))
-            emit signalTransformSource(val, i, name);
-    }
+    // A row does not feed itself.
+    offerToModlines(
+        m_sources, name, [&](int row) { emit signalTransformSource(val, row, name); }, modlineNum);
     if (--m_outputDepth == 0)
         m_outputLoopWarned = false;
 }
 
 void DataCooker::slotReceiveMidiInput(int val, const QString &instance)
 {
-    const QString name = QStringLiteral("MIDI %1").arg(instance);
-    for (int i = 0; i < modlineCount; ++i) {
-        if (m_sources[i].contains(name))
-            emit signalTransformSource(val, i, name);
-    }
+    offerMidiInput(m_sources, instance, [&](int row, const QString &name) {
+        emit signalTransformSource(val, row, name);
+    });
 }
 
 // ---- settings
@@ -513,11 +505,6 @@ void DataCooker::slotSetXDeadZone(int key, int deadZone)
 {
     if (key == m_keyIndex)
         m_x.deadZone = deadZone;
-}
-
-int DataCooker::intervalForAcceleration(int accel)
-{
-    return int(float((127 - accel) + 1) / 127.0f * 50.0f);
 }
 
 void DataCooker::slotSetYAccel(int key, int accel)

@@ -36,10 +36,6 @@ public:
     ~DataCooker() override;
 
     static int sensorBaseCcFor(int keyIndex);
-    // An increment clock's interval value for an acceleration setting (0 to
-    // 127, faster as it grows): 50 for 0, 25 for 64, 0 for 127; the clock
-    // ticks every interval + 1 ms.
-    static int intervalForAcceleration(int accel);
     static const QList<int> &adjacentKeysOf(int keyIndex);
 
     int keyIndex() const { return m_keyIndex; }

@@ -2,8 +2,9 @@
 
 #include "core/GuiThread.h"
 #include "core/TimerService.h"
-#include "hosted/DataCooker.h"
 #include "hosted/HostedLog.h"
+#include "hosted/IncrementInterval.h"
+#include "hosted/ModlineSourceOffer.h"
 #include "hosted/SaturatedInt.h"
 
 namespace {
@@ -351,11 +352,9 @@ void NavDataCooker::slotReceiveMidiInput(int val, const QString &instance)
 {
     if (m_modlineMode != modlineModeName)
         return;
-    const QString name = QStringLiteral("MIDI %1").arg(instance);
-    for (int i = 0; i < modlineCount; ++i) {
-        if (m_sources[i].contains(name))
-            emit signalTransformSource(val, i, name);
-    }
+    offerMidiInput(m_sources, instance, [&](int row, const QString &name) {
+        emit signalTransformSource(val, row, name);
+    });
 }
 
 void NavDataCooker::slotSetGlobalGain(float val)
@@ -401,5 +400,5 @@ void NavDataCooker::slotSetYAccel(int accel)
 
 void NavDataCooker::slotSetYIncSpeed(int accel)
 {
-    slotSetYAccel(DataCooker::intervalForAcceleration(accel));
+    slotSetYAccel(intervalForAcceleration(accel));
 }

@@ -1,34 +1,19 @@
 #include "presets/PresetValues.h"
 
+#include "core/VariantNumbers.h"
+
 #include <QtNumeric>
 
 namespace {
 
-enum class NumberKind { None, Signed, Unsigned, Real };
+using trevasko::NumberKind;
 
-NumberKind numberKind(const QVariant &value)
+// A truth value compares as the integer 1 or 0.
+NumberKind comparedKind(const QVariant &value)
 {
-    switch (value.metaType().id()) {
-    case QMetaType::Bool:
-    case QMetaType::Int:
-    case QMetaType::Short:
-    case QMetaType::Long:
-    case QMetaType::LongLong:
-    case QMetaType::SChar:
-    case QMetaType::Char:
+    if (value.metaType().id() == QMetaType::Bool)
         return NumberKind::Signed;
-    case QMetaType::UInt:
-    case QMetaType::UShort:
-    case QMetaType::ULong:
-    case QMetaType::ULongLong:
-    case QMetaType::UChar:
-        return NumberKind::Unsigned;
-    case QMetaType::Double:
-    case QMetaType::Float:
-        return NumberKind::Real;
-    default:
-        return NumberKind::None;
-    }
+    return trevasko::numberKind(value);
 }
 
 bool numbersEqual(const QVariant &a, NumberKind kindA, const QVariant &b, NumberKind kindB)
@@ -56,8 +41,8 @@ bool PresetValues::equal(const QVariant &working, const QVariant &saved)
 {
     if (!working.isValid() || !saved.isValid())
         return working.isValid() == saved.isValid();
-    const NumberKind workingKind = numberKind(working);
-    const NumberKind savedKind = numberKind(saved);
+    const NumberKind workingKind = comparedKind(working);
+    const NumberKind savedKind = comparedKind(saved);
     if (workingKind != NumberKind::None && savedKind != NumberKind::None)
         return numbersEqual(working, workingKind, saved, savedKind);
     if (working.metaType() == saved.metaType())

@@ -63,7 +63,48 @@ QFont boldFont(int px)
     return font;
 }
 
-const QString accent = QStringLiteral("rgb(0,174,239)");
+// A panel's title across its top.
+QLabel *newTitle(QFrame *panel, const char *name, const QRect &geometry)
+{
+    QLabel *title = newLabel(panel, name, geometry);
+    title->setAlignment(Qt::AlignCenter);
+    title->setFont(boldFont(12));
+    return title;
+}
+
+// A column's caption, broken into lines where it is too wide.
+QLabel *newColumnHead(QFrame *panel, const char *name, const QRect &geometry)
+{
+    QLabel *head = newLabel(panel, name, geometry);
+    head->setAlignment(Qt::AlignCenter);
+    head->setWordWrap(true);
+    return head;
+}
+
+// Rules the window's sheets share, so that its fields look alike on every
+// page.
+const char *const kSpinBoxRule = "QSpinBox {\n"
+                                 "  font: 9px \"Futura\";\n"
+                                 "  color: white;\n"
+                                 "  background: rgb(25,25,25);\n"
+                                 "  border: 1px solid rgb(0,174,239);\n"
+                                 "}\n";
+const char *const kLineEditFocusRule = "QLineEdit:focus {\n"
+                                       "  background: rgb(0,174,239);\n"
+                                       "  border: 1px solid white;\n"
+                                       "}\n";
+const char *const kMenuListRules = "QComboBox QListView {\n"
+                                   "  background-color: rgb(40,40,40);\n"
+                                   "  alternate-background-color: rgb(90,90,90);\n"
+                                   "  selection-background-color: rgb(0,174,239);\n"
+                                   "}\n"
+                                   "QComboBox::drop-down {\n"
+                                   "  width: 14px;\n"
+                                   "  border: none;\n"
+                                   "}\n"
+                                   "QComboBox::down-arrow {\n"
+                                   "  image: url(:/resources/modline_combobox_menu_arrows.png);\n"
+                                   "}\n";
 
 QString windowStyleSheet()
 {
@@ -76,21 +117,13 @@ QString windowStyleSheet()
                           "  font: 10px \"Futura\";\n"
                           "  border: none;\n"
                           "  background: none;\n"
-                          "}\n"
-                          "QSpinBox {\n"
-                          "  font: 9px \"Futura\";\n"
-                          "  color: white;\n"
-                          "  background: rgb(25,25,25);\n"
+                          "}\n") +
+           QLatin1String(kSpinBoxRule) +
+           QStringLiteral("QLineEdit {\n"
                           "  border: 1px solid rgb(0,174,239);\n"
-                          "}\n"
-                          "QLineEdit {\n"
-                          "  border: 1px solid rgb(0,174,239);\n"
-                          "}\n"
-                          "QLineEdit:focus {\n"
-                          "  background: rgb(0,174,239);\n"
-                          "  border: 1px solid white;\n"
-                          "}\n"
-                          "QCheckBox {\n"
+                          "}\n") +
+           QLatin1String(kLineEditFocusRule) +
+           QStringLiteral("QCheckBox {\n"
                           "  background: rgb(0,174,239);\n"
                           "}\n"
                           "QComboBox {\n"
@@ -98,20 +131,9 @@ QString windowStyleSheet()
                           "  color: white;\n"
                           "  background: rgb(18,18,18);\n"
                           "  border: 1px solid rgb(0,174,239);\n"
-                          "}\n"
-                          "QComboBox QListView {\n"
-                          "  background-color: rgb(40,40,40);\n"
-                          "  alternate-background-color: rgb(90,90,90);\n"
-                          "  selection-background-color: rgb(0,174,239);\n"
-                          "}\n"
-                          "QComboBox::drop-down {\n"
-                          "  width: 14px;\n"
-                          "  border: none;\n"
-                          "}\n"
-                          "QComboBox::down-arrow {\n"
-                          "  image: url(:/resources/modline_combobox_menu_arrows.png);\n"
-                          "}\n"
-                          "QPushButton {\n"
+                          "}\n") +
+           QLatin1String(kMenuListRules) +
+           QStringLiteral("QPushButton {\n"
                           "  font: 12px \"Futura\";\n"
                           "  color: white;\n"
                           "  background: rgb(58,58,60);\n"
@@ -157,59 +179,61 @@ QString windowStyleSheet()
 
 QString stackStyleSheet()
 {
-    return QStringLiteral(
-        "QStackedWidget, QStackedWidget > QWidget {\n"
-        "  background: transparent;\n"
-        "  border: none;\n"
-        "}\n"
-        "QFrame#frame_2 {\n"
-        "  border: none;\n"
-        "}\n"
-        "QLabel {\n"
-        "  color: white;\n"
-        "  font: 10px \"Futura\";\n"
-        "  background: transparent;\n"
-        "}\n"
-        "QSpinBox {\n"
-        "  font: 9px \"Futura\";\n"
-        "  color: white;\n"
-        "  background: black;\n"
-        "  border: 1px solid rgb(0,174,239);\n"
-        "}\n"
-        "QSpinBox:focus {\n"
-        "  border: 1px solid white;\n"
-        "}\n"
-        "QLineEdit, QComboBox {\n"
-        "  font: 9px \"Futura\";\n"
-        "  color: white;\n"
-        "  background: rgb(18,18,18);\n"
-        "  border: 1px solid rgb(0,174,239);\n"
-        "}\n"
-        "QLineEdit:focus {\n"
-        "  background: rgb(0,174,239);\n"
-        "  border: 1px solid white;\n"
-        "}\n"
-        "QCheckBox::indicator {\n"
-        "  width: 11px;\n"
-        "  height: 11px;\n"
-        "}\n"
-        "QCheckBox::indicator:unchecked { image: url(:/resources/toggle_off.png); }\n"
-        "QCheckBox::indicator:checked { image: url(:/resources/toggle_on.png); }\n"
-        "QCheckBox::indicator:unchecked:focus { image: url(:/resources/toggle_focus_off.png); }\n"
-        "QCheckBox::indicator:checked:focus { image: url(:/resources/toggle_focus_on.png); }\n"
-        "QCheckBox::indicator:unchecked:pressed { image: url(:/resources/toggle_on.png); }\n"
-        "QCheckBox::indicator:checked:pressed { image: url(:/resources/toggle_off.png); }\n"
-        "QRadioButton {\n"
-        "  color: rgba(255,255,255,250);\n"
-        "  font: 10px \"Futura\";\n"
-        "}\n"
-        "QRadioButton::indicator {\n"
-        "  width: 16px;\n"
-        "  height: 16px;\n"
-        "}\n"
-        "QRadioButton::indicator:unchecked { image: url(:/resources/radiobutton_unchecked.png); }\n"
-        "QRadioButton::indicator:checked { image: url(:/resources/radiobutton_checked.png); }\n"
-        "QRadioButton::indicator:pressed { image: url(:/resources/radiobutton_pressed.png); }\n");
+    return QStringLiteral("QStackedWidget, QStackedWidget > QWidget {\n"
+                          "  background: transparent;\n"
+                          "  border: none;\n"
+                          "}\n"
+                          "QFrame#frame_2 {\n"
+                          "  border: none;\n"
+                          "}\n"
+                          "QLabel {\n"
+                          "  color: white;\n"
+                          "  font: 10px \"Futura\";\n"
+                          "  background: transparent;\n"
+                          "}\n"
+                          "QSpinBox {\n"
+                          "  font: 9px \"Futura\";\n"
+                          "  color: white;\n"
+                          "  background: black;\n"
+                          "  border: 1px solid rgb(0,174,239);\n"
+                          "}\n"
+                          "QSpinBox:focus {\n"
+                          "  border: 1px solid white;\n"
+                          "}\n"
+                          "QLineEdit, QComboBox {\n"
+                          "  font: 9px \"Futura\";\n"
+                          "  color: white;\n"
+                          "  background: rgb(18,18,18);\n"
+                          "  border: 1px solid rgb(0,174,239);\n"
+                          "}\n") +
+           QLatin1String(kLineEditFocusRule) +
+           QStringLiteral(
+               "QCheckBox::indicator {\n"
+               "  width: 11px;\n"
+               "  height: 11px;\n"
+               "}\n"
+               "QCheckBox::indicator:unchecked { image: url(:/resources/toggle_off.png); }\n"
+               "QCheckBox::indicator:checked { image: url(:/resources/toggle_on.png); }\n"
+               "QCheckBox::indicator:unchecked:focus"
+               " { image: url(:/resources/toggle_focus_off.png); }\n"
+               "QCheckBox::indicator:checked:focus"
+               " { image: url(:/resources/toggle_focus_on.png); }\n"
+               "QCheckBox::indicator:unchecked:pressed { image: url(:/resources/toggle_on.png); }\n"
+               "QCheckBox::indicator:checked:pressed { image: url(:/resources/toggle_off.png); }\n"
+               "QRadioButton {\n"
+               "  color: rgba(255,255,255,250);\n"
+               "  font: 10px \"Futura\";\n"
+               "}\n"
+               "QRadioButton::indicator {\n"
+               "  width: 16px;\n"
+               "  height: 16px;\n"
+               "}\n"
+               "QRadioButton::indicator:unchecked"
+               " { image: url(:/resources/radiobutton_unchecked.png); }\n"
+               "QRadioButton::indicator:checked"
+               " { image: url(:/resources/radiobutton_checked.png); }\n"
+               "QRadioButton::indicator:pressed"
+               " { image: url(:/resources/radiobutton_pressed.png); }\n");
 }
 
 // A check box or radio button drawn only by its indicator images, which fill
@@ -299,19 +323,15 @@ QString inputFrameStyleSheet(const char *name, bool focusBorder)
                           "  font: 10px \"Futura\";\n"
                           "  background: transparent;\n"
                           "}\n"
-                          "QLabel:disabled { color: rgba(255,255,255,50); }\n"
-                          "QSpinBox {\n"
-                          "  font: 9px \"Futura\";\n"
-                          "  color: white;\n"
-                          "  background: rgb(25,25,25);\n"
-                          "  border: 1px solid rgb(0,174,239);\n"
-                          "}\n"
-                          "QSpinBox:disabled {\n"
+                          "QLabel:disabled { color: rgba(255,255,255,50); }\n")
+               .arg(QLatin1String(name)) +
+           QLatin1String(kSpinBoxRule) +
+           QStringLiteral("QSpinBox:disabled {\n"
                           "  color: rgba(255,255,255,50);\n"
                           "  border: 1px solid rgba(0,174,230,75);\n"
                           "  background: rgba(25,25,25,75);\n"
                           "}\n"
-                          "QSpinBox:focus { %2 }\n"
+                          "QSpinBox:focus { %1 }\n"
                           "QCheckBox {\n"
                           "  font: 10px \"Futura\";\n"
                           "  background: transparent;\n"
@@ -326,32 +346,22 @@ QString inputFrameStyleSheet(const char *name, bool focusBorder)
                           "  font: 8px \"Tahoma\";\n"
                           "  border: 1px solid rgba(0,174,239,75);\n"
                           "  background: rgba(18,18,18,75);\n"
-                          "}\n"
-                          "QComboBox QListView {\n"
-                          "  background-color: rgb(40,40,40);\n"
-                          "  alternate-background-color: rgb(90,90,90);\n"
-                          "  selection-background-color: rgb(0,174,239);\n"
-                          "}\n"
-                          "QComboBox::drop-down { width: 14px; border: none; }\n"
-                          "QComboBox::down-arrow { image: "
-                          "url(:/resources/modline_combobox_menu_arrows.png); }\n"
-                          "QLineEdit {\n"
+                          "}\n")
+               .arg(focusBorder ? QStringLiteral("border: 1px solid white;")
+                                : QStringLiteral("border: none;")) +
+           QLatin1String(kMenuListRules) +
+           QStringLiteral("QLineEdit {\n"
                           "  font: 9px \"Futura\";\n"
                           "  color: white;\n"
                           "  background: rgba(25,25,25,255);\n"
                           "  border: 1px solid rgb(0,174,239);\n"
-                          "}\n"
-                          "QLineEdit:focus {\n"
-                          "  background: rgb(0,174,239);\n"
-                          "  border: 1px solid white;\n"
-                          "}\n"
-                          "QLineEdit:disabled {\n"
+                          "}\n") +
+           QLatin1String(kLineEditFocusRule) +
+           QStringLiteral("QLineEdit:disabled {\n"
                           "  color: rgba(255,255,255,50);\n"
                           "  background: rgba(25,25,25,75);\n"
                           "  border: 1px solid rgba(0,174,239,75);\n"
-                          "}\n")
-        .arg(QLatin1String(name), focusBorder ? QStringLiteral("border: 1px solid white;")
-                                              : QStringLiteral("border: none;"));
+                          "}\n");
 }
 
 QString calibrationButtonStyleSheet(int px)
@@ -555,7 +565,6 @@ void Ui_settingsForm::setupGlobalPage()
                                                           "QToolButton:pressed {\n"
                                                           "  background: rgb(230,0,134);\n"
                                                           "}\n"));
-
 }
 
 void Ui_settingsForm::setupKeysPage()
@@ -566,18 +575,14 @@ void Ui_settingsForm::setupKeysPage()
 
     keys_frame = newFrame(settingskeypage, "keys_frame", {8, 5, 281, 271});
     keys_frame->setStyleSheet(panelFrameStyleSheet("keys_frame"));
-    label_2 = newLabel(keys_frame, "label_2", {0, 5, 281, 20});
-    label_2->setAlignment(Qt::AlignCenter);
-    label_2->setFont(boldFont(12));
+    label_2 = newTitle(keys_frame, "label_2", {0, 5, 281, 20});
 
     static const int columnX[KeyFieldCount] = {37, 77, 117, 157, 197, 237};
     static const char *const headNames[KeyFieldCount] = {"label_13", "label_14", "label_16",
                                                          "label_15", "label_17", "label_18"};
     for (int column = 0; column < KeyFieldCount; ++column) {
-        QLabel *head = newLabel(keys_frame, headNames[column], {columnX[column], 30, 31, 26});
-        head->setAlignment(Qt::AlignCenter);
-        head->setWordWrap(true);
-        keyColumnHeads[column] = head;
+        keyColumnHeads[column] =
+            newColumnHead(keys_frame, headNames[column], {columnX[column], 30, 31, 26});
     }
     for (int key = 0; key < keyCount; ++key) {
         const int y = 60 + 20 * key;
@@ -597,21 +602,15 @@ void Ui_settingsForm::setupKeysPage()
 
     frame = newFrame(settingskeypage, "frame", {8, 286, 281, 100});
     frame->setStyleSheet(panelFrameStyleSheet("frame"));
-    label_19 = newLabel(frame, "label_19", {1, 7, 281, 16});
-    label_19->setAlignment(Qt::AlignCenter);
-    label_19->setFont(boldFont(12));
+    label_19 = newTitle(frame, "label_19", {1, 7, 281, 16});
     static const char *const navHeadNames[DirectionCount] = {"label_22", "label_20", "label_21",
                                                              "label_25"};
     static const int navX[DirectionCount] = {58, 98, 138, 178};
     for (int d = 0; d < DirectionCount; ++d) {
-        QLabel *head = newLabel(frame, navHeadNames[d], {navX[d], 32, d == North ? 31 : 30, 18});
-        head->setAlignment(Qt::AlignCenter);
-        head->setWordWrap(true);
-        navColumnHeads[d] = head;
+        navColumnHeads[d] =
+            newColumnHead(frame, navHeadNames[d], {navX[d], 32, d == North ? 31 : 30, 18});
     }
-    label_26 = newLabel(frame, "label_26", {214, 32, 41, 26});
-    label_26->setAlignment(Qt::AlignCenter);
-    label_26->setWordWrap(true);
+    label_26 = newColumnHead(frame, "label_26", {214, 32, 41, 26});
     label_23 = newLabel(frame, "label_23", {11, 52, 41, 18});
     label_24 = newLabel(frame, "label_24", {11, 72, 51, 18});
     for (QLabel *label : {label_23, label_24})
@@ -642,9 +641,7 @@ void Ui_settingsForm::setupMidiFrame()
     midiinputframe = newFrame(settingsinputpage, "midiinputframe", {1, 5, 296, 216});
     midiinputframe->setStyleSheet(inputFrameStyleSheet("midiinputframe", true));
 
-    QLabel *title = newLabel(midiinputframe, "midiinputtitle", {9, 5, 281, 20});
-    title->setAlignment(Qt::AlignCenter);
-    title->setFont(boldFont(12));
+    newTitle(midiinputframe, "midiinputtitle", {9, 5, 281, 20});
     const struct
     {
         const char *name;
@@ -692,9 +689,7 @@ void Ui_settingsForm::setupOscFrame()
     oscinputframe->setStyleSheet(inputFrameStyleSheet("oscinputframe", false));
     oscinputframe->setEnabled(false);
 
-    QLabel *title = newLabel(oscinputframe, "oscinputtitle", {6, 4, 281, 20});
-    title->setAlignment(Qt::AlignCenter);
-    title->setFont(boldFont(12));
+    newTitle(oscinputframe, "oscinputtitle", {6, 4, 281, 20});
     const struct
     {
         const char *name;

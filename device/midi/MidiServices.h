@@ -154,8 +154,9 @@ public:
     virtual bool sendSysex(MIDISysexSendRequest *request) = 0;
 
     // Stops and joins the layer's threads and drops pending notifications;
-    // requests not yet complete end as Cancelled without their completion
-    // procedure. Call it from the GUI thread.
+    // requests not yet complete end as Cancelled, and every request not yet
+    // reported complete has its completion procedure run before this
+    // returns (none runs after). Call it from the GUI thread.
     virtual void shutdown() = 0;
 };
 

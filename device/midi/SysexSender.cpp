@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 
 #include <chrono>
+#include <utility>
 
 using Clock = std::chrono::steady_clock;
 
@@ -48,7 +49,7 @@ bool SysexSender::submit(MIDISysexSendRequest *request)
     if (!m_hooks.destinationAlive(request->destination))
         return finishNow(MIDISysexStatus::Unplugged);
 
-    m_outstanding.insert(request);
+    m_outstanding.append(request);
     {
         std::lock_guard lock(m_mutex);
         // In flight from now on, not only once the worker wakes: a message
@@ -107,14 +108,8 @@ void SysexSender::run()
             return;
         MIDISysexSendRequest *request = job.request;
         post([this, request] {
-            if (!m_outstanding.remove(request))
-                return;
-            request->complete = true;
-            if (request->completionProc) {
-                ++m_callbackDepth;
-                request->completionProc(request);
-                --m_callbackDepth;
-            }
+            if (m_outstanding.removeOne(request))
+                complete(request);
         });
     }
 }
@@ -189,6 +184,16 @@ MIDISysexStatus SysexSender::transfer(const Job &job)
     return MIDISysexStatus::Done;
 }
 
+void SysexSender::complete(MIDISysexSendRequest *request)
+{
+    request->complete = true;
+    if (request->completionProc) {
+        ++m_callbackDepth;
+        request->completionProc(request);
+        --m_callbackDepth;
+    }
+}
+
 void SysexSender::stop()
 {
     TREVASKO_ASSERT_GUI_THREAD(m_context);
@@ -204,16 +209,18 @@ void SysexSender::stop()
     if (m_thread.joinable())
         m_thread.join();
 
-    for (MIDISysexSendRequest *request : std::as_const(m_outstanding)) {
+    // Completions still waiting in the event queue are dropped and run
+    // here instead, as do those of the requests cut short: an owner that
+    // gave up waiting frees its request only in its completion.
+    QCoreApplication::removePostedEvents(m_context);
+    const QList<MIDISysexSendRequest *> unreported = std::exchange(m_outstanding, {});
+    for (MIDISysexSendRequest *request : unreported) {
         if (request->status == MIDISysexStatus::Pending)
             request->status = MIDISysexStatus::Cancelled;
-        request->complete = true;
+        complete(request);
     }
-    m_outstanding.clear();
 
-    // Completions still waiting in the event queue are dropped; from inside
-    // a completion the context itself is still in use.
-    QCoreApplication::removePostedEvents(m_context);
+    // From inside a completion the context itself is still in use.
     if (m_callbackDepth > 0)
         m_context->deleteLater();
     else

@@ -11,7 +11,6 @@
 
 #include <QList>
 #include <QObject>
-#include <QSet>
 
 #include <condition_variable>
 #include <deque>
@@ -46,8 +45,9 @@ public:
     bool submit(MIDISysexSendRequest *request); // GUI thread
     void sendOrdinary(MIDIEndpointRef destination, const MIDIPacketList &packets);
 
-    // Joins the worker; requests not complete end as Cancelled, without
-    // their completion procedure. GUI thread.
+    // Joins the worker; requests not complete end as Cancelled, and every
+    // request not yet reported complete has its completion procedure run
+    // now, in the order given, so that its owner can free it. GUI thread.
     void stop();
 
 private:
@@ -60,6 +60,9 @@ private:
     void run();
     MIDISysexStatus transfer(const Job &job);
     void post(std::function<void()> action);
+    // Marks the request complete and runs its completion procedure; the
+    // layer does not touch it afterwards. GUI thread.
+    void complete(MIDISysexSendRequest *request);
 
     Hooks m_hooks;
     QObject *m_context; // lives on the GUI thread
@@ -75,7 +78,7 @@ private:
     std::thread m_thread;
 
     // GUI thread only.
-    QSet<MIDISysexSendRequest *> m_outstanding;
+    QList<MIDISysexSendRequest *> m_outstanding; // in the order given
     int m_callbackDepth = 0;
     bool m_stopped = false;
 };

@@ -9,38 +9,26 @@
 // One window serves every check, in order; each leaves every key released.
 
 #include "app/AppLook.h"
-#include "app/MainWindow.h"
-#include "core/EngineServices.h"
-#include "core/ResourcePaths.h"
-#include "core/TimerService.h"
-#include "device/midi/InProcessMidiServices.h"
-#include "device/sysex/SysExCodec.h"
 #include "editor/Key.h"
 #include "hosted/DataCooker.h"
 #include "hosted/NavDataCooker.h"
 #include "settings/FactorySettings.h"
 #include "settings/Settings.h"
 
-#include "../presets/LibraryFixture.h"
+#include "Bytes.h"
 #include "ShareListener.h"
-#include "SimulatedDevice.h"
+#include "WindowRig.h"
 
 #include <QComboBox>
 #include <QSpinBox>
 #include <QTest>
 
-#include <algorithm>
 #include <set>
 
 namespace {
 
 constexpr int kEast = NavDataCooker::sensorBaseCc + NavDataCooker::East;
 constexpr int kWest = NavDataCooker::sensorBaseCc + NavDataCooker::West;
-
-QString row(int key, int modline, const char *field)
-{
-    return QStringLiteral("key%1_modline%2_%3").arg(key).arg(modline).arg(QLatin1String(field));
-}
 
 // One enabled row of key `key` (number), linear and full range, sending to
 // the editor's virtual source on channel 1 unless said otherwise.
@@ -105,29 +93,6 @@ QVariantMap liveLibrary()
          hostedPreset("OTHER", "TWO", {other, pedalNote, pedalLive})});
 }
 
-// The device's answer to the firmware query.
-QByteArray identityReply()
-{
-    QByteArray block(50, '\0');
-    block[3] = char(67);
-    block.replace(8, 4, "....");
-    block.replace(12, 5, "2.1.7");
-    sysex::midi_sx_header(1, 0, 0);
-    sysex::midi_sx_packet(5, reinterpret_cast<const unsigned char *>(block.constData()),
-                          int(block.size()));
-    sysex::midi_sx_close();
-    return QByteArray(reinterpret_cast<const char *>(sysex::midi_sx_buffer()),
-                      sysex::midi_sx_length());
-}
-
-QByteArray bytes(std::initializer_list<int> values)
-{
-    QByteArray out;
-    for (int v : values)
-        out.append(char(v));
-    return out;
-}
-
 // The (channel, note) pairs still sounding after the messages, in order.
 std::set<std::pair<int, int>> soundingNotes(const QList<QByteArray> &messages)
 {
@@ -148,58 +113,33 @@ std::set<std::pair<int, int>> soundingNotes(const QList<QByteArray> &messages)
 // The editor with its bundle: the libraries above, a setlist of the two
 // presets, the factory settings with one key at a time, and an external
 // source "Synth Out" for the MIDI input lines.
-struct HostedRig
+struct HostedRig : WindowRig
 {
     HostedRig()
+        : WindowRig(2)
     {
-        const QString presets = contents.path() + QStringLiteral("/Resources/presets/");
-        QDir().mkpath(presets);
-        LibraryFixture::writeFile(presets + QStringLiteral("hosted_trevaskoadvanced.json"),
-                                  liveLibrary());
-        QVariantMap setlist;
-        for (int slot = 0; slot < trevasko::kSetlistSlotCount; ++slot)
-            setlist.insert(QString::number(slot), slot == 0   ? QStringLiteral("LIVE")
-                                                  : slot == 1 ? QStringLiteral("OTHER")
-                                                              : QStringLiteral("[EMPTY]"));
-        LibraryFixture::writeFile(presets + QStringLiteral("hosted_setlist.json"), setlist);
+        bundle.writePresetsFile(QStringLiteral("hosted_trevaskoadvanced.json"), liveLibrary());
+        bundle.writePresetsFile(QStringLiteral("hosted_setlist.json"),
+                                setlistOf({QStringLiteral("LIVE"), QStringLiteral("OTHER")}));
         QVariantMap settingsFile = FactorySettings::document();
         QVariantMap global = settingsFile.value(QStringLiteral("Global")).toMap();
         global.insert(QStringLiteral("multiplekeymode"), 0);
         global.insert(QStringLiteral("keylockoutmode"), 1);
         settingsFile.insert(QStringLiteral("Global"), global);
-        LibraryFixture::writeFile(presets + QStringLiteral("settings.json"), settingsFile);
-        ResourcePaths::setContentsDirOverride(contents.path());
+        bundle.writePresetsFile(QStringLiteral("settings.json"), settingsFile);
 
         synthOut = midi.addExternalSource(QStringLiteral("Synth Out"));
-        device.setQueryReply(identityReply());
+        device.setQueryReply(identityPacket(kBuild, kVersion));
         device.plug();
-        window = std::make_unique<MainWindow>(midi, EngineServices::singleThreaded(clock));
-        window->show();
-        settle();
-        QList<Key *> found = window->findChildren<Key *>();
-        std::sort(found.begin(), found.end(),
-                  [](const Key *a, const Key *b) { return a->keyIndex() < b->keyIndex(); });
-        keys = found;
+        start();
+        keys = byKeyIndex(window->findChildren<Key *>());
         settings = window->findChild<Settings *>();
         presetMenu = window->findChild<QComboBox *>(QStringLiteral("presetmenu"));
         listening = share.listen();
     }
-    ~HostedRig()
-    {
-        window.reset();
-        device.unplug();
-        ResourcePaths::setContentsDirOverride(QString());
-    }
+    // The window goes first, while the listener it sends to is still there.
+    ~HostedRig() { window.reset(); }
 
-    void settle(int rounds = 3)
-    {
-        for (int i = 0; i < rounds; ++i) {
-            clock.advance(100);
-            midi.waitForDeliveries();
-            QCoreApplication::processEvents();
-            QTest::qWait(2);
-        }
-    }
     // All four sensors of a key (number 1..10) at one value, as the device
     // streams them.
     void sensors(int key, int value)
@@ -209,12 +149,6 @@ struct HostedRig
             device.sendControlChange(cc, value);
         settle();
     }
-    void tap(int cc)
-    {
-        device.sendControlChange(cc, 100);
-        device.sendControlChange(cc, 0);
-        settle();
-    }
     // What "Trevasko Share" carried since the last call; every message is
     // also kept for the note count.
     QList<QByteArray> shared()
@@ -222,20 +156,6 @@ struct HostedRig
         const QList<QByteArray> taken = share.take();
         everyShared += taken;
         return taken;
-    }
-    // The texts the device's display was sent, in order.
-    QStringList displayTexts() const
-    {
-        QStringList texts;
-        QString text;
-        for (const auto &[controller, value] : device.controlChanges(1)) {
-            if (controller < 50 || controller > 53)
-                continue;
-            text += QChar(value);
-            if (controller == 53)
-                texts << std::exchange(text, QString());
-        }
-        return texts;
     }
     QString lastDisplayText() const
     {
@@ -254,13 +174,8 @@ struct HostedRig
         return updates;
     }
 
-    QTemporaryDir contents;
-    ManualTimerService clock;
-    InProcessMidiServices midi;
-    SimulatedDevice device{midi};
     ShareListener share{midi};
     MIDIEndpointRef synthOut = 0;
-    std::unique_ptr<MainWindow> window;
     QList<Key *> keys;
     Settings *settings = nullptr;
     QComboBox *presetMenu = nullptr;

@@ -5,19 +5,15 @@
 // setlist, its rows' MIDI through the output formatter, and the mode switch.
 
 #include "app/AppLook.h"
-#include "app/MainWindow.h"
 #include "core/EngineServices.h"
-#include "core/ResourcePaths.h"
 #include "core/TimerService.h"
-#include "device/midi/InProcessMidiServices.h"
 #include "editor/NavKey.h"
 #include "editor/NavModline.h"
 #include "hosted/DataCooker.h"
 #include "presets/PresetInterface.h"
 #include "settings/FactorySettings.h"
 
-#include "../presets/LibraryFixture.h"
-#include "SimulatedDevice.h"
+#include "WindowRig.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -32,21 +28,17 @@ constexpr int kNorth = NavDataCooker::sensorBaseCc + NavDataCooker::North;
 
 QVariantMap hostedPreset(const QString &name, const QVariantMap &changes)
 {
-    QVariantMap preset = factoryPreset(QStringLiteral("hosted"), name);
-    for (auto it = changes.cbegin(); it != changes.cend(); ++it)
-        preset.insert(it.key(), it.value());
-    return preset;
+    return merged(factoryPreset(QStringLiteral("hosted"), name), changes);
 }
 
 // A hosted library of two presets, P0 in program change mode and P1 with a
 // nav row that sends the pedal as CC 7 to the device's second port, and a
 // setlist of the two; the window started on them with the device plugged.
-struct NavWindow
+struct NavWindow : WindowRig
 {
     NavWindow()
+        : WindowRig(5)
     {
-        const QString presets = contents.path() + QStringLiteral("/Resources/presets/");
-        QDir().mkpath(presets);
         const QVariantMap p0{{"nav_name", "PGM"},           {"nav_modlinemode", 1},
                              {"nav_counter_min", 0},        {"nav_counter_max", 12},
                              {"nav_counter_wrap", false},   {"nav_modline3_enable", true},
@@ -64,62 +56,18 @@ struct NavWindow
                              {"nav_modline1_channel", 1},
                              {"nav_modline1_device", "Trevasko Expander"},
                              {"preset_displayname", "ONE"}};
-        LibraryFixture::writeFile(presets + QStringLiteral("hosted_trevaskoadvanced.json"),
-                                  libraryOf({hostedPreset("P0", p0), hostedPreset("P1", p1)}));
-        QVariantMap setlist;
-        for (int slot = 0; slot < 16; ++slot)
-            setlist.insert(QString::number(slot),
-                           slot < 2 ? QStringLiteral("P%1").arg(slot) : QStringLiteral("[EMPTY]"));
-        LibraryFixture::writeFile(presets + QStringLiteral("hosted_setlist.json"), setlist);
+        bundle.writePresetsFile(QStringLiteral("hosted_trevaskoadvanced.json"),
+                                libraryOf({hostedPreset("P0", p0), hostedPreset("P1", p1)}));
+        bundle.writePresetsFile(QStringLiteral("hosted_setlist.json"),
+                                setlistOf({QStringLiteral("P0"), QStringLiteral("P1")}));
         // The settings the build ships: the engine's gain and thresholds.
-        LibraryFixture::writeFile(presets + QStringLiteral("settings.json"),
-                                  FactorySettings::document());
-        ResourcePaths::setContentsDirOverride(contents.path());
+        bundle.writePresetsFile(QStringLiteral("settings.json"), FactorySettings::document());
 
         device.plug();
-        window = std::make_unique<MainWindow>(midi, EngineServices::singleThreaded(clock));
-        window->show();
-        settle();
+        start();
         nav = window->findChild<NavKey *>();
         library = window->findChild<PresetInterface *>();
         presetMenu = window->findChild<QComboBox *>(QStringLiteral("presetmenu"));
-    }
-    ~NavWindow()
-    {
-        window.reset();
-        device.unplug();
-        ResourcePaths::setContentsDirOverride(QString());
-    }
-
-    void settle(int rounds = 3)
-    {
-        for (int i = 0; i < rounds; ++i) {
-            clock.advance(100);
-            midi.waitForDeliveries();
-            QCoreApplication::processEvents();
-            QTest::qWait(5);
-        }
-    }
-    // A press and release of a nav pad direction, from the device.
-    void tap(int cc)
-    {
-        device.sendControlChange(cc, 100);
-        device.sendControlChange(cc, 0);
-        settle();
-    }
-    // The texts the device's display was sent, in order.
-    QStringList displayTexts() const
-    {
-        QStringList texts;
-        QString text;
-        for (const auto &[controller, value] : device.controlChanges(1)) {
-            if (controller < 50 || controller > 53)
-                continue;
-            text += QChar(value);
-            if (controller == 53)
-                texts << std::exchange(text, QString());
-        }
-        return texts;
     }
     QVariant working(const QString &entry) const
     {
@@ -128,11 +76,6 @@ struct NavWindow
             .value(entry);
     }
 
-    QTemporaryDir contents;
-    ManualTimerService clock;
-    InProcessMidiServices midi;
-    SimulatedDevice device{midi};
-    std::unique_ptr<MainWindow> window;
     NavKey *nav = nullptr;
     PresetInterface *library = nullptr;
     QComboBox *presetMenu = nullptr;

@@ -10,12 +10,12 @@
 #include "core/ResourcePaths.h"
 #include "core/TimerService.h"
 #include "device/midi/InProcessMidiServices.h"
-#include "device/sysex/SysExCodec.h"
 #include "presets/PresetInterface.h"
 #include "settings/FactorySettings.h"
 
 #include "../presets/LibraryFixture.h"
 #include "SimulatedDevice.h"
+#include "WindowRig.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -36,35 +36,9 @@ const char *const kPedalTable = "resources/pedalTable.txt";
 
 const QByteArray kGarbage = "{\"Preset_000\": {\"preset_name\": [broken";
 
-QByteArray firmwareFile()
-{
-    QByteArray block(50, '\0');
-    block[3] = char(67);
-    block.replace(8, 4, "....");
-    block.replace(12, 5, "2.1.7");
-    sysex::midi_sx_header(1, 0, 0);
-    sysex::midi_sx_packet(5, reinterpret_cast<const unsigned char *>(block.constData()),
-                          int(block.size()));
-    sysex::midi_sx_close();
-    QByteArray file(reinterpret_cast<const char *>(sysex::midi_sx_buffer()),
-                    sysex::midi_sx_length());
-    QByteArray bulk(3000, '\0');
-    bulk[0] = char(0xF0);
-    bulk[bulk.size() - 1] = char(0xF7);
-    return file + bulk;
-}
-
 QByteArray jsonOf(const QVariant &content)
 {
     return JsonWriter().serialize(content);
-}
-
-QVariantMap setlistNaming(const QString &first)
-{
-    QVariantMap setlist;
-    for (int slot = 0; slot < trevasko::kSetlistSlotCount; ++slot)
-        setlist.insert(QString::number(slot), slot == 0 ? first : QStringLiteral("[EMPTY]"));
-    return setlist;
 }
 
 // Every file as the build and the user leave it.
@@ -79,10 +53,10 @@ QMap<QString, QByteArray> presentFiles()
                            factoryPreset(QStringLiteral("hosted"), QStringLiteral("Yours"))}))},
         {kStandaloneLibrary,
          jsonOf(libraryOf({factoryPreset(QStringLiteral("standalone"), QStringLiteral("Solo"))}))},
-        {kHostedSetlist, jsonOf(setlistNaming(QStringLiteral("Yours")))},
-        {kStandaloneSetlist, jsonOf(setlistNaming(QStringLiteral("Solo")))},
+        {kHostedSetlist, jsonOf(setlistOf({QStringLiteral("Yours")}))},
+        {kStandaloneSetlist, jsonOf(setlistOf({QStringLiteral("Solo")}))},
         {kSettings, jsonOf(FactorySettings::document())},
-        {kFirmware, firmwareFile()},
+        {kFirmware, firmwareFile(kBuild, kVersion)},
         {kPedalTable, pedal},
     };
 }

@@ -7,13 +7,8 @@
 // last.
 
 #include "app/AppLook.h"
-#include "app/MainWindow.h"
-#include "core/EngineServices.h"
 #include "core/MenuVocabularies.h"
-#include "core/ResourcePaths.h"
-#include "core/TimerService.h"
 #include "device/MidiDeviceManager.h"
-#include "device/midi/InProcessMidiServices.h"
 #include "editor/Key.h"
 #include "editor/Modline.h"
 #include "editor/NavKey.h"
@@ -22,8 +17,8 @@
 #include "settings/FactorySettings.h"
 #include "settings/Settings.h"
 
-#include "../presets/LibraryFixture.h"
-#include "SimulatedDevice.h"
+#include "MenuItems.h"
+#include "WindowRig.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -48,25 +43,11 @@ struct Receivers : QObject
     }
 };
 
-QStringList itemsOf(const QComboBox *menu)
-{
-    QStringList items;
-    for (int i = 0; i < menu->count(); ++i)
-        items << menu->itemText(i);
-    return items;
-}
-
-QString row(int key, int modline, const char *field)
-{
-    return QStringLiteral("key%1_modline%2_%3").arg(key).arg(modline).arg(QLatin1String(field));
-}
-
-struct WiringRig
+struct WiringRig : WindowRig
 {
     WiringRig()
+        : WindowRig(2)
     {
-        const QString presets = contents.path() + QStringLiteral("/Resources/presets/");
-        QDir().mkpath(presets);
         // Key 1: row 1 on choices both modes offer, row 2 on hosted ones.
         QVariantMap hosted = factoryPreset(QStringLiteral("hosted"), QStringLiteral("H0"));
         hosted.insert(row(1, 1, "source"), "Pressure Live");
@@ -78,44 +59,22 @@ struct WiringRig
         hosted.insert(row(1, 2, "table"), "Counter Inc");
         hosted.insert(row(1, 2, "destination"), "Y Inc Set");
         hosted.insert(row(1, 2, "device"), QString(trevasko::kShareName));
-        LibraryFixture::writeFile(presets + QStringLiteral("hosted_trevaskoadvanced.json"),
-                                  libraryOf({hosted}));
-        LibraryFixture::writeFile(
-            presets + QStringLiteral("trevaskoadvanced.json"),
+        bundle.writePresetsFile(QStringLiteral("hosted_trevaskoadvanced.json"),
+                                libraryOf({hosted}));
+        bundle.writePresetsFile(
+            QStringLiteral("trevaskoadvanced.json"),
             libraryOf({factoryPreset(QStringLiteral("standalone"), QStringLiteral("S0")),
                        factoryPreset(QStringLiteral("standalone"), QStringLiteral("S1"))}));
-        LibraryFixture::writeFile(presets + QStringLiteral("settings.json"),
-                                  FactorySettings::document());
-        ResourcePaths::setContentsDirOverride(contents.path());
+        bundle.writePresetsFile(QStringLiteral("settings.json"), FactorySettings::document());
 
         midi.addExternalDestination(QStringLiteral("Synth In"), {});
         device.plug();
-        window = std::make_unique<MainWindow>(midi, EngineServices::singleThreaded(clock));
-        window->show();
-        settle();
-        QList<Key *> found = window->findChildren<Key *>();
-        std::sort(found.begin(), found.end(),
-                  [](const Key *a, const Key *b) { return a->keyIndex() < b->keyIndex(); });
-        keys = found;
+        start();
+        keys = byKeyIndex(window->findChildren<Key *>());
         nav = window->findChild<NavKey *>();
         modeSwitch = window->findChild<QCheckBox *>(QStringLiteral("mode"));
     }
-    ~WiringRig()
-    {
-        window.reset();
-        device.unplug();
-        ResourcePaths::setContentsDirOverride(QString());
-    }
 
-    void settle(int rounds = 3)
-    {
-        for (int i = 0; i < rounds; ++i) {
-            clock.advance(100);
-            midi.waitForDeliveries();
-            QCoreApplication::processEvents();
-            QTest::qWait(2);
-        }
-    }
     // The mode switch as a click would run it; the switch itself stays
     // disabled in the window.
     void switchTo(bool hosted)
@@ -172,11 +131,6 @@ struct WiringRig
         return counts;
     }
 
-    QTemporaryDir contents;
-    ManualTimerService clock;
-    InProcessMidiServices midi;
-    SimulatedDevice device{midi};
-    std::unique_ptr<MainWindow> window;
     QList<Key *> keys;
     NavKey *nav = nullptr;
     QCheckBox *modeSwitch = nullptr;

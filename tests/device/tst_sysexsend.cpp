@@ -11,6 +11,8 @@
 #include <QTest>
 #include <QTimer>
 
+#include <memory>
+
 using namespace sysex;
 
 namespace {
@@ -29,11 +31,87 @@ const unsigned char *data(const QByteArray &bytes)
     return reinterpret_cast<const unsigned char *>(bytes.constData());
 }
 
+// Passes everything through to the in-process world, and lets a test act
+// each time the layer reports a chunk gone, right after the manager has
+// heard of it: the layer reports every chunk of a send it is asked to.
+class ChunkWatch final : public MidiServices
+{
+public:
+    explicit ChunkWatch(InProcessMidiServices &inner)
+        : m_inner(inner)
+    {}
+
+    std::function<void()> afterEachChunk;
+
+    MidiBackendKind kind() const override { return m_inner.kind(); }
+    MIDIClientRef clientCreate(const QString &name, MIDINotifyProc notifyProc) override
+    {
+        return m_inner.clientCreate(name, std::move(notifyProc));
+    }
+    MIDIPortRef
+    inputPortCreate(MIDIClientRef client, const QString &name, MIDIReadProc readProc) override
+    {
+        return m_inner.inputPortCreate(client, name, std::move(readProc));
+    }
+    MIDIPortRef outputPortCreate(MIDIClientRef client, const QString &name) override
+    {
+        return m_inner.outputPortCreate(client, name);
+    }
+    bool portConnectSource(MIDIPortRef port, MIDIEndpointRef source, quintptr ref) override
+    {
+        return m_inner.portConnectSource(port, source, ref);
+    }
+    bool portDisconnectSource(MIDIPortRef port, MIDIEndpointRef source) override
+    {
+        return m_inner.portDisconnectSource(port, source);
+    }
+    int numberOfSources() const override { return m_inner.numberOfSources(); }
+    MIDIEndpointRef source(int index) const override { return m_inner.source(index); }
+    int numberOfDestinations() const override { return m_inner.numberOfDestinations(); }
+    MIDIEndpointRef destination(int index) const override { return m_inner.destination(index); }
+    QString displayName(MIDIEndpointRef endpoint) const override
+    {
+        return m_inner.displayName(endpoint);
+    }
+    bool send(MIDIPortRef port, MIDIEndpointRef destination, const MIDIPacketList &list) override
+    {
+        return m_inner.send(port, destination, list);
+    }
+    bool received(MIDIEndpointRef source, const MIDIPacketList &list) override
+    {
+        return m_inner.received(source, list);
+    }
+    MIDIEndpointRef sourceCreate(MIDIClientRef client, const QString &name) override
+    {
+        return m_inner.sourceCreate(client, name);
+    }
+    bool endpointDispose(MIDIEndpointRef endpoint) override
+    {
+        return m_inner.endpointDispose(endpoint);
+    }
+    bool portDispose(MIDIPortRef port) override { return m_inner.portDispose(port); }
+    bool sendSysex(MIDISysexSendRequest *request) override
+    {
+        request->progressProc = [this, own = request->progressProc](MIDISysexSendRequest *r) {
+            if (own)
+                own(r);
+            if (afterEachChunk)
+                afterEachChunk();
+        };
+        return m_inner.sendSysex(request);
+    }
+    void shutdown() override { m_inner.shutdown(); }
+
+private:
+    InProcessMidiServices &m_inner;
+};
+
 struct Sender
 {
     InProcessMidiServices services;
+    ChunkWatch chunks{services};
     ManualTimerService time;
-    MidiDeviceManager manager{services, EngineServices::singleThreaded(time)};
+    MidiDeviceManager manager{chunks, EngineServices::singleThreaded(time)};
     SimulatedDevice device{services};
 
     Sender()
@@ -134,10 +212,15 @@ private slots:
         bool queryReturned = false;
         bool querySent = true;
         // A query asked for during the silent transfer (the device came back)
-        // gives up as well, and lets the transfer's wait end.
+        // waits its turn, which comes when the transfer is given up, and then
+        // has a whole limit of its own before it gives up too.
         QTimer::singleShot(10, &s.manager, [&] {
-            QTimer::singleShot(10, &s.manager,
-                               [&] { s.time.advance(MidiDeviceManager::kSysExSilenceLimitMs); });
+            QTimer::singleShot(10, &s.manager, [&] {
+                s.time.advance(MidiDeviceManager::kSysExSilenceLimitMs);
+                QTimer::singleShot(10, &s.manager, [&] {
+                    s.time.advance(MidiDeviceManager::kSysExSilenceLimitMs);
+                });
+            });
             querySent = s.send("deviceQuery", query);
             queryReturned = true;
         });
@@ -149,29 +232,78 @@ private slots:
         QCOMPARE(failed.size(), 1);
         QVERIFY(!s.manager.isSysExBusy());
 
-        // The query never reached the layer and is dropped; the transfer the
-        // layer still held goes once it moves again, with nothing waiting
-        // for it any more, and later sends work.
+        // The layer still holds both; they go once it moves again, with
+        // nothing waiting for them any more, and later sends work.
         s.services.setSysexStalled(false);
-        QTRY_COMPARE(s.received(), QList<QByteArray>{firmware});
+        QTRY_COMPARE(s.received(), (QList<QByteArray>{firmware, query}));
         const QByteArray next = image(43, 0x11);
         QVERIFY(s.send("message", next));
-        QCOMPARE(s.received(), (QList<QByteArray>{firmware, next}));
+        QCOMPARE(s.received(), (QList<QByteArray>{firmware, query, next}));
     }
 
-    void progressKeepsALongTransferWaiting()
+    // Whatever is sent, a transfer that keeps moving is waited for however
+    // long it takes in all.
+    void aLongTransferThatKeepsMovingSucceeds_data()
     {
+        QTest::addColumn<QString>("messageID");
+        QTest::newRow("firmware") << "update firmware";
+        QTest::newRow("image") << "standalone presets image";
+    }
+    void aLongTransferThatKeepsMovingSucceeds()
+    {
+        QFETCH(QString, messageID);
         Sender s;
         s.services.setSysexChunkSize(32);
         s.services.setSysexBytesPerSecond(16000);
-        // Each report comes a little less than the limit after the last.
-        QObject::connect(&s.manager, &MidiDeviceManager::signalFwBytesLeft, &s.manager,
-                         [&] { s.time.advance(MidiDeviceManager::kSysExSilenceLimitMs - 1); });
+        // Each chunk leaves a little less than the limit after the last.
+        s.chunks.afterEachChunk = [&] {
+            s.time.advance(MidiDeviceManager::kSysExSilenceLimitMs - 1);
+        };
         QSignalSpy failed(&s.manager, &MidiDeviceManager::signalFwTransferFailed);
-        const QByteArray firmware = image(640);
-        QVERIFY(s.send("update firmware", firmware));
+        const QByteArray message = image(640);
+        QVERIFY(s.send(messageID, message));
+        QVERIFY(s.time.elapsedMs() > 10 * MidiDeviceManager::kSysExSilenceLimitMs);
         QCOMPARE(failed.size(), 0);
-        QCOMPARE(s.received(), QList<QByteArray>{firmware});
+        QCOMPARE(s.received(), QList<QByteArray>{message});
+    }
+
+    // A send given up on while the layer still holds it is freed when the
+    // layer stops, whichever of the two goes first (the leak shows under
+    // the leak sanitizer, a call into a gone manager under the address one).
+    void aGivenUpSendIsFreedWhenTheLayerStops_data()
+    {
+        QTest::addColumn<bool>("managerFirst");
+        QTest::newRow("manager goes first") << true;
+        QTest::newRow("layer stops first") << false;
+    }
+    void aGivenUpSendIsFreedWhenTheLayerStops()
+    {
+        QFETCH(bool, managerFirst);
+        InProcessMidiServices services;
+        ManualTimerService time;
+        auto manager =
+            std::make_unique<MidiDeviceManager>(services, EngineServices::singleThreaded(time));
+        SimulatedDevice device{services};
+        device.plug();
+        for (int i = 0; i < 3; ++i) {
+            services.waitForDeliveries();
+            QCoreApplication::processEvents();
+        }
+        services.setSysexStalled(true);
+        QTimer::singleShot(10, manager.get(),
+                           [&] { time.advance(MidiDeviceManager::kSysExSilenceLimitMs); });
+        QTest::ignoreMessage(QtDebugMsg, QRegularExpression("^WARNING: .*\"message\""));
+        const QByteArray message = image(300);
+        QVERIFY(!manager->slotSendSysEx("message", data(message), int(message.size()),
+                                        "TRCOM Port 1"));
+        if (managerFirst) {
+            manager.reset();
+            services.shutdown();
+        } else {
+            services.shutdown();
+            manager.reset();
+        }
+        QCoreApplication::processEvents();
     }
 
     void withoutADeviceNothingIsSentAndTheCallFails()

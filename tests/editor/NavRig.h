@@ -28,10 +28,7 @@ inline QVariantMap navPreset(const QString &name,
                              const QVariantMap &changes = {},
                              const QString &mode = QStringLiteral("hosted"))
 {
-    QVariantMap map = factoryPreset(mode, name);
-    for (auto it = changes.cbegin(); it != changes.cend(); ++it)
-        map.insert(it.key(), it.value());
-    return map;
+    return merged(factoryPreset(mode, name), changes);
 }
 
 // The four characters of a display update, as the device shows them.

@@ -4,6 +4,8 @@
 // cooker through to MIDI packets and LED updates.
 
 #include "ChainRig.h"
+#include "MenuItems.h"
+#include "RestyleCount.h"
 #include "RowModes.h"
 
 #include "../presets/LibraryFixture.h"
@@ -39,10 +41,7 @@ QString rowEntry(int modline, const char *field)
 
 QVariantMap preset(const QString &name, const QVariantMap &changes = {})
 {
-    QVariantMap map = factoryPreset(QStringLiteral("hosted"), name);
-    for (auto it = changes.cbegin(); it != changes.cend(); ++it)
-        map.insert(it.key(), it.value());
-    return map;
+    return merged(factoryPreset(QStringLiteral("hosted"), name), changes);
 }
 
 // Row m of the key as a CC sender on "Trevasko Share": its source, table and
@@ -66,13 +65,6 @@ QVariantMap ccRow(int modline,
             {rowEntry(modline, "device"), QStringLiteral("Trevasko Share")},
             {rowEntry(modline, "ledgreen"), green},
             {rowEntry(modline, "ledred"), red}};
-}
-
-QVariantMap merged(QVariantMap base, const QVariantMap &more)
-{
-    for (auto it = more.cbegin(); it != more.cend(); ++it)
-        base.insert(it.key(), it.value());
-    return base;
 }
 
 QString hex(const MIDIPacket &packet)
@@ -275,9 +267,7 @@ void TestKey::formsAndTheirImages()
     ManualTimerService time;
     Key key(0, {&time, &WorkerHosting::inlineHosting()});
     const Ui_keyWindowForm &w = key.windowForm();
-    QStringList items;
-    for (int i = 0; i < w.leddisplaymode->count(); ++i)
-        items << w.leddisplaymode->itemText(i);
+    const QStringList items = itemsOf(w.leddisplaymode);
     QCOMPARE(items, (QStringList{"None", "Always", "Once", "Initial/Return", "Immed Param"}));
     QCOMPARE(key.boxForm().keyName->maxLength(), 4);
     QCOMPARE(w.keyname->maxLength(), 4);
@@ -496,6 +486,25 @@ void TestKey::displaySettingsAndSelection()
     key.slotSelectedKeyOutline(kKey + 1, true);
     QCOMPARE(frame->styleSheet(), sheets.boxNotSelectedSheet);
     key.slotSelectedKeyOutline(kKey, false);
+    QCOMPARE(frame->styleSheet(), sheets.boxNotSelectedSheet);
+
+    // On the main form every box hears all ten outline calls of a click
+    // ((k, false) nine times, then (k, true)); a box restyles only when its
+    // look changes.
+    rig.mainWindow.show();
+    RestyleCount restyles(frame);
+    const auto click = [&](int selectedKey) {
+        for (int i = 0; i < 9; ++i)
+            key.slotSelectedKeyOutline(selectedKey, false);
+        key.slotSelectedKeyOutline(selectedKey, true);
+    };
+    click(kKey + 1);
+    QCOMPARE(restyles.take(), 0);
+    click(kKey);
+    QCOMPARE(restyles.take(), 1);
+    QCOMPARE(frame->styleSheet(), sheets.boxSelectedSheet);
+    click(kKey + 1);
+    QCOMPARE(restyles.take(), 1);
     QCOMPARE(frame->styleSheet(), sheets.boxNotSelectedSheet);
 }
 

@@ -35,10 +35,7 @@ QString entry(int modline, const char *field)
 
 QVariantMap preset(const QString &name, const QVariantMap &changes = {})
 {
-    QVariantMap map = factoryPreset(QStringLiteral("hosted"), name);
-    for (auto it = changes.cbegin(); it != changes.cend(); ++it)
-        map.insert(it.key(), it.value());
-    return map;
+    return merged(factoryPreset(QStringLiteral("hosted"), name), changes);
 }
 
 // Stands in for the key that owns six rows: the exclusive group of display

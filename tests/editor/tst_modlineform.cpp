@@ -5,6 +5,7 @@
 #include "editor/StyleSheets.h"
 
 #include "LogCapture.h"
+#include "MenuItems.h"
 
 #include <QFrame>
 #include <QImage>
@@ -13,14 +14,6 @@
 #include <QToolButton>
 
 namespace {
-
-QStringList itemsOf(const QComboBox *box)
-{
-    QStringList items;
-    for (int i = 0; i < box->count(); ++i)
-        items << box->itemText(i);
-    return items;
-}
 
 QStringList childNames(const QWidget *parent)
 {

@@ -3,7 +3,9 @@
 // program counter on the display and in the keys' sources, the rows shown
 // and the window's size, and its runtime state across presets.
 
+#include "MenuItems.h"
 #include "NavRig.h"
+#include "RestyleCount.h"
 
 #include "hosted/DataCooker.h"
 
@@ -24,13 +26,6 @@ QVariantMap navHeader(int padMode, int min = 0, int max = 12, bool wrap = false)
             {QStringLiteral("nav_counter_min"), min},
             {QStringLiteral("nav_counter_max"), max},
             {QStringLiteral("nav_counter_wrap"), wrap}};
-}
-
-QVariantMap merged(QVariantMap map, const QVariantMap &more)
-{
-    for (auto it = more.cbegin(); it != more.cend(); ++it)
-        map.insert(it.key(), it.value());
-    return map;
 }
 
 } // namespace
@@ -121,9 +116,7 @@ void TestNavKey::forms()
         QCOMPARE(spin->value(), shown);
     }
 
-    QStringList modes;
-    for (int i = 0; i < w.leddisplaymode->count(); ++i)
-        modes << w.leddisplaymode->itemText(i);
+    const QStringList modes = itemsOf(w.leddisplaymode);
     QCOMPARE(modes, (QStringList{"None", "Always", "Once", "Initial/Return", "Immed Param"}));
     QCOMPARE(w.leddisplaymode->findText(QStringLiteral("none")), -1);
     QCOMPARE(w.navpadmode_modline->text(), QStringLiteral(" modline"));
@@ -311,6 +304,9 @@ void TestNavKey::programChangeModeCoversTheRows()
     QCOMPARE(nav.navCooker().modlineMode(), QStringLiteral("program"));
     QVERIFY(nav.modlineCover()->isVisible());
     QCOMPARE(nav.modlineCover()->geometry(), QRect(4, 55, 927, 222 - 59));
+    QCOMPARE(nav.modlineCover()->styleSheet(),
+             QStringLiteral("background: rgba(0,0,0,100); border: none;"));
+    RestyleCount coverRestyles(nav.modlineCover());
     // The cover lies over every row and the row buttons, which stay as
     // they are.
     const QList<QObject *> stacking = nav.navWindow()->children();
@@ -331,6 +327,8 @@ void TestNavKey::programChangeModeCoversTheRows()
     const QRect cover = nav.modlineCover()->geometry();
     QCOMPARE(QPair(cover.left(), cover.right()), QPair(4, 1113));
     QCOMPARE(QPair(cover.top(), cover.bottom()), QPair(55, 405));
+    // Its look never changes, so following the rows costs no restyle.
+    QCOMPARE(coverRestyles.take(), 0);
 
     w.navpadmode_modline->click();
     QCOMPARE(rig.working(QStringLiteral("nav_modlinemode")), QVariant(0));

@@ -6,6 +6,8 @@
 
 #include "editor/ModlineForm.h"
 
+#include "MenuItems.h"
+
 #include <QImage>
 #include <QRegularExpression>
 #include <QSignalSpy>
@@ -14,14 +16,6 @@
 #include <functional>
 
 namespace {
-
-QStringList itemsOf(const QComboBox *box)
-{
-    QStringList items;
-    for (int i = 0; i < box->count(); ++i)
-        items << box->itemText(i);
-    return items;
-}
 
 // Row 2 sends CC 7 on "Trevasko Share" for "Nav Y".
 QVariantMap ccRow(int row)

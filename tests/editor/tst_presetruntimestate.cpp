@@ -1,13 +1,21 @@
 // Saving an owner's runtime state under the preset it leaves and getting
-// the incoming preset's back, for a key's pieces and the nav pad's.
+// the incoming preset's back, for a key's pieces and the nav pad's, and the
+// notes a preset change ends in either owner.
 
+#include "ChainRig.h"
+
+#include "editor/Key.h"
+#include "editor/Modline.h"
 #include "editor/ModlineChain.h"
+#include "editor/NavKey.h"
+#include "editor/NavModline.h"
 #include "editor/PresetRuntimeState.h"
 #include "hosted/LEDManager.h"
 #include "hosted/StateRecall.h"
 
 #include "core/TimerService.h"
 
+#include <QSignalSpy>
 #include <QTest>
 
 #include <memory>
@@ -53,7 +61,7 @@ private slots:
     void keyStateFollowsEachPresetAcrossAToBToA()
     {
         StateRecall store;
-        PresetRuntimeState state(store, PresetRuntimeState::Pieces::key(4));
+        PresetRuntimeState state(store, PresetRuntimeState::Pieces::key(4), {});
 
         state.leave(sample(9), QStringLiteral("A")); // first recall: saved under ""
         QCOMPARE(store.counterState(QString()), 9);
@@ -85,7 +93,7 @@ private slots:
     void navKeepsNeitherLedsNorPreviousKeyValue()
     {
         StateRecall store;
-        PresetRuntimeState state(store, PresetRuntimeState::Pieces::nav());
+        PresetRuntimeState state(store, PresetRuntimeState::Pieces::nav(), {});
         RuntimeSnapshot nav = sample(2);
         nav.xIncrement = -1;
         state.leave(nav, QStringLiteral("P"));
@@ -119,6 +127,77 @@ private slots:
         cleared.initDone[0] = true;
         cleared.applyRows(rows);
         QVERIFY(rows[0]->initDone() && !rows[2]->toggleState() && !rows[5]->initDone());
+
+        // The runtime state reads its rows when leaving a preset and puts
+        // them back when it is entered again.
+        StateRecall store;
+        PresetRuntimeState state(store, PresetRuntimeState::Pieces::nav(), rows);
+        state.leave({}, QStringLiteral("A"));
+        rows[2]->setToggleState(true);
+        state.leave({}, QStringLiteral("B"));
+        QVERIFY(store.toggleState(QStringLiteral("A"), 2) &&
+                store.initModeState(QStringLiteral("A"), 0));
+        QVERIFY(state.restoreIncoming().initDone == (std::array<bool, 6>{}));
+        QVERIFY(!rows[0]->initDone() && !rows[2]->toggleState());
+        state.leave({}, QStringLiteral("A"));
+        QVERIFY(state.restoreIncoming().toggle[2]);
+        QVERIFY(rows[0]->initDone() && rows[2]->toggleState());
+    }
+
+    void presetChangeEndsSoundingNotes_data()
+    {
+        QTest::addColumn<bool>("navPad");
+        QTest::addColumn<QString>("next");
+        QTest::addColumn<bool>("ended");
+        for (const bool navPad : {false, true}) {
+            const char *owner = navPad ? "nav pad" : "key";
+            QTest::addRow("%s, another preset", owner) << navPad << QStringLiteral("B") << true;
+            QTest::addRow("%s, the same preset", owner) << navPad << QStringLiteral("A") << false;
+        }
+    }
+
+    // A note held across a preset change would be released under the new
+    // preset's rows, which may not end it; a recall of the same preset
+    // keeps its rows, so the note plays on.
+    void presetChangeEndsSoundingNotes()
+    {
+        QFETCH(bool, navPad);
+        QFETCH(QString, next);
+        QFETCH(bool, ended);
+        ManualTimerService time;
+        const EngineServices services{&time, &WorkerHosting::inlineHosting()};
+        FixedFields fields; // outlives the rows
+        std::unique_ptr<Key> key;
+        std::unique_ptr<NavKey> pad;
+        ModlineChain *row = nullptr;
+        if (navPad) {
+            pad = std::make_unique<NavKey>(services);
+            pad->slotSetMode(QStringLiteral("hosted"));
+            row = &pad->modline(3)->chain();
+        } else {
+            key = std::make_unique<Key>(4, services);
+            key->slotSetMode(QStringLiteral("hosted"));
+            row = &key->modline(3)->chain();
+        }
+        const auto recall = [&](const QString &name) {
+            const QVariantMap preset{{QStringLiteral("preset_name"), name}};
+            if (pad)
+                pad->slotRecallPreset(preset, {});
+            else
+                key->slotRecallPreset(preset, {});
+        };
+
+        recall(QStringLiteral("A"));
+        row->setLiveFields(&fields);
+        row->setTransformValues(chainValues(QStringLiteral("Linear"), QStringLiteral("Note Set")));
+        QSignalSpy notes(row, &ModlineChain::hosted_signalNoteSet);
+        row->slotTransformSource(100, row->modlineIndex(), QStringLiteral("Pressure Live"));
+        QCOMPARE(row->soundingSetNotes(), 1);
+
+        recall(next);
+        QCOMPARE(row->soundingSetNotes(), ended ? 0 : 1);
+        QCOMPARE(notes.count(), ended ? 2 : 1);
+        QCOMPARE(notes.last().at(3).toInt(), ended ? 0 : fields.fields.velocity);
     }
 };
 

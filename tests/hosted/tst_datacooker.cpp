@@ -252,6 +252,9 @@ private slots:
         SingleCooker key;
         key.setSources("MIDI C", {0, 5});
         key.setSources("MIDI A", {1});
+        // Text that names no line reaches no row, not every MIDI row.
+        for (const char *letter : {"", "I", "c", "CC"})
+            key.cooker.slotReceiveMidiInput(9, letter);
         key.cooker.slotReceiveMidiInput(42, "C");
         QCOMPARE(key.recorder.values, (QList<SourceValue>{{42, 0, "MIDI C"}, {42, 5, "MIDI C"}}));
     }

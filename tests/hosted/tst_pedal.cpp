@@ -1,3 +1,4 @@
+#include "Bytes.h"
 #include "CookerRig.h"
 
 #include "hosted/Pedal.h"
@@ -6,14 +7,6 @@
 #include <QTest>
 
 namespace {
-
-QByteArray bytes(std::initializer_list<int> values)
-{
-    QByteArray out;
-    for (int v : values)
-        out.append(char(v));
-    return out;
-}
 
 QList<quint8> linearTable()
 {

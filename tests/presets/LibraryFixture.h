@@ -12,6 +12,7 @@
 #include "core/ResourcePaths.h"
 
 #include "LogCapture.h"
+#include "MenuItems.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -63,13 +64,7 @@ public:
     }
     QVariantMap saved(int n) const { return library.savedLibrary.value(presetString(n)).toMap(); }
 
-    QStringList menuItems() const
-    {
-        QStringList items;
-        for (int i = 0; i < presetMenu.count(); ++i)
-            items.append(presetMenu.itemText(i));
-        return items;
-    }
+    QStringList menuItems() const { return itemsOf(&presetMenu); }
 
     bool isDirty()
     {
@@ -125,6 +120,14 @@ public:
     PresetInterface library;
     QComboBox presetMenu;
 };
+
+// The map with the entries of `more` added, replacing those of the same
+// names.
+inline QVariantMap merged(QVariantMap base, const QVariantMap &more)
+{
+    base.insert(more);
+    return base;
+}
 
 // The mode's factory preset under another name.
 inline QVariantMap factoryPreset(const QString &mode, const QString &name)

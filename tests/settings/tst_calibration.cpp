@@ -5,6 +5,7 @@
 
 #include "SettingsFixture.h"
 
+#include "Bytes.h"
 #include "LogCapture.h"
 #include "hosted/DataCooker.h"
 #include "hosted/Pedal.h"
@@ -18,14 +19,6 @@
 #include <memory>
 
 namespace {
-
-QByteArray bytes(std::initializer_list<int> values)
-{
-    QByteArray out;
-    for (int v : values)
-        out.append(char(v));
-    return out;
-}
 
 QList<quint8> tableOf(const QByteArray &table)
 {

@@ -5,20 +5,14 @@
 #include "settings/FactorySettings.h"
 #include "settings/SettingsForm.h"
 
+#include "MenuItems.h"
+
 #include <QApplication>
 #include <QComboBox>
 #include <QSet>
 #include <QTest>
 
 namespace {
-
-QStringList comboItems(const QComboBox *menu)
-{
-    QStringList items;
-    for (int i = 0; i < menu->count(); ++i)
-        items.append(menu->itemText(i));
-    return items;
-}
 
 // The names under which the window stores values: the editing widgets that
 // are not value displays, the sensitivity slider under "global_gain".
@@ -134,8 +128,8 @@ private slots:
             const QString prefix = QStringLiteral("midi%1_settings_").arg(QChar(u'a' + line));
             QCOMPARE(row.device->objectName(), prefix + "device");
             QCOMPARE(row.letter->text(), QString(QChar(u'A' + line)));
-            QCOMPARE(comboItems(row.device), QStringList{"IAC Driver Bus"});
-            QCOMPARE(comboItems(row.messagetype), (QStringList{"Note", "CC", "Program Change"}));
+            QCOMPARE(itemsOf(row.device), QStringList{"IAC Driver Bus"});
+            QCOMPARE(itemsOf(row.messagetype), (QStringList{"Note", "CC", "Program Change"}));
             QCOMPARE(row.messagetype->currentText(), QStringLiteral("Note"));
             QCOMPARE(row.channel->minimum(), 1);
             QCOMPARE(row.channel->maximum(), 16);

@@ -557,21 +557,28 @@ private slots:
         request.destination = destination;
         request.data = reinterpret_cast<const quint8 *>(data.constData());
         request.bytesToSend = 10;
-        bool called = false;
-        request.completionProc = [&](MIDISysexSendRequest *) { called = true; };
+        // The request's owner hears of its end, complete and cancelled, while
+        // the services stop, so that it can free what it gave up waiting for.
+        int completions = 0;
+        request.completionProc = [&](MIDISysexSendRequest *done) {
+            ++completions;
+            QVERIFY(done->complete);
+            QCOMPARE(done->status.load(), MIDISysexStatus::Cancelled);
+        };
         QVERIFY(services->sendSysex(&request));
         r.seen.clear();
 
         services->shutdown();
         QVERIFY(request.complete); // no waiter hangs
         QCOMPARE(request.status.load(), MIDISysexStatus::Cancelled);
+        QCOMPARE(completions, 1);
         services->injectFromSource(source, QByteArray::fromHex("B00101"));
         services->addExternalSource("Late");
         QCoreApplication::processEvents();
         QTest::qWait(20);
         QVERIFY(r.seen.isEmpty()); // the pending notifications were dropped
         QVERIFY(r.readsNow().isEmpty());
-        QVERIFY(!called);
+        QCOMPARE(completions, 1);
         QCOMPARE(services->clientCreate("again", {}), MIDIClientRef(0));
         services.reset(); // and the destructor copes with a second shutdown
     }

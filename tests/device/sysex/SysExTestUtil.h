@@ -9,6 +9,8 @@
 #include "device/sysex/SysExCodec.h"
 #include "device/sysex/SysExConsole.h"
 
+#include "../../support/Bytes.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QString>
@@ -34,14 +36,6 @@ private:
         static_cast<ConsoleCapture *>(self)->text += QString::fromUtf8(t);
     }
 };
-
-inline QByteArray bytes(std::initializer_list<int> values)
-{
-    QByteArray out;
-    for (int v : values)
-        out.append(char(v));
-    return out;
-}
 
 inline QByteArray hex(const char *text)
 {

@@ -1,0 +1,228 @@
+// The boxes over the main window and its menus: SAVE AS and DELETE over their
+// dimmer, the keys a box takes, Return and Escape, the copy and paste actions
+// and their shortcuts, and the menus resting while a box is open.
+
+#include "app/AppLook.h"
+#include "app/AppStyle.h"
+
+#include "MainWindowFixture.h"
+
+#include <QSignalSpy>
+
+class TestWindowBoxes : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { AppLook::apply(); }
+
+    void saveAsRefusesUnusableNames()
+    {
+        Editor editor;
+        editor.start();
+        MainWindowProbe &p = *editor.probe;
+        const int count = p.ui().presetmenu->count();
+        const QString existing = p.ui().presetmenu->itemText(1);
+
+        QTest::mouseClick(p.ui().saveas, Qt::LeftButton);
+        QVERIFY(p.saveAsBox()->isVisible());
+        QVERIFY(editor.isOnTop(p.saveAsBox()));
+        for (const QString &refused : {QString(), QStringLiteral("[EMPTY]"), existing}) {
+            p.saveAs().name->setText(refused);
+            QTest::mouseClick(p.saveAs().save, Qt::LeftButton);
+            QVERIFY2(p.saveAsBox()->isVisible(), qPrintable(refused));
+            QVERIFY(p.dimmer()->isVisible());
+            QCOMPARE(p.ui().presetmenu->count(), count);
+        }
+
+        // Letter case makes another name.
+        p.saveAs().name->setText(existing.toLower() == existing ? existing.toUpper()
+                                                                : existing.toLower());
+        QTest::mouseClick(p.saveAs().save, Qt::LeftButton);
+        QVERIFY(!p.saveAsBox()->isVisible());
+        QVERIFY(!p.dimmer()->isVisible());
+        QCOMPARE(p.ui().presetmenu->count(), count + 1);
+        QCOMPARE(p.ui().presetmenu->currentIndex(), count);
+    }
+
+    void typingGoesToTheOpenBox()
+    {
+        Editor editor;
+        editor.start();
+        MainWindowProbe &p = *editor.probe;
+        editor.window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(editor.window.get()));
+        QLineEdit *field = p.ui().displayName;
+        const QString shown = field->text();
+        QTest::mouseClick(field, Qt::LeftButton);
+        QVERIFY(field->hasFocus());
+
+        QTest::mouseClick(p.ui().saveas, Qt::LeftButton);
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("Mine"));
+        QCOMPARE(p.saveAs().name->text(), QStringLiteral("Mine"));
+        // Tab does not walk out of the box onto the form.
+        for (Qt::Key key : {Qt::Key_Tab, Qt::Key_Backtab}) {
+            QTest::keyClick(QApplication::focusWidget(), key);
+            QCOMPARE(QApplication::focusWidget(), p.saveAs().name);
+        }
+        QTest::mouseClick(p.saveAs().cancel, Qt::LeftButton);
+
+        // Boxes without a field take the keys and do nothing with them.
+        QTest::mouseClick(field, Qt::LeftButton);
+        QTest::mouseClick(p.ui().deletepreset, Qt::LeftButton);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), p.deleteBox());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backspace);
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("Z"));
+        QTest::mouseClick(p.deleteForm().cancel, Qt::LeftButton);
+        QCOMPARE(field->text(), shown);
+        QCOMPARE(p.ui().save->styleSheet(), AppStyle::saveClean());
+    }
+
+    void shortcutsWorkOnlyOnceEnabled()
+    {
+        Editor editor;
+        editor.start();
+        MainWindowProbe &p = *editor.probe;
+        editor.window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(editor.window.get()));
+        const int count = p.library().slotGetNumPresetsInJson();
+
+        QTest::keyClick(editor.window.get(), Qt::Key_V, Qt::ControlModifier | Qt::ShiftModifier);
+        QVERIFY(!p.pastePreset()->isEnabled());
+        QTest::keyClick(editor.window.get(), Qt::Key_C, Qt::ControlModifier | Qt::ShiftModifier);
+        QVERIFY(p.pastePreset()->isEnabled());
+        QVERIFY(p.pasteNewPreset()->isEnabled());
+        p.pasteNewPreset()->trigger();
+        QCOMPARE(p.library().slotGetNumPresetsInJson(), count + 1);
+        QCOMPARE(p.ui().presetmenu->count(), count + 1);
+    }
+
+    void deleteAsksAndRefillsTheMenu()
+    {
+        Editor editor;
+        editor.start();
+        MainWindowProbe &p = *editor.probe;
+        const int count = p.ui().presetmenu->count();
+
+        QTest::mouseClick(p.ui().deletepreset, Qt::LeftButton);
+        QVERIFY(editor.isOnTop(p.deleteBox()));
+        QTest::mouseClick(p.deleteForm().cancel, Qt::LeftButton);
+        QVERIFY(!p.deleteBox()->isVisible());
+        QVERIFY(!p.dimmer()->isVisible());
+        QCOMPARE(p.ui().presetmenu->count(), count);
+
+        QTest::mouseClick(p.ui().deletepreset, Qt::LeftButton);
+        QTest::mouseClick(p.deleteForm().delete_2, Qt::LeftButton);
+        QVERIFY(!p.deleteBox()->isVisible());
+        QVERIFY(!p.dimmer()->isVisible());
+        QCOMPARE(p.ui().presetmenu->count(), count - 1);
+        QCOMPARE(p.library().slotGetNumPresetsInJson(), count - 1);
+    }
+
+    void copyPresetEnablesBothPastes()
+    {
+        Editor editor;
+        editor.start();
+        MainWindowProbe &p = *editor.probe;
+        QVERIFY(p.copyPreset()->isEnabled());
+        QVERIFY(!p.pastePreset()->isEnabled());
+        QVERIFY(!p.pasteNewPreset()->isEnabled());
+        QVERIFY(!p.copyKey()->isEnabled());
+
+        p.copyPreset()->trigger();
+        QVERIFY(p.pastePreset()->isEnabled());
+        QVERIFY(p.pasteNewPreset()->isEnabled());
+
+        QSignalSpy outlines(editor.window.get(), &MainWindow::signalSelectedKeyOutline);
+        editor.window->slotSelectedKey(3);
+        QCOMPARE(outlines.size(), 10);
+        QCOMPARE(outlines.last(), (QVariantList{3, true}));
+        QVERIFY(p.copyKey()->isEnabled());
+        p.copyKey()->trigger();
+        QVERIFY(p.pasteKey()->isEnabled());
+    }
+
+    void returnConfirmsAndEscapeCancelsABox()
+    {
+        Editor editor;
+        editor.start();
+        MainWindowProbe &p = *editor.probe;
+        editor.window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(editor.window.get()));
+        const int count = p.ui().presetmenu->count();
+        const auto press = [](Qt::Key key) { QTest::keyClick(QApplication::focusWidget(), key); };
+
+        QTest::mouseClick(p.ui().saveas, Qt::LeftButton);
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("Fresh"));
+        press(Qt::Key_Escape);
+        QVERIFY(!p.saveAsBox()->isVisible());
+        QVERIFY(!p.dimmer()->isVisible());
+        QCOMPARE(p.ui().presetmenu->count(), count);
+        // The field keeps what was typed; Return saves under it.
+        QTest::mouseClick(p.ui().saveas, Qt::LeftButton);
+        press(Qt::Key_Return);
+        QVERIFY(!p.saveAsBox()->isVisible());
+        QCOMPARE(p.ui().presetmenu->count(), count + 1);
+        QCOMPARE(p.ui().presetmenu->currentText(), QStringLiteral("Fresh"));
+
+        QTest::mouseClick(p.ui().deletepreset, Qt::LeftButton);
+        press(Qt::Key_Escape);
+        QVERIFY(!p.deleteBox()->isVisible());
+        QCOMPARE(p.ui().presetmenu->count(), count + 1);
+        QTest::mouseClick(p.ui().deletepreset, Qt::LeftButton);
+        press(Qt::Key_Enter);
+        QVERIFY(!p.deleteBox()->isVisible());
+        QVERIFY(!p.dimmer()->isVisible());
+        QCOMPARE(p.ui().presetmenu->count(), count);
+
+        for (Qt::Key key : {Qt::Key_Return, Qt::Key_Escape}) {
+            editor.window->findChild<QAction *>(QStringLiteral("about"))->trigger();
+            QVERIFY(p.aboutBox()->isVisible());
+            press(key);
+            QVERIFY(!p.aboutBox()->isVisible());
+            QVERIFY(!p.dimmer()->isVisible());
+        }
+    }
+
+    void menusRestWhileABoxIsOpen()
+    {
+        Editor editor;
+        editor.start();
+        MainWindowProbe &p = *editor.probe;
+        editor.window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(editor.window.get()));
+        const int count = p.library().slotGetNumPresetsInJson();
+        const auto copyPresetKeys = [] {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_C,
+                            Qt::ControlModifier | Qt::ShiftModifier);
+        };
+
+        // Neither the menus nor their shortcuts reach the presets under the
+        // delete box.
+        QTest::mouseClick(p.ui().deletepreset, Qt::LeftButton);
+        QVERIFY(!p.menuBar()->isEnabled());
+        copyPresetKeys();
+        QVERIFY(!p.pastePreset()->isEnabled());
+        QTest::mouseClick(p.deleteForm().cancel, Qt::LeftButton);
+        QVERIFY(p.menuBar()->isEnabled());
+        copyPresetKeys();
+        QVERIFY(p.pasteNewPreset()->isEnabled());
+
+        // About cannot open over SAVE AS.
+        QTest::mouseClick(p.ui().saveas, Qt::LeftButton);
+        QVERIFY(!p.menuBar()->isEnabled());
+        QAction *help = p.menuBar()->actions().last();
+        QTest::mouseClick(p.menuBar(), Qt::LeftButton, {},
+                          p.menuBar()->actionGeometry(help).center());
+        const bool helpOpened = help->menu()->isVisible();
+        help->menu()->hide();
+        QVERIFY(!helpOpened);
+        QTest::mouseClick(p.saveAs().cancel, Qt::LeftButton);
+        QVERIFY(p.menuBar()->isEnabled());
+        QCOMPARE(p.library().slotGetNumPresetsInJson(), count);
+    }
+};
+
+QTEST_MAIN(TestWindowBoxes)
+#include "tst_windowboxes.moc"

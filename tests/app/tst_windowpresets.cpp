@@ -1,0 +1,170 @@
+// The main window at start-up and its preset controls, with the preset library
+// and a simulated device in the in-process MIDI world: the mode and library it
+// starts on, the display name, SAVE AS refusals, recalls, the setlist naming
+// presets, and the preset menu.
+
+#include "app/AppLook.h"
+#include "app/AppStyle.h"
+
+#include "MainWindowFixture.h"
+
+#include <QAbstractItemView>
+#include <QSignalSpy>
+
+class TestWindowPresets : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { AppLook::apply(); }
+
+    void startsHostedWithoutDevice()
+    {
+        Editor editor;
+        editor.start();
+        MainWindowProbe &p = *editor.probe;
+
+        QCOMPARE(p.mode(), QStringLiteral("hosted"));
+        QVERIFY(p.ui().mode->isChecked());
+        QVERIFY(!p.ui().update->isEnabled());
+        QVERIFY(!p.pasteKey()->isEnabled());
+        QCOMPARE(p.ui().presetmenu->count(), p.library().slotGetNumPresetsInJson());
+        QVERIFY(p.ui().presetmenu->count() > 0);
+        QCOMPARE(p.ui().presetmenu->currentIndex(), 0);
+        QCOMPARE(p.ui().displayName->text(),
+                 p.library().getPresetMap(0).value("preset_displayname").toString());
+
+        QCOMPARE(p.connectedVersionText(), QStringLiteral("Not Connected"));
+        QCOMPARE(p.connectedBuild(), -1);
+        QCOMPARE(p.ui().connectedLabel->text(), QStringLiteral("TREVASKO NOT CONNECTED"));
+        QCOMPARE(p.ui().connectedLabel->geometry(), QRect(529, 81, 162, 22));
+        QCOMPARE(p.ui().connectedLabel->toolTip(), QStringLiteral("[ o_0 ]"));
+        QCOMPARE(p.about().found->text(), QStringLiteral("Not Connected"));
+        QCOMPARE(p.about().expected->text(), QStringLiteral("Not Found -1"));
+        // No firmware file: nothing to update from.
+        QVERIFY(!p.firmwareAction()->isEnabled());
+        QVERIFY(!p.outOfDate().update->isEnabled());
+        // The setlist file of the mode is made at first start.
+        QVERIFY(QFile::exists(editor.bundle.presetsPath("hosted_setlist.json")));
+    }
+
+    void editingTheDisplayNameTurnsSaveRed()
+    {
+        Editor editor;
+        editor.start();
+        MainWindowProbe &p = *editor.probe;
+        const QString saved = p.ui().displayName->text();
+        QSignalSpy names(editor.window.get(), &MainWindow::signalSetPresetNameInKeys);
+
+        p.ui().displayName->setFocus();
+        p.ui().displayName->selectAll();
+        QTest::keyClicks(p.ui().displayName, QStringLiteral("AB"));
+        QCOMPARE(p.library().getPresetMap(0).value("preset_displayname").toString(),
+                 QStringLiteral("AB"));
+        QCOMPARE(names.last().at(0).toString(), QStringLiteral("AB"));
+        QCOMPARE(p.ui().save->styleSheet(), AppStyle::saveDirty());
+
+        p.ui().displayName->selectAll();
+        QTest::keyClicks(p.ui().displayName, saved);
+        QCOMPARE(p.ui().save->styleSheet(), AppStyle::saveClean());
+
+        // A recall sets the field without storing anything.
+        p.ui().displayName->selectAll();
+        QTest::keyClicks(p.ui().displayName, QStringLiteral("XY"));
+        QTest::mouseClick(p.ui().revert, Qt::LeftButton);
+        QCOMPARE(p.ui().displayName->text(), saved);
+        QCOMPARE(p.ui().save->styleSheet(), AppStyle::saveClean());
+    }
+
+    void saveAsRefusedOnAnEmptyLibrary()
+    {
+        Editor editor;
+        QFile::remove(editor.bundle.presetsPath("hosted_trevaskoadvanced.json"));
+        editor.start();
+        MainWindowProbe &p = *editor.probe;
+        QCOMPARE(p.ui().presetmenu->count(), 0);
+        QTest::mouseClick(p.ui().saveas, Qt::LeftButton);
+        p.saveAs().name->setText(QStringLiteral("First"));
+        QTest::ignoreMessage(QtDebugMsg, QRegularExpression("^WARNING: save as refused"));
+        QTest::mouseClick(p.saveAs().save, Qt::LeftButton);
+        QVERIFY(p.saveAsBox()->isVisible());
+        QCOMPARE(p.library().slotGetNumPresetsInJson(), 0);
+    }
+
+    void recallSetsTheDisplayNameWithoutStoring()
+    {
+        Editor editor;
+        editor.start();
+        MainWindowProbe &p = *editor.probe;
+        QSignalSpy stores(editor.window.get(), &MainWindow::signalStoreValue);
+        QSignalSpy checks(editor.window.get(), &MainWindow::signalCheckSavedState);
+        QSignalSpy names(editor.window.get(), &MainWindow::signalSetPresetNameInKeys);
+        editor.window->slotRecallPreset(QVariantMap(), QVariantMap());
+        QCOMPARE(p.ui().displayName->text(), QString());
+        QCOMPARE(names.size(), 1);
+        QCOMPARE(stores.size(), 0);
+        QCOMPARE(checks.size(), 0);
+    }
+
+    void setlistNamesSelectPresets()
+    {
+        Editor editor;
+        editor.start();
+        MainWindowProbe &p = *editor.probe;
+        // The factory presets share one name: give one of them its own.
+        const int added = p.ui().presetmenu->count();
+        emit editor.window->signalSaveAs(QStringLiteral("Picked"));
+        editor.window->slotSetPresetMenu(0);
+        editor.window->slotRecallPresetFromSetlist(QStringLiteral("Picked"));
+        QCOMPARE(p.ui().presetmenu->currentIndex(), added);
+        QCOMPARE(p.library().currentPreset, added);
+
+        QTest::ignoreMessage(QtDebugMsg, QRegularExpression("^WARNING: setlist preset"));
+        editor.window->slotRecallPresetFromSetlist(QStringLiteral("no such preset"));
+        QCOMPARE(p.ui().presetmenu->currentIndex(), added);
+    }
+
+    void setlistOfAnUnreadableLibraryIsKeptAtStartUp()
+    {
+        Editor editor;
+        const QString library = editor.bundle.presetsPath("hosted_trevaskoadvanced.json");
+        const QString setlistPath = editor.bundle.presetsPath("hosted_setlist.json");
+        const QByteArray broken = "{ \"Preset_000\" : ";
+        const QByteArray names = "{ \"0\" : \"Lead\", \"1\" : \"Pad\" }";
+        for (const auto &[path, bytes] :
+             {std::pair{library, broken}, std::pair{setlistPath, names}}) {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            file.write(bytes);
+        }
+        editor.start();
+        QCOMPARE(editor.probe->ui().presetmenu->count(), 0);
+        QFile setlistFile(setlistPath);
+        QVERIFY(setlistFile.open(QIODevice::ReadOnly));
+        QCOMPARE(setlistFile.readAll(), names);
+        QVERIFY(QFile::exists(library + ".unreadable"));
+    }
+
+    void presetMenuShowsTheSelectedRowInTheAccentColour()
+    {
+        Editor editor;
+        editor.start();
+        QComboBox *menu = editor.probe->ui().presetmenu;
+        editor.window->slotSetPresetMenu(2);
+        menu->showPopup();
+        QAbstractItemView *list = menu->view();
+        QVERIFY(QTest::qWaitForWindowExposed(list->window()));
+        const QImage image = list->viewport()->grab().toImage();
+        menu->hidePopup();
+        // Right of the short names, where only the row's background shows.
+        const auto colourAt = [&](int row) {
+            const QRect rect = list->visualRect(list->model()->index(row, 0));
+            return QColor(image.pixel(rect.center().x() + rect.width() / 4, rect.center().y()));
+        };
+        QCOMPARE(colourAt(2), QColor(0, 174, 239));
+        QVERIFY(colourAt(1) != QColor(0, 174, 239));
+    }
+};
+
+QTEST_MAIN(TestWindowPresets)
+#include "tst_windowpresets.moc"
