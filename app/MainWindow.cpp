@@ -153,11 +153,9 @@ void MainWindow::slotSetMode()
         for (int m = 0; m < Key::kModlines; ++m) {
             Modline *row = key->modline(m);
             row->slotSetMode(currentMode);
-            row->slotDisconnectElements();
-            row->slotPopulateMenus(hosted ? hostedKeySources : standaloneKeySources,
-                                   hosted ? hostedDestinations : standaloneDestinations,
-                                   hosted ? hostedKeyTables : standaloneTables);
-            row->slotConnectElements();
+            row->refillMenus(hosted ? hostedKeySources : standaloneKeySources,
+                             hosted ? hostedDestinations : standaloneDestinations,
+                             hosted ? hostedKeyTables : standaloneTables);
         }
     }
     setNavMode();
@@ -174,8 +172,7 @@ void MainWindow::slotSetMode()
     presetLibrary->slotReadJSON();
     setlist->slotReadSetlist();
 
-    presetLibrary->slotPopulatePresetMenu(ui->presetmenu);
-    setlist->slotRefreshSetlistMenus(ui->presetmenu);
+    slotPopulatePresetMenu();
 
     ui->update->setEnabled(!hosted);
 
@@ -230,12 +227,8 @@ void MainWindow::slotPopulateDeviceMenus(QMap<QString, MIDIEndpointRef> external
     const QMap<QString, MIDIEndpointRef> &ports =
         currentMode == trevasko::kHostedMode ? externalDevices : standalonePorts;
     for (Key *key : keys) {
-        for (int m = 0; m < Key::kModlines; ++m) {
-            Modline *row = key->modline(m);
-            row->slotDisconnectElements();
-            row->hosted_slotPopulateDeviceMenu(ports);
-            row->slotConnectElements();
-        }
+        for (int m = 0; m < Key::kModlines; ++m)
+            key->modline(m)->refillPortMenus(ports);
     }
     populateNavDeviceMenus(externalDevices);
     // Every row's device menu shows the current preset's device again.

@@ -178,15 +178,13 @@ void MainWindow::connectSettings()
     // thread), the input sources to the lines' menus, and the calibration.
     SettingsWiring::connectDeviceManager(*settings, deviceManager);
     // Thresholds, dead zones, accelerations, gain, sensor response, key
-    // safety and the pedal trackers to keys 0 to 9, then gain and the nav
-    // thresholds to the nav cooker; each cooker also hears the eight MIDI
-    // input lines' values, queued onto the GUI thread, keys first.
+    // safety and the pedal trackers to keys 0 to 9, then gain, the nav
+    // thresholds and the nav Y speed to the nav cooker; each cooker also
+    // hears the eight MIDI input lines' values, queued onto the GUI thread,
+    // keys first.
     for (Key *key : keys)
         SettingsWiring::connectKeyCooker(*settings, &key->dataCooker());
     SettingsWiring::connectNavCooker(*settings, &navKey->navCooker());
-    // The nav pad's Y acceleration means what the keys' accelerations mean.
-    connect(settings, &Settings::signalSetNavYIncAccel, &navKey->navCooker(),
-            &NavDataCooker::slotSetYIncSpeed);
 }
 
 void MainWindow::connectHostedEngine()

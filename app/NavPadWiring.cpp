@@ -84,11 +84,9 @@ void MainWindow::setNavMode()
     for (int m = 0; m < NavKey::kModlines; ++m) {
         NavModline *row = navKey->modline(m);
         row->slotSetMode(currentMode);
-        row->slotDisconnectElements();
-        row->slotPopulateMenus(hosted ? hostedNavSources : standaloneNavSources,
-                               hosted ? hostedDestinations : standaloneDestinations,
-                               hosted ? hostedNavTables : standaloneTables);
-        row->slotConnectElements();
+        row->refillMenus(hosted ? hostedNavSources : standaloneNavSources,
+                         hosted ? hostedDestinations : standaloneDestinations,
+                         hosted ? hostedNavTables : standaloneTables);
     }
 }
 
@@ -100,10 +98,6 @@ void MainWindow::populateNavDeviceMenus(const QMap<QString, MIDIEndpointRef> &ex
         {QString(trevasko::kNavDevicePort1Name), 0}, {QString(trevasko::kExpanderName), 0}};
     const QMap<QString, MIDIEndpointRef> &ports =
         currentMode == trevasko::kHostedMode ? externalDevices : standalonePorts;
-    for (int m = 0; m < NavKey::kModlines; ++m) {
-        NavModline *row = navKey->modline(m);
-        row->slotDisconnectElements();
-        row->hosted_slotPopulateDeviceMenu(ports);
-        row->slotConnectElements();
-    }
+    for (int m = 0; m < NavKey::kModlines; ++m)
+        navKey->modline(m)->refillPortMenus(ports);
 }

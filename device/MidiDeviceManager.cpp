@@ -3,6 +3,7 @@
 #include "core/EngineServices.h"
 #include "core/TimerService.h"
 #include "core/SystemNames.h"
+#include "device/InputSourceNames.h"
 #include "device/sysex/SysExCommands.h"
 
 #include <QCoreApplication>
@@ -18,7 +19,6 @@ using trevasko::kExpanderName;
 using trevasko::kShareName;
 
 const QString kPort1Digit = QStringLiteral("1");
-const QString kPort2Digit = QStringLiteral("2");
 const QString kDevicePort1 = trevasko::kDevicePort1Name;
 const QString kDevicePort2 = trevasko::kDevicePort2Name;
 const QString kFirmwareMessageID = QStringLiteral("update firmware");
@@ -187,7 +187,7 @@ void MidiDeviceManager::hosted_slotRepopulateMidiSourceDests()
     for (int i = 0; i < sources; ++i) {
         const MIDIEndpointRef endpoint = m_services.source(i);
         const QString name = getDisplayName(endpoint);
-        if (name.contains(kDeviceName) && name.contains(kPort2Digit))
+        if (InputSourceNames::isDevicePort2(name))
             m_inputSourceMap.insert(kExpanderName, endpoint);
         else if (!name.contains(kDeviceName) && !name.contains(kShareName))
             m_inputSourceMap.insert(name, endpoint);

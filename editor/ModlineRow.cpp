@@ -140,6 +140,22 @@ void ModlineRow::hosted_slotPopulateDeviceMenu(
     m_widgets->populatePortMenus(externalDevices);
 }
 
+void ModlineRow::refillMenus(const QStringList &source,
+                             const QStringList &dest,
+                             const QStringList &table)
+{
+    slotDisconnectElements();
+    slotPopulateMenus(source, dest, table);
+    slotConnectElements();
+}
+
+void ModlineRow::refillPortMenus(const QMap<QString, MIDIEndpointRef> &ports)
+{
+    slotDisconnectElements();
+    hosted_slotPopulateDeviceMenu(ports);
+    slotConnectElements();
+}
+
 void ModlineRow::slotDeleteModline(int num, bool disable)
 {
     if (num != m_modlineIndex + 1 || m_modlineIndex < 2)

@@ -66,6 +66,10 @@ public slots:
     void
     slotPopulateMenus(const QStringList &source, const QStringList &dest, const QStringList &table);
     void hosted_slotPopulateDeviceMenu(const QMap<QString, MIDIEndpointRef> &externalDevices);
+    // The two fills above with the row's edits disconnected around them, so
+    // a choice the new lists lose is not stored as an edit.
+    void refillMenus(const QStringList &source, const QStringList &dest, const QStringList &table);
+    void refillPortMenus(const QMap<QString, MIDIEndpointRef> &ports);
     // Rows 1 and 2 are always shown and never act. The row's chain is
     // refreshed at once, so a deleted row goes quiet with its next value.
     void slotDeleteModline(int num, bool disable);

@@ -1,12 +1,14 @@
 #include "editor/PrintableAsciiValidator.h"
 
+#include "hosted/AlphaNumManager.h"
+
 QValidator::State PrintableAsciiValidator::validate(QString &input, int &pos) const
 {
     QString kept;
     kept.reserve(input.size());
     int keptPos = 0;
     for (qsizetype i = 0; i < input.size(); ++i) {
-        if (!isPrintableAscii(input.at(i)))
+        if (!AlphaNumManager::isPrintableAscii(input.at(i).unicode()))
             continue;
         kept.append(input.at(i));
         if (i < pos)

@@ -15,11 +15,6 @@ constexpr int kLargestShown = 999;
 constexpr int kOnceOpenMs = 1000;
 constexpr int kInitialReturnMs = 250;
 
-bool printableAscii(char32_t c)
-{
-    return c >= 0x20 && c <= 0x7E;
-}
-
 } // namespace
 
 AlphaNumManager::AlphaNumManager(const EngineServices &services, QObject *parent)
@@ -36,7 +31,7 @@ QList<MIDIPacket> AlphaNumManager::displayUpdate(const QString &text)
     packets.reserve(kDisplayChars);
     for (int i = 0; i < kDisplayChars; ++i) {
         char32_t c = i < codePoints.size() ? char32_t(codePoints[i]) : U' ';
-        if (!printableAscii(c))
+        if (!isPrintableAscii(c))
             c = kReplacement;
         packets.append(
             MIDIPacket::fromBytes({kControlChange, quint8(kFirstCharController + i), quint8(c)}));

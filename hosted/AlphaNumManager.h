@@ -18,6 +18,10 @@ class AlphaNumManager : public QObject
 public:
     static constexpr int kDisplayChars = trevasko::kDisplayChars;
 
+    // What the display shows as it is, space to '~'; anything else shows as
+    // '?'. The editor's name fields take only these characters.
+    static constexpr bool isPrintableAscii(char32_t c) { return c >= 0x20 && c <= 0x7E; }
+
     explicit AlphaNumManager(const EngineServices &services, QObject *parent = nullptr);
 
     int displayKeyIndex() const { return m_displayKeyIndex; }

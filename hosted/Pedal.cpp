@@ -4,22 +4,18 @@
 
 #include <QStringList>
 
-namespace {
+Pedal::Pedal(int keyNumber, QObject *parent)
+    : QObject(parent)
+    , m_keyNumber(keyNumber)
+{}
 
-QByteArray linearTableBytes()
+QByteArray Pedal::linearTable()
 {
     QByteArray bytes(128, Qt::Uninitialized);
     for (int i = 0; i < 128; ++i)
         bytes[i] = char(i);
     return bytes;
 }
-
-} // namespace
-
-Pedal::Pedal(int keyNumber, QObject *parent)
-    : QObject(parent)
-    , m_keyNumber(keyNumber)
-{}
 
 QList<quint8> Pedal::pedalTable() const
 {
@@ -194,16 +190,16 @@ void Pedal::updateMinMaxLength()
 
 void Pedal::setLinearTable()
 {
-    m_pedalTable.clear();
-    for (int i = 0; i < 128; ++i)
-        m_pedalTable.append(quint8(i));
-    updateMinMaxLength();
+    // Taken as a table from the file is: already sorted, so the sort only
+    // walks it once.
+    slotInitPedalTable(linearTable());
 }
 
 QByteArray Pedal::tableBytes() const
 {
+    // No table yet, or an empty one from an empty table file.
     if (m_pedalTable.isEmpty())
-        return linearTableBytes();
+        return linearTable();
     QByteArray bytes;
     bytes.reserve(m_pedalTable.size());
     for (quint8 entry : m_pedalTable)

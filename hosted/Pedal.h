@@ -21,6 +21,10 @@ public:
 
     explicit Pedal(int keyNumber, QObject *parent = nullptr);
 
+    // The 128 bytes 0 to 127: the table of a reset, and the one written for
+    // a tracker that holds none.
+    static QByteArray linearTable();
+
     QList<quint8> pedalTable() const;
     int tableMin() const;
     int tableMax() const;

@@ -1,5 +1,6 @@
 #include "presets/PresetInterface.h"
 
+#include "core/GuardedJsonFile.h"
 #include "core/JsonFile.h"
 #include "core/ParallelParts.h"
 #include "core/ResourcePaths.h"
@@ -8,7 +9,6 @@
 #include "presets/PresetValues.h"
 
 #include <QDebug>
-#include <QFile>
 
 #include <algorithm>
 #include <vector>
@@ -155,45 +155,34 @@ void PresetInterface::slotUpdateJSONPath()
 
 void PresetInterface::slotReadJSON()
 {
-    QFile file(libraryPath);
-    // A missing file is created empty; an existing one is only read, so that
-    // a read-only library still loads.
-    const bool opened =
-        file.exists() ? file.open(QIODevice::ReadOnly) : file.open(QIODevice::ReadWrite);
-    if (!opened) {
+    // Whatever the file holds replaces both libraries once it is open;
+    // letting go of the old ones before it is read keeps one library in
+    // memory, not two. An empty file is an empty library, anything else
+    // that is no library is kept aside.
+    const GuardedJsonFile::Read file = GuardedJsonFile::read(
+        libraryPath, jsonParser,
+        [](const GuardedJsonFile::Read &read) { return read.size > 0 && !read.isObject(); },
+        [this] { releaseLibraries(savedLibrary, workingLibrary); });
+    if (!file.isOpen()) {
         qDebug() << "WARNNG: Trevasko Advanced Editor JSON Not Found";
-        const bool exists = file.exists();
-        if (exists)
+        if (file.protect)
             unreadableLibraryPath = libraryPath;
-        emit signalLibraryReadable(!exists);
+        emit signalLibraryReadable(!file.protect);
         return;
     }
-    unreadableLibraryPath.clear();
-    // Whatever the file holds replaces both libraries from here on; letting
-    // go of the old ones first keeps one library in memory, not two.
-    releaseLibraries(savedLibrary, workingLibrary);
-    bool parsed = false;
-    qint64 bytesRead = 0;
-    const QVariant content = jsonParser.read(file, &parsed, &bytesRead);
-    file.close();
-    bool readable = true;
-    if (parsed && content.metaType().id() == QMetaType::QVariantMap) {
-        savedLibrary = content.toMap();
+    unreadableLibraryPath = file.protect ? libraryPath : QString();
+    if (file.isObject()) {
+        savedLibrary = file.content.toMap();
         closeNumberingGaps();
-    } else if (bytesRead > 0) {
-        readable = false;
-        // Without a copy aside the file is the user's only copy.
-        if (JsonFile::keepUnreadableCopy(libraryPath).isEmpty())
-            unreadableLibraryPath = libraryPath;
     }
     workingLibrary = savedLibrary;
-    emit signalLibraryReadable(readable);
+    emit signalLibraryReadable(file.isObject() || file.size == 0);
 }
 
-JsonFile::WriteResult PresetInterface::writeLibraryFile(const QString &path, const QVariantMap &map)
+std::optional<QByteArray> PresetInterface::libraryText(const QString &path, const QVariantMap &map)
 {
     bool serialized = false;
-    const QByteArray text = jsonSerializer.serialize(map, &serialized);
+    QByteArray text = jsonSerializer.serialize(map, &serialized);
     if (!serialized) {
         // Writing it anyway would leave a file that no reader accepts.
         qDebug().noquote() << QStringLiteral(
@@ -201,23 +190,25 @@ JsonFile::WriteResult PresetInterface::writeLibraryFile(const QString &path, con
                                   "file can carry (a real that is not a finite number, or "
                                   "values nested too deep)")
                                   .arg(path);
-        return JsonFile::WriteResult::WriteFailed;
+        return std::nullopt;
     }
-    return JsonFile::writeAtomically(path, text);
+    return text;
+}
+
+JsonFile::WriteResult PresetInterface::writeLibraryFile(const QString &path, const QVariantMap &map)
+{
+    const std::optional<QByteArray> text = libraryText(path, map);
+    return text ? JsonFile::writeAtomically(path, *text) : JsonFile::WriteResult::WriteFailed;
 }
 
 bool PresetInterface::writeLibrary(const QVariantMap &map)
 {
-    if (!unreadableLibraryPath.isEmpty() && libraryPath == unreadableLibraryPath) {
-        qDebug().noquote() << QStringLiteral(
-                                  "WARNING: %1 could not be read, so it is not written over")
-                                  .arg(libraryPath);
-        return false;
-    }
-    const JsonFile::WriteResult result = writeLibraryFile(libraryPath, map);
-    if (result == JsonFile::WriteResult::OpenFailed)
+    const bool protect = !unreadableLibraryPath.isEmpty() && libraryPath == unreadableLibraryPath;
+    const GuardedJsonFile::WriteResult result = GuardedJsonFile::write(
+        libraryPath, protect, [this, &map] { return libraryText(libraryPath, map); });
+    if (result == GuardedJsonFile::WriteResult::OpenFailed)
         qDebug() << "Trevasko Advanced Editor JSON Not Found";
-    return result == JsonFile::WriteResult::Written;
+    return result == GuardedJsonFile::WriteResult::Written;
 }
 
 void PresetInterface::slotWriteJSON(QVariantMap jsonMap)

@@ -11,6 +11,8 @@
 #include <QVariant>
 #include <QWidget>
 
+#include <optional>
+
 class QCloseEvent;
 class QComboBox;
 class PresetFileChooser;
@@ -144,6 +146,9 @@ private:
     // Writes map to path; a map no file can carry is reported and written
     // nowhere (WriteFailed).
     JsonFile::WriteResult writeLibraryFile(const QString &path, const QVariantMap &map);
+    // The file text of map, or nothing (with a warning naming path) when a
+    // value cannot be written.
+    std::optional<QByteArray> libraryText(const QString &path, const QVariantMap &map);
     // What slotWriteJSON does; true when the library file now holds map.
     bool writeLibrary(const QVariantMap &map);
 

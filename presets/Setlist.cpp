@@ -1,6 +1,6 @@
 #include "presets/Setlist.h"
 
-#include "core/JsonFile.h"
+#include "core/GuardedJsonFile.h"
 #include "core/ResourcePaths.h"
 #include "core/SystemNames.h"
 #include "presets/SetlistForm.h"
@@ -9,7 +9,6 @@
 #include <QComboBox>
 #include <QDebug>
 #include <QEvent>
-#include <QFile>
 #include <QKeyEvent>
 
 #include <algorithm>
@@ -73,55 +72,45 @@ void Setlist::slotUpdateJSONPath()
 
 void Setlist::slotReadSetlist()
 {
-    fileUnreadable = false;
     holdReported = false;
-    QFile file(setlistPath);
-    if (!file.exists()) {
-        // A missing file is created empty, as every data file of the program;
-        // when even that fails the previous slots stay.
-        if (file.open(QIODevice::ReadWrite))
-            setlistMap.clear();
+    // The compile that follows a read rewrites the file from the menus; what
+    // the user had is kept aside before that happens.
+    const GuardedJsonFile::Read file =
+        GuardedJsonFile::read(setlistPath, jsonParser, [](const GuardedJsonFile::Read &read) {
+            return !read.blank && !read.isObject();
+        });
+    fileUnreadable = file.protect;
+    // When even creating a missing file fails the previous slots stay.
+    if (!file.isOpen())
         return;
-    }
-    if (!file.open(QIODevice::ReadOnly)) {
-        // What it holds is unknown, so it is never written over.
-        fileUnreadable = true;
-        return;
-    }
-    const QByteArray text = file.readAll();
-    file.close();
-    bool ok = false;
-    const QVariant value = jsonParser.parse(text, &ok);
-    if (ok && value.typeId() == QMetaType::QVariantMap) {
-        setlistMap = value.toMap();
-        return;
-    }
-    // The compile that follows a read rewrites the file from the menus; keep
-    // what the user had before that happens, and when no copy can be made,
-    // keep the file itself.
-    if (!text.trimmed().isEmpty() && JsonFile::keepUnreadableCopy(setlistPath).isEmpty())
-        fileUnreadable = true;
-    setlistMap.clear();
+    setlistMap = file.isObject() ? file.content.toMap() : QVariantMap();
 }
 
 void Setlist::slotWriteSetlist()
 {
-    if (fileUnreadable || !libraryReadable) {
-        if (!holdReported) {
-            holdReported = true;
-            qDebug().noquote()
-                << (fileUnreadable
-                        ? QStringLiteral("WARNING: %1 could not be read, so it is not written over")
-                        : QStringLiteral("WARNING: %1 is not written over while the library of "
-                                         "its presets could not be read"))
-                       .arg(setlistPath);
-        }
+    // Every compile writes the file, so a held write is said once per read
+    // (the library and the settings say it at every write). The setlist is
+    // also held while the library of its presets could not be read.
+    if (!fileUnreadable && !libraryReadable) {
+        if (!holdReported)
+            qDebug().noquote() << QStringLiteral("WARNING: %1 is not written over while the "
+                                                 "library of its presets could not be read")
+                                      .arg(setlistPath);
+        holdReported = true;
         return;
     }
-    bool ok = false;
-    const QByteArray text = jsonSerializer.serialize(setlistMap, &ok);
-    if (ok)
-        JsonFile::writeAtomically(setlistPath, text);
+    if (fileUnreadable) {
+        if (holdReported)
+            return;
+        holdReported = true;
+    }
+    GuardedJsonFile::write(setlistPath, fileUnreadable, [this]() -> std::optional<QByteArray> {
+        bool ok = false;
+        QByteArray text = jsonSerializer.serialize(setlistMap, &ok);
+        if (!ok)
+            return std::nullopt;
+        return text;
+    });
 }
 
 void Setlist::slotPopulateSetlistMenus(QComboBox *presetMenu)

@@ -1,6 +1,6 @@
 #include "settings/MidiInput.h"
 
-#include "core/SystemNames.h"
+#include "device/InputSourceNames.h"
 
 #include <QMutexLocker>
 
@@ -54,19 +54,12 @@ MidiInput::Params MidiInput::params() const
     return m_params;
 }
 
-QString MidiInput::menuNameOf(const QString &deviceName)
-{
-    if (deviceName.contains(QLatin1String("TRCOM")) && deviceName.contains(QLatin1Char('2')))
-        return trevasko::kExpanderName;
-    return deviceName;
-}
-
 void MidiInput::slotReceiveInput(const MIDIPacket *packet, const QString &deviceName)
 {
     if (!packet)
         return;
     const Params p = params();
-    if (!p.enabled || menuNameOf(deviceName) != p.device)
+    if (!p.enabled || !InputSourceNames::isOfferedAs(deviceName, p.device))
         return;
     const std::optional<int> value =
         matchedValue(p, packet->data.data(), qMin(int(packet->length), MIDIPacket::kMaxData));

@@ -23,7 +23,8 @@ public:
     struct Params
     {
         bool enabled = false;
-        // Menu name of the source; compared exactly, case included.
+        // Menu name of the source; compared exactly, case included
+        // (InputSourceNames::isOfferedAs).
         QString device;
         int channel = 1;
         // "Note", "CC" or "Program Change"; empty when none is chosen.
@@ -41,10 +42,6 @@ public:
 
     void setParams(const Params &params);
     Params params() const;
-
-    // The name under which the input menus offer a source: the device's
-    // port 2 shows as "Trevasko Expander", any other source by its own name.
-    static QString menuNameOf(const QString &deviceName);
 
 public slots:
     // Tests one packet from the source named deviceName; the packet is only

@@ -2,6 +2,7 @@
 
 #include "core/JsonFile.h"
 #include "core/ResourcePaths.h"
+#include "hosted/Pedal.h"
 
 #include <QDebug>
 #include <QDir>
@@ -36,18 +37,10 @@ bool PedalTableFile::write(const QByteArray &bytes)
 {
     const QString filePath = path();
     if (!QDir().mkpath(QFileInfo(filePath).absolutePath()) ||
-        JsonFile::writeAtomically(filePath, bytes.isEmpty() ? linearTable() : bytes) !=
+        JsonFile::writeAtomically(filePath, bytes.isEmpty() ? Pedal::linearTable() : bytes) !=
             JsonFile::WriteResult::Written) {
         qDebug() << notFoundOnWrite;
         return false;
     }
     return true;
-}
-
-QByteArray PedalTableFile::linearTable()
-{
-    QByteArray bytes(128, Qt::Uninitialized);
-    for (int i = 0; i < 128; ++i)
-        bytes[i] = char(i);
-    return bytes;
 }

@@ -20,11 +20,9 @@ public:
     static std::optional<QByteArray> read();
 
     // Replaces the file with the bytes atomically, creating its folder when
-    // needed; an empty table is written as the linear table. False, with a
-    // line on the debug output, when nothing could be written; the previous
-    // file is then left whole.
+    // needed; an empty table is written as the linear table
+    // (Pedal::linearTable()), so the file never holds an empty table. False,
+    // with a line on the debug output, when nothing could be written; the
+    // previous file is then left whole.
     static bool write(const QByteArray &bytes);
-
-    // The 128 bytes 0 to 127.
-    static QByteArray linearTable();
 };

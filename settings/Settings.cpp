@@ -1,6 +1,6 @@
 #include "settings/Settings.h"
 
-#include "core/JsonFile.h"
+#include "core/GuardedJsonFile.h"
 #include "core/ResourcePaths.h"
 #include "core/SystemNames.h"
 #include "core/TimerService.h"
@@ -11,7 +11,6 @@
 #include <QComboBox>
 #include <QDebug>
 #include <QDoubleSpinBox>
-#include <QFile>
 
 #include <cmath>
 #include <optional>
@@ -212,58 +211,44 @@ void Settings::slotSetJSONPath()
 
 void Settings::slotReadSettings()
 {
-    QFile file(settingsPath);
-    const bool existed = file.exists();
-    // A missing file is created empty; an existing one is only read.
-    if (!(existed ? file.open(QIODevice::ReadOnly) : file.open(QIODevice::ReadWrite))) {
-        qDebug() << "WARNING: Settings JSON not found";
-        if (existed)
-            protectUnreadableFile = true;
-        return;
-    }
-    protectUnreadableFile = false;
-    const QByteArray text = file.readAll();
-    file.close();
-    if (text.trimmed().isEmpty()) {
-        settingsRoot.clear();
-        return;
-    }
-
-    bool parsed = false;
-    const QVariant content = jsonParser.parse(text, &parsed);
-    const bool isObject = parsed && content.typeId() == QMetaType::QVariantMap;
-    const QVariantMap document = isObject ? content.toMap() : QVariantMap();
     // A "Global" member that is not an object would be replaced by the
-    // first edit: keep the file as it is before that can happen.
-    const bool globalUnusable = document.contains(globalMember) &&
-                                document.value(globalMember).typeId() != QMetaType::QVariantMap;
-    if (!isObject || globalUnusable) {
-        if (JsonFile::keepUnreadableCopy(settingsPath).isEmpty())
+    // first edit: the file is kept aside as it is before that can happen.
+    const auto globalUnusable = [](const QVariantMap &document) {
+        return document.contains(globalMember) &&
+               document.value(globalMember).typeId() != QMetaType::QVariantMap;
+    };
+    const GuardedJsonFile::Read file = GuardedJsonFile::read(
+        settingsPath, jsonParser, [&globalUnusable](const GuardedJsonFile::Read &read) {
+            return !read.blank && (!read.isObject() || globalUnusable(read.content.toMap()));
+        });
+    if (!file.isOpen()) {
+        qDebug() << "WARNING: Settings JSON not found";
+        if (file.protect)
             protectUnreadableFile = true;
+        return;
     }
-    settingsRoot = document;
-    if (globalUnusable)
+    protectUnreadableFile = file.protect;
+    settingsRoot = file.isObject() ? file.content.toMap() : QVariantMap();
+    if (globalUnusable(settingsRoot))
         settingsRoot.remove(globalMember);
 }
 
 void Settings::slotWriteSettings()
 {
-    if (protectUnreadableFile) {
-        qDebug().noquote() << QStringLiteral(
-                                  "WARNING: %1 could not be read, so it is not written over")
-                                  .arg(settingsPath);
-        return;
-    }
-    bool serialized = false;
-    const QByteArray text = jsonSerializer.serialize(settingsRoot, &serialized);
-    if (!serialized) {
-        qDebug().noquote() << QStringLiteral(
-                                  "WARNING: %1 was not written: the settings hold a real that is "
-                                  "not a finite number")
-                                  .arg(settingsPath);
-        return;
-    }
-    if (JsonFile::writeAtomically(settingsPath, text) == JsonFile::WriteResult::OpenFailed)
+    const auto result = GuardedJsonFile::write(
+        settingsPath, protectUnreadableFile, [this]() -> std::optional<QByteArray> {
+            bool serialized = false;
+            QByteArray text = jsonSerializer.serialize(settingsRoot, &serialized);
+            if (!serialized) {
+                qDebug().noquote()
+                    << QStringLiteral("WARNING: %1 was not written: the settings hold a real that "
+                                      "is not a finite number")
+                           .arg(settingsPath);
+                return std::nullopt;
+            }
+            return text;
+        });
+    if (result == GuardedJsonFile::WriteResult::OpenFailed)
         qDebug() << "Settings not found on write";
 }
 

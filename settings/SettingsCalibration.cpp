@@ -77,8 +77,9 @@ void Settings::slotWritePedalTableToDisk(QByteArray tableByteArray)
 {
     qDebug() << "write pedal table to disk" << tableByteArray.size();
     // The trackers hold this table from now on, whether or not the file
-    // takes it.
-    pedalTableInUse = tableByteArray.isEmpty() ? PedalTableFile::linearTable() : tableByteArray;
+    // takes it. They never send an empty one: a tracker without a table
+    // sends the linear one.
+    pedalTableInUse = tableByteArray;
     PedalTableFile::write(pedalTableInUse);
 }
 

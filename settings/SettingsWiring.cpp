@@ -69,6 +69,7 @@ void SettingsWiring::connectNavCooker(Settings &settings, NavDataCooker *cooker)
                      &NavDataCooker::slotSetOnThreshW);
     QObject::connect(s, &Settings::signalSetNavWestOffThresh, cooker,
                      &NavDataCooker::slotSetOffThreshW);
+    QObject::connect(s, &Settings::signalSetNavYIncAccel, cooker, &NavDataCooker::slotSetYIncSpeed);
     for (int i = 0; i < Settings::inputLineCount; ++i) {
         QObject::connect(&settings.inputLine(i), &MidiInput::signalSendInputToModlines, cooker,
                          &NavDataCooker::slotReceiveMidiInput);

@@ -21,10 +21,11 @@ public:
     // tracker only, its live values, table writes and failed captures back.
     static void connectKeyCooker(Settings &settings, DataCooker *cooker);
 
-    // Gain and the four directions' thresholds to the nav cooker, and the
-    // values of the eight MIDI input lines. The nav pad's Y increment speed
-    // stays unconnected: the nav cooker's clock takes an interval, not a
-    // speed.
+    // Gain, the four directions' thresholds and the Y increment speed to the
+    // nav cooker, and the values of the eight MIDI input lines. The speed
+    // goes to the cooker's speed setter, which turns it into its clock's
+    // interval as the key cookers do, so the setting means the same on the
+    // nav pad as on the keys.
     static void connectNavCooker(Settings &settings, NavDataCooker *cooker);
 
     // Backlight and scene changing to the device's command queue; the

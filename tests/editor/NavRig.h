@@ -7,6 +7,7 @@
 // packets to a log of the texts the device would show. On the manual clock.
 
 #include "ChainRig.h"
+#include "RowModes.h"
 
 #include "../presets/LibraryFixture.h"
 #include "core/MenuVocabularies.h"
@@ -87,27 +88,15 @@ public:
         nav.slotSetMode(mode);
         for (int m = 0; m < NavKey::kModlines; ++m) {
             NavModline *row = nav.modline(m);
-            row->slotSetMode(mode);
-            row->slotDisconnectElements();
-            row->slotPopulateMenus(hosted ? MenuVocabularies::hostedNavSources()
-                                          : MenuVocabularies::standaloneNavSources(),
-                                   hosted ? MenuVocabularies::hostedDestinations()
-                                          : MenuVocabularies::standaloneDestinations(),
-                                   hosted ? MenuVocabularies::hostedNavTables()
-                                          : MenuVocabularies::standaloneTables());
-            row->slotConnectElements();
+            applyRowMode(row, mode, RowKind::Nav);
         }
         refillPorts(hosted ? hostedPorts : standalonePorts);
     }
 
     void refillPorts(const QMap<QString, MIDIEndpointRef> &ports)
     {
-        for (int m = 0; m < NavKey::kModlines; ++m) {
-            NavModline *row = nav.modline(m);
-            row->slotDisconnectElements();
-            row->hosted_slotPopulateDeviceMenu(ports);
-            row->slotConnectElements();
-        }
+        for (int m = 0; m < NavKey::kModlines; ++m)
+            nav.modline(m)->refillPortMenus(ports);
     }
 
     QVariant working(const QString &entry) const

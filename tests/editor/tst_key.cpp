@@ -6,6 +6,7 @@
 #include "ChainRig.h"
 #include "MenuItems.h"
 #include "RestyleCount.h"
+#include "RowModes.h"
 
 #include "../presets/LibraryFixture.h"
 #include "core/MenuVocabularies.h"
@@ -134,20 +135,11 @@ public:
 
     void applyMode(const QString &mode)
     {
-        const bool hosted = mode == QLatin1String("hosted");
         key.slotSetMode(mode);
         for (int m = 0; m < 6; ++m) {
             Modline *row = key.modline(m);
-            row->slotSetMode(mode);
-            row->slotDisconnectElements();
-            row->slotPopulateMenus(hosted ? MenuVocabularies::hostedKeySources()
-                                          : MenuVocabularies::standaloneKeySources(),
-                                   hosted ? MenuVocabularies::hostedDestinations()
-                                          : MenuVocabularies::standaloneDestinations(),
-                                   hosted ? MenuVocabularies::hostedKeyTables()
-                                          : MenuVocabularies::standaloneTables());
-            row->hosted_slotPopulateDeviceMenu(ports);
-            row->slotConnectElements();
+            applyRowMode(row, mode, RowKind::Key);
+            row->refillPortMenus(ports);
         }
     }
 

@@ -3,6 +3,7 @@
 // mode, the menus and the previews.
 
 #include "ChainRig.h"
+#include "RowModes.h"
 
 #include "../presets/LibraryFixture.h"
 #include "core/MenuVocabularies.h"
@@ -72,20 +73,9 @@ public:
 
     void applyMode(const QString &mode)
     {
-        const bool hosted = mode == QLatin1String("hosted");
         for (Modline *row : rows) {
-            row->slotSetMode(mode);
-            row->slotDisconnectElements();
-            row->slotPopulateMenus(hosted ? MenuVocabularies::hostedKeySources()
-                                          : MenuVocabularies::standaloneKeySources(),
-                                   hosted ? MenuVocabularies::hostedDestinations()
-                                          : MenuVocabularies::standaloneDestinations(),
-                                   hosted ? MenuVocabularies::hostedKeyTables()
-                                          : MenuVocabularies::standaloneTables());
-            row->slotConnectElements();
-            row->slotDisconnectElements();
-            row->hosted_slotPopulateDeviceMenu(ports);
-            row->slotConnectElements();
+            applyRowMode(row, mode, RowKind::Key);
+            row->refillPortMenus(ports);
         }
         keyMode = mode;
     }
@@ -148,6 +138,7 @@ private slots:
     void lifetimeConnectionsFollowRecalls();
     void deleteStoresTheValueItSets();
     void destinationPagesModeAndPortMenus();
+    void refillsAreNoEdits();
     void hostedRefreshFeedsTheChain();
     void previewsOnlyWhileVisible();
 };
@@ -470,12 +461,31 @@ void TestModline::destinationPagesModeAndPortMenus()
     // offered leaves its menu empty at the next recall.
     QCOMPARE(f.notedevice->itemText(0), QStringLiteral("TRCOM Port 1"));
     QCOMPARE(f.notedevice->count(), 3);
-    row->slotDisconnectElements();
-    row->hosted_slotPopulateDeviceMenu({{QStringLiteral("TRCOM Port 1"), 1}});
-    row->slotConnectElements();
+    row->refillPortMenus({{QStringLiteral("TRCOM Port 1"), 1}});
     key.recall(0);
     QCOMPARE(f.controldevice->currentIndex(), -1);
     QCOMPARE(f.mmcdevice->currentIndex(), -1);
+}
+
+// A refill that loses the row's choice changes the widgets, but the
+// preset keeps what it holds: nothing is stored or marked unsaved, and
+// the row still stores the user's next edit.
+void TestModline::refillsAreNoEdits()
+{
+    KeyRig key({preset("A", {{entry(1, "source"), "Pressure Live"}})});
+    Modline *row = key.rows[0];
+    const Ui_modlineForm &f = row->form();
+    QSignalSpy stores(row, &Modline::signalStoreValue);
+    QSignalSpy checks(row, &Modline::signalCheckSavedState);
+    row->refillMenus({QStringLiteral("None")}, {QStringLiteral("None")},
+                     {QStringLiteral("Linear")});
+    row->refillPortMenus({{QStringLiteral("Synth"), 5}});
+    QCOMPARE(f.source->currentIndex(), -1);
+    QCOMPARE(f.notedevice->currentIndex(), -1);
+    QCOMPARE(stores.count(), 0);
+    QCOMPARE(checks.count(), 0);
+    f.cc->setValue(f.cc->value() + 1);
+    QCOMPARE(stores.count(), 1);
 }
 
 void TestModline::hostedRefreshFeedsTheChain()

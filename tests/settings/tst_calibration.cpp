@@ -142,7 +142,7 @@ private slots:
             QCOMPARE(r.pedal(key).tableMin(), 0);
             QCOMPARE(r.pedal(key).tableMax(), 127);
         }
-        QCOMPARE(r.file(), std::optional<QByteArray>(PedalTableFile::linearTable()));
+        QCOMPARE(r.file(), std::optional<QByteArray>(Pedal::linearTable()));
         QCOMPARE(log.countStartingWith("write pedal table to disk"), 1);
         QCOMPARE(r.settings().calibrationCurve().size(), 127);
         QCOMPARE(r.settings().calibrationCurve().last(), 126);

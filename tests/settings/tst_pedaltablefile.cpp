@@ -81,7 +81,7 @@ private slots:
 
         // An empty table is written as the linear one.
         QVERIFY(PedalTableFile::write(QByteArray()));
-        QCOMPARE(PedalTableFile::read(), std::optional<QByteArray>(PedalTableFile::linearTable()));
+        QCOMPARE(PedalTableFile::read(), std::optional<QByteArray>(Pedal::linearTable()));
     }
 
     void aMissingFileIsReportedAndNotMade()
@@ -103,7 +103,7 @@ private slots:
         QVERIFY(blocker.open(QIODevice::WriteOnly));
         blocker.close();
         LogCapture log;
-        QVERIFY(!PedalTableFile::write(PedalTableFile::linearTable()));
+        QVERIFY(!PedalTableFile::write(Pedal::linearTable()));
         QCOMPARE(log.count("!!!!!!!!!!!!!!!!!!!! Pedal Table File Not Found -- ON WRITE. "
                            "!!!!!!!!!!!!!!!!!!!!"),
                  1);
@@ -123,7 +123,7 @@ private slots:
             SettingsWiring::connectKeyCooker(s, &key1);
             f.form().resetcalibration_button->click();
         }
-        QCOMPARE(PedalTableFile::read(), std::optional<QByteArray>(PedalTableFile::linearTable()));
+        QCOMPARE(PedalTableFile::read(), std::optional<QByteArray>(Pedal::linearTable()));
 
         WorkingFolder second;
         std::array<std::unique_ptr<DataCooker>, 10> keys;

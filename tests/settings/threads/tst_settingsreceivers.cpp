@@ -1,6 +1,6 @@
 // The settings reach the real receivers, wired as the main window wires
 // them: the key cookers keep only their own key's values, the nav cooker
-// each direction's, and the device manager sends scene changing (standalone
+// each direction's and its Y speed, and the device manager sends scene changing (standalone
 // only) and the backlight to the device in this order; a standalone pedal
 // calibration tethers the device and ends when it is released.
 
@@ -47,7 +47,8 @@ struct Receivers
                                                 {"nav_north_settings_onthresh", 30},
                                                 {"nav_east_settings_onthresh", 30},
                                                 {"nav_south_settings_onthresh", 120},
-                                                {"nav_west_settings_onthresh", 120}}}});
+                                                {"nav_west_settings_onthresh", 120},
+                                                {"nav_settings_yaccel", 127}}}});
         for (int i = 0; i < 10; ++i)
             keys[size_t(i)] = std::make_unique<DataCooker>(i, f.services);
         device.setClock([this] { return f.time.elapsedMs(); });
@@ -123,6 +124,18 @@ private slots:
         QVERIFY(r.nav.isDown(NavDataCooker::East));
         QVERIFY(!r.nav.isDown(NavDataCooker::South));
         QVERIFY(!r.nav.isDown(NavDataCooker::West));
+    }
+
+    // The nav pad's Y speed is the keys' speed: 127 steps once a millisecond,
+    // where the cooker's own clock would step once every 11.
+    void theNavCookerTakesTheYIncrementSpeed()
+    {
+        Receivers r("hosted");
+        r.nav.setModlineMode("modline");
+        r.nav.slotSetSource("Nav Y Inc-Dec", 0);
+        r.nav.slotUpdateVals(NavDataCooker::sensorBaseCc + NavDataCooker::North, 90);
+        r.advance(20);
+        QCOMPARE(r.nav.incrementValue(), 20);
     }
 
     void theDeviceHearsSceneChangingOnlyInStandalone_data()

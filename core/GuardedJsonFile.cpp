@@ -1,0 +1,60 @@
+#include "core/GuardedJsonFile.h"
+
+#include "core/JsonFile.h"
+#include "core/JsonReader.h"
+
+#include <QDebug>
+#include <QFile>
+
+GuardedJsonFile::Read GuardedJsonFile::read(const QString &path,
+                                            const JsonReader &reader,
+                                            const std::function<bool(const Read &)> &unusable,
+                                            const std::function<void()> &opened)
+{
+    Read result;
+    QFile file(path);
+    const bool existed = file.exists();
+    if (!(existed ? file.open(QIODevice::ReadOnly) : file.open(QIODevice::ReadWrite))) {
+        // What an unopenable file holds is unknown.
+        result.opened = existed ? Opened::Unopenable : Opened::NotCreated;
+        result.protect = existed;
+        return result;
+    }
+    result.opened = existed ? Opened::Existing : Opened::Created;
+    if (opened)
+        opened();
+    result.content = reader.read(file, &result.parsed, &result.size);
+    // Only a text that failed to parse needs a second look.
+    result.blank = !result.parsed &&
+                   (result.size == 0 || (file.seek(0) && file.readAll().trimmed().isEmpty()));
+    file.close();
+    if (unusable(result))
+        result.protect = JsonFile::keepUnreadableCopy(path).isEmpty();
+    return result;
+}
+
+GuardedJsonFile::WriteResult GuardedJsonFile::write(
+    const QString &path, bool protect, const std::function<std::optional<QByteArray>()> &text)
+{
+    if (protect) {
+        qDebug().noquote() << heldWarning(path);
+        return WriteResult::Held;
+    }
+    const std::optional<QByteArray> data = text();
+    if (!data)
+        return WriteResult::NotSerialized;
+    switch (JsonFile::writeAtomically(path, *data)) {
+    case JsonFile::WriteResult::Written:
+        return WriteResult::Written;
+    case JsonFile::WriteResult::OpenFailed:
+        return WriteResult::OpenFailed;
+    case JsonFile::WriteResult::WriteFailed:
+        break;
+    }
+    return WriteResult::WriteFailed;
+}
+
+QString GuardedJsonFile::heldWarning(const QString &path)
+{
+    return QStringLiteral("WARNING: %1 could not be read, so it is not written over").arg(path);
+}
