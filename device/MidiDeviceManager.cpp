@@ -24,7 +24,7 @@ const QString kDevicePort2 = trevasko::kDevicePort2Name;
 const QString kFirmwareMessageID = QStringLiteral("update firmware");
 
 // A packet list with room for 256 bytes holds at most this much data in one
-// packet; longer packets were never sent, and still are not.
+// packet; the device is sent no longer hosted packet.
 constexpr int kMaxHostedPacketData = 242;
 
 bool isDevicePort1(const QString &name)

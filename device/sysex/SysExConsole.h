@@ -2,11 +2,11 @@
 
 // The protocol module's console: its diagnostics ("bad crc", the
 // duplicate-scene and key-translation lines, the modline-limit report, ...)
-// go to standard output, as the device tools always printed them. A sink can
+// go to standard output, where the device tools print them. A sink can
 // be installed to capture them (tests, developer tools).
 //
-// Also the small stand-in for a message-passing host the module was written
-// against: symbol interning and an outlet that prints atom lists.
+// Also the module's small message-passing host: symbol interning and an
+// outlet that prints atom lists.
 
 #include "device/sysex/Atom.h"
 
