@@ -189,7 +189,8 @@ private:
     TableInerface *calibrationView = nullptr;
     bool calibrating = false;
     // What the view draws: the distinct live values of the running
-    // calibration ascending, or the table the trackers hold.
+    // calibration ascending, or the distinct values of the table the
+    // trackers hold, ascending.
     QList<int> calibrationValues;
     // The bytes of the table the trackers hold, as read or last written.
     QByteArray pedalTableInUse;
