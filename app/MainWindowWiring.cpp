@@ -10,12 +10,16 @@
 // reaches the window, then each key before its rows, then the nav pad; a
 // setting reaches keys 0 to 9, then the nav pad.
 //
-// Three deliberate departures from one connection per receiver:
+// Four deliberate departures from one connection per receiver:
 // - The sensor parser does not reach the eleven cookers by eleven queued
 //   connections: one direct connection queues each update into the sensor
 //   hop, which crosses to the GUI thread once per batch, and the sensor
 //   router calls the cookers in key order, then the nav cooker. One queued
 //   call per controller would cost far more than the cookers' own work.
+// - The eight MIDI input lines do not reach the eleven cookers by 88 queued
+//   connections: their values cross in one bounded hop of the settings'
+//   input relay, which hands each to the cookers in key order, then the nav
+//   cooker.
 // - A cooker reports its presses and releases to the lockout relay, which
 //   keeps the ten lockout lists equal, instead of calling the window.
 // - A row's engine signals are its chain's (ModlineChain), which is free of
@@ -180,8 +184,8 @@ void MainWindow::connectSettings()
     // Thresholds, dead zones, accelerations, gain, sensor response, key
     // safety and the pedal trackers to keys 0 to 9, then gain, the nav
     // thresholds and the nav Y speed to the nav cooker; each cooker also
-    // hears the eight MIDI input lines' values, queued onto the GUI thread,
-    // keys first.
+    // hears the eight MIDI input lines' values from their relay on the GUI
+    // thread, keys first.
     for (Key *key : keys)
         SettingsWiring::connectKeyCooker(*settings, &key->dataCooker());
     SettingsWiring::connectNavCooker(*settings, &navKey->navCooker());

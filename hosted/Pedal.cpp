@@ -159,6 +159,10 @@ void Pedal::slotResetCalibrate()
 
 void Pedal::slotInitPedalTable(const QByteArray &table)
 {
+    // No capture writes more than one entry per byte value: a longer table
+    // is damaged, and the settings refuse it before it gets here.
+    if (table.size() > maxTableLength)
+        return;
     m_pedalTable.clear();
     for (char byte : table)
         m_pedalTable.append(quint8(byte));
@@ -215,13 +219,15 @@ bool Pedal::spansTheScale(const QList<quint8> &sortedTable)
 
 void Pedal::sortTable()
 {
-    // Insertion sort: the tables are small and mostly arrive nearly sorted.
-    for (qsizetype i = 1; i < m_pedalTable.size(); ++i) {
-        const quint8 entry = m_pedalTable[i];
-        qsizetype j = i;
-        for (; j > 0 && m_pedalTable[j - 1] > entry; --j)
-            m_pedalTable[j] = m_pedalTable[j - 1];
-        m_pedalTable[j] = entry;
+    // Counting the 256 byte values: one pass over the table and one over
+    // the counts, however long or disordered the table is.
+    std::array<qsizetype, 256> counts{};
+    for (quint8 entry : std::as_const(m_pedalTable))
+        ++counts[entry];
+    qsizetype at = 0;
+    for (int value = 0; value < 256; ++value) {
+        for (qsizetype n = counts[size_t(value)]; n > 0; --n)
+            m_pedalTable[at++] = quint8(value);
     }
 }
 

@@ -18,6 +18,8 @@ class Pedal : public QObject
 public:
     static constexpr int deadBand = 2;
     static constexpr int scaleMargin = 4;
+    // A capture keeps each byte value once, so no table it writes is longer.
+    static constexpr int maxTableLength = 256;
 
     explicit Pedal(int keyNumber, QObject *parent = nullptr);
 
@@ -39,6 +41,7 @@ public slots:
     void slotStartCalibrate();
     void slotStopCalibrate();
     void slotResetCalibrate();
+    // A table longer than maxTableLength is ignored: the one held stays.
     void slotInitPedalTable(const QByteArray &table);
     void slotSetMinMaxLength();
     void slotWritePedalTableFile();

@@ -6,6 +6,8 @@
 #include <QDebug>
 #include <QEvent>
 
+#include <utility>
+
 namespace {
 
 QEvent::Type wakeUpEvent()
@@ -20,9 +22,15 @@ SensorHop::SensorHop(const EngineServices &services, QObject *parent)
     : SensorHop(SensorQueue::kDefaultCapacity, services, parent)
 {}
 
-SensorHop::SensorHop(int capacity, const EngineServices &, QObject *parent)
+SensorHop::SensorHop(int capacity, const EngineServices &services, QObject *parent)
+    : SensorHop(capacity, {QStringLiteral("sensor updates"), QStringLiteral("controller")},
+                services, parent)
+{}
+
+SensorHop::SensorHop(int capacity, Naming naming, const EngineServices &, QObject *parent)
     : QObject(parent)
     , m_queue(capacity)
+    , m_naming(std::move(naming))
 {
     wakeUpEvent(); // registered here, not first on the receive thread
 }
@@ -74,11 +82,13 @@ void SensorHop::reportMerging(const SensorQueue::Batch &batch)
     const bool merging = batch.merged > 0;
     if (merging && !m_merging) {
         qDebug().noquote() << QStringLiteral(
-                                  "WARNING: sensor updates came faster than the GUI thread took "
-                                  "them: %1 queued at most, %2 older values dropped, the newest of "
-                                  "each controller kept")
+                                  "WARNING: %1 came faster than the GUI thread took them: %2 "
+                                  "queued at most, %3 older values dropped, the newest of each %4 "
+                                  "kept")
+                                  .arg(m_naming.updates)
                                   .arg(m_queue.capacity())
-                                  .arg(batch.dropped);
+                                  .arg(batch.dropped)
+                                  .arg(m_naming.key);
     }
     m_merging = merging;
 }

@@ -3,6 +3,7 @@
 #include "hosted/SensorQueue.h"
 
 #include <QObject>
+#include <QString>
 
 struct EngineServices;
 
@@ -17,6 +18,10 @@ struct EngineServices;
 // While the GUI thread is held up, what does not fit is merged as
 // SensorQueue says, with one "WARNING: " line per stretch of merging.
 //
+// Other pairs of a key (0 to 255) and a value cross the same way in a hop of
+// their own, named for its warning line: the MIDI input lines' values, keyed
+// by line.
+//
 // Lifetime: whatever calls slotQueueSensor from another thread must have
 // stopped (the device manager's input ports closed) before the hop is
 // destroyed. Updates still queued then are dropped.
@@ -24,9 +29,20 @@ class SensorHop : public QObject
 {
     Q_OBJECT
 public:
+    // How the one warning line names what the hop carries, and what the
+    // newest value of each is kept for: "sensor updates" and "controller"
+    // unless given.
+    struct Naming
+    {
+        QString updates;
+        QString key;
+    };
+
     // Takes no clock: the wake-up is a posted event.
     explicit SensorHop(const EngineServices &services, QObject *parent = nullptr);
     SensorHop(int capacity, const EngineServices &services, QObject *parent = nullptr);
+    SensorHop(int capacity, Naming naming, const EngineServices &services,
+              QObject *parent = nullptr);
     ~SensorHop() override;
 
     // GUI thread. Totals since construction.
@@ -54,6 +70,7 @@ private:
     void reportMerging(const SensorQueue::Batch &batch);
 
     SensorQueue m_queue;
+    const Naming m_naming;
     SensorQueue::Batch m_batch; // GUI thread
     bool m_draining = false;
     bool m_drainAgain = false;

@@ -8,7 +8,14 @@
 
 namespace {
 
-// The value a message gives the line, if it matches.
+bool isDataByte(quint8 byte)
+{
+    return byte < 0x80;
+}
+
+// The value a message gives the line, if it matches. A message's data bytes
+// lie below 0x80: a status byte in their place (a packet that carries a
+// system message or a cut-off message) is no value.
 std::optional<int> matchedValue(const MidiInput::Params &p, const quint8 *bytes, int length)
 {
     if (length < 1)
@@ -16,7 +23,8 @@ std::optional<int> matchedValue(const MidiInput::Params &p, const quint8 *bytes,
     const int status = bytes[0];
     const int channelBits = p.channel - 1;
     if (p.messageType.contains(QLatin1String("CC"))) {
-        if (length >= 3 && status == 0xB0 + channelBits && bytes[1] == p.number)
+        if (length >= 3 && status == 0xB0 + channelBits && bytes[1] == p.number &&
+            isDataByte(bytes[2]))
             return bytes[2];
         return std::nullopt;
     }
@@ -24,12 +32,13 @@ std::optional<int> matchedValue(const MidiInput::Params &p, const quint8 *bytes,
         const int kind = status & 0xF0;
         if (kind != 0x80 && kind != 0x90)
             return std::nullopt;
-        if (length >= 3 && status == kind + channelBits && bytes[1] == p.number)
+        if (length >= 3 && status == kind + channelBits && bytes[1] == p.number &&
+            isDataByte(bytes[2]))
             return bytes[2];
         return std::nullopt;
     }
     if (p.messageType.contains(QLatin1String("Program Change"))) {
-        if (length >= 2 && status == 0xC0 + channelBits)
+        if (length >= 2 && status == 0xC0 + channelBits && isDataByte(bytes[1]))
             return bytes[1];
         return std::nullopt;
     }
@@ -44,8 +53,14 @@ MidiInput::MidiInput(QObject *parent)
 
 void MidiInput::setParams(const Params &params)
 {
+    // Bounded as the row's boxes bound them: a channel outside 1 to 16 would
+    // name another message kind's status byte, and a number outside 0 to
+    // 127 a status byte.
+    Params bounded = params;
+    bounded.channel = qBound(1, params.channel, 16);
+    bounded.number = qBound(0, params.number, 127);
     QMutexLocker locker(&m_lock);
-    m_params = params;
+    m_params = bounded;
 }
 
 MidiInput::Params MidiInput::params() const

@@ -40,6 +40,7 @@ public:
     void setInstance(const QString &instance) { m_instance = instance; }
     QString instance() const { return m_instance; }
 
+    // The channel is bounded to 1..16 and the number to 0..127.
     void setParams(const Params &params);
     Params params() const;
 

@@ -5,6 +5,7 @@
 #include "core/SystemNames.h"
 #include "core/TimerService.h"
 #include "settings/FactorySettings.h"
+#include "settings/MidiInputRelay.h"
 
 #include <QAbstractSlider>
 #include <QAbstractSpinBox>
@@ -169,6 +170,7 @@ Settings::Settings(const EngineServices &services, QWidget *parent)
     static const char letters[] = "ABCDEFGH";
     for (int i = 0; i < inputLineCount; ++i)
         inputLines[size_t(i)].setInstance(QString(QLatin1Char(letters[i])));
+    inputRelay = new MidiInputRelay(inputLines, services, this);
 
     slotConnectElements();
 
@@ -335,10 +337,8 @@ void Settings::slotConnectElements()
             Qt::UniqueConnection);
     for (QWidget *widget : formWidgets())
         connectWidget(widget);
-    for (int i = 0; i < inputLineCount; ++i) {
-        connect(&inputLines[size_t(i)], &MidiInput::signalSendInputToModlines,
-                ui.midiRows[i].inputvalue, &QSpinBox::setValue, Qt::UniqueConnection);
-    }
+    connect(inputRelay, &MidiInputRelay::signalLineValue, this, &Settings::slotShowInputValue,
+            Qt::UniqueConnection);
     connect(this, &Settings::signalRecallSettings, this, &Settings::slotRecallPreset,
             Qt::UniqueConnection);
     connect(this, &Settings::signalStoreValue, this, &Settings::slotStoreSettings,
@@ -353,10 +353,7 @@ void Settings::slotDisconnectElements()
 {
     for (QWidget *widget : formWidgets())
         disconnectWidget(widget);
-    for (int i = 0; i < inputLineCount; ++i) {
-        disconnect(&inputLines[size_t(i)], &MidiInput::signalSendInputToModlines,
-                   ui.midiRows[i].inputvalue, &QSpinBox::setValue);
-    }
+    disconnect(inputRelay, &MidiInputRelay::signalLineValue, this, &Settings::slotShowInputValue);
     disconnect(this, &Settings::signalRecallSettings, this, &Settings::slotRecallPreset);
     disconnect(this, &Settings::signalStoreValue, this, &Settings::slotStoreSettings);
     disconnect(ui.startcalibration_button, &QToolButton::clicked, this,

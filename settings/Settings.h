@@ -18,6 +18,7 @@
 #include <array>
 
 class EngineTimer;
+class MidiInputRelay;
 class QComboBox;
 class TableInerface;
 
@@ -66,6 +67,8 @@ public:
     const QList<int> &calibrationCurve() const { return calibrationValues; }
     Ui_settingsForm &form() { return ui; }
     MidiInput &inputLine(int index) { return inputLines[size_t(index)]; }
+    // The lines' values on the GUI thread, for the cookers.
+    MidiInputRelay &midiInputRelay() const { return *inputRelay; }
     const QList<QComboBox *> &deviceMenus() const { return inputDeviceMenus; }
 
     // True between a change and the save that follows it.
@@ -136,6 +139,8 @@ public slots:
     // The MIDI input lines.
     void slotPopulateInputMenus(QMap<QString, MIDIEndpointRef> midiSources);
     void slotSetMidiInputLineParams();
+    // A line's value in its value box.
+    void slotShowInputValue(int line, int value);
 
     // The pedal table file and the calibration flow (SettingsCalibration.cpp).
     void slotLoadTableOnStartup();
@@ -175,6 +180,7 @@ private:
     int saveTicks = 0;
     QList<QComboBox *> inputDeviceMenus;
     std::array<MidiInput, inputLineCount> inputLines;
+    MidiInputRelay *inputRelay = nullptr;
     QVariantMap settingsRoot;
     QVariantMap defaultSettingsMap;
     JsonReader jsonParser;
@@ -189,7 +195,8 @@ private:
     TableInerface *calibrationView = nullptr;
     bool calibrating = false;
     // What the view draws: the distinct live values of the running
-    // calibration ascending, or the table the trackers hold.
+    // calibration ascending, or the distinct values of the table the
+    // trackers hold, ascending.
     QList<int> calibrationValues;
     // The bytes of the table the trackers hold, as read or last written.
     QByteArray pedalTableInUse;

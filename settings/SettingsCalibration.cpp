@@ -14,12 +14,15 @@
 
 #include "core/SystemNames.h"
 #include "core/TimerService.h"
+#include "hosted/Pedal.h"
 #include "settings/PedalTableFile.h"
 #include "settings/TableInerface.h"
 
 #include <QDebug>
+#include <QFileInfo>
 
 #include <algorithm>
+#include <array>
 
 namespace {
 
@@ -29,12 +32,18 @@ const QString failedText = QStringLiteral("FAILED");
 // Width of the square the curve is drawn in, in pixels.
 constexpr double curveSpan = 109.0;
 
-QList<int> valuesOf(const QByteArray &table)
+// The table's distinct values, ascending, as the trackers scale over them:
+// one block each, however many times a hand-made file repeats one.
+QList<int> distinctValuesOf(const QByteArray &table)
 {
-    QList<int> values;
-    values.reserve(table.size());
+    std::array<bool, 256> held{};
     for (char byte : table)
-        values.append(quint8(byte));
+        held[quint8(byte)] = true;
+    QList<int> values;
+    for (int value = 0; value < 256; ++value) {
+        if (held[size_t(value)])
+            values.append(value);
+    }
     return values;
 }
 
@@ -65,7 +74,25 @@ void Settings::hideCalibrationLabels()
 
 void Settings::slotLoadTableOnStartup()
 {
+    // A calibration writes each byte value once at most. A longer file is
+    // damaged or hand-made: it is left as it is and not even read whole, and
+    // the trackers scale over the linear span until a calibration or a
+    // reset writes a table.
+    const auto refuse = [this](qint64 size) {
+        qDebug().noquote() << QStringLiteral("WARNING: the pedal table file %1 holds %2 bytes, "
+                                             "more than the %3 a calibration writes; it is kept "
+                                             "but not used, and the pedal scales over 0 to 127")
+                                  .arg(PedalTableFile::path())
+                                  .arg(size)
+                                  .arg(Pedal::maxTableLength);
+        showTableInUse();
+    };
+    const qint64 fileSize = QFileInfo(PedalTableFile::path()).size();
+    if (fileSize > Pedal::maxTableLength)
+        return refuse(fileSize);
     const std::optional<QByteArray> table = PedalTableFile::read();
+    if (table && table->size() > Pedal::maxTableLength)
+        return refuse(table->size());
     if (table) {
         pedalTableInUse = *table;
         emit signalInitPedalTable(*table);
@@ -183,7 +210,7 @@ void Settings::slotSetLiveValue(int val)
 
 void Settings::showTableInUse()
 {
-    calibrationValues = valuesOf(pedalTableInUse);
+    calibrationValues = distinctValuesOf(pedalTableInUse);
     drawCalibrationValues();
 }
 

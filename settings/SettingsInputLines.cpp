@@ -40,3 +40,8 @@ void Settings::slotSetMidiInputLineParams()
         inputLines[size_t(i)].setParams(params);
     }
 }
+
+void Settings::slotShowInputValue(int line, int value)
+{
+    ui.midiRows[line].inputvalue->setValue(value);
+}

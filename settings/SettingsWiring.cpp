@@ -4,6 +4,7 @@
 #include "hosted/DataCooker.h"
 #include "hosted/NavDataCooker.h"
 #include "hosted/Pedal.h"
+#include "settings/MidiInputRelay.h"
 #include "settings/Settings.h"
 
 void SettingsWiring::connectKeyCooker(Settings &settings, DataCooker *cooker)
@@ -20,10 +21,8 @@ void SettingsWiring::connectKeyCooker(Settings &settings, DataCooker *cooker)
     QObject::connect(s, &Settings::signalSetKeySafetyMode, cooker,
                      &DataCooker::slotSetKeySafetyMode);
     QObject::connect(s, &Settings::signalSetGlobalGain, cooker, &DataCooker::slotSetGlobalGain);
-    for (int i = 0; i < Settings::inputLineCount; ++i) {
-        QObject::connect(&settings.inputLine(i), &MidiInput::signalSendInputToModlines, cooker,
-                         &DataCooker::slotReceiveMidiInput);
-    }
+    QObject::connect(&settings.midiInputRelay(), &MidiInputRelay::signalSendInputToModlines,
+                     cooker, &DataCooker::slotReceiveMidiInput);
     connectPedalTracker(settings, cooker->pedalTracker(), cooker->keyIndex() == 0);
 }
 
@@ -70,10 +69,8 @@ void SettingsWiring::connectNavCooker(Settings &settings, NavDataCooker *cooker)
     QObject::connect(s, &Settings::signalSetNavWestOffThresh, cooker,
                      &NavDataCooker::slotSetOffThreshW);
     QObject::connect(s, &Settings::signalSetNavYIncAccel, cooker, &NavDataCooker::slotSetYIncSpeed);
-    for (int i = 0; i < Settings::inputLineCount; ++i) {
-        QObject::connect(&settings.inputLine(i), &MidiInput::signalSendInputToModlines, cooker,
-                         &NavDataCooker::slotReceiveMidiInput);
-    }
+    QObject::connect(&settings.midiInputRelay(), &MidiInputRelay::signalSendInputToModlines,
+                     cooker, &NavDataCooker::slotReceiveMidiInput);
 }
 
 void SettingsWiring::connectDeviceManager(Settings &settings, MidiDeviceManager *deviceManager)

@@ -16,13 +16,14 @@ class SettingsWiring
 public:
     // Thresholds, dead zones, accelerations, gain, sensor response and key
     // safety to one key cooker, and the values of the eight MIDI input lines
-    // (queued onto the cooker's thread); the calibration commands and the
+    // (from their relay, on the GUI thread); the calibration commands and the
     // table from the file to its pedal tracker, and, for the first key's
     // tracker only, its live values, table writes and failed captures back.
     static void connectKeyCooker(Settings &settings, DataCooker *cooker);
 
     // Gain, the four directions' thresholds and the Y increment speed to the
-    // nav cooker, and the values of the eight MIDI input lines. The speed
+    // nav cooker, and the values of the eight MIDI input lines (from their
+    // relay, after the key cookers when connected after them). The speed
     // goes to the cooker's speed setter, which turns it into its clock's
     // interval as the key cookers do, so the setting means the same on the
     // nav pad as on the keys.

@@ -272,12 +272,13 @@ void TestWiring::connectionsBetweenTheSubsystems()
     // The families of connections, with how many each makes.
     const QMap<QString, int> expected{
         // Mode switch and raw MIDI input: the packets directly to the
-        // parser and the eight input lines, each line's values to the ten
-        // key cookers and the nav cooker, the port menus.
+        // parser and the eight input lines, the lines' values (through
+        // their relay's one hop) to the ten key cookers and the nav cooker,
+        // the port menus.
         {"QCheckBox::clicked", 1},
         {"MidiDeviceManager::hosted_signalParsePacket", 1},
         {"MidiDeviceManager::hosted_signalParseMidiInputPacket", 8},
-        {"MidiInput::signalSendInputToModlines", 88},
+        {"MidiInputRelay::signalSendInputToModlines", 11},
         {"MidiDeviceManager::hosted_signalPopulateDeviceMenus", 1},
         {"MidiDeviceManager::hosted_signalMidiInputSourceMenus", 1},
         // The sensor stream: one direct connection into the hop and one out
@@ -395,6 +396,8 @@ void TestWiring::connectionsBetweenTheSubsystems()
     // Against the 1,571 of one connection per receiver and click:
     //  - the eleven queued connections from the parser to the cookers are
     //    the hop's two: -9;
+    //  - the 88 queued connections from the eight input lines to the
+    //    cookers are their relay's eleven, fed through one hop: -77;
     //  - the overlay boxes open and close through OverlayBoxes, one
     //    connection per click where two widgets show or close: -6 for the
     //    save-as and delete boxes, -1 for the about box;
@@ -405,7 +408,7 @@ void TestWiring::connectionsBetweenTheSubsystems()
     //    firmware transfer reaches the firmware flow, the setlist hears
     //    whether the library could be read, and the nav pad's Y
     //    acceleration reaches its cooker: +4.
-    QCOMPARE(total, 1571 - 9 - 6 - 1 - 9 + 9 + 4);
+    QCOMPARE(total, 1571 - 9 - 77 - 6 - 1 - 9 + 9 + 4);
 }
 
 QTEST_MAIN(TestWiring)

@@ -104,6 +104,28 @@ private slots:
         QCOMPARE(pedal.tableMax(), 127);
     }
 
+    // The longest table a capture writes, in the worst order, with bytes
+    // above 127 and repeats; one entry more is no table.
+    void theLongestTableSortsAndALongerOneIsIgnored()
+    {
+        QByteArray table;
+        for (int value = 255; value >= 0; value -= 2)
+            table.append(char(value)).append(char(value));
+        QCOMPARE(table.size(), Pedal::maxTableLength);
+        Pedal pedal(0);
+        pedal.slotInitPedalTable(table);
+        QList<quint8> sorted;
+        for (int value = 1; value <= 255; value += 2)
+            sorted << quint8(value) << quint8(value);
+        QCOMPARE(pedal.pedalTable(), sorted);
+        QCOMPARE(pedal.tableMin(), 1);
+        QCOMPARE(pedal.tableMax(), 255);
+
+        pedal.slotInitPedalTable(QByteArray(Pedal::maxTableLength + 1, char(40)) + char(90));
+        QCOMPARE(pedal.pedalTable(), sorted);
+        QCOMPARE(pedal.tableLength(), Pedal::maxTableLength);
+    }
+
     void unusableTablesScaleOverTheLinearSpan_data()
     {
         QTest::addColumn<QByteArray>("table");

@@ -9,6 +9,7 @@
 
 #include <QApplication>
 #include <QImage>
+#include <QQuickItem>
 #include <QQuickWidget>
 
 namespace {
@@ -172,6 +173,27 @@ private slots:
         Settings &again = f.start();
         again.slotLoadTableOnStartup();
         QCOMPARE(blockPixels(canvasOf(*again.calibrationTableView())), 0);
+    }
+
+    // A hand-made table that repeats its values: one block per distinct
+    // value, as for the table a calibration writes.
+    void aTableThatRepeatsItsValuesDrawsEachOnce()
+    {
+        SettingsFixture f;
+        QDir(f.contents.path()).mkpath("resources");
+        QFile file(f.contents.filePath("resources/pedalTable.txt"));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        for (int i = 0; i < 256; ++i)
+            file.putChar(char(i % 2 == 0 ? 100 - i / 4 : 20));
+        file.close();
+        Settings &s = f.start();
+        s.slotLoadTableOnStartup();
+        const QQuickItem *canvas = s.calibrationTableView()->quickWidget()->rootObject();
+        QVERIFY(canvas);
+        // 20 and the 64 values 37 to 100, the smallest not drawn.
+        QCOMPARE(canvas->property("blocksShown").toInt(), 64);
+        QCOMPARE(s.calibrationCurve().first(), 20);
+        QCOMPARE(s.calibrationCurve().last(), 100);
     }
 };
 

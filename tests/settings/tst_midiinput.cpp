@@ -63,6 +63,28 @@ private slots:
         QTest::newRow("program cut short")
             << "Program Change" << 1 << 0 << synth << Bytes{0xC0} << -1;
         QTest::newRow("empty") << "Program Change" << 1 << 0 << synth << Bytes{} << -1;
+        // A value is a data byte: a status byte in its place gives nothing.
+        QTest::newRow("cc value is a status byte")
+            << "CC" << 1 << 7 << synth << Bytes{0xB0, 7, 0xF7} << -1;
+        QTest::newRow("note velocity is a status byte")
+            << "Note" << 1 << 60 << synth << Bytes{0x90, 60, 0x80} << -1;
+        QTest::newRow("program is a status byte")
+            << "Program Change" << 3 << 0 << synth << Bytes{0xC2, 0xF7} << -1;
+        QTest::newRow("cc value 127") << "CC" << 1 << 7 << synth << Bytes{0xB0, 7, 127} << 127;
+        // Channels and numbers out of range are bounded as the row's boxes
+        // bound them, never taken as another kind's status byte.
+        QTest::newRow("cc channel 17 is 16")
+            << "CC" << 17 << 7 << synth << Bytes{0xBF, 7, 9} << 9;
+        QTest::newRow("cc channel 17 is no program change")
+            << "CC" << 17 << 7 << synth << Bytes{0xC0, 7, 9} << -1;
+        QTest::newRow("note channel 0 is 1")
+            << "Note" << 0 << 60 << synth << Bytes{0x90, 60, 9} << 9;
+        QTest::newRow("program channel 0 is no control change")
+            << "Program Change" << 0 << 0 << synth << Bytes{0xBF, 9} << -1;
+        QTest::newRow("cc number 247 is 127")
+            << "CC" << 1 << 247 << synth << Bytes{0xB0, 127, 9} << 9;
+        QTest::newRow("cc number 247 matches no status byte")
+            << "CC" << 1 << 247 << synth << Bytes{0xB0, 0xF7, 9} << -1;
     }
     void matching()
     {
@@ -88,6 +110,15 @@ private slots:
             QCOMPARE(sent.at(0).at(0).toInt(), value);
             QCOMPARE(sent.at(0).at(1).toString(), QStringLiteral("C"));
         }
+    }
+
+    void theParametersAreBoundedAsTheBoxesBoundThem()
+    {
+        MidiInput line;
+        line.setParams({true, "Synth", 17, "CC", 200});
+        QCOMPARE(line.params(), (MidiInput::Params{true, "Synth", 16, "CC", 127}));
+        line.setParams({true, "Synth", -5, "Note", -1});
+        QCOMPARE(line.params(), (MidiInput::Params{true, "Synth", 1, "Note", 0}));
     }
 
     void aNewOrDisabledLineMatchesNothing()

@@ -12,6 +12,7 @@
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QRandomGenerator>
 
 #include <array>
 #include <memory>
@@ -153,6 +154,43 @@ private slots:
         QCOMPARE(pedal.pedalTable(), (QList<quint8>{20, 20, 50, 90}));
         QCOMPARE(pedal.tableMin(), 20);
         QCOMPARE(pedal.tableMax(), 90);
+        // The view draws each value once.
+        QCOMPARE(s.calibrationCurve(), (QList<int>{20, 50, 90}));
+    }
+
+    // No calibration writes more than one entry per byte value: a longer
+    // file is refused once, left as it is, and the trackers keep scaling
+    // over the linear span.
+    void aTableLongerThanACalibrationWritesIsRefusedAndKept_data()
+    {
+        QTest::addColumn<QByteArray>("table");
+        QTest::newRow("one entry too many") << everyByte() + char(7);
+        QByteArray noise(4096, Qt::Uninitialized);
+        QRandomGenerator random(23);
+        for (char &byte : noise)
+            byte = char(random.bounded(256));
+        QTest::newRow("random bytes") << noise;
+    }
+    void aTableLongerThanACalibrationWritesIsRefusedAndKept()
+    {
+        QFETCH(QByteArray, table);
+        SettingsFixture f;
+        QVERIFY(PedalTableFile::write(table));
+        Settings &s = f.start();
+        std::array<std::unique_ptr<DataCooker>, 10> keys;
+        for (int i = 0; i < 10; ++i) {
+            keys[size_t(i)] = std::make_unique<DataCooker>(i, f.services);
+            SettingsWiring::connectKeyCooker(s, keys[size_t(i)].get());
+        }
+        LogCapture log;
+        s.slotLoadTableOnStartup();
+        QCOMPARE(log.countStartingWith("WARNING: the pedal table file"), 1);
+        for (const auto &key : keys) {
+            QCOMPARE(key->pedalTracker()->tableLength(), 0);
+            QCOMPARE(key->pedalTracker()->slotTableInput(64), 63);
+        }
+        QVERIFY(s.calibrationCurve().isEmpty());
+        QCOMPARE(PedalTableFile::read(), std::optional<QByteArray>(table));
     }
 };
 

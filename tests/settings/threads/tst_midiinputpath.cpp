@@ -1,21 +1,25 @@
 // An external MIDI source, a second endpoint of the in-process MIDI world,
 // drives a key's and the nav pad's source "MIDI A": the packet crosses the
-// receive thread, the device manager and the input line, and takes one
-// queued hop onto the cookers' thread.
+// receive thread, the device manager and the input line, and takes the
+// lines' one bounded hop onto the cookers' thread.
 
 #include "SettingsFixture.h"
 #include "ThreadTestMain.h"
 
+#include "LogCapture.h"
 #include "SimulatedDevice.h"
 #include "device/MidiDeviceManager.h"
 #include "hosted/DataCooker.h"
 #include "hosted/NavDataCooker.h"
+#include "hosted/SensorHop.h"
+#include "settings/MidiInputRelay.h"
 #include "settings/SettingsWiring.h"
 
 #include <QComboBox>
 #include <QSignalSpy>
 
 #include <array>
+#include <map>
 #include <memory>
 
 namespace {
@@ -93,6 +97,84 @@ private slots:
         QCOMPARE(nav.size(), 1);
         QCOMPARE(nav.at(0), (QVariantList{100, 0, QStringLiteral("MIDI A")}));
         QCOMPARE(p.f.form().midiRows[0].inputvalue->value(), 100);
+    }
+
+    // Every receiver hears a value in the wiring's order: keys 1 to 10, then
+    // the nav pad.
+    void aValueReachesTheKeysInOrderThenTheNavPad()
+    {
+        InputPath p;
+        const MIDIEndpointRef synth = p.services.addExternalSource("Other Synth");
+        p.settle();
+        p.setUpRow(2, "Other Synth", 5, "Program Change", 0);
+        QList<int> heardBy;
+        for (int i = 0; i < 10; ++i) {
+            p.keys[size_t(i)]->slotSetSource("MIDI C", 0);
+            connect(p.keys[size_t(i)].get(), &DataCooker::signalTransformSource, &p.nav,
+                    [&heardBy, i] { heardBy.append(i); });
+        }
+        p.nav.setModlineMode("modline");
+        p.nav.slotSetSource("MIDI C", 3);
+        connect(&p.nav, &NavDataCooker::signalTransformSource, &p.nav,
+                [&heardBy] { heardBy.append(10); });
+        p.services.injectFromSource(synth, QByteArray("\xC4\x21", 2));
+        p.settle();
+        QCOMPARE(heardBy, (QList<int>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10}));
+        QCOMPARE(p.f.form().midiRows[2].inputvalue->value(), 0x21);
+    }
+
+    // A source streams on two lines while the GUI thread is held up: what
+    // waits is bounded, the first values arrive in order and then the
+    // newest of each line, one warning says so, and once the GUI thread has
+    // caught up every value arrives again.
+    void whenTheGuiThreadFallsBehindEachLineKeepsItsNewestValue()
+    {
+        InputPath p;
+        const MIDIEndpointRef synth = p.services.addExternalSource("Other Synth");
+        p.settle();
+        p.setUpRow(0, "Other Synth", 1, "CC", 7);
+        p.setUpRow(1, "Other Synth", 1, "CC", 8);
+        p.keys[3]->slotSetSource("MIDI A", 0);
+        p.keys[3]->slotSetSource("MIDI B", 1);
+        QSignalSpy key(p.keys[3].get(), &DataCooker::signalTransformSource);
+        LogCapture log;
+
+        constexpr int count = 5000;
+        QList<QVariantList> sent;
+        std::map<QString, int> newest;
+        for (int i = 0; i < count; ++i) {
+            const int line = i % 3 == 0 ? 1 : 0;
+            const int value = (i * 7) % 128;
+            const QString source = line == 0 ? QStringLiteral("MIDI A") : QStringLiteral("MIDI B");
+            const char message[] = {char(0xB0), char(7 + line), char(value)};
+            p.services.injectFromSource(synth, QByteArray(message, 3));
+            sent.append({value, line, source});
+            newest[source] = value;
+        }
+        p.services.waitForDeliveries(); // every value is with the hop now
+        QVERIFY(key.isEmpty());
+        QCoreApplication::processEvents();
+
+        QCOMPARE(key.size(), MidiInputRelay::kCapacity + 2);
+        for (int i = 0; i < MidiInputRelay::kCapacity; ++i)
+            QCOMPARE(key.at(i), sent.at(i));
+        std::map<QString, int> lastHeard;
+        for (const QVariantList &heard : std::as_const(key))
+            lastHeard[heard.at(2).toString()] = heard.at(0).toInt();
+        QCOMPARE(lastHeard, newest);
+        QCOMPARE(p.f.form().midiRows[0].inputvalue->value(), newest["MIDI A"]);
+        QCOMPARE(p.f.form().midiRows[1].inputvalue->value(), newest["MIDI B"]);
+        QCOMPARE(p.f.settings->midiInputRelay().hop().counts().dropped,
+                 quint64(count - MidiInputRelay::kCapacity - 2));
+        QCOMPARE(log.warnings().size(), 1);
+        QVERIFY(log.warnings().at(0).contains("MIDI input line values"));
+
+        key.clear();
+        p.services.injectFromSource(synth, QByteArray("\xB0\x07\x05", 3));
+        p.settle();
+        QCOMPARE(key.size(), 1);
+        QCOMPARE(key.at(0), (QVariantList{5, 0, QStringLiteral("MIDI A")}));
+        QCOMPARE(log.warnings().size(), 1);
     }
 
     void theDevicesSecondPortIsTheExpander()
