@@ -292,6 +292,12 @@ QMap<QByteArray, double> fieldsOf(const QByteArray &line)
     return fields;
 }
 
+// The milliseconds of an "opened <what> <us>" line.
+double openingMs(const QByteArray &line)
+{
+    return line.simplified().split(' ').value(2).toDouble() / 1000.0;
+}
+
 QByteArray readLineOf(QProcess &child)
 {
     QByteArray line;
@@ -395,8 +401,8 @@ void BM_StartUpToWindowShown(benchmark::State &state)
         }
         const QMap<QByteArray, double> shown = fieldsOf(line);
         editor.add(shown, execMs);
-        keyWindowMs += fieldsOf(readLineOf(child)).value("opened") / 1000.0;
-        settingsWindowMs += fieldsOf(readLineOf(child)).value("opened") / 1000.0;
+        keyWindowMs += openingMs(readLineOf(child));
+        settingsWindowMs += openingMs(readLineOf(child));
         child.waitForFinished(60000);
 
         QProcess plainChild;
