@@ -33,7 +33,6 @@ DisplaySink::DisplaySink(const EngineServices &services, QObject *parent)
     connect(m_pollClock, &EngineTimer::timeout, this, &DisplaySink::slotPollAlphaList);
     connect(m_drainClock, &EngineTimer::timeout, this, &DisplaySink::slotDrainDisplayFIFO);
     m_pollClock->start(kPollMs);
-    m_drainClock->start(kDrainMs);
 }
 
 bool DisplaySink::identical(const QList<MIDIPacket> &a, const QList<MIDIPacket> &b)
@@ -50,6 +49,11 @@ bool DisplaySink::identical(const QList<MIDIPacket> &a, const QList<MIDIPacket> 
 void DisplaySink::enqueue(const MIDIPacket &packet, Kind kind)
 {
     m_outputFifo.push_back({packet, kind});
+    // The drain runs only while packets wait. It stops as the last one
+    // leaves, so a packet queued in the same millisecond still waits a
+    // full period behind it.
+    if (!m_drainClock->isActive())
+        m_drainClock->start(kDrainMs);
 }
 
 void DisplaySink::enqueueLedUpdate(const QList<MIDIPacket> &packets,
@@ -114,10 +118,14 @@ void DisplaySink::slotPollAlphaList()
 
 void DisplaySink::slotDrainDisplayFIFO()
 {
-    if (m_outputFifo.empty())
+    if (m_outputFifo.empty()) {
+        m_drainClock->stop();
         return;
+    }
     const Queued front = m_outputFifo.front();
     m_outputFifo.pop_front();
+    if (m_outputFifo.empty())
+        m_drainClock->stop();
     if (front.kind == Kind::LedKey) {
         // Once its first packet is out the update is under way; a newer
         // state for this LED queues behind it.

@@ -14,7 +14,8 @@
 // port 1. It drops a list that repeats the last one of its kind, lets at
 // most one display update (the newest) through per 100 ms, and sends one
 // packet per millisecond, so the device is never flooded however many
-// modlines change at once.
+// modlines change at once. Its clocks run only while there is something to
+// poll or send.
 class DisplaySink : public QObject
 {
     Q_OBJECT
@@ -29,6 +30,7 @@ public:
     const QList<MIDIPacket> &pendingDisplayPackets() const { return m_pendingDisplayPackets; }
     int queuedPacketCount() const { return int(m_outputFifo.size()); }
     bool isPolling() const { return m_pollClock->isActive(); }
+    bool isDraining() const { return m_drainClock->isActive(); }
 
     // Same number of packets, and the same first three bytes in each.
     static bool identical(const QList<MIDIPacket> &a, const QList<MIDIPacket> &b);

@@ -5,14 +5,8 @@
 
 Latcher::Latcher(const EngineServices &services, QObject *parent)
     : QObject(parent)
-    , m_host(services.workers->createHost(QStringLiteral("latch")))
-{
-    auto *worker = new LatcherWorker(services);
-    connect(this, &Latcher::signalProcessInput, worker, &LatcherWorker::slotProcessInput);
-    connect(worker, &LatcherWorker::signalSendLatchedValue, this,
-            &Latcher::slotReceiveLatchedValue);
-    m_host->start(worker);
-}
+    , m_services(services)
+{}
 
 Latcher::~Latcher()
 {
@@ -24,7 +18,19 @@ void Latcher::receiveInput(int value, int modlineNum)
     if (!m_latchEnabled)
         return;
     m_latchModline = modlineNum;
+    if (!m_host)
+        startWorker();
     emit signalProcessInput(value, m_hold);
+}
+
+void Latcher::startWorker()
+{
+    m_host = m_services.workers->createHost(QStringLiteral("latch"));
+    auto *worker = new LatcherWorker(m_services);
+    connect(this, &Latcher::signalProcessInput, worker, &LatcherWorker::slotProcessInput);
+    connect(worker, &LatcherWorker::signalSendLatchedValue, this,
+            &Latcher::slotReceiveLatchedValue);
+    m_host->start(worker);
 }
 
 void Latcher::setLatchEnabled(bool enabled)

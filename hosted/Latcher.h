@@ -9,7 +9,8 @@ class LatcherWorker;
 
 // Delivers a key's live value 100 ms late while the key is held, and drops
 // what is still in flight when it is released, so a modline is left with the
-// value from just before the foot came off.
+// value from just before the foot came off. Its worker thread starts the
+// first time a value is latched, so a latch no modline uses costs no thread.
 class Latcher : public QObject
 {
     Q_OBJECT
@@ -24,6 +25,7 @@ public:
     void setLatchEnabled(bool enabled);
     bool latchEnabled() const { return m_latchEnabled; }
     int latchModline() const { return m_latchModline; }
+    bool isWorkerStarted() const { return m_host && m_host->isRunning(); }
 
 public slots:
     void slotReceiveLatchedValue(int val, quint32 hold);
@@ -33,6 +35,9 @@ signals:
     void signalReturnValue(int val, int modlineNum);
 
 private:
+    void startWorker();
+
+    EngineServices m_services;
     int m_latchModline = 0;
     bool m_latchEnabled = false;
     quint32 m_hold = 0;

@@ -157,6 +157,7 @@ Settings::Settings(const EngineServices &services, QWidget *parent)
 {
     hide();
     saveTimer = services.time->createTimer(this);
+    saveTimer->setSingleShot(true);
     connect(saveTimer, &EngineTimer::timeout, this, &Settings::slotSaveSettingsTimeout);
 
     settingsWindow = new QWidget(this, Qt::Tool | Qt::WindowStaysOnTopHint |
@@ -431,9 +432,8 @@ void Settings::slotValueChanged()
     // it is no setting and must not hold a pending save back.
     if (name == livePedalName)
         return;
-    if (!saveTimer->isActive())
-        saveTimer->start(1);
-    saveTicks = 0;
+    // Every change moves the one deadline on, so a burst is written once.
+    saveTimer->start(saveDelayMs);
 
     auto *widget = qobject_cast<QWidget *>(source);
     if (!widget)
@@ -465,13 +465,9 @@ void Settings::slotValueChanged()
 
 void Settings::slotSaveSettingsTimeout()
 {
-    ++saveTicks;
-    if (saveTicks <= saveDelayTicks)
-        return;
     slotWriteSettings();
     slotEmitAllSettings();
     slotSetMidiInputLineParams();
-    saveTimer->stop();
 }
 
 // ---- the window

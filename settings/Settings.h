@@ -30,9 +30,10 @@ class TableInerface;
 // with its table file and its view (SettingsCalibration.cpp).
 //
 // The window's widgets and the document are kept in step both ways: an edit
-// is stored into the document at once and the file is written 501 ticks of a
-// 1 ms engine timer after the last change; a recall sets every widget from
-// the document. What is sent to the engine is read from the widgets.
+// is stored into the document at once and the file is written once per burst
+// of edits, on one engine deadline 501 ms after its last change; a recall
+// sets every widget from the document. What is sent to the engine is read
+// from the widgets.
 //
 // A never-shown widget (hidden), so that its tool window descends from the
 // main window; everything runs on the GUI thread except the input lines'
@@ -42,8 +43,8 @@ class Settings : public QWidget
     Q_OBJECT
 public:
     static constexpr int inputLineCount = 8;
-    // The save is made on the tick after this many ticks without a change.
-    static constexpr int saveDelayTicks = 500;
+    // The save is made this long after the last change of a burst.
+    static constexpr int saveDelayMs = 501;
     static constexpr int windowWidth = 320;
     // How long a calibration collects, and how long COMPLETE (or FAILED)
     // stays up after it.
@@ -176,8 +177,8 @@ private:
 
     Ui_settingsForm ui;
     QWidget *settingsWindow = nullptr;
+    // Single shot, running only between a change and the save after it.
     EngineTimer *saveTimer = nullptr;
-    int saveTicks = 0;
     QList<QComboBox *> inputDeviceMenus;
     std::array<MidiInput, inputLineCount> inputLines;
     MidiInputRelay *inputRelay = nullptr;

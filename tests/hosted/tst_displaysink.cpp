@@ -223,6 +223,26 @@ private slots:
         QCOMPARE(device.packets.size(), 14);
     }
 
+    void clocksRunOnlyWhileSomethingWaits()
+    {
+        ManualTimerService timers;
+        DisplaySink sink(EngineServices::singleThreaded(timers));
+        Device device(sink, timers);
+        timers.advance(150);
+        QCOMPARE(timers.activeTimerCount(), 0);
+
+        sink.slotAddLEDPacket(kAnyPort, LEDManager::ledUpdate(1, 0, 1));
+        QVERIFY(sink.isDraining());
+        timers.advance(3);
+        QVERIFY(!sink.isDraining()); // stopped as the last packet left
+        // Queued in the millisecond the queue ran dry: still one period behind.
+        sink.slotAddLEDPacket(kAnyPort, LEDManager::ledUpdate(1, 0, 2));
+        sink.slotAddAlphaPacket(kAnyPort, displayList("IDLE"));
+        timers.advance(300);
+        QCOMPARE(device.times, QList<qint64>({151, 152, 153, 154, 155, 156, 254, 255, 256, 257}));
+        QCOMPARE(timers.activeTimerCount(), 0);
+    }
+
     void identicalComparesTheFirstThreeBytes()
     {
         const QList<MIDIPacket> a{MIDIPacket::fromBytes({1, 2, 3, 4})};

@@ -1,4 +1,5 @@
 #include "CookerRig.h"
+#include "CountingHosting.h"
 
 #include "hosted/Latcher.h"
 
@@ -192,6 +193,41 @@ private slots:
         const QList<QPair<int, qint64>> expected{{10, 100}, {20, 130}};
         QCOMPARE(returned, expected);
         QCOMPARE(latch.latchModline(), 3);
+    }
+
+    void latchThreadsStartOnlyWhenALatchIsUsed()
+    {
+        ManualTimerService time;
+        CountingHosting hosting;
+        const EngineServices services{&time, &hosting};
+        std::array<std::unique_ptr<DataCooker>, DataCooker::keyCount> keys;
+        for (int i = 0; i < DataCooker::keyCount; ++i)
+            keys[i] = std::make_unique<DataCooker>(i, services);
+        NavDataCooker nav(services);
+        const auto play = [&](DataCooker &key, int pressure) {
+            for (int s = 0; s < 4; ++s)
+                key.slotUpdateVals(key.sensorBaseCc() + s, pressure);
+        };
+        for (auto &key : keys) {
+            play(*key, 100);
+            play(*key, 0);
+        }
+        time.advance(1000);
+        QCOMPARE(hosting.running(), QStringList());
+
+        // A latch source chosen but its key never held: still no thread.
+        keys[3]->slotSetSource("Pressure Latch", 1);
+        keys[3]->slotSetSource("Y Latch", 2);
+        play(*keys[3], 0);
+        QCOMPARE(hosting.runningCount(), 0);
+        play(*keys[3], 90);
+        QCOMPARE(hosting.running(), (QStringList{"latch", "latch"}));
+        play(*keys[3], 0);
+        play(*keys[3], 90);
+        time.advance(500);
+        QCOMPARE(hosting.runningCount(), 2);
+        keys[3].reset();
+        QCOMPARE(hosting.runningCount(), 0);
     }
 };
 

@@ -277,13 +277,16 @@ private slots:
             box->setValue(value);
             f.time.advance(100);
         }
-        f.time.advance(400); // 500 ticks after the last edit
+        f.time.advance(400); // 500 ms after the last edit
         QVERIFY(f.fileBytes().isEmpty());
         QCOMPARE(saves.size(), 0);
+        // One deadline is all that waits: nothing ticks meanwhile.
+        QCOMPARE(f.time.activeTimerCount(), 1);
         f.time.advance(1);
         QCOMPARE(f.fileBytes(), JsonWriter().serialize(doc({{"key1_settings_xdead", 3}})));
         QCOMPARE(saves.size(), 1);
         QVERIFY(!s.isSavePending());
+        QCOMPARE(f.time.activeTimerCount(), 0);
         f.time.advance(5000);
         QCOMPARE(saves.size(), 1);
     }
