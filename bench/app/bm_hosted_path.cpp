@@ -50,6 +50,7 @@
 #include <QFile>
 #include <QLoggingCategory>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <benchmark/benchmark.h>
 
@@ -252,7 +253,13 @@ Measurement play(InProcessMidiServices &midi,
         }
     });
     // The GUI thread does nothing but the program's own work meanwhile;
-    // the reader ends the loop with the last frame's answer.
+    // the reader ends the loop with the last frame's answer. An answer
+    // that never comes (a value merged away while the machine was too
+    // busy) ends the run a while after the stream has.
+    QTimer giveUp;
+    giveUp.setSingleShot(true);
+    QObject::connect(&giveUp, &QTimer::timeout, &loop, &QEventLoop::quit);
+    giveUp.start(frames + 5000);
     const qint64 wall0 = nowNs();
     const qint64 gui0 = threadCpuNs();
     loop.exec();
@@ -448,7 +455,7 @@ public:
         state.counters["last_s_p50_us"] = medianUs(lastSecond);
         state.counters["hop_merged"] = double(hop.dropped - hop0.dropped);
         state.counters["cc_per_wakeup"] = double(hop.delivered - hop0.delivered) /
-                                          double(qMax<quint64>(1, hop.batches - hop0.batches));
+                                          double(qMax<quint64>(1, hop.wakeUps - hop0.wakeUps));
         state.counters["floor_p50_us"] = floorP50;
         state.counters["floor_gui_cpu_pct"] = 100.0 * floor.guiCpuNs / floor.wallNs;
         state.counters["p50_over_floor"] = at(0.5) / floorP50;
