@@ -284,6 +284,9 @@ void TestWiring::connectionsBetweenTheSubsystems()
         // of it to the router, which calls the eleven cookers.
         {"MidiParse::signalUpdateSensor", 1},
         {"SensorHop::signalUpdateSensor", 1},
+        // Each drain's packets leave at its end.
+        {"SensorHop::signalDrainBegins", 1},
+        {"SensorHop::signalDrainEnds", 1},
         // The engine: 66 rows' nine MIDI requests to the formatter, eleven
         // display managers and ten LED managers to the sink, the sink to
         // the device manager; every key's press to the ten display managers
@@ -404,8 +407,10 @@ void TestWiring::connectionsBetweenTheSubsystems()
     //  - added: the lockout relay hears the connection state, a failed
     //    firmware transfer reaches the firmware flow, the setlist hears
     //    whether the library could be read, and the nav pad's Y
-    //    acceleration reaches its cooker: +4.
-    QCOMPARE(total, 1571 - 9 - 6 - 1 - 9 + 9 + 4);
+    //    acceleration reaches its cooker: +4;
+    //  - the hop frames each drain for the device manager, which sends
+    //    what the drain made as one packet list per port: +2.
+    QCOMPARE(total, 1571 - 9 - 6 - 1 - 9 + 9 + 4 + 2);
 }
 
 QTEST_MAIN(TestWiring)
