@@ -200,6 +200,12 @@ void MainWindow::connectHostedEngine()
             Qt::DirectConnection);
     connect(sensorHop, &SensorHop::signalUpdateSensor, sensorRouter,
             &SensorRouter::slotUpdateSensor);
+    // What one drain makes the engine send leaves at its end, one packet
+    // list per port.
+    connect(sensorHop, &SensorHop::signalDrainBegins, deviceManager,
+            &MidiDeviceManager::hosted_slotHoldPackets, Qt::DirectConnection);
+    connect(sensorHop, &SensorHop::signalDrainEnds, deviceManager,
+            &MidiDeviceManager::hosted_slotReleasePackets, Qt::DirectConnection);
     // Keys 0 to 9 hear each update before the nav pad does.
     for (Key *key : keys)
         sensorRouter->addKeyCooker(&key->dataCooker());

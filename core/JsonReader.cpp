@@ -4,6 +4,7 @@
 #include "core/ParallelParts.h"
 
 #include <QIODevice>
+#include <QStringDecoder>
 #include <QVariantList>
 #include <QVariantMap>
 
@@ -29,6 +30,17 @@ namespace {
 
 // A byte-order mark is no part of the text; some editors put one first.
 constexpr char byteOrderMark[] = "\xef\xbb\xbf";
+
+// The text of a string or name. QString::fromUtf8 takes a U+FEFF at the
+// start of what it decodes for a byte-order mark and drops it; inside a
+// document it is a character like any other, at the start of a string too.
+QString textOf(std::string_view utf8)
+{
+    if (utf8.size() < 3 || std::memcmp(utf8.data(), byteOrderMark, 3) != 0)
+        return QString::fromUtf8(utf8.data(), qsizetype(utf8.size()));
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom);
+    return decoder.decode(QByteArrayView(utf8.data(), qsizetype(utf8.size())));
+}
 
 // Puts a member into the map of its object, the last of repeated names
 // winning; true when it went in after every member before it. Library files
@@ -198,7 +210,7 @@ public:
     QVariant textValue(std::string_view utf8)
     {
         if (utf8.size() > longestShared)
-            return QVariant(QString::fromUtf8(utf8.data(), qsizetype(utf8.size())));
+            return QVariant(textOf(utf8));
         return sharedText(utf8).value;
     }
 
@@ -213,7 +225,7 @@ private:
     {
         auto found = shared.find(utf8);
         if (found == shared.end()) {
-            const QString text = QString::fromUtf8(utf8.data(), qsizetype(utf8.size()));
+            const QString text = textOf(utf8);
             found = shared.emplace(std::string(utf8), SharedText{text, QVariant(text)}).first;
         }
         return found->second;

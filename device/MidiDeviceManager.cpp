@@ -11,6 +11,7 @@
 #include <QEventLoop>
 #include <QMutexLocker>
 #include <QPointer>
+#include <QThread>
 
 namespace {
 
@@ -63,6 +64,9 @@ MidiDeviceManager::MidiDeviceManager(MidiServices &midi,
     : QObject(parent)
     , m_services(midi)
     , m_timers(*services.time)
+    , m_outgoing([this](const HostedPacketLists::Target &target, const MIDIPacketList &packets) {
+        sendPacketList(target, packets);
+    })
 {
     m_commandQueue = new DeviceCommandQueue([this](const DeviceCommand &c) { sendCommand(c); },
                                             [this] { return isSysExBusy(); }, services, this);
@@ -313,18 +317,45 @@ void MidiDeviceManager::hosted_slotSendPacket(const QString &port, const MIDIPac
 {
     if (packet.length > kMaxHostedPacketData)
         return;
-    const MIDIPacketList list{packet};
+    HostedPacketLists::Target target;
     if (port == kShareName) {
-        if (m_shareSource)
-            m_services.received(m_shareSource, list);
+        target = {true, m_shareSource};
     } else if (isDevicePort1(port)) {
-        if (m_deviceDestination)
-            m_services.send(m_outPort, m_deviceDestination, list);
+        target = {false, m_deviceDestination};
     } else {
-        const MIDIEndpointRef destination = m_destinationMap.value(port, 0);
-        if (destination)
-            m_services.send(m_outPort, destination, list);
+        target = {false, m_destinationMap.value(port, 0)};
     }
+    if (!target.endpoint)
+        return;
+    // An event loop run inside the frame (a wait) would hold this packet
+    // for as long as it runs.
+    if (m_outgoing.isHolding() && thread()->loopLevel() != m_holdLoopLevel) {
+        m_outgoing.sendHeld();
+        sendPacketList(target, MIDIPacketList{packet});
+        return;
+    }
+    m_outgoing.add(target, packet);
+}
+
+void MidiDeviceManager::hosted_slotHoldPackets()
+{
+    if (!m_outgoing.isHolding())
+        m_holdLoopLevel = thread()->loopLevel();
+    m_outgoing.hold();
+}
+
+void MidiDeviceManager::hosted_slotReleasePackets()
+{
+    m_outgoing.release();
+}
+
+void MidiDeviceManager::sendPacketList(const HostedPacketLists::Target &target,
+                                       const MIDIPacketList &packets)
+{
+    if (target.virtualSource)
+        m_services.received(target.endpoint, packets);
+    else
+        m_services.send(m_outPort, target.endpoint, packets);
 }
 
 // --- Command queue ------------------------------------------------------
@@ -517,6 +548,8 @@ void MidiDeviceManager::startNextSysEx()
     while (!m_sysExInFlight && !m_sysExWaiting.isEmpty()) {
         PendingSysEx *next = m_sysExWaiting.takeFirst();
         m_sysExInFlight = next;
+        // What the engine sent before goes first.
+        m_outgoing.sendHeld();
         const quint32 length = next->request.bytesToSend;
         if (!m_services.sendSysex(&next->request)) {
             // Completed at once (the destination has gone): no completion

@@ -2,6 +2,7 @@
 
 #include "core/SystemNames.h"
 #include "device/DeviceCommandQueue.h"
+#include "device/HostedPacketLists.h"
 #include "device/SysExAssembler.h"
 #include "device/midi/MidiServices.h"
 #include "device/midi/MidiTypes.h"
@@ -86,6 +87,13 @@ public slots:
 
     // Hosted send by port name.
     void hosted_slotSendPacket(const QString &port, const MIDIPacket &packet);
+    // Between these two, hosted packets are held and then go to each port
+    // as one packet list, in the order they were sent: the sensor hop
+    // frames each drain with them (direct connections). Holds nest. A send
+    // from an event loop run inside the frame, and a system-exclusive send,
+    // first let everything held go.
+    void hosted_slotHoldPackets();
+    void hosted_slotReleasePackets();
 
     // Command queue.
     void slotHostedOnOff(bool onOff);
@@ -127,6 +135,7 @@ private:
     void incomingMidi(const MIDIPacketList &packets);
     void midiInputIncomingMidi(const MIDIPacketList &packets, quintptr connectionRef);
     void sendCommand(const DeviceCommand &command);
+    void sendPacketList(const HostedPacketLists::Target &target, const MIDIPacketList &packets);
 
     void startNextSysEx();
     void sysExComplete(MIDISysexSendRequest *request);
@@ -154,6 +163,9 @@ private:
     SysExAssembler m_assembler; // receive thread only
     std::atomic<bool> m_queryReplySeen{false};
     MidiFormatOutput m_formatter;
+    HostedPacketLists m_outgoing;
+    // The event loop depth the outermost hold began in.
+    int m_holdLoopLevel = 0;
     DeviceMenuMap m_destinationMap;
     DeviceMenuMap m_inputSourceMap;
 

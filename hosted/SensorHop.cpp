@@ -62,17 +62,28 @@ void SensorHop::drain()
         return;
     }
     m_draining = true;
+    ++m_counts.wakeUps;
+    emit signalDrainBegins();
+    int rounds = 0;
+    bool more = false;
     do {
         m_drainAgain = false;
-        m_queue.takeAll(m_batch);
+        m_queue.takeWhileAwake(m_batch);
+        ++rounds;
         ++m_counts.batches;
         m_counts.delivered += m_batch.updates.size();
         m_counts.dropped += quint64(m_batch.dropped);
         reportMerging(m_batch);
         for (const SensorQueue::Update &update : std::as_const(m_batch.updates))
             emit signalUpdateSensor(update.cc, update.value);
-    } while (m_drainAgain);
+        more = m_drainAgain || m_queue.finishTaking();
+    } while (more && rounds < kRoundsPerWakeUp);
     m_draining = false;
+    emit signalDrainEnds();
+    // Still more: the wake-up is still pending, so it is this drain's to
+    // post, behind the events that waited meanwhile.
+    if (more)
+        QCoreApplication::postEvent(this, new QEvent(wakeUpEvent()));
 }
 
 void SensorHop::reportMerging(const SensorQueue::Batch &batch)

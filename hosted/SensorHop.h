@@ -13,6 +13,15 @@ struct EngineServices;
 // queued to the listeners in the order the device sent it. One queued call
 // per controller would cost far more than the cookers' own work.
 //
+// While the GUI thread drains, the receive thread posts no wake-up: before
+// it returns to its event loop the drain looks again and takes what arrived
+// meanwhile, a few rounds at most, so that a stream faster than the GUI
+// thread still lets timers and the window have their turn (the drain then
+// wakes itself once more).
+//
+// A drain is framed by signalDrainBegins and signalDrainEnds, so that what
+// the listeners send while it runs can leave together at its end.
+//
 // Wiring: the parser's signalUpdateSensor to slotQueueSensor, direct (it
 // runs on the receive thread); signalUpdateSensor to the sensor router.
 // While the GUI thread is held up, what does not fit is merged as
@@ -46,9 +55,13 @@ public:
     ~SensorHop() override;
 
     // GUI thread. Totals since construction.
+    // Rounds of taking per wake-up before other events get a turn.
+    static constexpr int kRoundsPerWakeUp = 4;
+
     struct Counts
     {
-        quint64 batches = 0; // one per wake-up, and one more after a nested drain
+        quint64 wakeUps = 0;
+        quint64 batches = 0; // one per round of taking
         quint64 delivered = 0;
         quint64 dropped = 0;
     };
@@ -61,6 +74,9 @@ public slots:
 signals:
     // GUI thread, once per update, oldest first.
     void signalUpdateSensor(int cc, int data);
+    // GUI thread, around the updates of one wake-up.
+    void signalDrainBegins();
+    void signalDrainEnds();
 
 protected:
     void customEvent(QEvent *event) override;

@@ -32,6 +32,25 @@ bool SensorQueue::push(quint8 cc, quint8 value)
 
 void SensorQueue::takeAll(Batch &batch)
 {
+    take(batch, false);
+}
+
+void SensorQueue::takeWhileAwake(Batch &batch)
+{
+    take(batch, true);
+}
+
+bool SensorQueue::finishTaking()
+{
+    QMutexLocker lock(&m_mutex);
+    if (!m_queued.empty() || m_mergedCount > 0)
+        return true;
+    m_wakePending = false;
+    return false;
+}
+
+void SensorQueue::take(Batch &batch, bool stayAwake)
+{
     batch.updates.clear();
     // Only the first batch allocates: from then on the two buffers trade
     // places and keep their room.
@@ -47,5 +66,6 @@ void SensorQueue::takeAll(Batch &batch)
     batch.merged = std::exchange(m_mergedUpdates, 0);
     batch.dropped = std::exchange(m_droppedUpdates, 0);
     m_mergedCount = 0;
-    m_wakePending = false;
+    if (!stayAwake)
+        m_wakePending = false;
 }

@@ -19,7 +19,10 @@
 //
 // Wake-ups: push() says when the taker must be woken, which is at most once
 // until the taker's next takeAll(), so a burst costs one wake-up; an update
-// pushed after a takeAll() asks for a new one, so none is left behind.
+// pushed after a takeAll() asks for a new one, so none is left behind. A
+// taker that looks again before it sleeps takes with takeWhileAwake()
+// instead, and no push asks for a wake-up until its finishTaking() has found
+// the queue empty.
 //
 // The lock is held for a few instructions on either side (an append, or a
 // swap of buffers plus at most one entry per controller), and no allocation
@@ -59,8 +62,17 @@ public:
     // The taker's thread. Replaces the batch's contents with everything
     // pushed since the last call, in order, and empties the queue.
     void takeAll(Batch &batch);
+    // The same, while the taker stays awake: the wake-up stays pending, so
+    // what is pushed meanwhile wakes nobody.
+    void takeWhileAwake(Batch &batch);
+    // The taker's thread, after takeWhileAwake(). True when updates were
+    // pushed since: the taker takes them (the wake-up still pending). False
+    // when there were none: the next push asks for a wake-up.
+    bool finishTaking();
 
 private:
+    void take(Batch &batch, bool stayAwake);
+
     const int m_capacity;
     QMutex m_mutex;
     std::vector<Update> m_queued;

@@ -22,6 +22,14 @@
 // Two presets: two keys active, and all ten. Two arrivals: each frame as one
 // packet list (one USB transfer read at once), and each controller as a
 // packet list of its own, spread evenly over the frame.
+//
+// The floor, measured in the same run right after each engine run: the same
+// stream over the same two thread hops with no engine between them. A MIDI
+// world of its own reads the device's stream on its receive thread, the
+// sensor hop carries it to the GUI thread, and the GUI thread answers the
+// marker controller with one packet to a virtual source, which a reader on
+// the receive thread takes. Reported beside the engine's figures, with the
+// ratio of the two medians; the machine's load moves both alike.
 
 #include "app/MainWindow.h"
 #include "core/EngineServices.h"
@@ -42,6 +50,7 @@
 #include <QFile>
 #include <QLoggingCategory>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <benchmark/benchmark.h>
 
@@ -139,6 +148,188 @@ QVariantMap benchPreset(const QVariantMap &factory, const QString &name, int act
 // The program with its bundle: presets "TWO" (keys 1 and 2 active) and
 // "TEN" (every key), the factory settings (any number of keys at a time),
 // the device's port 1 in the MIDI world, and a reader of "Trevasko Share".
+// What one run of the stream gave.
+struct Measurement
+{
+    bool complete = false;
+    int markers = 0;
+    qint64 packets = 0;
+    double wallNs = 0;
+    double guiCpuNs = 0;
+    std::vector<qint64> latencyNs; // per frame after the warm-up
+};
+
+double medianUs(std::vector<qint64> v)
+{
+    std::nth_element(v.begin(), v.begin() + long(v.size() / 2), v.end());
+    return double(v[v.size() / 2]) / 1e3;
+}
+
+// Marker packets answer frames one to one; the reader side, on the receive
+// thread of whichever MIDI world the answers travel in.
+class MarkerReader
+{
+public:
+    void start(int markerCc, int expected, QEventLoop *loop)
+    {
+        m_markerCc = markerCc;
+        m_expected = expected;
+        m_receivedNs.assign(size_t(expected) + 64, 0);
+        m_markers.store(0);
+        m_packets.store(0);
+        m_loop.store(loop);
+    }
+    void stop() { m_loop.store(nullptr); }
+
+    void read(const MIDIPacketList &packets)
+    {
+        const qint64 now = nowNs();
+        for (const MIDIPacket &p : packets) {
+            m_packets.fetch_add(1, std::memory_order_relaxed);
+            if (p.length != 3 || p.data[0] != 0xB0 || p.data[1] != m_markerCc)
+                continue;
+            const int n = m_markers.fetch_add(1, std::memory_order_relaxed);
+            if (size_t(n) < m_receivedNs.size())
+                m_receivedNs[size_t(n)] = now;
+            QEventLoop *loop = m_loop.load();
+            if (n + 1 == m_expected && loop)
+                QMetaObject::invokeMethod(loop, &QEventLoop::quit, Qt::QueuedConnection);
+        }
+    }
+
+    int markers() const { return m_markers.load(); }
+    qint64 packets() const { return m_packets.load(); }
+    qint64 receivedNs(int frame) const { return m_receivedNs[size_t(frame)]; }
+
+private:
+    int m_markerCc = 0;
+    int m_expected = 0;
+    std::atomic<int> m_markers{0};
+    std::atomic<qint64> m_packets{0};
+    std::vector<qint64> m_receivedNs;
+    std::atomic<QEventLoop *> m_loop{nullptr};
+};
+
+enum class Arrival { Frame, Spread };
+
+// Plays the frames into the source from a feeder thread at the device's
+// rate while the GUI thread runs its event loop, until the reader has the
+// last frame's answer. markerIndex is the place in a frame of the
+// controller the marker answers.
+Measurement play(InProcessMidiServices &midi,
+                 MIDIEndpointRef source,
+                 const std::vector<QByteArray> &frameBytes,
+                 Arrival arrival,
+                 int markerIndex,
+                 int markerCc,
+                 MarkerReader &reader)
+{
+    const int frames = int(frameBytes.size());
+    std::vector<qint64> sentNs(size_t(frames), 0);
+    QEventLoop loop;
+    reader.start(markerCc, frames, &loop);
+
+    std::thread feeder([&] {
+        const auto start = Clock::now() + std::chrono::milliseconds(20);
+        for (int f = 0; f < frames; ++f) {
+            const auto frameStart = start + std::chrono::milliseconds(f);
+            const QByteArray &bytes = frameBytes[size_t(f)];
+            if (arrival == Arrival::Frame) {
+                std::this_thread::sleep_until(frameStart);
+                sentNs[size_t(f)] = nowNs();
+                midi.injectFromSource(source, bytes);
+                continue;
+            }
+            for (int i = 0; i < kControllersPerFrame; ++i) {
+                // Sleeping is too coarse for 22 us steps: spin.
+                const auto due =
+                    frameStart + std::chrono::microseconds(i * 1000 / kControllersPerFrame);
+                while (Clock::now() < due) {
+                }
+                if (i == markerIndex)
+                    sentNs[size_t(f)] = nowNs();
+                midi.injectFromSource(source, bytes.mid(i * 3, 3));
+            }
+        }
+    });
+    // The GUI thread does nothing but the program's own work meanwhile;
+    // the reader ends the loop with the last frame's answer. An answer
+    // that never comes (a value merged away while the machine was too
+    // busy) ends the run a while after the stream has.
+    QTimer giveUp;
+    giveUp.setSingleShot(true);
+    QObject::connect(&giveUp, &QTimer::timeout, &loop, &QEventLoop::quit);
+    giveUp.start(frames + 5000);
+    const qint64 wall0 = nowNs();
+    const qint64 gui0 = threadCpuNs();
+    loop.exec();
+    Measurement m;
+    m.guiCpuNs = double(threadCpuNs() - gui0);
+    m.wallNs = double(nowNs() - wall0);
+    feeder.join();
+    reader.stop();
+    m.markers = reader.markers();
+    m.packets = reader.packets();
+    m.complete = m.markers == frames;
+    if (m.complete) {
+        for (int f = kWarmUpFrames; f < frames; ++f)
+            m.latencyNs.push_back(reader.receivedNs(f) - sentNs[size_t(f)]);
+    }
+    return m;
+}
+
+// The same two thread hops with nothing between them: the floor any engine
+// stands on.
+class Floor
+{
+public:
+    Floor()
+        : m_hop(EngineServices::system())
+    {
+        m_deviceSource = m_midi.addExternalSource(QStringLiteral("Floor device"));
+        const MIDIClientRef client = m_midi.clientCreate(QStringLiteral("Floor"), {});
+        m_share = m_midi.sourceCreate(client, QStringLiteral("Floor share"));
+        const MIDIPortRef in = m_midi.inputPortCreate(
+            client, QStringLiteral("Floor in"), [this](const MIDIPacketList &packets, quintptr) {
+                for (const MIDIPacket &p : packets) {
+                    if (p.length == 3 && p.data[0] == 0xB0)
+                        m_hop.slotQueueSensor(p.data[1], p.data[2]);
+                }
+            });
+        m_midi.portConnectSource(in, m_deviceSource, 0);
+        const MIDIPortRef readerIn = m_midi.inputPortCreate(
+            client, QStringLiteral("Floor reader"),
+            [this](const MIDIPacketList &packets, quintptr) { m_reader.read(packets); });
+        m_midi.portConnectSource(readerIn, m_share, 0);
+        QObject::connect(&m_hop, &SensorHop::signalUpdateSensor, &m_hop, [this](int cc, int value) {
+            if (cc == m_markerBase)
+                m_midi.received(m_share, {MIDIPacket::fromBytes(
+                                             {0xB0, quint8(m_markerCc), quint8(value)})});
+        });
+    }
+    ~Floor() { m_midi.shutdown(); }
+
+    Measurement run(const std::vector<QByteArray> &frameBytes,
+                    Arrival arrival,
+                    int markerIndex,
+                    int markerBase,
+                    int markerCc)
+    {
+        m_markerBase = markerBase;
+        m_markerCc = markerCc;
+        return play(m_midi, m_deviceSource, frameBytes, arrival, markerIndex, markerCc, m_reader);
+    }
+
+private:
+    InProcessMidiServices m_midi;
+    SensorHop m_hop;
+    MIDIEndpointRef m_deviceSource = 0;
+    MIDIEndpointRef m_share = 0;
+    MarkerReader m_reader;
+    int m_markerBase = -1;
+    int m_markerCc = -1;
+};
+
 class HostedPath
 {
 public:
@@ -169,7 +360,7 @@ public:
         const MIDIClientRef client = m_midi.clientCreate(QStringLiteral("Reader"), {});
         m_readerPort = m_midi.inputPortCreate(
             client, QStringLiteral("Reader In"),
-            [this](const MIDIPacketList &packets, quintptr) { read(packets); });
+            [this](const MIDIPacketList &packets, quintptr) { m_reader.read(packets); });
         for (int i = 0; i < m_midi.numberOfSources(); ++i) {
             if (m_midi.displayName(m_midi.source(i)) == trevasko::kShareName)
                 m_listening = m_midi.portConnectSource(m_readerPort, m_midi.source(i), 0);
@@ -184,8 +375,6 @@ public:
 
     bool ready() const { return m_listening && m_hop; }
 
-    enum class Arrival { Frame, Spread };
-
     void run(benchmark::State &state, int activeKeys, Arrival arrival)
     {
         m_window->slotSetPresetMenu(activeKeys == 2 ? 0 : 1);
@@ -199,7 +388,7 @@ public:
         const int markerBase = *std::max_element(bases.begin(), bases.end());
         const int markerKey =
             int(std::find(bases.begin(), bases.end(), markerBase) - bases.begin());
-        m_markerCc = markerKey * kRowsPerKey + 1;
+        const int markerCc = markerKey * kRowsPerKey + 1;
 
         const std::vector<int> ccs = frameControllers();
         const int markerIndex = int(std::find(ccs.begin(), ccs.end(), markerBase) - ccs.begin());
@@ -219,53 +408,10 @@ public:
         m_midi.injectFromSource(m_deviceSource, frameBytes[1]);
         settle();
 
-        m_sentNs.assign(size_t(frames), 0);
-        m_receivedNs.assign(size_t(frames) + 64, 0);
-        m_markers.store(0);
-        m_packets.store(0);
-        m_expected = frames;
-        QEventLoop loop;
-        m_loop = &loop;
         const SensorHop::Counts hop0 = m_hop->counts();
-
-        qint64 wall0 = 0;
-        qint64 wallEnd = 0;
-        qint64 gui0 = 0;
-        std::thread feeder([&] {
-            const auto start = Clock::now() + std::chrono::milliseconds(20);
-            for (int f = 0; f < frames; ++f) {
-                const auto frameStart = start + std::chrono::milliseconds(f);
-                const QByteArray &bytes = frameBytes[size_t(f)];
-                if (arrival == Arrival::Frame) {
-                    std::this_thread::sleep_until(frameStart);
-                    m_sentNs[size_t(f)] = nowNs();
-                    m_midi.injectFromSource(m_deviceSource, bytes);
-                    continue;
-                }
-                for (int i = 0; i < kControllersPerFrame; ++i) {
-                    // Sleeping is too coarse for 22 us steps: spin.
-                    const auto due =
-                        frameStart + std::chrono::microseconds(i * 1000 / kControllersPerFrame);
-                    while (Clock::now() < due) {
-                    }
-                    if (i == markerIndex)
-                        m_sentNs[size_t(f)] = nowNs();
-                    m_midi.injectFromSource(m_deviceSource, bytes.mid(i * 3, 3));
-                }
-            }
-        });
-        // The GUI thread does nothing but the program's own work meanwhile;
-        // the reader ends the loop with the last frame's answer.
-        wall0 = nowNs();
-        gui0 = threadCpuNs();
-        loop.exec();
-        const qint64 gui = threadCpuNs() - gui0;
-        wallEnd = nowNs();
-        feeder.join();
-        m_loop = nullptr;
+        const Measurement engine =
+            play(m_midi, m_deviceSource, frameBytes, arrival, markerIndex, markerCc, m_reader);
         const SensorHop::Counts hop = m_hop->counts();
-        const int markers = m_markers.load();
-        const qint64 packets = m_packets.load();
         // Every key lets go, so the next run starts from keys at rest.
         QByteArray rest;
         for (int cc : ccs)
@@ -273,22 +419,23 @@ public:
         m_midi.injectFromSource(m_deviceSource, rest);
         settle();
 
-        if (markers != frames) {
-            const std::string error =
-                QStringLiteral("the marker row answered %1 times to %2 frames")
-                    .arg(markers)
-                    .arg(frames)
-                    .toStdString();
-            state.SkipWithError(error.c_str());
-            return;
+        const Measurement floor =
+            m_floor.run(frameBytes, arrival, markerIndex, markerBase, markerCc);
+        settle();
+
+        for (const Measurement *m : {&engine, &floor}) {
+            if (!m->complete) {
+                const std::string error =
+                    QStringLiteral("the %1 answered %2 times to %3 frames")
+                        .arg(m == &engine ? "marker row" : "floor")
+                        .arg(m->markers)
+                        .arg(frames)
+                        .toStdString();
+                state.SkipWithError(error.c_str());
+                return;
+            }
         }
-        std::vector<qint64> latency;
-        for (int f = kWarmUpFrames; f < frames; ++f)
-            latency.push_back(m_receivedNs[size_t(f)] - m_sentNs[size_t(f)]);
-        const auto median = [](std::vector<qint64> v) {
-            std::nth_element(v.begin(), v.begin() + long(v.size() / 2), v.end());
-            return double(v[v.size() / 2]) / 1e3;
-        };
+        const std::vector<qint64> &latency = engine.latencyNs;
         const std::vector<qint64> firstSecond(latency.begin(), latency.begin() + 1000);
         const std::vector<qint64> lastSecond(latency.end() - 1000, latency.end());
         std::vector<qint64> sorted = latency;
@@ -296,18 +443,22 @@ public:
         const auto at = [&](double q) {
             return double(sorted[size_t(q * double(sorted.size() - 1))]) / 1e3;
         };
-        const double wall = double(wallEnd - wall0);
+        const double wall = engine.wallNs;
+        const double floorP50 = medianUs(floor.latencyNs);
         state.counters["controllers_in_per_s"] = double(frames) * kControllersPerFrame / wall * 1e9;
-        state.counters["packets_out_per_s"] = double(packets) / wall * 1e9;
+        state.counters["packets_out_per_s"] = double(engine.packets) / wall * 1e9;
         state.counters["latency_p50_us"] = at(0.5);
         state.counters["latency_p99_us"] = at(0.99);
         state.counters["latency_max_us"] = at(1.0);
-        state.counters["gui_cpu_pct"] = 100.0 * double(gui) / wall;
-        state.counters["first_s_p50_us"] = median(firstSecond);
-        state.counters["last_s_p50_us"] = median(lastSecond);
+        state.counters["gui_cpu_pct"] = 100.0 * engine.guiCpuNs / wall;
+        state.counters["first_s_p50_us"] = medianUs(firstSecond);
+        state.counters["last_s_p50_us"] = medianUs(lastSecond);
         state.counters["hop_merged"] = double(hop.dropped - hop0.dropped);
         state.counters["cc_per_wakeup"] = double(hop.delivered - hop0.delivered) /
-                                          double(qMax<quint64>(1, hop.batches - hop0.batches));
+                                          double(qMax<quint64>(1, hop.wakeUps - hop0.wakeUps));
+        state.counters["floor_p50_us"] = floorP50;
+        state.counters["floor_gui_cpu_pct"] = 100.0 * floor.guiCpuNs / floor.wallNs;
+        state.counters["p50_over_floor"] = at(0.5) / floorP50;
     }
 
 private:
@@ -327,22 +478,6 @@ private:
         }
     }
 
-    // The receive thread.
-    void read(const MIDIPacketList &packets)
-    {
-        const qint64 now = nowNs();
-        for (const MIDIPacket &p : packets) {
-            m_packets.fetch_add(1, std::memory_order_relaxed);
-            if (p.length != 3 || p.data[0] != 0xB0 || p.data[1] != m_markerCc)
-                continue;
-            const int n = m_markers.fetch_add(1, std::memory_order_relaxed);
-            if (size_t(n) < m_receivedNs.size())
-                m_receivedNs[size_t(n)] = now;
-            if (n + 1 == m_expected && m_loop)
-                QMetaObject::invokeMethod(m_loop, &QEventLoop::quit, Qt::QueuedConnection);
-        }
-    }
-
     QTemporaryDir m_contents;
     InProcessMidiServices m_midi;
     MIDIEndpointRef m_deviceSource = 0;
@@ -351,14 +486,9 @@ private:
     MIDIPortRef m_readerPort = 0;
     bool m_listening = false;
 
-    int m_markerCc = 0;
-    int m_expected = 0;
-    std::atomic<int> m_markers{0};
-    std::atomic<qint64> m_packets{0};
+    MarkerReader m_reader;
     std::atomic<qint64> m_devicePackets{0};
-    std::vector<qint64> m_sentNs;
-    std::vector<qint64> m_receivedNs;
-    std::atomic<QEventLoop *> m_loop{nullptr};
+    Floor m_floor;
 };
 
 std::unique_ptr<HostedPath> g_path;
@@ -372,18 +502,18 @@ void BM_HostedPath(benchmark::State &state)
         return;
     }
     const int keys = int(state.range(0));
-    const auto arrival = HostedPath::Arrival(state.range(1));
+    const auto arrival = Arrival(state.range(1));
     for (auto _ : state)
         g_path->run(state, keys, arrival);
     state.SetLabel(QStringLiteral("%1 keys active, %2")
                        .arg(keys)
-                       .arg(arrival == HostedPath::Arrival::Frame ? "frame per packet list"
+                       .arg(arrival == Arrival::Frame ? "frame per packet list"
                                                                   : "controller per packet list")
                        .toStdString());
 }
 BENCHMARK(BM_HostedPath)
     ->ArgNames({"keys", "arrival"})
-    ->ArgsProduct({{2, 10}, {int(HostedPath::Arrival::Frame), int(HostedPath::Arrival::Spread)}})
+    ->ArgsProduct({{2, 10}, {int(Arrival::Frame), int(Arrival::Spread)}})
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();

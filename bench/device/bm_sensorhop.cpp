@@ -236,7 +236,7 @@ public:
         if (m_hop) {
             const SensorHop::Counts hop = m_hop->counts();
             state.counters["cc_per_wakeup"] =
-                double(hop.delivered - hop0.delivered) / double(hop.batches - hop0.batches);
+                double(hop.delivered - hop0.delivered) / double(hop.wakeUps - hop0.wakeUps);
             state.counters["dropped"] = double(hop.dropped - hop0.dropped);
         }
     }
@@ -335,7 +335,7 @@ void BM_HopOneThread(benchmark::State &state)
             hop.slotQueueSensor(quint8(frame[i * 3 + 1]), quint8(frame[i * 3 + 2]));
         QCoreApplication::sendPostedEvents();
     }
-    if (hop.counts().batches != quint64(state.iterations()))
+    if (hop.counts().wakeUps != quint64(state.iterations()))
         state.SkipWithError("not one wake-up per frame");
     state.SetItemsProcessed(state.iterations() * kControllersPerFrame);
     state.SetLabel("per 45-controller frame");

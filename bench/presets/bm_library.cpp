@@ -1,15 +1,18 @@
 // Loading and saving a full 1000-preset hosted library, against Qt's own JSON
 // classes doing the same work. Targets: loading takes at most a quarter of
-// the reference time, also with the whole program on one core
-// (`taskset -c 0 bench_presets_bm_library`); saving at most half; the first
-// load in a fresh process, which start-up pays, at most 1.5 times a repeated
-// one; and the loaded library (saved and working copy together) stays under
-// 200 MB resident.
+// the reference time with the whole program on one core
+// (`taskset -c 0 bench_presets_bm_library`) and at most 0.15 of it on all
+// cores; saving at most 0.2; the first load in a fresh process, which
+// start-up pays, at most 1.5 times a repeated one; and the loaded library
+// (saved and working copy together) stays under 160 MB resident.
 //
 // Loads run on several threads: times are real times, the CPU column is the
-// whole process's. With --benchmark_repetitions the targets compare medians.
+// whole process's. Beside the times: the page faults and the system time per
+// load, where fresh memory shows. With --benchmark_repetitions the targets
+// compare medians.
 
 #include "core/JsonWriter.h"
+#include "core/ParallelParts.h"
 #include "core/ResourcePaths.h"
 #include "presets/FactoryPreset.h"
 #include "presets/PresetInterface.h"
@@ -30,6 +33,7 @@
 #include <fcntl.h>
 #include <malloc.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
@@ -46,6 +50,40 @@
 namespace {
 
 QTemporaryDir *bundle = nullptr;
+
+// Page faults and system time of the whole process: what taking in fresh
+// memory costs shows there, beside the times.
+struct Usage
+{
+    double minorFaults = 0;
+    double systemSeconds = 0;
+
+    static Usage now()
+    {
+        rusage r{};
+        getrusage(RUSAGE_SELF, &r);
+        return {double(r.ru_minflt), double(r.ru_stime.tv_sec) + double(r.ru_stime.tv_usec) * 1e-6};
+    }
+    Usage operator-(const Usage &before) const
+    {
+        return {minorFaults - before.minorFaults, systemSeconds - before.systemSeconds};
+    }
+    Usage &operator+=(const Usage &more)
+    {
+        minorFaults += more.minorFaults;
+        systemSeconds += more.systemSeconds;
+        return *this;
+    }
+};
+
+// Per iteration, as counters beside the times.
+void reportUsage(benchmark::State &state, const Usage &total)
+{
+    state.counters["page_faults"] =
+        benchmark::Counter(total.minorFaults, benchmark::Counter::kAvgIterations);
+    state.counters["sys_ms"] =
+        benchmark::Counter(total.systemSeconds * 1000, benchmark::Counter::kAvgIterations);
+}
 
 QString libraryFile()
 {
@@ -155,10 +193,12 @@ void BM_LibraryLoad(benchmark::State &state)
     // finds the memory the one before last gave back.
     presets.slotReadJSON();
     presets.slotReadJSON();
+    const Usage before = Usage::now();
     for (auto _ : state) {
         presets.slotReadJSON();
         benchmark::DoNotOptimize(presets.workingLibrary);
     }
+    reportUsage(state, Usage::now() - before);
     if (presets.savedLibrary.size() != PresetInterface::maxPresets)
         state.SkipWithError("the library did not load");
     state.SetBytesProcessed(state.iterations() * QFileInfo(libraryFile()).size());
@@ -174,6 +214,7 @@ struct Timing
     double realSeconds = -1;
     // Of all the process's threads.
     double cpuSeconds = 0;
+    Usage usage;
 };
 
 // One load in a new process. The process is spawned, not forked: a fork
@@ -212,19 +253,22 @@ Timing loadInNewProcess()
         WEXITSTATUS(status) != 0)
         return {};
     const QList<QByteArray> numbers = text.trimmed().split(' ');
-    bool realTimed = false;
-    bool cpuTimed = false;
+    bool read[4] = {};
     Timing timing;
-    if (numbers.size() == 2) {
-        timing.realSeconds = numbers[0].toDouble(&realTimed);
-        timing.cpuSeconds = numbers[1].toDouble(&cpuTimed);
+    if (numbers.size() == 4) {
+        timing.realSeconds = numbers[0].toDouble(&read[0]);
+        timing.cpuSeconds = numbers[1].toDouble(&read[1]);
+        timing.usage.minorFaults = numbers[2].toDouble(&read[2]);
+        timing.usage.systemSeconds = numbers[3].toDouble(&read[3]);
     }
-    return realTimed && cpuTimed ? timing : Timing();
+    return std::all_of(std::begin(read), std::end(read), [](bool b) { return b; }) ? timing
+                                                                                    : Timing();
 }
 
 void BM_LibraryLoadCold(benchmark::State &state)
 {
     double cpuSeconds = 0;
+    Usage usage;
     for (auto _ : state) {
         const Timing timing = loadInNewProcess();
         if (timing.realSeconds < 0) {
@@ -233,7 +277,9 @@ void BM_LibraryLoadCold(benchmark::State &state)
         }
         state.SetIterationTime(timing.realSeconds);
         cpuSeconds += timing.cpuSeconds;
+        usage += timing.usage;
     }
+    reportUsage(state, usage);
     state.SetBytesProcessed(state.iterations() * QFileInfo(libraryFile()).size());
     // The CPU column is this process's, which only waits.
     state.counters["load_cpu_ms"] =
@@ -247,21 +293,24 @@ double processCpuSeconds()
     return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
 }
 
-// The child's side: one load, its real and CPU time in seconds on standard
-// output.
+// The child's side: one load, its real and CPU time in seconds, its page
+// faults and its system time in seconds on standard output.
 int loadOnceInThisProcess()
 {
     PresetInterface presets;
     presets.slotSetMode(QStringLiteral("hosted"));
     presets.slotUpdateJSONPath();
     const double cpuBefore = processCpuSeconds();
+    const Usage usageBefore = Usage::now();
     const auto start = std::chrono::steady_clock::now();
     presets.slotReadJSON();
     const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
     const double cpu = processCpuSeconds() - cpuBefore;
+    const Usage usage = Usage::now() - usageBefore;
     if (presets.savedLibrary.size() != PresetInterface::maxPresets)
         return 1;
-    std::printf("%.9f %.9f\n", took.count(), cpu);
+    std::printf("%.9f %.9f %.0f %.9f\n", took.count(), cpu, usage.minorFaults,
+                usage.systemSeconds);
     return 0;
 }
 
@@ -269,10 +318,12 @@ void BM_LibraryLoadQtJsonReference(benchmark::State &state)
 {
     QVariantMap warmUp = loadWithQtJson();
     warmUp = loadWithQtJson();
+    const Usage before = Usage::now();
     for (auto _ : state) {
         QVariantMap library = loadWithQtJson();
         benchmark::DoNotOptimize(library);
     }
+    reportUsage(state, Usage::now() - before);
     state.SetBytesProcessed(state.iterations() * QFileInfo(libraryFile()).size());
 }
 
@@ -357,11 +408,14 @@ public:
                 std::printf("%s: %.3f (target <= %g) %s\n", what, value, target,
                             value <= target ? "met" : "MISSED");
         };
-        print("load / reference", ratio("BM_LibraryLoad", "BM_LibraryLoadQtJsonReference"), 0.25);
+        const size_t cores = ParallelParts::cores();
+        std::printf("cores: %zu\n", cores);
+        print("load / reference", ratio("BM_LibraryLoad", "BM_LibraryLoadQtJsonReference"),
+              cores == 1 ? 0.25 : 0.15);
         print("cold load / load", ratio("BM_LibraryLoadCold", "BM_LibraryLoad"), 1.5);
-        print("save / reference", ratio("BM_LibrarySave", "BM_LibrarySaveQtJsonReference"), 0.5);
-        std::printf("loaded library, saved and working copy: %.0f MB resident (target <= 200) %s\n",
-                    ownMegabytes, ownMegabytes <= 200 ? "met" : "MISSED");
+        print("save / reference", ratio("BM_LibrarySave", "BM_LibrarySaveQtJsonReference"), 0.2);
+        std::printf("loaded library, saved and working copy: %.0f MB resident (target <= 160) %s\n",
+                    ownMegabytes, ownMegabytes <= 160 ? "met" : "MISSED");
         std::printf("the same loaded with QJsonDocument: %.0f MB resident\n", referenceMegabytes);
     }
 

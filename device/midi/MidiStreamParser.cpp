@@ -1,5 +1,7 @@
 #include "device/midi/MidiStreamParser.h"
 
+#include <algorithm>
+
 MidiStreamParser::MidiStreamParser(int maxSysexFragment)
     : m_maxSysexFragment(qBound(1, maxSysexFragment, MIDIPacket::kMaxData))
 {}
@@ -133,9 +135,34 @@ MIDIPacketList MidiStreamParser::split(const QByteArray &bytes, int maxSysexFrag
     return out;
 }
 
+namespace {
+
+// One whole message with its status byte, and nothing else: cut, it is
+// itself.
+bool isOneMessage(const MIDIPacket &packet)
+{
+    if (packet.length == 0)
+        return false;
+    const quint8 status = packet.data[0];
+    if (MidiStreamParser::messageLength(status) != packet.length)
+        return false;
+    for (int i = 1; i < packet.length; ++i) {
+        if (packet.data[size_t(i)] >= 0x80)
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
 MIDIPacketList MidiStreamParser::normalised(const MIDIPacketList &packets)
 {
+    // What the engine sends is one message per packet already: the list
+    // is handed on as it is, without a copy.
+    if (std::all_of(packets.cbegin(), packets.cend(), isOneMessage))
+        return packets;
     MIDIPacketList out;
+    out.reserve(packets.size());
     for (const MIDIPacket &packet : packets) {
         MidiStreamParser parser;
         parser.feed(packet.data.data(), packet.length, out);

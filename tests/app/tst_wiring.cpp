@@ -285,6 +285,9 @@ void TestWiring::connectionsBetweenTheSubsystems()
         // of it to the router, which calls the eleven cookers.
         {"MidiParse::signalUpdateSensor", 1},
         {"SensorHop::signalUpdateSensor", 1},
+        // Each drain's packets leave at its end.
+        {"SensorHop::signalDrainBegins", 1},
+        {"SensorHop::signalDrainEnds", 1},
         // The engine: 66 rows' nine MIDI requests to the formatter, eleven
         // display managers and ten LED managers to the sink, the sink to
         // the device manager; every key's press to the ten display managers
@@ -393,22 +396,24 @@ void TestWiring::connectionsBetweenTheSubsystems()
             expected.contains(it.key()),
             qPrintable(QStringLiteral("%1: %2 made, none expected").arg(it.key()).arg(it.value())));
 
-    // Against the 1,571 of one connection per receiver and click:
-    //  - the eleven queued connections from the parser to the cookers are
-    //    the hop's two: -9;
-    //  - the 88 queued connections from the eight input lines to the
-    //    cookers are their relay's eleven, fed through one hop: -77;
+    // The window makes 1,484 connections between its subsystems. Most are
+    // one per sender and receiver; these families are shaped otherwise:
+    //  - the sensor parser reaches the eleven cookers through the sensor
+    //    hop (two connections), and the eight input lines reach them
+    //    through one hop and a relay (eleven connections to the cookers);
     //  - the overlay boxes open and close through OverlayBoxes, one
-    //    connection per click where two widgets show or close: -6 for the
-    //    save-as and delete boxes, -1 for the about box;
-    //  - the firmware boxes' buttons are FirmwareFlow's own: -9;
-    //  - the end of a calibration reaches all ten pedal trackers, not only
-    //    the first, so that all ten hold the captured table: +9;
-    //  - added: the lockout relay hears the connection state, a failed
-    //    firmware transfer reaches the firmware flow, the setlist hears
-    //    whether the library could be read, and the nav pad's Y
-    //    acceleration reaches its cooker: +4.
-    QCOMPARE(total, 1571 - 9 - 77 - 6 - 1 - 9 + 9 + 4);
+    //    connection per click, and the firmware boxes' buttons are
+    //    FirmwareFlow's own;
+    //  - the end of a calibration reaches all ten pedal trackers, so that
+    //    all ten hold the captured table;
+    //  - the lockout relay hears the connection state, a failed firmware
+    //    transfer reaches the firmware flow, the setlist hears whether the
+    //    library could be read, and the nav pad's Y acceleration reaches
+    //    its cooker;
+    //  - the sensor hop frames each drain for the device manager (two
+    //    connections), which sends what the drain made as one packet list
+    //    per port.
+    QCOMPARE(total, 1484);
 }
 
 QTEST_MAIN(TestWiring)

@@ -34,6 +34,8 @@ private slots:
     void readsFilesOfEveryLayoutFromDisk_data();
     void readsFilesOfEveryLayoutFromDisk();
     void roundTripsEscapesAndReals();
+    void keepsUfeffInsideTheDocument_data();
+    void keepsUfeffInsideTheDocument();
     void readsFromDevice();
     void atomicWriteReplacesAndReportsOpenFailure();
     void unreadableCopiesNeverOverwriteEachOther();
@@ -474,6 +476,48 @@ void TestJson::roundTripsEscapesAndReals()
     QCOMPARE(back.value("int").toInt(), 60);
     QCOMPARE(back.value("flag").metaType().id(), QMetaType::Bool);
     QCOMPARE(JsonWriter().serialize(back), text);
+}
+
+void TestJson::keepsUfeffInsideTheDocument_data()
+{
+    // Only a byte-order mark before the text is skipped; inside it U+FEFF is
+    // a character, first in a string or a name too.
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<QVariant>("expected");
+    const QString mark(QChar(0xFEFF));
+    const QVariantMap preset{{QStringLiteral("preset_name"), QStringLiteral("P")}};
+    QTest::newRow("names that differ by a first U+FEFF, escaped")
+        << QByteArray(R"({ "Preset_000" : { "preset_name" : "P" }, )"
+                      R"("\ufeffPreset_000" : { "preset_name" : "P" } })")
+        << QVariant(QVariantMap{{QStringLiteral("Preset_000"), preset},
+                                {mark + QStringLiteral("Preset_000"), preset}});
+    QTest::newRow("the same, raw, after a byte-order mark")
+        << QByteArray("\xef\xbb\xbf{ \"Preset_000\" : 1, \"\xef\xbb\xbfPreset_000\" : 2 }")
+        << QVariant(QVariantMap{{QStringLiteral("Preset_000"), quint64(1)},
+                                {mark + QStringLiteral("Preset_000"), quint64(2)}});
+    QTest::newRow("a string that is just U+FEFF")
+        << QByteArray(R"({ "a" : "\ufeff" })") << QVariant(QVariantMap{{QStringLiteral("a"), mark}});
+    QTest::newRow("two of them first, and one at the end of a long string")
+        << QByteArray(R"(["\ufeff\ufeffx", ")" + QByteArray(80, 'y') + R"(\ufeff"])")
+        << QVariant(QVariantList{mark + mark + QStringLiteral("x"),
+                                 QString(80, QLatin1Char('y')) + mark});
+}
+
+void TestJson::keepsUfeffInsideTheDocument()
+{
+    QFETCH(QByteArray, text);
+    QFETCH(QVariant, expected);
+    bool ok = false;
+    QCOMPARE(JsonReader().parse(text, &ok), expected);
+    QVERIFY(ok);
+    QByteArray data = text;
+    QBuffer buffer(&data);
+    QVERIFY(buffer.open(QIODevice::ReadOnly));
+    QCOMPARE(JsonReader().read(buffer, &ok), expected);
+    QVERIFY(ok);
+    // Written and read back, it is still there.
+    QCOMPARE(JsonReader().parse(JsonWriter().serialize(expected), &ok), expected);
+    QVERIFY(ok);
 }
 
 void TestJson::readsFromDevice()

@@ -172,6 +172,62 @@ private slots:
         QCOMPARE(hop.counts().batches, 2u);
     }
 
+    // What arrives while the GUI thread drains is taken by the same drain,
+    // with no wake-up posted for it; a stream that never stops still lets
+    // the event loop have its turn after a few rounds, and is taken up
+    // again by the drain's own wake-up. The drain is framed once per
+    // wake-up.
+    void whatArrivesDuringADrainIsTakenWithoutAnotherWakeUp()
+    {
+        ManualTimerService time;
+        SensorHop hop(EngineServices::singleThreaded(time));
+        int endless = 0; // updates the "receive thread" adds per update heard
+        int frames = 0;
+        bool inFrame = false;
+        Updates heard;
+        QObject context;
+        connect(&hop, &SensorHop::signalDrainBegins, &context, [&] {
+            QVERIFY(!inFrame);
+            inFrame = true;
+            ++frames;
+        });
+        connect(&hop, &SensorHop::signalDrainEnds, &context, [&] {
+            QVERIFY(inFrame);
+            inFrame = false;
+        });
+        connect(&hop, &SensorHop::signalUpdateSensor, &context, [&](int cc, int value) {
+            QVERIFY(inFrame);
+            heard.push_back({quint8(cc), quint8(value)});
+            if (value == 1)
+                hop.slotQueueSensor(45, 2);
+            if (endless > 0)
+                hop.slotQueueSensor(46, quint8(heard.size() % 100));
+        });
+        hop.slotQueueSensor(44, 1);
+        QCoreApplication::sendPostedEvents(&hop);
+        QCOMPARE(heard, (Updates{{44, 1}, {45, 2}}));
+        QCOMPARE(hop.counts().wakeUps, 1u);
+        QCOMPARE(hop.counts().batches, 2u);
+        QCOMPARE(frames, 1);
+        QCoreApplication::sendPostedEvents(&hop);
+        QCOMPARE(hop.counts().wakeUps, 1u); // nothing was posted meanwhile
+
+        endless = 1;
+        hop.slotQueueSensor(46, 0);
+        QCoreApplication::sendPostedEvents(&hop);
+        QCOMPARE(hop.counts().wakeUps, 2u);
+        QCOMPARE(hop.counts().batches, 2u + SensorHop::kRoundsPerWakeUp);
+        endless = 0;
+        const size_t before = heard.size();
+        QCoreApplication::sendPostedEvents(&hop);
+        QCOMPARE(hop.counts().wakeUps, 3u);
+        QCOMPARE(heard.size(), before + 1); // the last one the stream left
+        QCOMPARE(frames, 3);
+        hop.slotQueueSensor(47, 1); // asleep again: a push wakes it
+        QCoreApplication::sendPostedEvents(&hop);
+        QCOMPARE(hop.counts().wakeUps, 4u);
+    }
+
     // A listener that runs an event loop (a blocking send does) must not
     // have newer updates handed out before the rest of the older batch.
     void aNestedEventLoopKeepsTheOrder()
