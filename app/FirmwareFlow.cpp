@@ -12,8 +12,11 @@ FirmwareFlow::FirmwareFlow(SysExComposer &composer, OverlayBoxes &boxes, QObject
     , m_composer(composer)
     , m_boxes(boxes)
 {
+    // Without a firmware file there is no build to show, only that it is missing.
     m_boxes.aboutForm().expected->setText(
-        QStringLiteral("%1 %2").arg(composer.embeddedVersion()).arg(composer.embeddedBuild()));
+        composer.embeddedBuild() < 0
+            ? QStringLiteral("Not Found")
+            : QStringLiteral("%1 %2").arg(composer.embeddedVersion()).arg(composer.embeddedBuild()));
     // Without a usable firmware file there is nothing to update from.
     m_boxes.firmwareOutOfDateForm().update->setEnabled(firmwareAvailable());
 
