@@ -4,8 +4,8 @@
 #include <QComboBox>
 #include <QEvent>
 #include <QGuiApplication>
-#include <QScreen>
 #include <QLayout>
+#include <QScreen>
 #include <QStyle>
 
 #include <algorithm>

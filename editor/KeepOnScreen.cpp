@@ -16,18 +16,17 @@ KeepOnScreen::KeepOnScreen(QWidget *window)
 
 QPoint KeepOnScreen::fittedTopLeft(const QRect &frame, const QRect &available)
 {
-    const int x = std::max(std::min(frame.x(), available.right() + 1 - frame.width()),
-                           available.left());
-    const int y = std::max(std::min(frame.y(), available.bottom() + 1 - frame.height()),
-                           available.top());
+    const int x =
+        std::max(std::min(frame.x(), available.right() + 1 - frame.width()), available.left());
+    const int y =
+        std::max(std::min(frame.y(), available.bottom() + 1 - frame.height()), available.top());
     return {x, y};
 }
 
 bool KeepOnScreen::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == m_window &&
-        (event->type() == QEvent::Show ||
-         (event->type() == QEvent::Resize && m_window->isVisible())))
+    if (watched == m_window && (event->type() == QEvent::Show ||
+                                (event->type() == QEvent::Resize && m_window->isVisible())))
         fit();
     return QObject::eventFilter(watched, event);
 }

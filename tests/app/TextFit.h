@@ -14,8 +14,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QRegularExpression>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QSet>
 #include <QStackedWidget>
 #include <QStyle>
@@ -64,8 +64,7 @@ private:
                 checkCombo(box);
                 if (lists)
                     checkList(box);
-            }
-            else if (auto *button = qobject_cast<QAbstractButton *>(widget))
+            } else if (auto *button = qobject_cast<QAbstractButton *>(widget))
                 checkButton(button);
             else if (auto *spin = qobject_cast<QAbstractSpinBox *>(widget))
                 checkField(spin, spin->text(), spin->width() - 4);
@@ -91,10 +90,10 @@ private:
             return;
         const QFontMetrics metrics = label->fontMetrics();
         if (label->wordWrap()) {
-            const int room = label->contentsRect().width() - 2 * label->margin() -
-                             std::max(label->indent(), 0);
-            for (const QString &word : text.split(QRegularExpression(QStringLiteral("\\s+")),
-                                                  Qt::SkipEmptyParts)) {
+            const int room =
+                label->contentsRect().width() - 2 * label->margin() - std::max(label->indent(), 0);
+            for (const QString &word :
+                 text.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts)) {
                 const int needed = metrics.horizontalAdvance(word);
                 if (needed > room)
                     note(label, word, needed, room);
@@ -103,8 +102,8 @@ private:
         }
         // A centred or aligned line may overhang its room by the one-pixel
         // fringe of the smoothing; more cuts a letter.
-        const int room = label->contentsRect().width() - 2 * label->margin() -
-                         std::max(label->indent(), 0);
+        const int room =
+            label->contentsRect().width() - 2 * label->margin() - std::max(label->indent(), 0);
         for (const QString &line : text.split(QLatin1Char('\n'))) {
             const int needed = metrics.horizontalAdvance(line);
             if (needed > room + 1)
@@ -123,7 +122,8 @@ private:
         option.text = text;
         int room = button->width() - 4;
         if (qobject_cast<QCheckBox *>(button))
-            room = button->style()->subElementRect(QStyle::SE_CheckBoxContents, &option, button)
+            room = button->style()
+                       ->subElementRect(QStyle::SE_CheckBoxContents, &option, button)
                        .width();
         else if (qobject_cast<QRadioButton *>(button))
             room = button->style()

@@ -12,8 +12,11 @@
 #include "MainWindowFixture.h"
 #include "TextFit.h"
 
+#include <QAbstractItemView>
+#include <QComboBox>
 #include <QFontDatabase>
 #include <QFontInfo>
+#include <QScreen>
 
 class TestTextsFit : public QObject
 {
@@ -54,6 +57,26 @@ private slots:
             font.setPixelSize(10);
             QCOMPARE(QFontInfo(font).family(), QLatin1String(f.installed));
         }
+    }
+
+    // The style opens a list only as wide as its box; a narrow box opens
+    // it as wide as its longest item, and within the screen.
+    void aNarrowBoxOpensItsListAsWideAsItsItems()
+    {
+        QWidget window;
+        auto *box = new QComboBox(&window);
+        box->setStyleSheet(QStringLiteral("QComboBox { font: 8px \"Tahoma\"; }"));
+        box->addItems({QStringLiteral("None"), QStringLiteral("Poly Aftertouch")});
+        box->setGeometry(10, 10, 40, 20);
+        window.show();
+        box->showPopup();
+        QAbstractItemView *view = box->view();
+        QVERIFY(view->isVisible());
+        QVERIFY(view->sizeHintForColumn(0) > box->width());
+        QVERIFY(view->viewport()->width() >= view->sizeHintForColumn(0));
+        const QRect area = box->screen()->availableGeometry();
+        QVERIFY(area.contains(view->window()->geometry()));
+        box->hidePopup();
     }
 
     void theMainFormAndItsBoxes()

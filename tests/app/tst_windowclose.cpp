@@ -3,6 +3,7 @@
 // answer does to the edits, the library file and the window.
 
 #include "app/AppLook.h"
+#include "app/AppStyle.h"
 
 #include "MainWindowFixture.h"
 
@@ -10,6 +11,7 @@
 #include <QJsonObject>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTimer>
 
 #include <functional>
@@ -110,7 +112,8 @@ private slots:
         });
         QCOMPARE(editor.window->close(), closed);
         QVERIFY(answerer.asked);
-        QCOMPARE(answerer.text, QStringLiteral("Save the changes to your presets before quitting?"));
+        QCOMPARE(answerer.text,
+                 QStringLiteral("Save the changes to your presets before quitting?"));
         QCOMPARE(editor.window->isVisible(), !closed);
         QCOMPARE(savedName(p, "Preset_000"), saved ? QStringLiteral("FOUR") : before);
         QCOMPARE(p.library().hasUnsavedPresets(), !saved);
@@ -122,6 +125,28 @@ private slots:
         QCOMPARE(onFile.value("Preset_001").toObject().value("4_key_name").toString() ==
                      QStringLiteral("ONE"),
                  saved);
+    }
+
+    // Saving edits that cannot reach the file keeps them, and the window.
+    void aSaveThatFailsKeepsTheWindowOpen()
+    {
+        Editor editor;
+        editor.start();
+        MainWindowProbe &p = *editor.probe;
+        renameKey4(p, QStringLiteral("FOUR"));
+        // A folder where the library file goes: no write can replace it.
+        const QString library =
+            editor.bundle.presetsPath(QStringLiteral("hosted_trevaskoadvanced.json"));
+        QVERIFY(QFile::remove(library));
+        QVERIFY(QDir().mkdir(library));
+
+        Answerer answerer([](QMessageBox *box) { pressKey(box, Qt::Key_Return); });
+        QTest::ignoreMessage(QtDebugMsg, QRegularExpression("^WARNING: Save: the unsaved presets"));
+        QVERIFY(!editor.window->close());
+        QVERIFY(answerer.asked);
+        QVERIFY(editor.window->isVisible());
+        QVERIFY(p.library().hasUnsavedPresets());
+        QCOMPARE(p.ui().save->styleSheet(), AppStyle::saveDirty());
     }
 
     // File > Quit and its shortcut close through the same question.
