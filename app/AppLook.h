@@ -2,7 +2,8 @@
 
 // The application-wide look: the Fusion style without focus rectangles,
 // the look's font families mapped onto families installed on this system,
-// and rich tooltips laid out by their own line breaks.
+// rich tooltips laid out by their own line breaks, and combo box lists as
+// wide as their items.
 class AppLook
 {
 public:

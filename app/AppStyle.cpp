@@ -214,4 +214,15 @@ QString deleteBox()
            QLatin1String(kToolTipRule);
 }
 
+QString questionBox()
+{
+    return QStringLiteral(
+        "QMessageBox { background: rgba(35,31,32,255); }\n"
+        "QLabel { background: transparent; color: white; font: 12px \"Futura\"; }\n"
+        "QPushButton { background: rgba(35,31,32,255); border: 2px solid rgba(0,174,239,255);"
+        " font: 10px \"Futura\"; color: white; min-width: 70px; padding: 4px 8px; }\n"
+        "QPushButton:default { border: 2px solid white; }\n"
+        "QPushButton:pressed { background: rgba(0,174,239,255); }\n");
+}
+
 } // namespace AppStyle

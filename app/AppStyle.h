@@ -34,5 +34,7 @@ QString firmwareProgressBox();
 QString aboutBox();
 QString saveAsBox();
 QString deleteBox();
+// The question put when the window closes with unsaved presets.
+QString questionBox();
 
 } // namespace AppStyle

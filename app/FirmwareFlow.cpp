@@ -12,8 +12,12 @@ FirmwareFlow::FirmwareFlow(SysExComposer &composer, OverlayBoxes &boxes, QObject
     , m_composer(composer)
     , m_boxes(boxes)
 {
+    // Without a firmware file there is no build to show, only that it is missing.
+    const bool found = composer.embeddedBuild() >= 0;
     m_boxes.aboutForm().expected->setText(
-        QStringLiteral("%1 %2").arg(composer.embeddedVersion()).arg(composer.embeddedBuild()));
+        found
+            ? QStringLiteral("%1 %2").arg(composer.embeddedVersion()).arg(composer.embeddedBuild())
+            : QStringLiteral("Not Found"));
     // Without a usable firmware file there is nothing to update from.
     m_boxes.firmwareOutOfDateForm().update->setEnabled(firmwareAvailable());
 

@@ -46,6 +46,9 @@ MainMenuBar::MainMenuBar(QWidget *parent)
     QMenu *fileMenu = newMenu(QStringLiteral("File"), "FileMenu");
     m_exportPreset = addItem(fileMenu, QStringLiteral("Export Preset"), "exportPreset");
     m_importPreset = addItem(fileMenu, QStringLiteral("Import Preset"), "importPreset");
+    fileMenu->addSeparator();
+    m_quit = addItem(fileMenu, QStringLiteral("Quit"), "quit");
+    setShortcut(m_quit, QKeySequence(Qt::CTRL | Qt::Key_Q));
     addMenu(fileMenu);
 
     QMenu *editMenu = newMenu(QStringLiteral("Edit "), "EditMenu");

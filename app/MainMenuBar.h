@@ -4,7 +4,7 @@
 
 class QAction;
 
-// The window's menus: File (preset export and import), Edit (the preset and
+// The window's menus: File (preset export and import, quit), Edit (the preset and
 // key clipboard), Hardware (firmware update) and Help. It only holds the
 // items; the window connects them.
 class MainMenuBar : public QMenuBar
@@ -15,6 +15,7 @@ public:
 
     QAction *exportPreset() const { return m_exportPreset; }
     QAction *importPreset() const { return m_importPreset; }
+    QAction *quit() const { return m_quit; }
     QAction *copyPreset() const { return m_copyPreset; }
     QAction *pastePreset() const { return m_pastePreset; }
     QAction *pasteNewPreset() const { return m_pasteNewPreset; }
@@ -44,6 +45,7 @@ private:
 
     QAction *m_exportPreset;
     QAction *m_importPreset;
+    QAction *m_quit;
     QAction *m_copyPreset;
     QAction *m_pastePreset;
     QAction *m_pasteNewPreset;

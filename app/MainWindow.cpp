@@ -6,6 +6,7 @@
 #include "app/MainMenuBar.h"
 #include "app/MainWindowForm.h"
 #include "app/OverlayBoxes.h"
+#include "app/UnsavedWorkQuestion.h"
 #include "core/MenuVocabularies.h"
 #include "core/ResourcePaths.h"
 #include "core/SystemNames.h"
@@ -27,6 +28,7 @@
 #include "settings/Settings.h"
 
 #include <QAbstractSpinBox>
+#include <QCloseEvent>
 #include <QApplication>
 #include <QComboBox>
 #include <QDebug>
@@ -300,9 +302,30 @@ void MainWindow::slotInitMenuBar()
     mainMenuBar = new MainMenuBar;
     mainMenuBar->updateFirmware()->setEnabled(firmware->firmwareAvailable());
     connectMenuBar();
+    connect(mainMenuBar->quit(), &QAction::triggered, this, &QWidget::close);
     setMenuBar(mainMenuBar);
     setFixedSize(Ui_MainWindow::kFormWidth,
                  Ui_MainWindow::kFormHeight + mainMenuBar->sizeHint().height());
+}
+
+void MainWindow::closeEvent(QCloseEvent *event)
+{
+    if (presetLibrary->hasUnsavedPresets()) {
+        switch (UnsavedWorkQuestion::ask(this)) {
+        case UnsavedWorkQuestion::Answer::Save:
+            // Edits that could not be written keep the window open.
+            if (presetLibrary->saveUnsavedPresets())
+                break;
+            event->ignore();
+            return;
+        case UnsavedWorkQuestion::Answer::Discard:
+            break;
+        case UnsavedWorkQuestion::Answer::Cancel:
+            event->ignore();
+            return;
+        }
+    }
+    QMainWindow::closeEvent(event);
 }
 
 void MainWindow::slotUpdatePasteAvailability()

@@ -98,6 +98,11 @@ public slots:
     void slotSaveAs();
     void slotUpdatePresets();
 
+protected:
+    // Presets with unsaved edits are saved, discarded or kept open as the
+    // user answers; File > Quit closes through here too.
+    void closeEvent(QCloseEvent *event) override;
+
 private:
     // The rest of the wiring, in MainWindowWiring.cpp with slotConnectInterfaces.
     void connectOverlayBoxes();

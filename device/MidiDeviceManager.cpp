@@ -421,13 +421,19 @@ bool MidiDeviceManager::slotSendSysEx(const QString &messageID,
     const bool firmware = messageID == kFirmwareMessageID;
     // Every message goes to the device's port 1, whatever the name says.
     if (getDestination() < 0) {
-        qDebug().noquote() << QStringLiteral(
-                                  "WARNING: Send SysEx Matching Destination: \"%1\" NOT Found.")
-                                  .arg(destinationName);
+        // Said once for each name while the device stays away, not for every
+        // message queued meanwhile.
+        if (!m_missingDestinationsSaid.contains(destinationName)) {
+            m_missingDestinationsSaid.insert(destinationName);
+            qDebug().noquote()
+                << QStringLiteral("WARNING: Send SysEx Matching Destination: \"%1\" NOT Found.")
+                       .arg(destinationName);
+        }
         if (firmware)
             emit signalFwTransferFailed();
         return false;
     }
+    m_missingDestinationsSaid.clear();
     if (!bytes || len <= 0) {
         // An empty firmware image, say: there is nothing defined to send.
         qDebug().noquote()

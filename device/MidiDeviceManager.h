@@ -14,6 +14,7 @@
 #include <QMap>
 #include <QMutex>
 #include <QObject>
+#include <QSet>
 #include <QString>
 
 #include <atomic>
@@ -178,4 +179,7 @@ private:
     PendingSysEx *m_sysExInFlight = nullptr;
     // The silence limits that run: those of the sends the layer has.
     QList<EngineTimer *> m_sysExWatchdogs;
+    // The destination names whose absence was said since the device was
+    // last found.
+    QSet<QString> m_missingDestinationsSaid;
 };

@@ -1,9 +1,11 @@
 #include "editor/Key.h"
 
 #include "core/SystemNames.h"
+#include "editor/KeepOnScreen.h"
 #include "editor/KeyCounter.h"
 #include "editor/Modline.h"
 
+#include <QApplication>
 #include <QGuiApplication>
 #include <QScreen>
 
@@ -49,6 +51,7 @@ Key::Key(int keyIndex, const EngineServices &services, QWidget *parent)
     m_keyWindow->setGeometry(window.x(), window.y(), ModlineRowsLayout::kNarrowWidth,
                              Ui_keyWindowForm::kHeight);
     m_keyWindow->setWindowTitle(QStringLiteral("Key %1 Modulation").arg(keyLabel(keyIndex)));
+    new KeepOnScreen(m_keyWindow);
 
     connect(m_keyBoxUi.openWindow, &QToolButton::clicked, this, &Key::slotOpenWindow,
             Qt::UniqueConnection);
@@ -113,6 +116,10 @@ void Key::slotOpenWindow()
 
 void Key::slotBackgroundClicked()
 {
+    // A text field that keeps its focus takes the key shortcuts (copy,
+    // paste) for itself; choosing a key moves the keyboard to the keys.
+    if (QWidget *focused = QApplication::focusWidget())
+        focused->clearFocus();
     emit signalKeySelected(m_keyIndex);
 }
 

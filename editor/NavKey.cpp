@@ -1,6 +1,7 @@
 #include "editor/NavKey.h"
 
 #include "core/SystemNames.h"
+#include "editor/KeepOnScreen.h"
 #include "editor/NavModline.h"
 
 #include <QDebug>
@@ -57,6 +58,7 @@ NavKey::NavKey(const EngineServices &services, QWidget *parent)
     m_navWindow->setGeometry(window.x(), window.y(), ModlineRowsLayout::kNarrowWidth,
                              Ui_navKeyWindowForm::kDesignHeight);
     m_navWindow->setWindowTitle(QStringLiteral("Nav Pad Modulation"));
+    new KeepOnScreen(m_navWindow);
     m_navWindow->hide();
 
     connect(m_boxUi.openNavWindow, &QPushButton::clicked, this, &NavKey::slotOpenWindow,

@@ -113,20 +113,47 @@ void PresetInterface::slotStoreValue(QString name, QVariant value, int presetNum
     stored = QVariant(std::move(preset));
 }
 
-void PresetInterface::slotCheckSaveState()
+bool PresetInterface::isUnsaved(const QString &presetString) const
 {
-    const QString presetString = slotGetPresetStringFromInt(currentPreset);
     const PresetMap working = workingLibrary.value(presetString).toMap();
     const PresetMap saved = savedLibrary.value(presetString).toMap();
-    bool dirty = false;
-    if (!working.isSharedWith(saved)) {
-        for (auto it = working.cbegin(); it != working.cend() && !dirty; ++it) {
-            const auto savedValue = saved.constFind(it.key());
-            if (savedValue == saved.cend() || !PresetValues::equal(it.value(), savedValue.value()))
-                dirty = true;
-        }
+    if (working.isSharedWith(saved))
+        return false;
+    for (auto it = working.cbegin(); it != working.cend(); ++it) {
+        const auto savedValue = saved.constFind(it.key());
+        if (savedValue == saved.cend() || !PresetValues::equal(it.value(), savedValue.value()))
+            return true;
     }
-    emit signalPresetDirty(dirty);
+    return false;
+}
+
+void PresetInterface::slotCheckSaveState()
+{
+    emit signalPresetDirty(isUnsaved(slotGetPresetStringFromInt(currentPreset)));
+}
+
+bool PresetInterface::hasUnsavedPresets() const
+{
+    for (auto it = workingLibrary.cbegin(); it != workingLibrary.cend(); ++it)
+        if (isPresetString(it.key()) && isUnsaved(it.key()))
+            return true;
+    return false;
+}
+
+bool PresetInterface::saveUnsavedPresets()
+{
+    const PresetLibrary previous = savedLibrary;
+    for (auto it = workingLibrary.cbegin(); it != workingLibrary.cend(); ++it)
+        if (isPresetString(it.key()) && isUnsaved(it.key()))
+            savedLibrary.insert(it.key(), it.value().toMap());
+    const bool written = writeLibrary(savedLibrary);
+    if (!written) {
+        savedLibrary = previous;
+        qDebug().noquote() << "WARNING: Save: the unsaved presets were not saved; their edits "
+                              "stay unsaved";
+    }
+    slotCheckSaveState();
+    return written;
 }
 
 void PresetInterface::slotRecallPreset(int i)

@@ -132,10 +132,19 @@ public:
     // presets keep their unsaved edits, which stay out of the file.
     int appendPreset(const PresetMap &preset);
 
+    // Whether any preset of the working library differs from its saved copy,
+    // the current one or one left with edits before another was recalled.
+    bool hasUnsavedPresets() const;
+    // Saves every preset with unsaved edits in one write of the library
+    // file. False, with the saved copies as they were, when the file could
+    // not be written.
+    bool saveUnsavedPresets();
+
 protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
+    bool isUnsaved(const QString &presetString) const;
     // Whether key is a preset string ("Preset_" and three digits).
     static bool isPresetString(const QString &key);
     // Renumbers the presets of the saved library densely from 0 in their

@@ -55,12 +55,11 @@ newSpinBox(QWidget *parent, const QString &name, const QRect &geometry, int min,
     return box;
 }
 
-QFont boldFont(int px)
+// A bold label: its own sheet, since the font rules of the window's and the
+// pages' sheets take precedence over a font set on the widget.
+void makeBold(QLabel *label, int px)
 {
-    QFont font;
-    font.setPixelSize(px);
-    font.setBold(true);
-    return font;
+    label->setStyleSheet(QStringLiteral("QLabel { font: bold %1px \"Futura\"; }").arg(px));
 }
 
 // A panel's title across its top.
@@ -68,7 +67,7 @@ QLabel *newTitle(QFrame *panel, const char *name, const QRect &geometry)
 {
     QLabel *title = newLabel(panel, name, geometry);
     title->setAlignment(Qt::AlignCenter);
-    title->setFont(boldFont(12));
+    makeBold(title, 12);
     return title;
 }
 
@@ -506,7 +505,7 @@ void Ui_settingsForm::setupGlobalPage()
     frame_2 = newFrame(settingsglobalpage, "frame_2", {29, 141, 243, 81});
     label_27 = newLabel(frame_2, "label_27", {-2, 19, 61, 34});
     label_27->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    label_27->setFont(boldFont(12));
+    makeBold(label_27, 12);
     label_62 = newLabel(frame_2, "label_62", {69, 5, 39, 66});
     label_62->setStyleSheet(
         QStringLiteral("QLabel { image: url(:/resources/keysafety_bracket_wider.png); }"));
@@ -534,12 +533,12 @@ void Ui_settingsForm::setupGlobalPage()
 
     label_69 = newLabel(settingsglobalpage, "label_69", {30, 233, 56, 20});
     label_69->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    label_69->setFont(boldFont(12));
+    makeBold(label_69, 12);
     label_139 = newLabel(settingsglobalpage, "label_139", {11, 254, 17, 20});
     label_138 = newLabel(settingsglobalpage, "label_138", {270, 255, 17, 20});
     for (QLabel *sign : {label_139, label_138}) {
         sign->setAlignment(Qt::AlignCenter);
-        sign->setFont(boldFont(14));
+        makeBold(sign, 14);
     }
 
     global_gain_slider = new QSlider(Qt::Horizontal, settingsglobalpage);

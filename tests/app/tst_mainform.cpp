@@ -22,6 +22,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextDocument>
+#include <QtMath>
 #include <QToolTip>
 
 namespace {
@@ -375,9 +376,12 @@ private slots:
             const QStringList lines =
                 text.toPlainText().split(QRegularExpression(QStringLiteral("[\\n\\x{2028}]")));
             const QFontMetrics metrics(label->font());
-            int widest = 0;
-            for (const QString &line : lines)
-                widest = qMax(widest, metrics.horizontalAdvance(line.trimmed()));
+            // The widest line as the tip lays it out, italics included.
+            QTextDocument laidOut;
+            laidOut.setDefaultFont(label->font());
+            laidOut.setDocumentMargin(0);
+            laidOut.setHtml(tip);
+            const int widest = qCeil(laidOut.idealWidth());
             const QImage image = label->grab().toImage();
             const QRect ink = inkRect(image);
             QToolTip::hideText();
@@ -390,7 +394,12 @@ private slots:
                                       .arg(image.width())
                                       .arg(image.height())
                                       .arg(widest);
-            QVERIFY2(ink.width() >= widest - 3, qPrintable(where));
+            // Room for the widest line inside the border and padding, and
+            // ink across nearly all of it: a line broken early leaves the
+            // ink far narrower (a thin face's faintest edge pixels stay
+            // below the ink threshold).
+            QVERIFY2(image.width() - 6 >= widest, qPrintable(where));
+            QVERIFY2(ink.width() >= widest * 9 / 10, qPrintable(where));
             // Clear of the border and padding (3 px) on every side.
             QVERIFY2(ink.top() >= 3 && ink.bottom() < image.height() - 3, qPrintable(where));
             QVERIFY2(image.height() >= lines.size() * metrics.lineSpacing(), qPrintable(where));

@@ -105,6 +105,39 @@ private slots:
         QCOMPARE(pasted.value("key7_modline1_source"), pasted.value("key4_modline1_source"));
     }
 
+    // A text field with focus would take Ctrl+C and Ctrl+V for itself:
+    // clicking a key box takes the focus from it, and the shortcuts copy
+    // and paste keys as the Edit menu's items do.
+    void keyShortcutsWorkAfterTypingInAField()
+    {
+        Editor editor;
+        editor.start();
+        MainWindowProbe &p = *editor.probe;
+        editor.window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(editor.window.get()));
+        const QList<Key *> keys = p.keys();
+        auto shortcut = [&editor](Qt::Key key) {
+            QWidget *focused = QApplication::focusWidget();
+            QTest::keyClick(focused ? focused : editor.window.get(), key, Qt::ControlModifier);
+        };
+
+        QLineEdit *name4 = keys.at(3)->boxForm().keyName;
+        name4->setFocus();
+        name4->clear();
+        QTest::keyClicks(name4, QStringLiteral("FOUR"));
+        QVERIFY(name4->hasFocus());
+        QTest::mouseClick(keys.at(3)->boxForm().keyBackground, Qt::LeftButton);
+        QVERIFY(!name4->hasFocus());
+        shortcut(Qt::Key_C);
+        QVERIFY(p.pasteKey()->isEnabled());
+
+        QLineEdit *name7 = keys.at(6)->boxForm().keyName;
+        name7->setFocus();
+        QTest::mouseClick(keys.at(6)->boxForm().keyBackground, Qt::LeftButton);
+        shortcut(Qt::Key_V);
+        QCOMPARE(name7->text(), QStringLiteral("FOUR"));
+    }
+
     void theSettingsButtonOpensTheSettingsWindow()
     {
         Editor editor;

@@ -40,7 +40,7 @@ private slots:
         QCOMPARE(p.ui().connectedLabel->geometry(), QRect(529, 81, 162, 22));
         QCOMPARE(p.ui().connectedLabel->toolTip(), QStringLiteral("[ o_0 ]"));
         QCOMPARE(p.about().found->text(), QStringLiteral("Not Connected"));
-        QCOMPARE(p.about().expected->text(), QStringLiteral("Not Found -1"));
+        QCOMPARE(p.about().expected->text(), QStringLiteral("Not Found"));
         // No firmware file: nothing to update from.
         QVERIFY(!p.firmwareAction()->isEnabled());
         QVERIFY(!p.outOfDate().update->isEnabled());

@@ -3,6 +3,7 @@
 #include "device/MidiDeviceManager.h"
 #include "device/sysex/SysExCommands.h"
 
+#include "LogCapture.h"
 #include "RealThreadTestMain.h"
 #include "SimulatedDevice.h"
 
@@ -171,17 +172,15 @@ private slots:
                                     bytesOf(_fw_standalone_on)}));
     }
 
-    void withoutADeviceEachCommandIsDroppedWithAWarning()
+    void withoutADeviceEachCommandIsDroppedWithOneWarning()
     {
         Queue q(false);
         q.manager.slotBackLightOnOff(true);
         q.manager.slotBackLightOnOff(false);
-        for (int i = 0; i < 2; ++i) {
-            QTest::ignoreMessage(QtDebugMsg,
-                                 "WARNING: Send SysEx Matching Destination: \"TRCOM Port 1\" "
-                                 "NOT Found.");
-        }
+        LogCapture log;
         q.advance(300);
+        QCOMPARE(log.count("WARNING: Send SysEx Matching Destination: \"TRCOM Port 1\" NOT Found."),
+                 1);
         QCOMPARE(q.manager.pendingCommandCount(), 0);
         QCOMPARE(q.time.activeTimerCount(), 0);
     }

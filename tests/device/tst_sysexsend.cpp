@@ -4,6 +4,7 @@
 #include "device/SysExComposer.h"
 #include "device/sysex/SysExCommands.h"
 
+#include "LogCapture.h"
 #include "RealThreadTestMain.h"
 #include "SimulatedDevice.h"
 
@@ -306,19 +307,31 @@ private slots:
         QCoreApplication::processEvents();
     }
 
-    void withoutADeviceNothingIsSentAndTheCallFails()
+    // The missing device is said once while it stays away, not for every
+    // send; once it has been found, its next absence is said again.
+    void withoutADeviceNothingIsSentTheCallFailsAndItIsSaidOnce()
     {
+        const QString missing =
+            QStringLiteral("WARNING: Send SysEx Matching Destination: \"TRCOM Port 1\" NOT Found.");
         Sender s;
         s.device.unplug();
         s.settle();
         QSignalSpy failed(&s.manager, &MidiDeviceManager::signalFwTransferFailed);
-        QTest::ignoreMessage(
-            QtDebugMsg, "WARNING: Send SysEx Matching Destination: \"TRCOM Port 1\" NOT Found.");
+        LogCapture log;
         QVERIFY(!s.send("message", image(43)));
-        QTest::ignoreMessage(
-            QtDebugMsg, "WARNING: Send SysEx Matching Destination: \"TRCOM Port 1\" NOT Found.");
+        QVERIFY(!s.send("message", image(43)));
         QVERIFY(!s.send("update firmware", image(100)));
         QCOMPARE(failed.size(), 1);
+        QCOMPARE(log.count(missing), 1);
+
+        s.device.plug();
+        s.settle();
+        QVERIFY(s.send("message", image(43)));
+        s.settle();
+        s.device.unplug();
+        s.settle();
+        QVERIFY(!s.send("message", image(43)));
+        QCOMPARE(log.count(missing), 2);
     }
 
     void aSendAskedForWhileProgressIsReportedWaitsItsTurn()
