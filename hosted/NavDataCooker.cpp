@@ -287,6 +287,10 @@ void NavDataCooker::emitToAll(int value, const QString &source)
 
 void NavDataCooker::triggerReturn(Direction direction, TriggerKind kind)
 {
+    // A pulse of a press made in modline mode that comes due after the
+    // switch to program change mode would start what the switch ended.
+    if (m_modlineMode != modlineModeName)
+        return;
     emitToAll(m_sensorValues[direction], triggerNames[side(direction)][kind]);
     m_time->singleShot(pulseOffDelayMs, this,
                        [this, direction, kind] { triggerOff(direction, kind); });

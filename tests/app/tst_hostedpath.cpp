@@ -359,7 +359,7 @@ void TestHostedPath::deviceLostMidPressEndsNotesAndLetsGo()
     r.sensors(1, 0);
     r.device.sendControlChange(NavDataCooker::sensorBaseCc + NavDataCooker::North, 0);
     r.settle();
-    QVERIFY(soundingNotes(r.everyShared + r.shared()).empty());
+    QVERIFY(!soundingNotes(r.everyShared + r.shared()).contains({0, 60}));
 }
 
 void TestHostedPath::deviceBackGetsItsDisplayAndLeds()

@@ -16,7 +16,8 @@
 // The steps are drawn from the seed before the walk starts, so a failing
 // walk can be run again on a fresh window with fewer steps: a failure prints
 // its seed and the shortest step list found that still fails.
-// TREVASKO_WALK_SEED and TREVASKO_WALK_STEPS choose another walk.
+// TREVASKO_WALK_SEED and TREVASKO_WALK_STEPS choose another walk;
+// TREVASKO_WALK_SHRINK=0 reports a failure without looking for a shorter one.
 
 #include "app/AppLook.h"
 #include "core/MenuVocabularies.h"
@@ -26,6 +27,7 @@
 #include "editor/NavKey.h"
 #include "editor/NavModline.h"
 #include "hosted/DataCooker.h"
+#include "hosted/DisplaySink.h"
 #include "hosted/NavDataCooker.h"
 #include "settings/FactorySettings.h"
 #include "settings/Settings.h"
@@ -37,6 +39,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QElapsedTimer>
+#include <QLoggingCategory>
 #include <QMutex>
 #include <QRandomGenerator>
 #include <QSpinBox>
@@ -290,7 +293,10 @@ public:
         for (int i = 0; i < steps.size(); ++i) {
             apply(steps.at(i));
             sync();
-            if (const std::optional<QString> fault = orphanNote()) {
+            std::optional<QString> fault = orphanNote();
+            if (!fault)
+                fault = heldWithoutCause();
+            if (fault) {
                 if (failedAt)
                     *failedAt = i;
                 return QStringLiteral("after step %1 (%2): %3")
@@ -335,8 +341,10 @@ private:
             return;
         const int status = quint8(m[0]) & 0xF0;
         const WireNote note{port, quint8(m[0]) & 0x0F, int(m[1])};
-        if (status == 0x90 && m[2] != 0)
+        if (status == 0x90 && m[2] != 0) {
             sounding.insert(note);
+            ++noteOns;
+        }
         else if (status == 0x80 || status == 0x90)
             sounding.erase(note);
     }
@@ -371,6 +379,65 @@ private:
         return std::nullopt;
     }
 
+    // A sounding note and the rows that hold it, for the report.
+    QString heldBy(const WireNote &note) const
+    {
+        QStringList rows;
+        for (const ModlineChain *chain : chains()) {
+            for (const ModlineChain::SoundingNote &n : chain->soundingNotes()) {
+                if (WireNote{n.port, n.channel - 1, qBound(0, n.note, 127)} == note)
+                    rows << QStringLiteral("key %1 row %2 (%3, %4)")
+                                .arg(chain->keyIndex() + 1)
+                                .arg(chain->modlineIndex() + 1)
+                                .arg(chain->transformValues().source,
+                                     chain->transformValues().destination);
+            }
+        }
+        return QStringLiteral("note %1 on channel %2 of \"%3\" held by %4")
+            .arg(std::get<2>(note))
+            .arg(std::get<1>(note) + 1)
+            .arg(std::get<0>(note), rows.isEmpty() ? QStringLiteral("no row")
+                                                   : rows.join(QStringLiteral(", ")));
+    }
+
+    // What nothing may hold after a step: a disabled row a note, a nav row
+    // a note in program change mode, and, right after the device went away,
+    // any key, direction or note.
+    std::optional<QString> heldWithoutCause() const
+    {
+        const bool programMode =
+            navKey->navCooker().modlineMode() == QLatin1String("program");
+        for (const ModlineChain *chain : chains()) {
+            if (chain->soundingNotes().isEmpty())
+                continue;
+            if (!chain->transformValues().enabled)
+                return QStringLiteral("key %1 row %2 is disabled and holds a note")
+                    .arg(chain->keyIndex() + 1)
+                    .arg(chain->modlineIndex() + 1);
+            // The pedal reaches the nav rows in either mode.
+            if (programMode && chain->keyIndex() < 0 &&
+                chain->transformValues().source != QLatin1String("Pedal"))
+                return QStringLiteral("nav row %1 holds a note in program change mode")
+                    .arg(chain->modlineIndex() + 1);
+        }
+        if (!justUnplugged)
+            return std::nullopt;
+        for (Key *key : keys) {
+            if (key->dataCooker().isKeyDown())
+                return QStringLiteral("key %1 is down with the device gone")
+                    .arg(key->keyIndex() + 1);
+        }
+        for (int d = 0; d < NavDataCooker::DirectionCount; ++d) {
+            if (navKey->navCooker().isDown(NavDataCooker::Direction(d)))
+                return QStringLiteral("nav direction %1 is down with the device gone").arg(d);
+        }
+        if (!sounding.empty())
+            return QStringLiteral("%1 notes sound with the device gone, such as %2")
+                .arg(sounding.size())
+                .arg(heldBy(*sounding.begin()));
+        return std::nullopt;
+    }
+
     ModlineRow *rowOf(const Step &step) const
     {
         if (step.target == kNavTarget)
@@ -395,6 +462,7 @@ private:
 
     void apply(const Step &step)
     {
+        justUnplugged = false;
         const ModlineWidgets *w = step.op >= Op::Enable && step.op <= Op::Delay
                                       ? &rowOf(step)->widgets()
                                       : nullptr;
@@ -472,8 +540,10 @@ private:
             return;
         }
         case Op::Unplug:
-            if (device.isPlugged())
+            if (device.isPlugged()) {
                 device.unplug();
+                justUnplugged = true;
+            }
             return;
         case Op::Replug:
             if (!device.isPlugged())
@@ -527,9 +597,22 @@ private:
                               .arg(chain->keyIndex() + 1)
                               .arg(chain->modlineIndex() + 1);
         }
-        if (clock.activeTimerCount() != 0)
-            faults << QStringLiteral("%1 engine timers still run").arg(clock.activeTimerCount());
-
+        // The display sink's drain clock is left out: it polls its queue
+        // every millisecond while the program runs.
+        int running = clock.activeTimerCount();
+        QStringList owners;
+        for (const EngineTimer *timer : window->findChildren<EngineTimer *>()) {
+            if (!timer->isActive())
+                continue;
+            if (qobject_cast<DisplaySink *>(timer->parent()))
+                --running;
+            else
+                owners << QString::fromLatin1(timer->parent()->metaObject()->className());
+        }
+        if (running != 0)
+            faults << QStringLiteral("%1 engine timers still run (%2)")
+                          .arg(running)
+                          .arg(owners.join(QStringLiteral(", ")));
         window.reset();
         sync();
         for (const WireNote &note : sounding)
@@ -538,6 +621,10 @@ private:
                           .arg(std::get<2>(note))
                           .arg(std::get<1>(note) + 1)
                           .arg(std::get<0>(note));
+        qInfo().noquote() << QStringLiteral("walk: %1 note-ons heard").arg(noteOns);
+        // A walk that played nothing proves nothing.
+        if (noteOns == 0)
+            faults << QStringLiteral("no note was played");
         if (faults.isEmpty())
             return std::nullopt;
         return QStringLiteral("at the end: ") + faults.join(QStringLiteral("; "));
@@ -557,6 +644,10 @@ private:
     NavKey *navKey = nullptr;
     QComboBox *presetMenu = nullptr;
     std::set<WireNote> sounding;
+    bool justUnplugged = false;
+
+public:
+    int noteOns = 0;
 };
 
 std::optional<QString> runOnFreshWorld(const QList<Step> &steps, int *failedAt = nullptr)
@@ -615,7 +706,13 @@ class TestLiveWalk : public QObject
     Q_OBJECT
 
 private slots:
-    void initTestCase() { AppLook::apply(); }
+    void initTestCase()
+    {
+        AppLook::apply();
+        // Thousands of steps: the engine's debug lines would bury the
+        // walk's own report.
+        QLoggingCategory::setFilterRules(QStringLiteral("*.debug=false"));
+    }
     void noNoteOrValueOutlivesItsCause();
 };
 
@@ -634,8 +731,9 @@ void TestLiveWalk::noNoteOrValueOutlivesItsCause()
                                 .arg(seed)
                                 .arg(count)
                                 .arg(*fault);
+    const QList<Step> failing = failedAt >= 0 ? steps.mid(0, failedAt + 1) : steps;
     const QList<Step> shortest =
-        shortestFailing(failedAt >= 0 ? steps.mid(0, failedAt + 1) : steps);
+        envNumber("TREVASKO_WALK_SHRINK", 1) ? shortestFailing(failing) : failing;
     const std::optional<QString> shortFault = runOnFreshWorld(shortest);
     QStringList lines;
     for (const Step &step : shortest)

@@ -246,6 +246,21 @@ private slots:
         }
     }
 
+    // A long trigger's pulse comes 1000 ms after the press; once the pad
+    // is in program change mode by then, it reaches no row.
+    void triggerPulseDueAfterTheSwitchToProgramModeStaysAway()
+    {
+        Nav nav;
+        nav.cooker.slotSetSource("Nav N Trig Long", 0);
+        nav.north(100);
+        nav.north(0);
+        nav.time.advance(500);
+        nav.cooker.setModlineMode("program");
+        nav.time.advance(2000);
+        QCOMPARE(nav.recorder.valuesFor(0, "Nav N Trig Long"), QList<int>());
+        QCOMPARE(nav.time.activeTimerCount(), 0);
+    }
+
     // The settings' Y acceleration means what the keys' does: 0 is one
     // step per 51 ms, 127 one per millisecond.
     void yIncSpeedSetsTheClockAsForTheKeys()
