@@ -307,8 +307,9 @@ void TestWiring::connectionsBetweenTheSubsystems()
         {"NavDataCooker::signalNavDecade", 10},
         {"NavDataCooker::signalNavY", 10},
         // Status, preset selection and recall; the connection state also
-        // clears the lockout lists.
-        {"MidiDeviceManager::signalConnected", 2},
+        // clears the lockout lists and, once the device is gone, lets every
+        // key and direction go.
+        {"MidiDeviceManager::signalConnected", 3},
         {"PresetInterface::signalPresetMenu", 1},
         {"CopyPasteHandler::signalPresetMenu", 1},
         {"PresetInterface::signalRecallPreset", 89},
