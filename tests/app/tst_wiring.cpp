@@ -404,9 +404,10 @@ void TestWiring::connectionsBetweenTheSubsystems()
     //    the first, so that all ten hold the captured table: +9;
     //  - added: the lockout relay hears the connection state, a failed
     //    firmware transfer reaches the firmware flow, the setlist hears
-    //    whether the library could be read, and the nav pad's Y
-    //    acceleration reaches its cooker: +4.
-    QCOMPARE(total, 1571 - 9 - 6 - 1 - 9 + 9 + 4);
+    //    whether the library could be read, the nav pad's Y acceleration
+    //    reaches its cooker, and the window lets every key and direction go
+    //    once the device is gone: +5.
+    QCOMPARE(total, 1571 - 9 - 6 - 1 - 9 + 9 + 5);
 }
 
 QTEST_MAIN(TestWiring)
