@@ -86,9 +86,9 @@ enum class Op : quint8 {
 const char *opName(Op op)
 {
     static const char *const names[] = {
-        "sensors", "lean",    "pedal",   "nav",      "advance",     "enable",  "source",
-        "table",   "dest",    "port",    "channel",  "note",        "slew",    "delay",
-        "add row", "del row", "preset",  "nav mode", "unplug",      "replug",  "input line",
+        "sensors", "lean",    "pedal",  "nav",      "advance", "enable", "source",
+        "table",   "dest",    "port",   "channel",  "note",    "slew",   "delay",
+        "add row", "del row", "preset", "nav mode", "unplug",  "replug", "input line",
     };
     return names[int(op)];
 }
@@ -114,11 +114,11 @@ QString describe(const Step &step)
 QList<Step> drawSteps(quint32 seed, int count)
 {
     static const std::pair<Op, int> weights[] = {
-        {Op::Sensors, 24},   {Op::Lean, 6},        {Op::Pedal, 3},     {Op::Nav, 12},
-        {Op::Advance, 16},   {Op::Enable, 3},      {Op::Source, 3},    {Op::Table, 3},
-        {Op::Destination, 3}, {Op::Port, 2},       {Op::Channel, 2},   {Op::Note, 2},
-        {Op::Slew, 3},       {Op::Delay, 3},       {Op::AddRow, 1},    {Op::DeleteRow, 1},
-        {Op::PresetMenu, 2}, {Op::NavMode, 2},     {Op::Unplug, 1},    {Op::Replug, 2},
+        {Op::Sensors, 24},    {Op::Lean, 6},    {Op::Pedal, 3},   {Op::Nav, 12},
+        {Op::Advance, 16},    {Op::Enable, 3},  {Op::Source, 3},  {Op::Table, 3},
+        {Op::Destination, 3}, {Op::Port, 2},    {Op::Channel, 2}, {Op::Note, 2},
+        {Op::Slew, 3},        {Op::Delay, 3},   {Op::AddRow, 1},  {Op::DeleteRow, 1},
+        {Op::PresetMenu, 2},  {Op::NavMode, 2}, {Op::Unplug, 1},  {Op::Replug, 2},
         {Op::InputLine, 4},
     };
     int total = 0;
@@ -183,11 +183,12 @@ QList<Step> drawSteps(quint32 seed, int count)
 // starts in program change mode.
 QVariantMap walkLibrary()
 {
-    const QStringList keySources{"Pressure Live",   "Foot On",       "Foot Off", "X Live",
-                                 "Y Increment",     "Fast Trig",     "Long Trig", "Pressure Latch",
-                                 "Key 1 Pressed",   "Other Key Pressed", "MIDI A", "Pedal",
-                                 "Nav Y",           "Modline 1 Output", "Off Trig", "Top"};
-    const QStringList navSources{"Nav N Foot On", "Nav Y Inc-Dec", "Nav S Trig",
+    const QStringList keySources{
+        "Pressure Live", "Foot On",           "Foot Off",  "X Live",
+        "Y Increment",   "Fast Trig",         "Long Trig", "Pressure Latch",
+        "Key 1 Pressed", "Other Key Pressed", "MIDI A",    "Pedal",
+        "Nav Y",         "Modline 1 Output",  "Off Trig",  "Top"};
+    const QStringList navSources{"Nav N Foot On", "Nav Y Inc-Dec",   "Nav S Trig",
                                  "Nav Y",         "Nav N Trig Long", "Pedal"};
     const QStringList destinations{"Note Set", "Note Live", "CC", "Note Set", "None"};
     const QStringList tables{"Linear", "Linear", "Toggle", "Exponential", "Linear"};
@@ -200,9 +201,7 @@ QVariantMap walkLibrary()
         QVariantMap preset = factoryPreset(QStringLiteral("hosted"), name);
         preset.insert(QStringLiteral("preset_displayname"), name.left(4));
         auto addRow = [&](const QString &prefix, int k, int m, const QString &source) {
-            auto entry = [&](const char *field) {
-                return prefix + QLatin1String(field);
-            };
+            auto entry = [&](const char *field) { return prefix + QLatin1String(field); };
             preset.insert(entry("enable"), m <= 3 || (m == 4 && p == 1));
             preset.insert(entry("source"), source);
             preset.insert(entry("gain"), 1.0);
@@ -344,8 +343,7 @@ private:
         if (status == 0x90 && m[2] != 0) {
             sounding.insert(note);
             ++noteOns;
-        }
-        else if (status == 0x80 || status == 0x90)
+        } else if (status == 0x80 || status == 0x90)
             sounding.erase(note);
     }
 
@@ -396,8 +394,8 @@ private:
         return QStringLiteral("note %1 on channel %2 of \"%3\" held by %4")
             .arg(std::get<2>(note))
             .arg(std::get<1>(note) + 1)
-            .arg(std::get<0>(note), rows.isEmpty() ? QStringLiteral("no row")
-                                                   : rows.join(QStringLiteral(", ")));
+            .arg(std::get<0>(note),
+                 rows.isEmpty() ? QStringLiteral("no row") : rows.join(QStringLiteral(", ")));
     }
 
     // What nothing may hold after a step: a disabled row a note, a nav row
@@ -405,8 +403,7 @@ private:
     // any key, direction or note.
     std::optional<QString> heldWithoutCause() const
     {
-        const bool programMode =
-            navKey->navCooker().modlineMode() == QLatin1String("program");
+        const bool programMode = navKey->navCooker().modlineMode() == QLatin1String("program");
         for (const ModlineChain *chain : chains()) {
             if (chain->soundingNotes().isEmpty())
                 continue;
@@ -463,9 +460,8 @@ private:
     void apply(const Step &step)
     {
         justUnplugged = false;
-        const ModlineWidgets *w = step.op >= Op::Enable && step.op <= Op::Delay
-                                      ? &rowOf(step)->widgets()
-                                      : nullptr;
+        const ModlineWidgets *w =
+            step.op >= Op::Enable && step.op <= Op::Delay ? &rowOf(step)->widgets() : nullptr;
         switch (step.op) {
         case Op::Sensors:
             sensors(step.target, {step.value, step.value, step.value, step.value});
