@@ -17,9 +17,11 @@
 #include "editor/Modline.h"
 #include "editor/NavKey.h"
 #include "editor/NavModline.h"
+#include "hosted/DataCooker.h"
 #include "hosted/DisplaySink.h"
 #include "hosted/LEDManager.h"
 #include "hosted/LockoutRelay.h"
+#include "hosted/NavDataCooker.h"
 #include "hosted/SensorHop.h"
 #include "hosted/SensorRouter.h"
 #include "presets/CopyPasteHandler.h"
@@ -219,6 +221,19 @@ void MainWindow::endAllSoundingNotes()
     }
     for (int m = 0; m < NavKey::kModlines; ++m)
         navKey->modline(m)->chain().endSoundingNotes();
+}
+
+void MainWindow::hosted_slotDeviceConnected(bool connected)
+{
+    if (connected || currentMode != trevasko::kHostedMode)
+        return;
+    // A device that is gone reports no release: every key and nav direction
+    // is taken as let go, so the next press after a replug is a press, and
+    // every note ends, also those whose rows heard no sensor.
+    for (Key *key : keys)
+        key->dataCooker().releaseAll();
+    navKey->navCooker().releaseAll();
+    endAllSoundingNotes();
 }
 
 void MainWindow::slotPopulateDeviceMenus(QMap<QString, MIDIEndpointRef> externalDevices)

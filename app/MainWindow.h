@@ -88,6 +88,8 @@ public slots:
     void slotOpenDoc();
 
     void slotConnected(bool connected);
+    // The device went away in hosted mode: what it held is let go.
+    void hosted_slotDeviceConnected(bool connected);
     void slotReceiveVersions(int connected,
                              QString connectedVersion,
                              int embedded,

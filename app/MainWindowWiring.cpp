@@ -75,10 +75,13 @@ void MainWindow::slotConnectInterfaces()
 
     // Status, preset selection and recall. Keys held when the device went
     // away or came back never report their release: their lockout entries
-    // go.
+    // go, and once the device is gone in hosted mode every key and nav
+    // direction is let go and every note ends.
     connect(deviceManager, &MidiDeviceManager::signalConnected, this, &MainWindow::slotConnected);
     connect(deviceManager, &MidiDeviceManager::signalConnected, lockoutRelay,
             &LockoutRelay::slotConnected);
+    connect(deviceManager, &MidiDeviceManager::signalConnected, this,
+            &MainWindow::hosted_slotDeviceConnected);
     connect(presetLibrary, &PresetInterface::signalPresetMenu, this,
             &MainWindow::slotSetPresetMenu);
     connect(clipboard, &CopyPasteHandler::signalPresetMenu, this, &MainWindow::slotSetPresetMenu);

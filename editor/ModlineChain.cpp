@@ -71,14 +71,24 @@ ModlineDestination ModlineChain::destinationFor(const QString &name)
 
 void ModlineChain::setTransformValues(const ModlineTransformValues &values)
 {
-    m_values = values;
+    const ModlineTransformValues old = std::exchange(m_values, values);
     m_delay.setDelayMs(values.delay);
     m_destination = destinationFor(values.destination);
-    // No value of this row will end its notes any more.
-    if (!values.enabled || m_destination != ModlineDestination::NoteSet)
-        endSetNotes();
-    if (!values.enabled || m_destination != ModlineDestination::NoteLive)
-        endLiveNote();
+    // A disabled row, and one that listens to another source, reads another
+    // table or sends elsewhere, would never see the values that end what it
+    // started: it stops.
+    const bool rerouted = values.source != old.source || values.table != old.table ||
+                          values.destination != old.destination;
+    if (!values.enabled || rerouted) {
+        endSoundingNotes();
+    } else {
+        if (m_destination != ModlineDestination::NoteSet)
+            endSetNotes();
+        if (m_destination != ModlineDestination::NoteLive)
+            endLiveNote();
+        if (values.slew != old.slew || values.delay != old.delay)
+            restartValuesInFlight();
+    }
     m_sourceRepeats = values.source.contains(QLatin1String("Trig")) ||
                       values.source.contains(QLatin1String("Key"));
     classifyTable();
@@ -237,6 +247,7 @@ void ModlineChain::slotMinMax(int input)
 
 void ModlineChain::slotSmooth(int input)
 {
+    m_lastSmoothInput = input;
     if (m_values.slew == 0) {
         slotDelay(input);
         return;
@@ -372,8 +383,37 @@ void ModlineChain::endLiveNote()
                               0);
 }
 
+QList<ModlineChain::SoundingNote> ModlineChain::soundingNotes() const
+{
+    QList<SoundingNote> notes = m_setNotes;
+    if (m_lastLiveNote >= 0)
+        notes.append({m_liveNotePort, m_liveNoteChannel, m_lastLiveNote});
+    return notes;
+}
+
+void ModlineChain::dropValuesInFlight()
+{
+    m_slewer.stop();
+    m_delay.clear();
+}
+
+void ModlineChain::restartValuesInFlight()
+{
+    if (!hasValuesInFlight())
+        return;
+    // A slew that had arrived holds nothing back: its last value goes to the
+    // delay stage again, since the slewer ignores a target it stands at.
+    const bool slewing = m_slewer.isSlewing();
+    dropValuesInFlight();
+    if (slewing)
+        slotSmooth(m_lastSmoothInput);
+    else
+        slotDelay(m_lastSmoothInput);
+}
+
 void ModlineChain::endSoundingNotes()
 {
+    dropValuesInFlight();
     endSetNotes();
     endLiveNote();
 }

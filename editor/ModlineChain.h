@@ -149,18 +149,35 @@ public:
 
     int lastSourceValue() const { return m_lastSourceValue; }
     QString lastSourceName() const { return m_lastSourceName; }
+    // Where a note was started: its note-off goes there, whatever the
+    // row's fields say by then.
+    struct SoundingNote
+    {
+        QString port;
+        int channel = 0;
+        int note = 0;
+        bool operator==(const SoundingNote &) const = default;
+    };
+    // Every note this row has sounding: its "Note Set" notes, then its live
+    // note.
+    QList<SoundingNote> soundingNotes() const;
+
     // The live note sounding, or -1.
     int lastLiveNote() const { return m_lastLiveNote; }
     // Notes this row started with "Note Set" and has not ended.
     int soundingSetNotes() const { return int(m_setNotes.size()); }
 
-    // Ends every note this row has sounding (its "Note Set" notes and its
-    // live note) where each was started. The owner calls it when the row is
-    // about to leave those notes behind: a preset change, leaving hosted
-    // mode, the window closing. The chain itself ends them when the row is
-    // disabled or its destination leaves "Note Set" or "Note Live", since
-    // no value would end them afterwards.
+    // Stops the row: drops the values its slew and delay stages hold (none
+    // of them leaves), then ends every note it has sounding (its "Note Set"
+    // notes and its live note) where each was started. The owner calls it
+    // when the row is about to leave those notes behind: a preset change,
+    // leaving hosted mode, the nav pad leaving modline mode, the device
+    // going away, the window closing. The chain stops itself when the row is
+    // disabled (or deleted) and when its source, table or destination
+    // changes, since no value would end its notes afterwards.
     void endSoundingNotes();
+    // A value is still on its way through the slew or delay stage.
+    bool hasValuesInFlight() const { return m_slewer.isSlewing() || m_delay.isHolding(); }
 
     Slewer &slewer() { return m_slewer; }
     Delay &delay() { return m_delay; }
@@ -209,22 +226,17 @@ signals:
 private:
     enum class TableKind { Curve, Toggle, CounterInc, CounterDec, CounterSet, Unknown };
 
-    // Where a note was started: its note-off goes there, whatever the
-    // row's fields say by then.
-    struct SoundingNote
-    {
-        QString port;
-        int channel = 0;
-        int note = 0;
-        bool operator==(const SoundingNote &) const = default;
-    };
-
     void classifyTable();
     ModlineMessageFields fieldsFor(ModlineDestination destination) const;
     void sendSetNote(int outputVal);
     void sendLiveNote(int note);
     void endSetNotes();
     void endLiveNote();
+    void dropValuesInFlight();
+    // After an edit of the slew or delay time: what is in flight is dropped
+    // and the last value that entered the slew stage goes on under the new
+    // times, so the last value out is the last value in.
+    void restartValuesInFlight();
     void warnOnce(QSet<QString> &warned, const QString &name, const QString &what);
     QString rowName() const;
 
@@ -252,6 +264,9 @@ private:
     int m_liveNoteChannel = 0;
     QList<SoundingNote> m_setNotes;
     bool m_initDone = false;
+
+    // The last value that entered the slew stage.
+    int m_lastSmoothInput = 0;
 
     int m_lastRaw = 0;
     int m_lastResult = 0;

@@ -198,6 +198,12 @@ void NavKey::slotUpdateModlineMode()
                                 m_navWindow->height() - kCoverOrigin.y() - 4);
     m_modlineCover->raise();
     if (isProgramChangeMode()) {
+        // The cooker serves the rows nothing in program change mode, so no
+        // release would reach them: they stop as the pad leaves modline mode.
+        if (m_navCooker.modlineMode() == kModlineModeText) {
+            for (NavModline *row : m_modlines)
+                row->chain().endSoundingNotes();
+        }
         m_navCooker.setModlineMode(kProgramModeText);
         m_modlineCover->show();
     } else {

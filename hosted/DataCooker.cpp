@@ -181,6 +181,20 @@ void DataCooker::slotUpdateVals(int cc, int val)
     }
 }
 
+void DataCooker::releaseAll()
+{
+    const bool wasDown = m_keyDown;
+    if (!wasDown && m_sensorValues == std::array<int, 4>{})
+        return;
+    m_sensorValues.fill(0);
+    m_keyAdmitted = true;
+    if (wasDown) {
+        m_keyDown = false;
+        emit signalThisKeyOff(m_keyIndex);
+    }
+    cookSources();
+}
+
 void DataCooker::slotSetSource(const QString &source, int modlineInstance)
 {
     if (modlineInstance < 0 || modlineInstance >= modlineCount)

@@ -76,6 +76,12 @@ public:
     Pedal *pedalTracker() const { return m_pedalTracker; }
     Trigger &keyTrigger() { return m_keyTrigger; }
 
+    // Takes the key as let go (every sensor at 0), as when the device that
+    // reported it is gone: a held key releases whatever its thresholds and
+    // the lockout say, and its sources give their release values. The
+    // lockout lists are the relay's to clear.
+    void releaseAll();
+
 public slots:
     void slotUpdateVals(int cc, int val);
     void slotSetSource(const QString &source, int modlineInstance);

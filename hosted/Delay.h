@@ -7,8 +7,9 @@
 #include <QObject>
 
 // Holds back each of a modline's values for the modline's delay time. Every
-// value has its own single shot, so any number can be in flight at once;
-// they always leave oldest first.
+// value has its own release moment, so any number can be in flight at once;
+// they always leave oldest first. One clock serves them all, running only
+// while a value waits.
 class Delay : public QObject
 {
     Q_OBJECT
@@ -21,18 +22,29 @@ public:
     void setDelayMs(int ms) { m_delayMs = ms; }
 
     const QList<int> &pendingValues() const { return m_pendingValues; }
+    bool isHolding() const { return !m_pendingValues.isEmpty(); }
+    // Drops every value still waiting; none of them leaves.
+    void clear();
 
 public slots:
     // Queues one value for release after delayMs.
     void slotInputToDealy(int i);
-    // Releases the oldest queued value; run by the single shots.
+    // Releases the oldest queued value; run by the clock at each release
+    // moment.
     void slotSendOutput();
 
 signals:
     void signalDelayedOutput(int);
 
 private:
+    void armClock();
+    void releaseDue();
+
     TimerService &m_timers;
+    EngineTimer *m_clock;
     int m_delayMs = 0;
     QList<int> m_pendingValues;
+    // The release moments still to come, earliest first (one per value; a
+    // changed delay time may put a later value's moment first).
+    QList<qint64> m_releaseAt;
 };

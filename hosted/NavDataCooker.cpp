@@ -7,6 +7,8 @@
 #include "hosted/ModlineSourceOffer.h"
 #include "hosted/SaturatedInt.h"
 
+#include <algorithm>
+
 namespace {
 
 const QString navYName = QStringLiteral("Nav Y");
@@ -66,6 +68,22 @@ NavDataCooker::NavDataCooker(const EngineServices &services, QObject *parent)
 }
 
 NavDataCooker::~NavDataCooker() = default;
+
+void NavDataCooker::setModlineMode(const QString &mode)
+{
+    m_modlineMode = mode;
+    if (mode != modlineModeName)
+        m_yIncrementClock->stop();
+}
+
+void NavDataCooker::releaseAll()
+{
+    for (Direction direction : {West, East, North, South}) {
+        if (m_sensorValues[direction] != 0 || m_navDown[direction])
+            slotUpdateVals(sensorBaseCc + direction, 0);
+    }
+    m_yIncrementClock->stop();
+}
 
 bool NavDataCooker::isIncrementClockRunning() const
 {
@@ -136,6 +154,9 @@ void NavDataCooker::sourceStep()
         return;
     }
 
+    // The increment clock runs only while a row listens to it.
+    if (std::find(m_sources.begin(), m_sources.end(), navYIncDecName) == m_sources.end())
+        m_yIncrementClock->stop();
     for (int i = 0; i < modlineCount; ++i) {
         const QString &source = m_sources[i];
         if (source.isEmpty())
@@ -210,6 +231,12 @@ void NavDataCooker::incrementControl()
 
 void NavDataCooker::slotTickYIncrementClock()
 {
+    // A tick after the release (the mode or the rows changed meanwhile)
+    // moves nothing: the clock belongs to a held direction.
+    if (!m_navDown[North] && !m_navDown[South]) {
+        m_yIncrementClock->stop();
+        return;
+    }
     if (m_incrementRising) {
         if (m_incrementValue < 127)
             ++m_incrementValue;
@@ -260,6 +287,10 @@ void NavDataCooker::emitToAll(int value, const QString &source)
 
 void NavDataCooker::triggerReturn(Direction direction, TriggerKind kind)
 {
+    // A pulse of a press made in modline mode that comes due after the
+    // switch to program change mode would start what the switch ended.
+    if (m_modlineMode != modlineModeName)
+        return;
     emitToAll(m_sensorValues[direction], triggerNames[side(direction)][kind]);
     m_time->singleShot(pulseOffDelayMs, this,
                        [this, direction, kind] { triggerOff(direction, kind); });

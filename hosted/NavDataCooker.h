@@ -27,8 +27,10 @@ public:
 
     // "modline" or "program", written by the nav pad whenever its mode is
     // applied.
+    // Leaving modline mode stops the Y increment clock, which only modline
+    // mode serves.
     QString modlineMode() const { return m_modlineMode; }
-    void setModlineMode(const QString &mode) { m_modlineMode = mode; }
+    void setModlineMode(const QString &mode);
 
     int incrementValue() const { return m_incrementValue; }
     void setIncrementValue(int value) { m_incrementValue = value; }
@@ -46,6 +48,10 @@ public:
 
     Trigger &northTrigger() { return m_northTrigger; }
     Trigger &southTrigger() { return m_southTrigger; }
+
+    // Takes every direction as let go (sensor values 0), as when the device
+    // that reported them is gone: presses end, the increment clock stops.
+    void releaseAll();
 
 public slots:
     void slotUpdateVals(int cc, int val);

@@ -59,3 +59,10 @@ void Slewer::slotUpdate()
         emit signalOutput(value);
     }
 }
+
+void Slewer::stop()
+{
+    m_slewClock->stop();
+    m_slewTarget = m_slewValue;
+    m_slewStep = 0;
+}

@@ -26,6 +26,9 @@ public slots:
     void slotSlew(double target, double time);
     // One 1 ms tick.
     void slotUpdate();
+    // Stops where the value stands: nothing more leaves, and the next
+    // request starts from here.
+    void stop();
 
 signals:
     void signalOutput(int output);

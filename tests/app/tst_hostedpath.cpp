@@ -10,6 +10,7 @@
 
 #include "app/AppLook.h"
 #include "editor/Key.h"
+#include "editor/NavKey.h"
 #include "hosted/DataCooker.h"
 #include "hosted/NavDataCooker.h"
 #include "settings/FactorySettings.h"
@@ -204,6 +205,7 @@ private slots:
     void settingsAndInputLinesReachTheKeys();
     void navPadStepsTheSetlistAndNoNoteHangs();
     void deviceBackGetsItsDisplayAndLeds();
+    void deviceLostMidPressEndsNotesAndLetsGo();
 
 private:
     std::unique_ptr<HostedRig> rig;
@@ -328,6 +330,36 @@ void TestHostedPath::navPadStepsTheSetlistAndNoNoteHangs()
     r.tap(kWest);
     QCOMPARE(r.presetMenu->currentText(), QStringLiteral("LIVE"));
     QCOMPARE(r.lastDisplayText(), QStringLiteral("LIVE"));
+}
+
+// The device goes away while key 1 and north are held: its notes end at
+// once, the key and the direction are let go, and after the replug the
+// first press is a press that plays again.
+void TestHostedPath::deviceLostMidPressEndsNotesAndLetsGo()
+{
+    HostedRig &r = *rig;
+    r.sensors(1, 100);
+    r.device.sendControlChange(NavDataCooker::sensorBaseCc + NavDataCooker::North, 100);
+    r.settle();
+    QVERIFY(!soundingNotes(r.everyShared + r.shared()).empty());
+
+    r.device.unplug();
+    r.settle();
+    r.shared();
+    QVERIFY(soundingNotes(r.everyShared).empty());
+    QVERIFY(!r.keys[0]->dataCooker().isKeyDown());
+    QVERIFY(!r.window->findChild<NavKey *>()->navCooker().isDown(NavDataCooker::North));
+
+    r.device.plug();
+    r.settle();
+    r.sensors(1, 100);
+    const QList<QByteArray> down = r.shared();
+    QVERIFY(down.contains(bytes({0x90, 60, 100})));
+    QVERIFY(down.contains(bytes({0xB0, 20, 97})));
+    r.sensors(1, 0);
+    r.device.sendControlChange(NavDataCooker::sensorBaseCc + NavDataCooker::North, 0);
+    r.settle();
+    QVERIFY(!soundingNotes(r.everyShared + r.shared()).contains({0, 60}));
 }
 
 void TestHostedPath::deviceBackGetsItsDisplayAndLeds()

@@ -311,8 +311,9 @@ void TestWiring::connectionsBetweenTheSubsystems()
         {"NavDataCooker::signalNavDecade", 10},
         {"NavDataCooker::signalNavY", 10},
         // Status, preset selection and recall; the connection state also
-        // clears the lockout lists.
-        {"MidiDeviceManager::signalConnected", 2},
+        // clears the lockout lists and, once the device is gone, lets every
+        // key and direction go.
+        {"MidiDeviceManager::signalConnected", 3},
         {"PresetInterface::signalPresetMenu", 1},
         {"CopyPasteHandler::signalPresetMenu", 1},
         {"PresetInterface::signalRecallPreset", 89},
@@ -396,7 +397,7 @@ void TestWiring::connectionsBetweenTheSubsystems()
             expected.contains(it.key()),
             qPrintable(QStringLiteral("%1: %2 made, none expected").arg(it.key()).arg(it.value())));
 
-    // The window makes 1,484 connections between its subsystems. Most are
+    // The window makes 1,485 connections between its subsystems. Most are
     // one per sender and receiver; these families are shaped otherwise:
     //  - the sensor parser reaches the eleven cookers through the sensor
     //    hop (two connections), and the eight input lines reach them
@@ -408,12 +409,13 @@ void TestWiring::connectionsBetweenTheSubsystems()
     //    all ten hold the captured table;
     //  - the lockout relay hears the connection state, a failed firmware
     //    transfer reaches the firmware flow, the setlist hears whether the
-    //    library could be read, and the nav pad's Y acceleration reaches
-    //    its cooker;
+    //    library could be read, the nav pad's Y acceleration reaches its
+    //    cooker, and the window lets every key and direction go once the
+    //    device is gone;
     //  - the sensor hop frames each drain for the device manager (two
     //    connections), which sends what the drain made as one packet list
     //    per port.
-    QCOMPARE(total, 1484);
+    QCOMPARE(total, 1485);
 }
 
 QTEST_MAIN(TestWiring)

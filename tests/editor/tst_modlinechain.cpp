@@ -68,6 +68,10 @@ private slots:
     void slewAndDelayOnTheManualClock();
     void liveNoteEndsWhereItStarted();
     void everyNoteStartedIsEnded();
+    void stoppedRowSendsNothingItHeld_data();
+    void stoppedRowSendsNothingItHeld();
+    void lastValueOutIsLastInAfterSlewOrDelayEdits_data();
+    void lastValueOutIsLastInAfterSlewOrDelayEdits();
     void rowsFeedingEachOtherStop();
     void unknownTableDropsWithOneWarningPerName();
     void navRowDifferences_data();
@@ -452,6 +456,133 @@ void TestModlineChain::unknownTableDropsWithOneWarningPerName()
     QCOMPARE(rig.ccValues(), QList<int>());
     QCOMPARE(log.warnings().size(), 2);
     QVERIFY(log.warnings().at(1).contains(QLatin1String("\"Lin\"")));
+}
+
+// How a row stops while it holds values in its slew or delay stage.
+enum class Stop { Disable, OwnerEndsNotes, Source, Table, Destination };
+
+Q_DECLARE_METATYPE(Stop)
+
+void TestModlineChain::stoppedRowSendsNothingItHeld_data()
+{
+    QTest::addColumn<Stop>("stop");
+    QTest::addColumn<QString>("destination");
+    QTest::addColumn<QStringList>("afterStop");
+
+    const QStringList noteOff{"A: 80 3C 00"};
+    QTest::newRow("disabled (or deleted)") << Stop::Disable << "Note Set" << noteOff;
+    // A preset change, leaving hosted mode, the nav pad leaving modline
+    // mode, the device going away, the window closing.
+    QTest::newRow("stopped by its owner") << Stop::OwnerEndsNotes << "Note Set" << noteOff;
+    QTest::newRow("source changed") << Stop::Source << "Note Set" << noteOff;
+    QTest::newRow("table changed") << Stop::Table << "Note Set" << noteOff;
+    QTest::newRow("destination changed") << Stop::Destination << "Note Set" << noteOff;
+    QTest::newRow("slewing CC, disabled") << Stop::Disable << "CC" << QStringList();
+    QTest::newRow("slewing CC, stopped by its owner")
+        << Stop::OwnerEndsNotes << "CC" << QStringList();
+}
+
+// A row with a note sounding and values in both its slew and its delay
+// stage stops: its note ends at once and nothing it held leaves afterwards,
+// however long the clock runs; the next values after a restart go through
+// as ever.
+void TestModlineChain::stoppedRowSendsNothingItHeld()
+{
+    QFETCH(Stop, stop);
+    QFETCH(QString, destination);
+    QFETCH(QStringList, afterStop);
+
+    ChainRig rig;
+    rig.fields.fields = {QStringLiteral("A"), 1, 60, 100, {}};
+    ModlineTransformValues values = chainValues(QStringLiteral("Linear"), destination);
+    values.slew = 50;
+    values.delay = 100;
+    rig.set(values);
+    rig.feed(127);
+    rig.time.advance(120);
+    QVERIFY(!rig.log.take().isEmpty());
+    rig.feed(0);
+    rig.time.advance(20);
+    rig.log.take();
+    QVERIFY(rig.chain.hasValuesInFlight());
+
+    switch (stop) {
+    case Stop::Disable:
+        values.enabled = false;
+        break;
+    case Stop::OwnerEndsNotes:
+        rig.chain.endSoundingNotes();
+        break;
+    case Stop::Source:
+        values.source = QStringLiteral("X Live");
+        break;
+    case Stop::Table:
+        values.table = QStringLiteral("Toggle");
+        break;
+    case Stop::Destination:
+        values.destination = QStringLiteral("Note Live");
+        break;
+    }
+    rig.set(values);
+    QCOMPARE(rig.log.take(), afterStop);
+    QVERIFY(!rig.chain.hasValuesInFlight());
+    rig.time.advance(10000);
+    QCOMPARE(rig.log.take(), QStringList());
+    QCOMPARE(rig.time.activeTimerCount(), 0);
+    QCOMPARE(rig.chain.soundingSetNotes(), 0);
+}
+
+void TestModlineChain::lastValueOutIsLastInAfterSlewOrDelayEdits_data()
+{
+    QTest::addColumn<QString>("destination");
+    QTest::addColumn<int>("slew");
+    QTest::addColumn<int>("delay");
+    QTest::addColumn<int>("newSlew");
+    QTest::addColumn<int>("newDelay");
+    QTest::addColumn<QString>("lastPacket");
+
+    QTest::newRow("CC, slew to 0") << "CC" << 1000 << 0 << 0 << 0 << "A: B0 3C 00";
+    QTest::newRow("CC, delay to 0") << "CC" << 0 << 500 << 0 << 0 << "A: B0 3C 00";
+    QTest::newRow("CC, both to 0") << "CC" << 1000 << 500 << 0 << 0 << "A: B0 3C 00";
+    QTest::newRow("CC, slew shorter") << "CC" << 1000 << 0 << 10 << 0 << "A: B0 3C 00";
+    QTest::newRow("CC, delay longer") << "CC" << 0 << 100 << 0 << 900 << "A: B0 3C 00";
+    QTest::newRow("CC, slew done, delay to 0") << "CC" << 5 << 500 << 5 << 0 << "A: B0 3C 00";
+    QTest::newRow("Note Set, delay to 0") << "Note Set" << 0 << 500 << 0 << 0 << "A: 80 3C 00";
+    QTest::newRow("Note Set, slew to 0") << "Note Set" << 1000 << 0 << 0 << 0 << "A: 80 3C 00";
+}
+
+// The foot goes down, the slew or delay time is edited while values are in
+// flight, the foot lifts: the row ends where its source ended, and a note
+// it began ends.
+void TestModlineChain::lastValueOutIsLastInAfterSlewOrDelayEdits()
+{
+    QFETCH(QString, destination);
+    QFETCH(int, slew);
+    QFETCH(int, delay);
+    QFETCH(int, newSlew);
+    QFETCH(int, newDelay);
+    QFETCH(QString, lastPacket);
+
+    ChainRig rig;
+    rig.fields.fields = {QStringLiteral("A"), 1, 60, 100, {}};
+    ModlineTransformValues values = chainValues(QStringLiteral("Linear"), destination);
+    values.slew = slew;
+    values.delay = delay;
+    rig.set(values);
+    rig.feed(127);
+    rig.time.advance(10);
+    QVERIFY(rig.chain.hasValuesInFlight());
+
+    values.slew = newSlew;
+    values.delay = newDelay;
+    rig.set(values);
+    rig.feed(0);
+    rig.time.advance(10000);
+    const QStringList sent = rig.log.take();
+    QVERIFY(!sent.isEmpty());
+    QCOMPARE(sent.last(), lastPacket);
+    QCOMPARE(rig.chain.soundingSetNotes(), 0);
+    QCOMPARE(rig.time.activeTimerCount(), 0);
 }
 
 namespace {

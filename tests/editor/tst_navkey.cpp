@@ -44,6 +44,7 @@ private slots:
     void recallRoundTripsAndStoresNothing();
     void standaloneLeavesTheCounterAlone();
     void programChangeModeCoversTheRows();
+    void programChangeModeEndsTheRowsNotes();
     void programCounterText_data();
     void programCounterText();
     void programCounterStepsShowsAndReachesTheKeys_data();
@@ -286,6 +287,38 @@ void TestNavKey::standaloneLeavesTheCounterAlone()
     QSignalSpy stores(&rig.nav, &NavKey::signalStoreValue);
     w.counterMin->setValue(5);
     QCOMPARE(stores.count(), 0);
+}
+
+// Program change mode serves the rows nothing, so the release of a note a
+// row plays would never reach it: the switch ends it, and nothing follows.
+void TestNavKey::programChangeModeEndsTheRowsNotes()
+{
+    const QVariantMap held{{navEntry(1, "enable"), true},
+                           {navEntry(1, "source"), "Nav N Foot On"},
+                           {navEntry(1, "gain"), 1.0},
+                           {navEntry(1, "table"), "Linear"},
+                           {navEntry(1, "min"), 0},
+                           {navEntry(1, "max"), 127},
+                           {navEntry(1, "destination"), "Note Set"},
+                           {navEntry(1, "note"), 60},
+                           {navEntry(1, "velocity"), 100},
+                           {navEntry(1, "channel"), 1},
+                           {navEntry(1, "delay"), 50},
+                           {navEntry(1, "device"), "Trevasko Share"}};
+    NavRig rig({navPreset("A", merged(navHeader(0), held))});
+    NavDataCooker &cooker = rig.nav.navCooker();
+    rig.log.take();
+    cooker.slotUpdateVals(NavDataCooker::sensorBaseCc + NavDataCooker::North, 100);
+    rig.time.advance(60);
+    QCOMPARE(rig.log.take(), QStringList{"Trevasko Share: 90 3C 64"});
+
+    rig.nav.windowForm().navpadmode_programchange->click();
+    QCOMPARE(rig.log.take(), QStringList{"Trevasko Share: 80 3C 00"});
+    cooker.slotUpdateVals(NavDataCooker::sensorBaseCc + NavDataCooker::North, 0);
+    rig.nav.windowForm().navpadmode_modline->click();
+    rig.time.advance(1000);
+    QCOMPARE(rig.log.take(), QStringList());
+    QCOMPARE(rig.time.activeTimerCount(), 0);
 }
 
 void TestNavKey::programChangeModeCoversTheRows()

@@ -258,6 +258,44 @@ private slots:
         QVERIFY(delay.pendingValues().isEmpty());
     }
 
+    // A stopped slew and a cleared delay send nothing more and leave no
+    // clock running; both take new values afterwards, the slew from where
+    // it stopped.
+    void stoppedSlewAndClearedDelaySendNothingMore()
+    {
+        ManualTimerService timers;
+        const EngineServices services = EngineServices::singleThreaded(timers);
+        Slewer slewer(services);
+        Delay delay(services);
+        delay.setDelayMs(100);
+        QList<int> slewed;
+        QList<int> delayed;
+        connect(&slewer, &Slewer::signalOutput, [&](int v) { slewed.append(v); });
+        connect(&delay, &Delay::signalDelayedOutput, [&](int v) { delayed.append(v); });
+        slewer.slotSlew(100, 100);
+        delay.slotInputToDealy(1);
+        timers.advance(30);
+        delay.slotInputToDealy(2);
+        timers.advance(20);
+        QVERIFY(delay.isHolding());
+
+        slewer.stop();
+        delay.clear();
+        const int stoppedAt = slewed.last();
+        QVERIFY(stoppedAt > 40 && stoppedAt < 60);
+        QCOMPARE(timers.activeTimerCount(), 0);
+        timers.advance(1000);
+        QCOMPARE(slewed.last(), stoppedAt);
+        QCOMPARE(delayed, QList<int>());
+
+        slewer.slotSlew(double(stoppedAt) + 2, 2);
+        delay.slotInputToDealy(3);
+        timers.advance(1000);
+        QCOMPARE(slewed.last(), stoppedAt + 2);
+        QCOMPARE(delayed, QList<int>{3});
+        QCOMPARE(timers.activeTimerCount(), 0);
+    }
+
     void changedDelayKeepsOldestFirst()
     {
         ManualTimerService timers;

@@ -61,6 +61,40 @@ private slots:
             QCOMPARE(pressed.first().first().toInt(), 0);
     }
 
+    // The device that held the key is gone: the key is let go, even with an
+    // off threshold no value falls below, its sources give their release
+    // values and its increment stops; the next press is a press.
+    void releaseAllLetsTheKeyGo()
+    {
+        SingleCooker key;
+        key.setSources("Pressure Live", {0});
+        key.setSources("Foot On", {1});
+        key.setSources("X Increment", {2});
+        key.cooker.slotSetOffThresh(0, 0);
+        QSignalSpy pressed(&key.cooker, &DataCooker::signalThisKeyPressed);
+        QSignalSpy released(&key.cooker, &DataCooker::signalThisKeyOff);
+        key.sendKey(100, 0, 100, 0); // leaning, so the X increment runs
+        QVERIFY(key.cooker.isIncrementClockRunning(DataCooker::Axis::X));
+        key.recorder.values.clear();
+
+        key.cooker.releaseAll();
+        QVERIFY(!key.cooker.isKeyDown());
+        QCOMPARE(released.count(), 1);
+        QCOMPARE(key.recorder.valuesFor(0, "Pressure Live"), QList<int>{0});
+        QCOMPARE(key.recorder.valuesFor(1, "Foot On"), QList<int>{0});
+        key.time.advance(1000);
+        QVERIFY(!key.cooker.isIncrementClockRunning(DataCooker::Axis::X));
+        // A key at rest has nothing to let go.
+        key.recorder.values.clear();
+        key.cooker.releaseAll();
+        QVERIFY(key.recorder.values.isEmpty());
+        QCOMPARE(released.count(), 1);
+
+        key.press();
+        QVERIFY(key.cooker.isKeyDown());
+        QCOMPARE(pressed.count(), 2);
+    }
+
     void cookedValuesFromCornerSensors()
     {
         SingleCooker key;

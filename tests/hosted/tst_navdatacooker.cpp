@@ -215,6 +215,52 @@ private slots:
         QVERIFY(!nav.cooker.isIncrementClockRunning());
     }
 
+    // The increment moves only while north or south is held and a row
+    // listens: not after a release the cooker did not hear as such
+    // (program change mode serves no row sources), not once no row listens,
+    // and not after the device that held it is gone.
+    void incDecStopsWithWhatHeldIt()
+    {
+        for (const char *cause : {"program mode", "no row listens", "device gone"}) {
+            Nav nav;
+            nav.cooker.slotSetSource("Nav Y Inc-Dec", 0);
+            nav.north(40);
+            nav.time.advance(33);
+            QVERIFY(nav.cooker.isIncrementClockRunning());
+            const QString what = QLatin1String(cause);
+            if (what == QLatin1String("program mode")) {
+                nav.cooker.setModlineMode("program");
+                nav.north(0);
+            } else if (what == QLatin1String("no row listens")) {
+                nav.cooker.slotSetSource("Nav Y", 0);
+                nav.north(0);
+            } else {
+                nav.cooker.releaseAll();
+                QVERIFY(!nav.cooker.isDown(NavDataCooker::North));
+                QCOMPARE(nav.cooker.sensorValue(NavDataCooker::North), 0);
+            }
+            nav.time.advance(5000);
+            QVERIFY2(!nav.cooker.isIncrementClockRunning(), cause);
+            QCOMPARE(nav.cooker.incrementValue(), 3);
+            QCOMPARE(nav.time.activeTimerCount(), 0);
+        }
+    }
+
+    // A long trigger's pulse comes 1000 ms after the press; once the pad
+    // is in program change mode by then, it reaches no row.
+    void triggerPulseDueAfterTheSwitchToProgramModeStaysAway()
+    {
+        Nav nav;
+        nav.cooker.slotSetSource("Nav N Trig Long", 0);
+        nav.north(100);
+        nav.north(0);
+        nav.time.advance(500);
+        nav.cooker.setModlineMode("program");
+        nav.time.advance(2000);
+        QCOMPARE(nav.recorder.valuesFor(0, "Nav N Trig Long"), QList<int>());
+        QCOMPARE(nav.time.activeTimerCount(), 0);
+    }
+
     // The settings' Y acceleration means what the keys' does: 0 is one
     // step per 51 ms, 127 one per millisecond.
     void yIncSpeedSetsTheClockAsForTheKeys()
