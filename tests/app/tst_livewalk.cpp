@@ -27,7 +27,6 @@
 #include "editor/NavKey.h"
 #include "editor/NavModline.h"
 #include "hosted/DataCooker.h"
-#include "hosted/DisplaySink.h"
 #include "hosted/NavDataCooker.h"
 #include "settings/FactorySettings.h"
 #include "settings/Settings.h"
@@ -593,16 +592,10 @@ private:
                               .arg(chain->keyIndex() + 1)
                               .arg(chain->modlineIndex() + 1);
         }
-        // The display sink's drain clock is left out: it polls its queue
-        // every millisecond while the program runs.
-        int running = clock.activeTimerCount();
+        const int running = clock.activeTimerCount();
         QStringList owners;
         for (const EngineTimer *timer : window->findChildren<EngineTimer *>()) {
-            if (!timer->isActive())
-                continue;
-            if (qobject_cast<DisplaySink *>(timer->parent()))
-                --running;
-            else
+            if (timer->isActive())
                 owners << QString::fromLatin1(timer->parent()->metaObject()->className());
         }
         if (running != 0)
