@@ -1,7 +1,7 @@
 #include "editor/EditorHeader.h"
 
-#include "editor/PrintableAsciiValidator.h"
-#include "editor/WidgetValues.h"
+#include "widgets/PrintableAsciiValidator.h"
+#include "widgets/FieldValues.h"
 
 EditorHeader::EditorHeader(const Widgets &widgets, const QString &entryPrefix)
     : m_widgets(widgets)

@@ -1,6 +1,6 @@
 #include "editor/KeyForms.h"
 
-#include "editor/FormParts.h"
+#include "widgets/FormParts.h"
 #include "editor/HeaderForms.h"
 
 namespace {

@@ -2,7 +2,7 @@
 
 #include "core/SystemNames.h"
 #include "editor/ModlinePreview.h"
-#include "editor/WidgetValues.h"
+#include "widgets/FieldValues.h"
 
 #include <QLabel>
 

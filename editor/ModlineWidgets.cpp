@@ -1,6 +1,6 @@
 #include "editor/ModlineWidgets.h"
 
-#include "editor/WidgetValues.h"
+#include "widgets/FieldValues.h"
 
 #include <cmath>
 

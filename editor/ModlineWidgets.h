@@ -2,7 +2,7 @@
 
 #include "device/midi/MidiTypes.h"
 #include "editor/ModlineChain.h"
-#include "editor/WidgetWiring.h"
+#include "widgets/FieldBinder.h"
 
 #include <QCheckBox>
 #include <QComboBox>

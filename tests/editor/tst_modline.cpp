@@ -9,7 +9,7 @@
 #include "core/MenuVocabularies.h"
 #include "editor/Modline.h"
 #include "editor/ModlinePreview.h"
-#include "editor/WidgetWiring.h"
+#include "widgets/FieldBinder.h"
 #include "hosted/StateRecall.h"
 
 #include <QButtonGroup>

@@ -1,4 +1,4 @@
-#include "editor/WidgetValues.h"
+#include "widgets/FieldValues.h"
 
 #include <QAbstractButton>
 #include <QButtonGroup>

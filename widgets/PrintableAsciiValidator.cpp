@@ -1,4 +1,4 @@
-#include "editor/PrintableAsciiValidator.h"
+#include "widgets/PrintableAsciiValidator.h"
 
 #include "hosted/AlphaNumManager.h"
 

@@ -1,4 +1,4 @@
-#include "editor/WidgetWiring.h"
+#include "widgets/FieldBinder.h"
 
 #include <cstring>
 
