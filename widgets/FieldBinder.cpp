@@ -1,8 +1,9 @@
 #include "widgets/FieldBinder.h"
 
-#include <cstring>
+#include <QAbstractSlider>
+#include <QAbstractSpinBox>
 
-namespace WidgetWiring {
+#include <cstring>
 
 namespace {
 
@@ -11,12 +12,12 @@ bool isInternal(const QObject *object)
     return object->objectName().startsWith(QLatin1String("qt_"));
 }
 
-// Spin boxes and combo boxes are fields of their own; whatever they hold
-// inside is theirs.
+// Spin boxes, combo boxes and sliders are fields of their own; whatever
+// they hold inside is theirs.
 bool ownsItsChildren(const QWidget *widget)
 {
     return qobject_cast<const QAbstractSpinBox *>(widget) ||
-           qobject_cast<const QComboBox *>(widget);
+           qobject_cast<const QComboBox *>(widget) || qobject_cast<const QAbstractSlider *>(widget);
 }
 
 void collect(QWidget *parent, QList<QWidget *> &found)
@@ -31,9 +32,23 @@ void collect(QWidget *parent, QList<QWidget *> &found)
     }
 }
 
+bool matches(const FieldBinder::Rule &rule, FieldBinder::Change kind, const QString &name)
+{
+    if (rule.kind != FieldBinder::Change::None && rule.kind != kind)
+        return false;
+    if (*rule.name == '\0')
+        return true;
+    const QLatin1String wanted(rule.name);
+    return rule.match == FieldBinder::Rule::Match::Exact ? name == wanted : name.contains(wanted);
+}
+
 } // namespace
 
-QList<QWidget *> walk(QWidget *root)
+FieldBinder::FieldBinder(const QString &noun)
+    : m_noun(noun)
+{}
+
+QList<QWidget *> FieldBinder::walk(QWidget *root)
 {
     QList<QWidget *> found;
     if (root)
@@ -41,12 +56,13 @@ QList<QWidget *> walk(QWidget *root)
     return found;
 }
 
-Change changeOf(const QWidget *widget)
+FieldBinder::Change FieldBinder::changeOf(const QWidget *widget)
 {
     static const std::pair<const char *, Change> classes[] = {
-        {"QSpinBox", Change::SpinValue},   {"QDoubleSpinBox", Change::DoubleValue},
-        {"QCheckBox", Change::Clicked},    {"QComboBox", Change::CurrentIndex},
-        {"QLineEdit", Change::TextEdited}, {"QRadioButton", Change::Toggled},
+        {"QSpinBox", Change::SpinValue},     {"QDoubleSpinBox", Change::DoubleValue},
+        {"QSlider", Change::SliderValue},    {"QCheckBox", Change::Clicked},
+        {"QComboBox", Change::CurrentIndex}, {"QLineEdit", Change::TextEdited},
+        {"QRadioButton", Change::Toggled},
     };
     const char *name = widget->metaObject()->className();
     for (const auto &[className, change] : classes) {
@@ -56,4 +72,53 @@ Change changeOf(const QWidget *widget)
     return Change::None;
 }
 
-} // namespace WidgetWiring
+void FieldBinder::bindForm(QWidget *root, const QList<Rule> &table)
+{
+    for (QWidget *widget : walk(root)) {
+        const Change change = changeOf(widget);
+        if (change == Change::None)
+            continue;
+        const QString name = widget->objectName();
+        for (const Rule &rule : table) {
+            if (!matches(rule, change, name))
+                continue;
+            if (rule.isField) {
+                bind({widget, *rule.field ? QString::fromLatin1(rule.field) : name, change,
+                      rule.scale, rule.connected, rule.stored, rule.recalled, rule.hostedOnly});
+            }
+            break;
+        }
+    }
+}
+
+void FieldBinder::bind(const Field &field)
+{
+    m_index.insert(field.widget, m_fields.size());
+    m_fields.append(field);
+}
+
+const FieldBinder::Field *FieldBinder::fieldOf(const QObject *widget) const
+{
+    const auto found = m_index.constFind(widget);
+    return found == m_index.constEnd() ? nullptr : &m_fields.at(*found);
+}
+
+QVariant FieldBinder::valueOf(const Field &field) const
+{
+    return FieldValues::stored(field.widget, field.scale);
+}
+
+void FieldBinder::recall(const Field &field, const QVariant &entry, const QString &entryName) const
+{
+    FieldValues::recall(field.widget, reader(entry, entryName), field.scale);
+}
+
+void FieldBinder::recallAll(const QVariantMap &preset, const QString &prefix, bool hosted) const
+{
+    for (const Field &field : m_fields) {
+        if (!field.recalled || (field.hostedOnly && !hosted))
+            continue;
+        const QString entryName = prefix + field.name;
+        recall(field, preset.value(entryName), entryName);
+    }
+}

@@ -1,108 +1,221 @@
 #pragma once
 
+#include "widgets/FieldValues.h"
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDoubleSpinBox>
+#include <QHash>
 #include <QLineEdit>
 #include <QList>
 #include <QRadioButton>
+#include <QSlider>
 #include <QSpinBox>
+#include <QVariantMap>
 #include <QWidget>
 
-// Connecting an editor's widgets to its store slot by walking the form
-// rather than by a list, for every editor whose fields are its widgets
-// (key and nav modline rows, and whichever editor wants the same).
+// One form's fields and what a form does with them: finds them (by walking
+// the form through a policy table, or as listed), connects and disconnects
+// their edits, reads the value an edit stores and recalls entries into
+// them, by the one rule of FieldValues. Every form binds its fields here:
+// the settings window, the key and nav headers and the modline rows.
 //
 // The walk visits the form's own widgets only: Qt's internal children (the
 // line edit inside a spin box, the views inside a combo box, anything named
-// "qt_...") are not the user's fields, and a store slot connected to them
-// would hear every keystroke twice.
-namespace WidgetWiring {
+// "qt_...") are not the user's fields, and a slot connected to them would
+// hear every keystroke twice.
+class FieldBinder
+{
+public:
+    // The change signal an edit arrives on.
+    enum class Change {
+        None,
+        SpinValue,    // QSpinBox::valueChanged(int)
+        DoubleValue,  // QDoubleSpinBox::valueChanged(double)
+        SliderValue,  // QSlider::valueChanged(int)
+        Clicked,      // QCheckBox::clicked(): the user's clicks only
+        CurrentIndex, // QComboBox::currentIndexChanged(int)
+        TextEdited,   // QLineEdit::textEdited(): the user's typing only
+        TextChanged,  // QLineEdit::textChanged(): typing and the program's texts
+        Toggled,      // QRadioButton::toggled(bool), also when a group unchecks it
+    };
 
-// Every descendant widget of root, depth first, in child order, without
-// Qt's internal children.
-QList<QWidget *> walk(QWidget *root);
+    struct Field
+    {
+        QWidget *widget = nullptr;
+        // The entry's field name ("channel", "global_gain").
+        QString name;
+        Change change = Change::None;
+        // The stored value per unit of the widget (the gain slider's 0.01).
+        double scale = 1.0;
+        // A value display is recalled but its changes are not edits.
+        bool connected = true;
+        // An edit that reaches the slot but stores nothing.
+        bool stored = true;
+        bool recalled = true;
+        // Connected only in hosted mode.
+        bool hostedOnly = false;
+    };
 
-// The change signal the walk connects, by the widget's exact class name.
-enum class Change {
-    None,
-    SpinValue,    // QSpinBox::valueChanged(int)
-    DoubleValue,  // QDoubleSpinBox::valueChanged(double)
-    Clicked,      // QCheckBox::clicked(): the user's clicks only
-    CurrentIndex, // QComboBox::currentIndexChanged(int)
-    TextEdited,   // QLineEdit::textEdited(): the user's typing only
-    Toggled,      // QRadioButton::toggled(bool), also when a group unchecks it
+    // One row of a policy table: a walked widget of the kind (None: any
+    // kind) whose object name is name (or contains it, or any name when
+    // name is empty) is the field the row describes. The first matching
+    // row decides; a widget no row matches, or that has no change signal,
+    // is no field.
+    struct Rule
+    {
+        enum class Match { Exact, Contains };
+        Change kind = Change::None;
+        const char *name = "";
+        Match match = Match::Exact;
+        bool isField = true;
+        // The entry's field name; empty: the object name.
+        const char *field = "";
+        double scale = 1.0;
+        bool connected = true;
+        bool stored = true;
+        bool recalled = true;
+        bool hostedOnly = false;
+    };
+
+    // noun: what the form calls its entries in its warnings ("setting").
+    explicit FieldBinder(const QString &noun);
+
+    // Every descendant widget of root, depth first, in child order, without
+    // Qt's internal children.
+    static QList<QWidget *> walk(QWidget *root);
+    // The change signal of a widget's kind, by its exact class name.
+    static Change changeOf(const QWidget *widget);
+
+    // Walks root and adds, in walk order, every widget the table makes a
+    // field.
+    void bindForm(QWidget *root, const QList<Rule> &table);
+    void bind(const Field &field);
+
+    const QList<Field> &fields() const { return m_fields; }
+    // The field of a widget, or nullptr for any other object.
+    const Field *fieldOf(const QObject *widget) const;
+    // The value an edit of the field stores.
+    QVariant valueOf(const Field &field) const;
+    // Recalls the entry named entryName into the field's widget.
+    void recall(const Field &field, const QVariant &entry, const QString &entryName) const;
+    // A reader of the entry named entryName, for recalling one entry into
+    // several widgets (FieldValues::recall) with one warning at most.
+    FieldValues::EntryReader reader(const QVariant &entry, const QString &entryName) const
+    {
+        return {entry, entryName, m_noun};
+    }
+    // Recalls every recalled field, in order, from preset's entry named
+    // prefix + field name; the hosted-only ones only when hosted.
+    void recallAll(const QVariantMap &preset,
+                   const QString &prefix = QString(),
+                   bool hosted = true) const;
+
+    // Connects every connected field's change signal to the slot, once
+    // however often it is called; the hosted-only ones only when hosted.
+    template <typename Receiver, typename Slot>
+    void connectEdits(Receiver *receiver, Slot slot, bool hosted = true) const
+    {
+        for (const Field &field : m_fields) {
+            if (field.connected && (hosted || !field.hostedOnly))
+                connectChange(field, receiver, slot);
+        }
+    }
+    // Undoes connectEdits for every field, whatever the mode, so a mode
+    // switch between a connect and a disconnect leaves nothing behind.
+    template <typename Receiver, typename Slot>
+    void disconnectEdits(Receiver *receiver, Slot slot) const
+    {
+        for (const Field &field : m_fields)
+            disconnectChange(field, receiver, slot);
+    }
+
+private:
+    template <typename Receiver, typename Slot>
+    static void connectChange(const Field &field, Receiver *receiver, Slot slot)
+    {
+        constexpr auto unique = Qt::UniqueConnection;
+        QWidget *w = field.widget;
+        switch (field.change) {
+        case Change::SpinValue:
+            QObject::connect(static_cast<QSpinBox *>(w), &QSpinBox::valueChanged, receiver, slot,
+                             unique);
+            return;
+        case Change::DoubleValue:
+            QObject::connect(static_cast<QDoubleSpinBox *>(w), &QDoubleSpinBox::valueChanged,
+                             receiver, slot, unique);
+            return;
+        case Change::SliderValue:
+            QObject::connect(static_cast<QSlider *>(w), &QSlider::valueChanged, receiver, slot,
+                             unique);
+            return;
+        case Change::Clicked:
+            QObject::connect(static_cast<QAbstractButton *>(w), &QAbstractButton::clicked, receiver,
+                             slot, unique);
+            return;
+        case Change::CurrentIndex:
+            QObject::connect(static_cast<QComboBox *>(w), &QComboBox::currentIndexChanged, receiver,
+                             slot, unique);
+            return;
+        case Change::TextEdited:
+            QObject::connect(static_cast<QLineEdit *>(w), &QLineEdit::textEdited, receiver, slot,
+                             unique);
+            return;
+        case Change::TextChanged:
+            QObject::connect(static_cast<QLineEdit *>(w), &QLineEdit::textChanged, receiver, slot,
+                             unique);
+            return;
+        case Change::Toggled:
+            QObject::connect(static_cast<QAbstractButton *>(w), &QAbstractButton::toggled, receiver,
+                             slot, unique);
+            return;
+        case Change::None:
+            return;
+        }
+    }
+
+    template <typename Receiver, typename Slot>
+    static void disconnectChange(const Field &field, Receiver *receiver, Slot slot)
+    {
+        QWidget *w = field.widget;
+        switch (field.change) {
+        case Change::SpinValue:
+            QObject::disconnect(static_cast<QSpinBox *>(w), &QSpinBox::valueChanged, receiver,
+                                slot);
+            return;
+        case Change::DoubleValue:
+            QObject::disconnect(static_cast<QDoubleSpinBox *>(w), &QDoubleSpinBox::valueChanged,
+                                receiver, slot);
+            return;
+        case Change::SliderValue:
+            QObject::disconnect(static_cast<QSlider *>(w), &QSlider::valueChanged, receiver, slot);
+            return;
+        case Change::Clicked:
+            QObject::disconnect(static_cast<QAbstractButton *>(w), &QAbstractButton::clicked,
+                                receiver, slot);
+            return;
+        case Change::CurrentIndex:
+            QObject::disconnect(static_cast<QComboBox *>(w), &QComboBox::currentIndexChanged,
+                                receiver, slot);
+            return;
+        case Change::TextEdited:
+            QObject::disconnect(static_cast<QLineEdit *>(w), &QLineEdit::textEdited, receiver,
+                                slot);
+            return;
+        case Change::TextChanged:
+            QObject::disconnect(static_cast<QLineEdit *>(w), &QLineEdit::textChanged, receiver,
+                                slot);
+            return;
+        case Change::Toggled:
+            QObject::disconnect(static_cast<QAbstractButton *>(w), &QAbstractButton::toggled,
+                                receiver, slot);
+            return;
+        case Change::None:
+            return;
+        }
+    }
+
+    QString m_noun;
+    QList<Field> m_fields;
+    QHash<const QObject *, qsizetype> m_index;
 };
-Change changeOf(const QWidget *widget);
-
-// Connects the widget's change signal to the receiver's slot once: a second
-// call adds nothing. Returns false for a widget with no change signal.
-template <typename Receiver, typename Slot>
-bool connectChange(QWidget *widget, Receiver *receiver, Slot slot)
-{
-    constexpr auto unique = Qt::UniqueConnection;
-    switch (changeOf(widget)) {
-    case Change::SpinValue:
-        QObject::connect(static_cast<QSpinBox *>(widget), &QSpinBox::valueChanged, receiver, slot,
-                         unique);
-        return true;
-    case Change::DoubleValue:
-        QObject::connect(static_cast<QDoubleSpinBox *>(widget), &QDoubleSpinBox::valueChanged,
-                         receiver, slot, unique);
-        return true;
-    case Change::Clicked:
-        QObject::connect(static_cast<QCheckBox *>(widget), &QCheckBox::clicked, receiver, slot,
-                         unique);
-        return true;
-    case Change::CurrentIndex:
-        QObject::connect(static_cast<QComboBox *>(widget), &QComboBox::currentIndexChanged,
-                         receiver, slot, unique);
-        return true;
-    case Change::TextEdited:
-        QObject::connect(static_cast<QLineEdit *>(widget), &QLineEdit::textEdited, receiver, slot,
-                         unique);
-        return true;
-    case Change::Toggled:
-        QObject::connect(static_cast<QRadioButton *>(widget), &QRadioButton::toggled, receiver,
-                         slot, unique);
-        return true;
-    case Change::None:
-        return false;
-    }
-    return false;
-}
-
-// Undoes connectChange; nothing happens when there is no such connection.
-template <typename Receiver, typename Slot>
-void disconnectChange(QWidget *widget, Receiver *receiver, Slot slot)
-{
-    switch (changeOf(widget)) {
-    case Change::SpinValue:
-        QObject::disconnect(static_cast<QSpinBox *>(widget), &QSpinBox::valueChanged, receiver,
-                            slot);
-        return;
-    case Change::DoubleValue:
-        QObject::disconnect(static_cast<QDoubleSpinBox *>(widget), &QDoubleSpinBox::valueChanged,
-                            receiver, slot);
-        return;
-    case Change::Clicked:
-        QObject::disconnect(static_cast<QCheckBox *>(widget), &QCheckBox::clicked, receiver, slot);
-        return;
-    case Change::CurrentIndex:
-        QObject::disconnect(static_cast<QComboBox *>(widget), &QComboBox::currentIndexChanged,
-                            receiver, slot);
-        return;
-    case Change::TextEdited:
-        QObject::disconnect(static_cast<QLineEdit *>(widget), &QLineEdit::textEdited, receiver,
-                            slot);
-        return;
-    case Change::Toggled:
-        QObject::disconnect(static_cast<QRadioButton *>(widget), &QRadioButton::toggled, receiver,
-                            slot);
-        return;
-    case Change::None:
-        return;
-    }
-}
-
-} // namespace WidgetWiring
