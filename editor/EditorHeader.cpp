@@ -36,14 +36,12 @@ EditorHeader::EditorHeader(const Widgets &widgets, const QString &entryPrefix)
 
 QString EditorHeader::fieldOf(const QObject *sender) const
 {
-    const FieldBinder::Field *field = m_fields.fieldOf(sender);
-    return field ? field->name : QString();
+    return m_fields.nameOf(sender);
 }
 
 QVariant EditorHeader::valueOf(const QObject *sender) const
 {
-    const FieldBinder::Field *field = m_fields.fieldOf(sender);
-    return field ? m_fields.valueOf(*field) : QVariant();
+    return m_fields.valueOf(sender);
 }
 
 std::optional<double> EditorHeader::number(const QVariantMap &preset, const QString &field) const

@@ -153,14 +153,12 @@ QList<QWidget *> ModlineWidgets::storingWidgets() const
 
 QString ModlineWidgets::fieldOf(const QObject *widget) const
 {
-    const FieldBinder::Field *field = m_fields.fieldOf(widget);
-    return field ? field->name : QString();
+    return m_fields.nameOf(widget);
 }
 
 QVariant ModlineWidgets::valueOf(const QObject *widget) const
 {
-    const FieldBinder::Field *field = m_fields.fieldOf(widget);
-    return field ? m_fields.valueOf(*field) : QVariant();
+    return m_fields.valueOf(widget);
 }
 
 QString ModlineWidgets::portText(const QComboBox *port) const

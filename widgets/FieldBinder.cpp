@@ -74,20 +74,42 @@ FieldBinder::Change FieldBinder::changeOf(const QWidget *widget)
 
 void FieldBinder::bindForm(QWidget *root, const QList<Rule> &table)
 {
+    // A row's fields are found by name: rows of exact names are looked up
+    // rather than compared one by one (a modline row's table has forty).
+    QHash<QString, QList<qsizetype>> exactRows;
+    QList<qsizetype> otherRows;
+    for (qsizetype i = 0; i < table.size(); ++i) {
+        const Rule &rule = table.at(i);
+        if (*rule.name != '\0' && rule.match == Rule::Match::Exact)
+            exactRows[QString::fromLatin1(rule.name)].append(i);
+        else
+            otherRows.append(i);
+    }
     for (QWidget *widget : walk(root)) {
         const Change change = changeOf(widget);
         if (change == Change::None)
             continue;
         const QString name = widget->objectName();
-        for (const Rule &rule : table) {
-            if (!matches(rule, change, name))
-                continue;
-            if (rule.isField) {
-                bind({widget, *rule.field ? QString::fromLatin1(rule.field) : name, change,
-                      rule.scale, rule.connected, rule.stored, rule.recalled, rule.hostedOnly});
+        qsizetype first = table.size();
+        for (qsizetype i : exactRows.value(name)) {
+            if (matches(table.at(i), change, name)) {
+                first = i;
+                break;
             }
-            break;
         }
+        for (qsizetype i : std::as_const(otherRows)) {
+            if (i >= first)
+                break;
+            if (matches(table.at(i), change, name)) {
+                first = i;
+                break;
+            }
+        }
+        if (first == table.size() || !table.at(first).isField)
+            continue;
+        const Rule &rule = table.at(first);
+        bind({widget, *rule.field ? QString::fromLatin1(rule.field) : name, change, rule.scale,
+              rule.connected, rule.stored, rule.recalled, rule.hostedOnly});
     }
 }
 
@@ -106,6 +128,18 @@ const FieldBinder::Field *FieldBinder::fieldOf(const QObject *widget) const
 QVariant FieldBinder::valueOf(const Field &field) const
 {
     return FieldValues::stored(field.widget, field.scale);
+}
+
+QString FieldBinder::nameOf(const QObject *widget) const
+{
+    const Field *field = fieldOf(widget);
+    return field ? field->name : QString();
+}
+
+QVariant FieldBinder::valueOf(const QObject *widget) const
+{
+    const Field *field = fieldOf(widget);
+    return field ? valueOf(*field) : QVariant();
 }
 
 void FieldBinder::recall(const Field &field, const QVariant &entry, const QString &entryName) const

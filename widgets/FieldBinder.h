@@ -97,6 +97,10 @@ public:
     const Field *fieldOf(const QObject *widget) const;
     // The value an edit of the field stores.
     QVariant valueOf(const Field &field) const;
+    // The field name of a widget, or the empty text for any other object.
+    QString nameOf(const QObject *widget) const;
+    // The value an edit of a widget stores; invalid for any other object.
+    QVariant valueOf(const QObject *widget) const;
     // Recalls the entry named entryName into the field's widget.
     void recall(const Field &field, const QVariant &entry, const QString &entryName) const;
     // A reader of the entry named entryName, for recalling one entry into
@@ -134,81 +138,48 @@ private:
     template <typename Receiver, typename Slot>
     static void connectChange(const Field &field, Receiver *receiver, Slot slot)
     {
-        constexpr auto unique = Qt::UniqueConnection;
-        QWidget *w = field.widget;
-        switch (field.change) {
-        case Change::SpinValue:
-            QObject::connect(static_cast<QSpinBox *>(w), &QSpinBox::valueChanged, receiver, slot,
-                             unique);
-            return;
-        case Change::DoubleValue:
-            QObject::connect(static_cast<QDoubleSpinBox *>(w), &QDoubleSpinBox::valueChanged,
-                             receiver, slot, unique);
-            return;
-        case Change::SliderValue:
-            QObject::connect(static_cast<QSlider *>(w), &QSlider::valueChanged, receiver, slot,
-                             unique);
-            return;
-        case Change::Clicked:
-            QObject::connect(static_cast<QAbstractButton *>(w), &QAbstractButton::clicked, receiver,
-                             slot, unique);
-            return;
-        case Change::CurrentIndex:
-            QObject::connect(static_cast<QComboBox *>(w), &QComboBox::currentIndexChanged, receiver,
-                             slot, unique);
-            return;
-        case Change::TextEdited:
-            QObject::connect(static_cast<QLineEdit *>(w), &QLineEdit::textEdited, receiver, slot,
-                             unique);
-            return;
-        case Change::TextChanged:
-            QObject::connect(static_cast<QLineEdit *>(w), &QLineEdit::textChanged, receiver, slot,
-                             unique);
-            return;
-        case Change::Toggled:
-            QObject::connect(static_cast<QAbstractButton *>(w), &QAbstractButton::toggled, receiver,
-                             slot, unique);
-            return;
-        case Change::None:
-            return;
-        }
+        withChangeSignal(field, [&](auto *sender, auto signal) {
+            QObject::connect(sender, signal, receiver, slot, Qt::UniqueConnection);
+        });
     }
 
     template <typename Receiver, typename Slot>
     static void disconnectChange(const Field &field, Receiver *receiver, Slot slot)
     {
+        withChangeSignal(field, [&](auto *sender, auto signal) {
+            QObject::disconnect(sender, signal, receiver, slot);
+        });
+    }
+
+    // Calls use(sender, signal) with the field's widget and change signal;
+    // nothing for a field without one.
+    template <typename Use> static void withChangeSignal(const Field &field, Use &&use)
+    {
         QWidget *w = field.widget;
         switch (field.change) {
         case Change::SpinValue:
-            QObject::disconnect(static_cast<QSpinBox *>(w), &QSpinBox::valueChanged, receiver,
-                                slot);
+            use(static_cast<QSpinBox *>(w), &QSpinBox::valueChanged);
             return;
         case Change::DoubleValue:
-            QObject::disconnect(static_cast<QDoubleSpinBox *>(w), &QDoubleSpinBox::valueChanged,
-                                receiver, slot);
+            use(static_cast<QDoubleSpinBox *>(w), &QDoubleSpinBox::valueChanged);
             return;
         case Change::SliderValue:
-            QObject::disconnect(static_cast<QSlider *>(w), &QSlider::valueChanged, receiver, slot);
+            use(static_cast<QSlider *>(w), &QSlider::valueChanged);
             return;
         case Change::Clicked:
-            QObject::disconnect(static_cast<QAbstractButton *>(w), &QAbstractButton::clicked,
-                                receiver, slot);
+            use(static_cast<QAbstractButton *>(w), &QAbstractButton::clicked);
             return;
         case Change::CurrentIndex:
-            QObject::disconnect(static_cast<QComboBox *>(w), &QComboBox::currentIndexChanged,
-                                receiver, slot);
+            use(static_cast<QComboBox *>(w), &QComboBox::currentIndexChanged);
             return;
         case Change::TextEdited:
-            QObject::disconnect(static_cast<QLineEdit *>(w), &QLineEdit::textEdited, receiver,
-                                slot);
+            use(static_cast<QLineEdit *>(w), &QLineEdit::textEdited);
             return;
         case Change::TextChanged:
-            QObject::disconnect(static_cast<QLineEdit *>(w), &QLineEdit::textChanged, receiver,
-                                slot);
+            use(static_cast<QLineEdit *>(w), &QLineEdit::textChanged);
             return;
         case Change::Toggled:
-            QObject::disconnect(static_cast<QAbstractButton *>(w), &QAbstractButton::toggled,
-                                receiver, slot);
+            use(static_cast<QAbstractButton *>(w), &QAbstractButton::toggled);
             return;
         case Change::None:
             return;
