@@ -1,6 +1,7 @@
 #include "app/BoxForms.h"
 
 #include "app/AppStyle.h"
+#include "widgets/FormParts.h"
 
 namespace {
 
@@ -28,17 +29,9 @@ void warningFrames(QWidget *form,
                    int innerHeight,
                    bool roundedInner)
 {
-    outer = new QFrame(form);
-    outer->setObjectName(QStringLiteral("warningFrame"));
-    outer->setGeometry(0, 0, form->width(), form->height());
-    outer->setFrameShape(QFrame::StyledPanel);
-    outer->setFrameShadow(QFrame::Raised);
-
-    inner = new QFrame(outer);
-    inner->setObjectName(QStringLiteral("warningSubFrame"));
-    inner->setGeometry(8, 8, innerWidth, innerHeight);
-    inner->setFrameShape(QFrame::StyledPanel);
-    inner->setFrameShadow(QFrame::Raised);
+    outer =
+        FormParts::raisedPanel(form, "warningFrame", QRect(0, 0, form->width(), form->height()));
+    inner = FormParts::raisedPanel(outer, "warningSubFrame", QRect(8, 8, innerWidth, innerHeight));
     inner->setStyleSheet(roundedInner ? QStringLiteral("QFrame#warningSubFrame { background: "
                                                        "transparent; border: none; "
                                                        "border-radius: 4px; }")
@@ -52,9 +45,7 @@ QLabel *label(QWidget *parent,
               Qt::Alignment alignment,
               const QString &styleSheet = QString())
 {
-    auto *widget = new QLabel(parent);
-    widget->setObjectName(QLatin1String(name));
-    widget->setGeometry(geometry);
+    QLabel *widget = FormParts::label(parent, name, geometry);
     widget->setAlignment(alignment);
     widget->setFocusPolicy(Qt::NoFocus);
     if (!styleSheet.isEmpty())
@@ -64,9 +55,7 @@ QLabel *label(QWidget *parent,
 
 template <typename Button> Button *button(QWidget *parent, const char *name, const QRect &geometry)
 {
-    auto *widget = new Button(parent);
-    widget->setObjectName(QLatin1String(name));
-    widget->setGeometry(geometry);
+    Button *widget = FormParts::named(new Button(parent), name, geometry);
     widget->setFocusPolicy(Qt::NoFocus);
     return widget;
 }

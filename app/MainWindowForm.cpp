@@ -1,6 +1,7 @@
 #include "app/MainWindowForm.h"
 
 #include "app/AppStyle.h"
+#include "widgets/FormParts.h"
 
 namespace {
 
@@ -12,39 +13,23 @@ QFont futura(int pixelSize)
     return font;
 }
 
-QFrame *raisedPanel(QWidget *parent, const char *name, const QRect &geometry)
-{
-    auto *frame = new QFrame(parent);
-    frame->setObjectName(QLatin1String(name));
-    frame->setGeometry(geometry);
-    frame->setFrameShape(QFrame::StyledPanel);
-    frame->setFrameShadow(QFrame::Raised);
-    return frame;
-}
+using FormParts::raisedPanel;
 
 QLabel *imageLabel(QWidget *parent, const char *name, const QRect &geometry, const char *image)
 {
-    auto *label = new QLabel(parent);
-    label->setObjectName(QLatin1String(name));
-    label->setGeometry(geometry);
-    label->setStyleSheet(
+    return FormParts::imageLabel(
+        parent, name, geometry,
         QStringLiteral("background-image: url(%1); border: none;").arg(QLatin1String(image)));
-    return label;
 }
 
 QToolButton *presetButton(QWidget *parent, const char *name, const QRect &geometry)
 {
-    auto *button = new QToolButton(parent);
-    button->setObjectName(QLatin1String(name));
-    button->setGeometry(geometry);
-    return button;
+    return FormParts::named(new QToolButton(parent), name, geometry);
 }
 
 QPushButton *windowButton(QWidget *parent, const char *name, const QRect &geometry)
 {
-    auto *button = new QPushButton(parent);
-    button->setObjectName(QLatin1String(name));
-    button->setGeometry(geometry);
+    QPushButton *button = FormParts::named(new QPushButton(parent), name, geometry);
     button->setMinimumSize(96, 30);
     button->setMaximumSize(110, 35);
     button->setFont(futura(16));

@@ -1,7 +1,6 @@
 #include "editor/EditorHeader.h"
 
-#include "editor/PrintableAsciiValidator.h"
-#include "editor/WidgetValues.h"
+#include "widgets/PrintableAsciiValidator.h"
 
 EditorHeader::EditorHeader(const Widgets &widgets, const QString &entryPrefix)
     : m_widgets(widgets)
@@ -9,50 +8,51 @@ EditorHeader::EditorHeader(const Widgets &widgets, const QString &entryPrefix)
 {
     for (QLineEdit *edit : {widgets.boxName, widgets.windowName, widgets.prefix})
         edit->setValidator(new PrintableAsciiValidator(edit));
+    using Change = FieldBinder::Change;
+    const QString name = QStringLiteral("name");
+    // The box name stores the user's typing only; the window name and the
+    // prefix also what the program puts there (the box name's mirror).
+    m_fields.bind({.widget = widgets.boxName, .name = name, .change = Change::TextEdited});
+    m_fields.bind({.widget = widgets.counterMin,
+                   .name = QStringLiteral("counter_min"),
+                   .change = Change::SpinValue,
+                   .hostedOnly = true});
+    m_fields.bind({.widget = widgets.counterMax,
+                   .name = QStringLiteral("counter_max"),
+                   .change = Change::SpinValue,
+                   .hostedOnly = true});
+    m_fields.bind({.widget = widgets.counterWrap,
+                   .name = QStringLiteral("counter_wrap"),
+                   .change = Change::Clicked,
+                   .hostedOnly = true});
+    m_fields.bind({.widget = widgets.prefix,
+                   .name = QStringLiteral("prefix"),
+                   .change = Change::TextChanged});
+    m_fields.bind({.widget = widgets.windowName, .name = name, .change = Change::TextChanged});
+    m_fields.bind({.widget = widgets.displayMode,
+                   .name = QStringLiteral("displaymode"),
+                   .change = Change::CurrentIndex});
 }
 
 QString EditorHeader::fieldOf(const QObject *sender) const
 {
-    const Widgets &w = m_widgets;
-    if (!sender)
-        return QString();
-    if (sender == w.boxName || sender == w.windowName)
-        return QStringLiteral("name");
-    if (sender == w.counterMin)
-        return QStringLiteral("counter_min");
-    if (sender == w.counterMax)
-        return QStringLiteral("counter_max");
-    if (sender == w.counterWrap)
-        return QStringLiteral("counter_wrap");
-    if (sender == w.prefix)
-        return QStringLiteral("prefix");
-    if (sender == w.displayMode)
-        return QStringLiteral("displaymode");
-    return QString();
+    return m_fields.nameOf(sender);
 }
 
 QVariant EditorHeader::valueOf(const QObject *sender) const
 {
-    if (fieldOf(sender).isEmpty())
-        return QVariant();
-    return WidgetValues::stored(static_cast<const QWidget *>(sender));
+    return m_fields.valueOf(sender);
+}
+
+std::optional<double> EditorHeader::number(const QVariantMap &preset, const QString &field) const
+{
+    const QString name = entryName(field);
+    return m_fields.reader(preset.value(name), name).number();
 }
 
 void EditorHeader::recall(const QVariantMap &preset, bool hosted) const
 {
-    const Widgets &w = m_widgets;
-    const auto value = [&](const char *field) {
-        return preset.value(entryName(QLatin1String(field)));
-    };
-    WidgetValues::recall(w.boxName, value("name"));
-    if (hosted) {
-        WidgetValues::recall(w.counterMin, value("counter_min"));
-        WidgetValues::recall(w.counterMax, value("counter_max"));
-        WidgetValues::recall(w.counterWrap, value("counter_wrap"));
-    }
-    WidgetValues::recall(w.prefix, value("prefix"));
-    WidgetValues::recall(w.windowName, value("name"));
-    WidgetValues::recall(w.displayMode, value("displaymode"));
+    m_fields.recallAll(preset, m_entryPrefix, hosted);
 }
 
 void EditorHeader::setCounterEnabled(bool hosted) const

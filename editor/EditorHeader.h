@@ -1,5 +1,7 @@
 #pragma once
 
+#include "widgets/FieldBinder.h"
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
@@ -7,6 +9,8 @@
 #include <QString>
 #include <QVariant>
 #include <QVariantMap>
+
+#include <optional>
 
 // The header fields a key window and the nav window share, and what their
 // editor does with them: the name (in the box on the main form and in the
@@ -53,24 +57,16 @@ public:
     template <typename Receiver, typename Slot>
     void connectEdits(Receiver *receiver, Slot slot, bool hosted)
     {
-        constexpr auto unique = Qt::UniqueConnection;
-        const Widgets &w = m_widgets;
-        QObject::connect(w.boxName, &QLineEdit::textEdited, receiver, slot, unique);
+        m_fields.connectEdits(receiver, slot, hosted);
         if (!m_mirrorsMade) {
             m_mirrorsMade = true;
+            const Widgets &w = m_widgets;
+            constexpr auto unique = Qt::UniqueConnection;
             QObject::connect(w.boxName, &QLineEdit::textEdited, w.windowName, &QLineEdit::setText,
                              unique);
             QObject::connect(w.windowName, &QLineEdit::textEdited, w.boxName, &QLineEdit::setText,
                              unique);
         }
-        if (hosted) {
-            QObject::connect(w.counterMin, &QSpinBox::valueChanged, receiver, slot, unique);
-            QObject::connect(w.counterMax, &QSpinBox::valueChanged, receiver, slot, unique);
-            QObject::connect(w.counterWrap, &QCheckBox::clicked, receiver, slot, unique);
-        }
-        QObject::connect(w.prefix, &QLineEdit::textChanged, receiver, slot, unique);
-        QObject::connect(w.windowName, &QLineEdit::textChanged, receiver, slot, unique);
-        QObject::connect(w.displayMode, &QComboBox::currentIndexChanged, receiver, slot, unique);
     }
 
     // Undoes connectEdits but the mirrors, the counter fields whatever the
@@ -78,14 +74,7 @@ public:
     // connection behind.
     template <typename Receiver, typename Slot> void disconnectEdits(Receiver *receiver, Slot slot)
     {
-        const Widgets &w = m_widgets;
-        QObject::disconnect(w.boxName, &QLineEdit::textEdited, receiver, slot);
-        QObject::disconnect(w.counterMin, &QSpinBox::valueChanged, receiver, slot);
-        QObject::disconnect(w.counterMax, &QSpinBox::valueChanged, receiver, slot);
-        QObject::disconnect(w.counterWrap, &QCheckBox::clicked, receiver, slot);
-        QObject::disconnect(w.prefix, &QLineEdit::textChanged, receiver, slot);
-        QObject::disconnect(w.windowName, &QLineEdit::textChanged, receiver, slot);
-        QObject::disconnect(w.displayMode, &QComboBox::currentIndexChanged, receiver, slot);
+        m_fields.disconnectEdits(receiver, slot);
     }
 
     // Sets the fields from the preset's entries, in this order: box name;
@@ -93,8 +82,13 @@ public:
     // the values to their ranges, a stored 0 or 1 reads as a truth value);
     // prefix; window name; the display mode item whose text matches
     // exactly (none when none does). Missing entries read as empty, 0 or
-    // false. Stores nothing if the caller has disconnected first.
+    // false, and so do entries of the wrong type or numbers that are not
+    // finite, with a "WARNING: " line (FieldValues). Stores nothing if the
+    // caller has disconnected first.
     void recall(const QVariantMap &preset, bool hosted) const;
+    // The preset's entry for a field the header does not show (the nav
+    // pad's mode), read by the same rule: a finite number, or nothing.
+    std::optional<double> number(const QVariantMap &preset, const QString &field) const;
 
     // The counter fields serve hosted mode only.
     void setCounterEnabled(bool hosted) const;
@@ -102,5 +96,7 @@ public:
 private:
     Widgets m_widgets;
     QString m_entryPrefix;
+    // In recall order.
+    FieldBinder m_fields{FieldValues::presetEntryNoun()};
     bool m_mirrorsMade = false;
 };

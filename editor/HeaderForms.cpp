@@ -1,6 +1,6 @@
 #include "editor/HeaderForms.h"
 
-#include "editor/FormParts.h"
+#include "widgets/FormParts.h"
 
 #include <QSpinBox>
 #include <QToolButton>

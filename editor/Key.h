@@ -5,7 +5,7 @@
 #include "editor/KeyForms.h"
 #include "editor/ModlineRowsLayout.h"
 #include "editor/PresetRuntimeState.h"
-#include "editor/StyleSheets.h"
+#include "widgets/StyleSheets.h"
 #include "hosted/AlphaNumManager.h"
 #include "hosted/DataCooker.h"
 #include "hosted/LEDManager.h"

@@ -1,7 +1,7 @@
 #include "editor/KeyForms.h"
 
-#include "editor/FormParts.h"
 #include "editor/HeaderForms.h"
+#include "widgets/FormParts.h"
 
 namespace {
 
@@ -14,24 +14,20 @@ const char *const kToolTipRule =
 
 QLabel *imageLabel(QWidget *parent, const char *name, const QRect &geometry, const char *image)
 {
-    QLabel *label = named(new QLabel(parent), name, geometry);
-    label->setStyleSheet(Ui_keyWindowForm::imageSheet(QLatin1String(image)));
-    return label;
+    return FormParts::imageLabel(parent, name, geometry,
+                                 Ui_keyWindowForm::imageSheet(QLatin1String(image)));
 }
 
 QLabel *captionLabel(QWidget *parent, const char *name, const QRect &geometry)
 {
-    QLabel *label = named(new QLabel(parent), name, geometry);
-    label->setFont(font("Tahoma", 8));
+    QLabel *label = FormParts::textLabel(parent, name, geometry, font("Tahoma", 8));
     label->setAlignment(Qt::AlignCenter);
     return label;
 }
 
 QLabel *counterCaption(QWidget *parent, const char *name, const QRect &geometry)
 {
-    QLabel *label = named(new QLabel(parent), name, geometry);
-    label->setFont(font("Futura", 9));
-    return label;
+    return FormParts::textLabel(parent, name, geometry, font("Futura", 9));
 }
 
 } // namespace
@@ -51,9 +47,7 @@ void Ui_keyBoxForm::setupUi(QWidget *keyBoxForm)
     keyBoxForm->setAutoFillBackground(false);
     keyBoxForm->setStyleSheet(boxSheet());
 
-    keyBoxFrame = named(new QFrame(keyBoxForm), "keyBoxFrame", QRect(0, 0, kWidth, kHeight));
-    keyBoxFrame->setFrameShape(QFrame::StyledPanel);
-    keyBoxFrame->setFrameShadow(QFrame::Raised);
+    keyBoxFrame = FormParts::raisedPanel(keyBoxForm, "keyBoxFrame", QRect(0, 0, kWidth, kHeight));
 
     keyBackground =
         named(new QToolButton(keyBoxFrame), "keyBackground", QRect(0, 0, kWidth, kHeight));
@@ -194,9 +188,7 @@ void Ui_keyWindowForm::setupUi(QWidget *keyWindowForm)
     counterMin =
         HeaderForms::counterBox(w, "counterMin", QRect(27, 25, 30, 18), 127, counterSpinSheet());
 
-    frame = named(new QFrame(w), "frame", QRect(0, 0, kWidth, kHeight));
-    frame->setFrameShape(QFrame::StyledPanel);
-    frame->setFrameShadow(QFrame::Raised);
+    frame = FormParts::raisedPanel(w, "frame", QRect(0, 0, kWidth, kHeight));
 
     // The border frame lies beneath everything else.
     frame->raise();

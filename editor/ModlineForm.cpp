@@ -2,8 +2,8 @@
 
 #include "core/MenuVocabularies.h"
 #include "core/SystemNames.h"
-#include "editor/FormParts.h"
-#include "editor/StyleSheets.h"
+#include "widgets/FormParts.h"
+#include "widgets/StyleSheets.h"
 
 #include <QEvent>
 

@@ -2,7 +2,6 @@
 
 #include "core/SystemNames.h"
 #include "editor/ModlinePreview.h"
-#include "editor/WidgetValues.h"
 
 #include <QLabel>
 
@@ -78,8 +77,7 @@ void ModlineRow::slotValueChanged()
     if (!field.isEmpty()) {
         if (changed == m_widgets->destination)
             slotRecallDestinationMenu();
-        emit signalStoreValue(entryName(field),
-                              WidgetValues::stored(static_cast<QWidget *>(changed)), -1);
+        emit signalStoreValue(entryName(field), m_widgets->valueOf(changed), -1);
     }
     emit signalCheckSavedState();
     slotStreamSourceData();

@@ -4,7 +4,7 @@
 #include "device/midi/MidiTypes.h"
 #include "editor/ModlineChain.h"
 #include "editor/ModlineWidgets.h"
-#include "editor/StyleSheets.h"
+#include "widgets/StyleSheets.h"
 
 #include <QMap>
 #include <QRadioButton>

@@ -1,7 +1,5 @@
 #include "editor/ModlineWidgets.h"
 
-#include "editor/WidgetValues.h"
-
 #include <cmath>
 
 namespace {
@@ -125,18 +123,17 @@ ModlineWidgets::ModlineWidgets(QWidget *c, const Variant &variant)
     , modlinedisplayenable(find<QRadioButton>(c, "modlinedisplayenable"))
     , m_variant(variant)
 {
-    QHash<QString, QString> fieldByName;
-    for (const auto &[name, field] : kFields)
-        fieldByName.insert(QLatin1String(name), QLatin1String(field));
     // The previews (raw, result, outputvalue), the read-only live note and
     // the live velocity (which mirrors the stored one) have no field.
-    for (QWidget *widget : WidgetWiring::walk(c)) {
-        const QString field = fieldByName.value(widget->objectName());
-        if (field.isEmpty() || WidgetWiring::changeOf(widget) == WidgetWiring::Change::None)
-            continue;
-        m_storing.append(widget);
-        m_fields.insert(widget, field);
+    QList<FieldBinder::Rule> table;
+    for (const auto &[name, field] : kFields) {
+        table.append(FieldBinder::Rule{
+            .name = name,
+            .field = field,
+            .hostedOnly = variant.hostedOnlyConnections.contains(QLatin1String(name))});
     }
+    table.append(FieldBinder::Rule{.isField = false});
+    m_fields.bindForm(c, table);
     // A message reads its port from here: a combo box's text goes through
     // its item model, which costs more than the rest of the message.
     for (QComboBox *port : portMenus()) {
@@ -144,6 +141,24 @@ ModlineWidgets::ModlineWidgets(QWidget *c, const Variant &variant)
         QObject::connect(port, &QComboBox::currentTextChanged, &m_portTextContext,
                          [this, port](const QString &text) { m_portText.insert(port, text); });
     }
+}
+
+QList<QWidget *> ModlineWidgets::storingWidgets() const
+{
+    QList<QWidget *> widgets;
+    for (const FieldBinder::Field &field : m_fields.fields())
+        widgets.append(field.widget);
+    return widgets;
+}
+
+QString ModlineWidgets::fieldOf(const QObject *widget) const
+{
+    return m_fields.nameOf(widget);
+}
+
+QVariant ModlineWidgets::valueOf(const QObject *widget) const
+{
+    return m_fields.valueOf(widget);
 }
 
 QString ModlineWidgets::portText(const QComboBox *port) const
@@ -166,53 +181,58 @@ QList<QComboBox *> ModlineWidgets::portMenus() const
 void ModlineWidgets::recall(const QVariantMap &preset, const QString &prefix, bool hosted)
 {
     auto entry = [&](const char *field) { return preset.value(prefix + QLatin1String(field)); };
-    using WidgetValues::recall;
+    // One reader per entry: an entry several widgets show is reported once.
+    auto reader = [&](const char *field) {
+        const QString name = prefix + QLatin1String(field);
+        return m_fields.reader(preset.value(name), name);
+    };
+    using FieldValues::recall;
 
-    recall(enable, entry("enable"));
+    recall(enable, reader("enable"));
     if (hosted || !m_variant.hostedOnlyRecall) {
-        recall(initvalue, entry("initvalue"));
-        recall(initmode, entry("initmode"));
-        recall(delay, entry("delay"));
+        recall(initvalue, reader("initvalue"));
+        recall(initmode, reader("initmode"));
+        recall(delay, reader("delay"));
     }
-    recall(source, entry("source"));
-    recall(gain, entry("gain"));
-    recall(offset, entry("offset"));
-    recall(table, entry("table"));
-    recall(min, entry("min"));
-    recall(max, entry("max"));
-    recall(slew, entry("slew"));
-    recall(destination, entry("destination"));
+    recall(source, reader("source"));
+    recall(gain, reader("gain"));
+    recall(offset, reader("offset"));
+    recall(table, reader("table"));
+    recall(min, reader("min"));
+    recall(max, reader("max"));
+    recall(slew, reader("slew"));
+    recall(destination, reader("destination"));
     keepUnshownText(source, entry("source"));
     keepUnshownText(table, entry("table"));
     keepUnshownText(destination, entry("destination"));
     if (ledgreen)
-        recall(ledgreen, entry("ledgreen"));
+        recall(ledgreen, reader("ledgreen"));
     if (ledred)
-        recall(ledred, entry("ledred"));
-    const QVariant note = entry("note");
+        recall(ledred, reader("ledred"));
+    const FieldValues::EntryReader note = reader("note");
     recall(notenumber, note);
     recall(polynote, note);
-    const QVariant velocity = entry("velocity");
+    const FieldValues::EntryReader velocity = reader("velocity");
     recall(notevelocity, velocity);
     recall(notelivevelocity, velocity);
-    recall(cc, entry("cc"));
-    recall(bankmsb, entry("bankmsb"));
-    const QVariant channel = entry("channel");
+    recall(cc, reader("cc"));
+    recall(bankmsb, reader("bankmsb"));
+    const FieldValues::EntryReader channel = reader("channel");
     for (QSpinBox *box : channelBoxes())
         recall(box, channel);
-    const QVariant device = entry("device");
+    const FieldValues::EntryReader device = reader("device");
     const QList<QComboBox *> ports = portMenus();
     for (QComboBox *port : ports) {
         if (port != mmcdevice)
             recall(port, device);
     }
-    recall(mmcdeviceid, entry("mmcid"));
-    recall(mmcfunction, entry("mmcfunction"));
+    recall(mmcdeviceid, reader("mmcid"));
+    recall(mmcfunction, reader("mmcfunction"));
     recall(mmcdevice, device);
     for (QComboBox *port : ports)
-        keepUnshownText(port, device);
-    recall(oscroute, entry("oscroute"));
-    recall(modlinedisplayenable, entry("displaylinked"));
+        keepUnshownText(port, entry("device"));
+    recall(oscroute, reader("oscroute"));
+    recall(modlinedisplayenable, reader("displaylinked"));
 }
 
 void ModlineWidgets::showDestinationPage() const
@@ -248,8 +268,10 @@ void ModlineWidgets::refill(QComboBox *menu, const QStringList &items)
 
 void ModlineWidgets::keepUnshownText(QComboBox *menu, const QVariant &recalled)
 {
-    if (menu->currentIndex() < 0 && !recalled.toString().isEmpty())
-        m_unshownText.insert(menu, recalled.toString());
+    // Only a text stands for an item; anything else was recalled as missing.
+    const QString text = recalled.typeId() == QMetaType::QString ? recalled.toString() : QString();
+    if (menu->currentIndex() < 0 && !text.isEmpty())
+        m_unshownText.insert(menu, text);
     else
         m_unshownText.remove(menu);
 }

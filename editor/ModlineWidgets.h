@@ -2,7 +2,7 @@
 
 #include "device/midi/MidiTypes.h"
 #include "editor/ModlineChain.h"
-#include "editor/WidgetWiring.h"
+#include "widgets/FieldBinder.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -100,28 +100,26 @@ public:
     QList<QComboBox *> portMenus() const;
 
     // The widgets whose edits are stored, as the walk finds them.
-    const QList<QWidget *> &storingWidgets() const { return m_storing; }
+    QList<QWidget *> storingWidgets() const;
     // The preset field a widget stores ("note", "channel", "device",
     // "displaylinked", ...), or the empty text for any other object.
-    QString fieldOf(const QObject *widget) const { return m_fields.value(widget); }
+    QString fieldOf(const QObject *widget) const;
+    // The value an edit of a storing widget stores; invalid for any other.
+    QVariant valueOf(const QObject *widget) const;
 
     // Connects every storing widget's change signal to slot, once however
     // often it is called; the hosted-only ones only when hosted is true.
     template <typename Receiver, typename Slot>
     void connectEdits(Receiver *receiver, Slot slot, bool hosted) const
     {
-        for (QWidget *widget : m_storing) {
-            if (hosted || !m_variant.hostedOnlyConnections.contains(widget->objectName()))
-                WidgetWiring::connectChange(widget, receiver, slot);
-        }
+        m_fields.connectEdits(receiver, slot, hosted);
     }
     // Undoes connectEdits for every storing widget, whatever the mode, so a
     // mode switch between a connect and a disconnect leaves nothing behind.
     template <typename Receiver, typename Slot>
     void disconnectEdits(Receiver *receiver, Slot slot) const
     {
-        for (QWidget *widget : m_storing)
-            WidgetWiring::disconnectChange(widget, receiver, slot);
+        m_fields.disconnectEdits(receiver, slot);
     }
     // The connections that stay for the row's life: the two velocity boxes
     // mirror each other, and raw, gain and offset drive the result preview.
@@ -139,7 +137,7 @@ public:
     }
 
     // Sets the widgets from a preset's entries named prefix + field
-    // ("key3_modline2_", "nav_modline1_"); see WidgetValues::recall.
+    // ("key3_modline2_", "nav_modline1_"), by the rule of FieldValues::recall.
     void recall(const QVariantMap &preset, const QString &prefix, bool hosted);
 
     // Both stacks show the current destination's page; destinations past
@@ -182,8 +180,7 @@ private:
     QString portText(const QComboBox *port) const;
 
     Variant m_variant;
-    QList<QWidget *> m_storing;
-    QHash<const QObject *, QString> m_fields;
+    FieldBinder m_fields{FieldValues::presetEntryNoun()};
     QHash<const QComboBox *, QString> m_portText;
     // Ends the port menus' connections with this object.
     QObject m_portTextContext;

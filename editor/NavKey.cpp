@@ -316,7 +316,7 @@ void NavKey::slotRecallPreset(const QVariantMap &preset, const QVariantMap &)
     m_header->recall(preset, isHosted());
     // Neither radio changes for a value other than 0 and 1; a missing entry
     // reads 0.
-    const int padMode = preset.value(m_header->entryName(QStringLiteral("modlinemode"))).toInt();
+    const double padMode = m_header->number(preset, QStringLiteral("modlinemode")).value_or(0.0);
     if (padMode == 0)
         m_windowUi.navpadmode_modline->setChecked(true);
     else if (padMode == 1)

@@ -1,7 +1,7 @@
 #include "editor/NavKeyForms.h"
 
-#include "editor/FormParts.h"
 #include "editor/HeaderForms.h"
+#include "widgets/FormParts.h"
 
 namespace {
 
@@ -15,19 +15,13 @@ const char *const kToolTipRule =
 // A caption or bracket drawn by its image alone.
 QLabel *imageLabel(QWidget *parent, const char *name, const QRect &geometry, const char *image)
 {
-    QLabel *label = named(new QLabel(parent), name, geometry);
-    label->setStyleSheet(QStringLiteral("QLabel { border: none; padding: 0px; background: none;"
-                                        " background-image: url(:/resources/%1); }")
-                             .arg(QLatin1String(image)));
-    return label;
+    return FormParts::imageLabel(parent, name, geometry,
+                                 QStringLiteral("QLabel { border: none; padding: 0px; background: "
+                                                "none; background-image: url(:/resources/%1); }")
+                                     .arg(QLatin1String(image)));
 }
 
-QLabel *textLabel(QWidget *parent, const char *name, const QRect &geometry, const QFont &look)
-{
-    QLabel *label = named(new QLabel(parent), name, geometry);
-    label->setFont(look);
-    return label;
-}
+using FormParts::textLabel;
 
 } // namespace
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/EngineServices.h"
+#include "core/PrintableAscii.h"
 #include "core/SystemNames.h"
 #include "core/TimerService.h"
 #include "device/midi/MidiTypes.h"
@@ -20,7 +21,7 @@ public:
 
     // What the display shows as it is, space to '~'; anything else shows as
     // '?'. The editor's name fields take only these characters.
-    static constexpr bool isPrintableAscii(char32_t c) { return c >= 0x20 && c <= 0x7E; }
+    static constexpr bool isPrintableAscii(char32_t c) { return trevasko::isPrintableAscii(c); }
 
     explicit AlphaNumManager(const EngineServices &services, QObject *parent = nullptr);
 

@@ -6,6 +6,7 @@
 #include "device/midi/MidiTypes.h"
 #include "settings/MidiInput.h"
 #include "settings/SettingsForm.h"
+#include "widgets/FieldBinder.h"
 
 #include <QByteArray>
 #include <QList>
@@ -157,14 +158,11 @@ public slots:
     void slotCalibrationFailed();
 
 private:
-    // The widgets the walks visit: every descendant of the settings window
-    // that the form made, parents before children. The parts that Qt's own
-    // widgets build inside themselves (a spin box's line edit, a combo box's
-    // list) are not settings and are left out.
-    QList<QWidget *> formWidgets() const;
-    void recallWidget(QWidget *widget, const QVariantMap &preset);
-    void connectWidget(QWidget *widget);
-    void disconnectWidget(QWidget *widget);
+    // The window's fields, by the settings' policy table: value displays
+    // recalled but never stored, the gain slider in hundredths, the key
+    // safety and sensor response buttons by name. Also finds the input
+    // lines' device menus.
+    void bindFormFields();
     // Selects the item whose text is exactly text, or none.
     static void selectExactText(QComboBox *menu, const QString &text);
     void hideCalibrationLabels();
@@ -177,6 +175,7 @@ private:
 
     Ui_settingsForm ui;
     QWidget *settingsWindow = nullptr;
+    FieldBinder formFields{QStringLiteral("setting")};
     // Single shot, running only between a change and the save after it.
     EngineTimer *saveTimer = nullptr;
     QList<QComboBox *> inputDeviceMenus;

@@ -1,5 +1,7 @@
 #include "settings/SettingsForm.h"
 
+#include "widgets/FormParts.h"
+
 #include <QComboBox>
 #include <QCoreApplication>
 
@@ -17,37 +19,15 @@ QString lowerLetter(int line)
     return QString(QLatin1Char(char('a' + line)));
 }
 
-QFrame *newFrame(QWidget *parent, const char *name, const QRect &geometry)
-{
-    auto *frame = new QFrame(parent);
-    frame->setObjectName(QLatin1String(name));
-    frame->setGeometry(geometry);
-    frame->setFrameShape(QFrame::StyledPanel);
-    frame->setFrameShadow(QFrame::Raised);
-    return frame;
-}
-
-QLabel *newLabel(QWidget *parent, const QString &name, const QRect &geometry)
-{
-    auto *label = new QLabel(parent);
-    label->setObjectName(name);
-    label->setGeometry(geometry);
-    return label;
-}
-
-QLabel *newLabel(QWidget *parent, const char *name, const QRect &geometry)
-{
-    return newLabel(parent, QLatin1String(name), geometry);
-}
+using FormParts::label;
+using FormParts::raisedPanel;
 
 // A settings spin box: whole numbers, centred, typed or stepped with the
 // arrow keys (no step buttons).
 QSpinBox *
 newSpinBox(QWidget *parent, const QString &name, const QRect &geometry, int min, int max, int value)
 {
-    auto *box = new QSpinBox(parent);
-    box->setObjectName(name);
-    box->setGeometry(geometry);
+    QSpinBox *box = FormParts::named(new QSpinBox(parent), name, geometry);
     box->setAlignment(Qt::AlignCenter);
     box->setButtonSymbols(QAbstractSpinBox::NoButtons);
     box->setRange(min, max);
@@ -65,7 +45,7 @@ void makeBold(QLabel *label, int px)
 // A panel's title across its top.
 QLabel *newTitle(QFrame *panel, const char *name, const QRect &geometry)
 {
-    QLabel *title = newLabel(panel, name, geometry);
+    QLabel *title = label(panel, name, geometry);
     title->setAlignment(Qt::AlignCenter);
     makeBold(title, 12);
     return title;
@@ -74,7 +54,7 @@ QLabel *newTitle(QFrame *panel, const char *name, const QRect &geometry)
 // A column's caption, broken into lines where it is too wide.
 QLabel *newColumnHead(QFrame *panel, const char *name, const QRect &geometry)
 {
-    QLabel *head = newLabel(panel, name, geometry);
+    QLabel *head = label(panel, name, geometry);
     head->setAlignment(Qt::AlignCenter);
     head->setWordWrap(true);
     return head;
@@ -419,7 +399,7 @@ void Ui_settingsForm::setupUi(QWidget *settingsForm)
     settingsForm->resize(320, 492);
     settingsForm->setStyleSheet(windowStyleSheet());
 
-    label_28 = newLabel(settingsForm, "label_28", {10, 8, 300, 25});
+    label_28 = label(settingsForm, "label_28", {10, 8, 300, 25});
     label_28->setStyleSheet(QStringLiteral("QLabel {\n"
                                            "  font: 16px \"Futura\";\n"
                                            "  border-bottom: 2px solid white;\n"
@@ -442,7 +422,7 @@ void Ui_settingsForm::setupUi(QWidget *settingsForm)
 
 void Ui_settingsForm::setupTabs(QWidget *settingsForm)
 {
-    tabsframe = newFrame(settingsForm, "tabsframe", {18, 40, 285, 35});
+    tabsframe = raisedPanel(settingsForm, "tabsframe", {18, 40, 285, 35});
     tabsframe->setStyleSheet(QStringLiteral("QFrame#tabsframe {\n"
                                             "  background: rgb(80,80,80);\n"
                                             "  border: none;\n"
@@ -502,11 +482,11 @@ void Ui_settingsForm::setupGlobalPage()
         *s.box = box;
     }
 
-    frame_2 = newFrame(settingsglobalpage, "frame_2", {29, 141, 243, 81});
-    label_27 = newLabel(frame_2, "label_27", {-2, 19, 61, 34});
+    frame_2 = raisedPanel(settingsglobalpage, "frame_2", {29, 141, 243, 81});
+    label_27 = label(frame_2, "label_27", {-2, 19, 61, 34});
     label_27->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     makeBold(label_27, 12);
-    label_62 = newLabel(frame_2, "label_62", {69, 5, 39, 66});
+    label_62 = label(frame_2, "label_62", {69, 5, 39, 66});
     label_62->setStyleSheet(
         QStringLiteral("QLabel { image: url(:/resources/keysafety_bracket_wider.png); }"));
 
@@ -531,11 +511,11 @@ void Ui_settingsForm::setupGlobalPage()
     }
     multiplekeymode->setChecked(true);
 
-    label_69 = newLabel(settingsglobalpage, "label_69", {30, 233, 56, 20});
+    label_69 = label(settingsglobalpage, "label_69", {30, 233, 56, 20});
     label_69->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     makeBold(label_69, 12);
-    label_139 = newLabel(settingsglobalpage, "label_139", {11, 254, 17, 20});
-    label_138 = newLabel(settingsglobalpage, "label_138", {270, 255, 17, 20});
+    label_139 = label(settingsglobalpage, "label_139", {11, 254, 17, 20});
+    label_138 = label(settingsglobalpage, "label_138", {270, 255, 17, 20});
     for (QLabel *sign : {label_139, label_138}) {
         sign->setAlignment(Qt::AlignCenter);
         makeBold(sign, 14);
@@ -572,7 +552,7 @@ void Ui_settingsForm::setupKeysPage()
     settingskeypage->setObjectName(QStringLiteral("settingskeypage"));
     settingsViews->addWidget(settingskeypage);
 
-    keys_frame = newFrame(settingskeypage, "keys_frame", {8, 5, 281, 271});
+    keys_frame = raisedPanel(settingskeypage, "keys_frame", {8, 5, 281, 271});
     keys_frame->setStyleSheet(panelFrameStyleSheet("keys_frame"));
     label_2 = newTitle(keys_frame, "label_2", {0, 5, 281, 20});
 
@@ -585,8 +565,7 @@ void Ui_settingsForm::setupKeysPage()
     }
     for (int key = 0; key < keyCount; ++key) {
         const int y = 60 + 20 * key;
-        QLabel *row =
-            newLabel(keys_frame, QStringLiteral("label_%1").arg(3 + key), {10, y, 16, 18});
+        QLabel *row = label(keys_frame, QStringLiteral("label_%1").arg(3 + key), {10, y, 16, 18});
         row->setAlignment(Qt::AlignCenter);
         keyRowLabels[key] = row;
         for (int column = 0; column < KeyFieldCount; ++column) {
@@ -599,7 +578,7 @@ void Ui_settingsForm::setupKeysPage()
         }
     }
 
-    frame = newFrame(settingskeypage, "frame", {8, 286, 281, 100});
+    frame = raisedPanel(settingskeypage, "frame", {8, 286, 281, 100});
     frame->setStyleSheet(panelFrameStyleSheet("frame"));
     label_19 = newTitle(frame, "label_19", {1, 7, 281, 16});
     static const char *const navHeadNames[DirectionCount] = {"label_22", "label_20", "label_21",
@@ -610,8 +589,8 @@ void Ui_settingsForm::setupKeysPage()
             newColumnHead(frame, navHeadNames[d], {navX[d], 32, d == North ? 31 : 30, 18});
     }
     label_26 = newColumnHead(frame, "label_26", {214, 32, 41, 26});
-    label_23 = newLabel(frame, "label_23", {11, 52, 41, 18});
-    label_24 = newLabel(frame, "label_24", {11, 72, 51, 18});
+    label_23 = label(frame, "label_23", {11, 52, 41, 18});
+    label_24 = label(frame, "label_24", {11, 72, 51, 18});
     for (QLabel *label : {label_23, label_24})
         label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     for (int d = 0; d < DirectionCount; ++d) {
@@ -637,7 +616,7 @@ void Ui_settingsForm::setupInputsPage()
 
 void Ui_settingsForm::setupMidiFrame()
 {
-    midiinputframe = newFrame(settingsinputpage, "midiinputframe", {1, 5, 296, 216});
+    midiinputframe = raisedPanel(settingsinputpage, "midiinputframe", {1, 5, 296, 216});
     midiinputframe->setStyleSheet(inputFrameStyleSheet("midiinputframe", true));
 
     newTitle(midiinputframe, "midiinputtitle", {9, 5, 281, 20});
@@ -650,7 +629,7 @@ void Ui_settingsForm::setupMidiFrame()
                  {"midichannelhead", 137, 16}, {"miditypehead", 158, 61},
                  {"midinumberhead", 229, 16},  {"midivaluehead", 261, 31}};
     for (const auto &head : heads) {
-        QLabel *label = newLabel(midiinputframe, head.name, {head.x, 25, head.width, 16});
+        QLabel *label = FormParts::label(midiinputframe, head.name, {head.x, 25, head.width, 16});
         if (QLatin1String(head.name) == QLatin1String("midinumberhead"))
             label->setAlignment(Qt::AlignCenter);
     }
@@ -659,8 +638,8 @@ void Ui_settingsForm::setupMidiFrame()
         const int y = 42 + 21 * line;
         const QString prefix = QStringLiteral("midi%1_settings_").arg(lowerLetter(line));
         MidiRow &row = midiRows[line];
-        row.letter = newLabel(midiinputframe, QStringLiteral("midi%1_label").arg(lowerLetter(line)),
-                              {7, y, 16, 18});
+        row.letter = label(midiinputframe, QStringLiteral("midi%1_label").arg(lowerLetter(line)),
+                           {7, y, 16, 18});
         row.enable = new QCheckBox(midiinputframe);
         row.enable->setObjectName(prefix + QLatin1String("enable"));
         row.enable->setGeometry(19, y, 16, 18);
@@ -684,7 +663,7 @@ void Ui_settingsForm::setupMidiFrame()
 
 void Ui_settingsForm::setupOscFrame()
 {
-    oscinputframe = newFrame(settingsinputpage, "oscinputframe", {1, 230, 296, 169});
+    oscinputframe = raisedPanel(settingsinputpage, "oscinputframe", {1, 230, 296, 169});
     oscinputframe->setStyleSheet(inputFrameStyleSheet("oscinputframe", false));
     oscinputframe->setEnabled(false);
 
@@ -703,15 +682,15 @@ void Ui_settingsForm::setupOscFrame()
         {"oscvaluehead2", 260, Qt::AlignLeft | Qt::AlignVCenter},
     };
     for (const auto &head : heads)
-        newLabel(oscinputframe, head.name, {head.x, 23, 31, 16})->setAlignment(head.alignment);
+        label(oscinputframe, head.name, {head.x, 23, 31, 16})->setAlignment(head.alignment);
 
     for (int input = 0; input < lineCount; ++input) {
         const bool right = input >= 4;
         const int y = 41 + 20 * (input % 4);
         const QString prefix = QStringLiteral("osc%1_input_").arg(lowerLetter(input));
         OscRow &row = oscRows[input];
-        row.letter = newLabel(oscinputframe, QStringLiteral("osc%1_label").arg(lowerLetter(input)),
-                              {right ? 153 : 7, y, 16, 18});
+        row.letter = label(oscinputframe, QStringLiteral("osc%1_label").arg(lowerLetter(input)),
+                           {right ? 153 : 7, y, 16, 18});
         row.enable = new QCheckBox(oscinputframe);
         row.enable->setObjectName(prefix + QLatin1String("enable"));
         row.enable->setGeometry(right ? 166 : 18, y + 1, 16, 18);
@@ -722,15 +701,15 @@ void Ui_settingsForm::setupOscFrame()
                                {right ? 257 : 110, y, 31, 18}, 0, 127, 0);
     }
 
-    newLabel(oscinputframe, "oscaddresslabel", {18, 125, 95, 16});
+    label(oscinputframe, "oscaddresslabel", {18, 125, 95, 16});
     static const int ipValues[4] = {127, 0, 0, 1};
     for (int n = 0; n < 4; ++n)
         osc_ip[n] = newSpinBox(oscinputframe, QStringLiteral("osc_ip_%1").arg(n + 1),
                                {16 + 30 * n, 143, 31, 18}, 0, 255, ipValues[n]);
-    newLabel(oscinputframe, "oscoutportlabel", {174, 125, 41, 16});
+    label(oscinputframe, "oscoutportlabel", {174, 125, 41, 16});
     osc_out_port = newSpinBox(oscinputframe, QStringLiteral("osc_out_port"), {166, 143, 51, 18}, 0,
                               65536, 32123);
-    newLabel(oscinputframe, "oscinportlabel", {246, 125, 41, 16});
+    label(oscinputframe, "oscinportlabel", {246, 125, 41, 16});
     osc_in_port = newSpinBox(oscinputframe, QStringLiteral("osc_in_port"), {236, 143, 51, 18}, 0,
                              65536, 32124);
 }
@@ -745,23 +724,23 @@ void Ui_settingsForm::setupPedalPage()
     startcalibration_button->setGeometry(10, 20, 281, 45);
     startcalibration_button->setStyleSheet(calibrationButtonStyleSheet(16));
 
-    pedal_frame = newFrame(settingspedalpage, "pedal_frame", {10, 85, 281, 145});
+    pedal_frame = raisedPanel(settingspedalpage, "pedal_frame", {10, 85, 281, 145});
     pedal_frame->setStyleSheet(QStringLiteral("QFrame { background: rgb(100,100,100); }\n"));
-    pedal_frame_2 = newFrame(pedal_frame, "pedal_frame_2", {143, 20, 145, 115});
+    pedal_frame_2 = raisedPanel(pedal_frame, "pedal_frame_2", {143, 20, 145, 115});
 
     // Stacked in this order, the last on top.
     const QString noBackground =
         QStringLiteral("QLabel { background: transparent; image: url(:/resources/%1); }");
-    pedal_top = newLabel(pedal_frame_2, "pedal_top", {15, 52, 109, 23});
+    pedal_top = label(pedal_frame_2, "pedal_top", {15, 52, 109, 23});
     pedal_top->setStyleSheet(noBackground.arg(QStringLiteral("pedal_top.png")));
-    pedal_arrow = newLabel(pedal_frame_2, "pedal_arrow", {114, 37, 21, 37});
+    pedal_arrow = label(pedal_frame_2, "pedal_arrow", {114, 37, 21, 37});
     pedal_arrow->setStyleSheet(noBackground.arg(QStringLiteral("pedal_arrow.png")));
-    calibrationcomplete = newLabel(pedal_frame_2, "calibrationcomplete", {20, 87, 96, 20});
+    calibrationcomplete = label(pedal_frame_2, "calibrationcomplete", {20, 87, 96, 20});
     calibrationcomplete->setStyleSheet(QStringLiteral("QLabel { font: 12px \"Futura\"; }"));
     calibrationcomplete->setAlignment(Qt::AlignCenter);
-    pedal_base = newLabel(pedal_frame_2, "pedal_base", {15, 63, 109, 23});
+    pedal_base = label(pedal_frame_2, "pedal_base", {15, 63, 109, 23});
     pedal_base->setStyleSheet(noBackground.arg(QStringLiteral("pedal_base.png")));
-    rockyourpedal = newLabel(pedal_frame_2, "rockyourpedal", {18, -9, 101, 51});
+    rockyourpedal = label(pedal_frame_2, "rockyourpedal", {18, -9, 101, 51});
     rockyourpedal->setStyleSheet(QStringLiteral("QLabel { background: transparent; }"));
     rockyourpedal->setAlignment(Qt::AlignCenter);
     rockyourpedal->setWordWrap(true);
@@ -778,7 +757,7 @@ void Ui_settingsForm::setupPedalPage()
     pedalLiveWidget->setGeometry(9, 15, 115, 115);
     pedalLiveWidget->setStyleSheet(QStringLiteral("background: rgba(0,0,0,0);"));
 
-    pedalsmoothing_label = newLabel(settingspedalpage, "pedalsmoothing_label", {10, 237, 55, 16});
+    pedalsmoothing_label = label(settingspedalpage, "pedalsmoothing_label", {10, 237, 55, 16});
     pedalsmoothing = new QSlider(Qt::Horizontal, settingspedalpage);
     pedalsmoothing->setObjectName(QStringLiteral("pedalsmoothing"));
     pedalsmoothing->setGeometry(10, 255, 281, 20);
@@ -786,7 +765,7 @@ void Ui_settingsForm::setupPedalPage()
     pedalsmoothing->setValue(10);
     pedalsmoothing->setTickPosition(QSlider::TicksAbove);
 
-    label_65 = newLabel(settingspedalpage, "label_65", {10, 284, 281, 6});
+    label_65 = label(settingspedalpage, "label_65", {10, 284, 281, 6});
     label_65->setStyleSheet(QStringLiteral("QLabel { border-top: 2px solid white; }"));
 
     resetcalibration_button = new QToolButton(settingspedalpage);

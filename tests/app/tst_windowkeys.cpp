@@ -4,7 +4,7 @@
 #include "app/AppLook.h"
 #include "app/AppStyle.h"
 #include "editor/Modline.h"
-#include "editor/StyleSheets.h"
+#include "widgets/StyleSheets.h"
 #include "settings/Settings.h"
 
 #include "MainWindowFixture.h"

@@ -6,6 +6,7 @@
 
 #include <QCoreApplication>
 #include <QKeyEvent>
+#include <QRegularExpression>
 #include <QTest>
 
 #include <memory>
@@ -165,6 +166,43 @@ private slots:
         rig.header->recall({}, true);
         QCOMPARE(rig.counterMax->value(), 0);
         QVERIFY(!rig.counterWrap->isChecked());
+    }
+
+    void recallBoundsWhatTheFieldsCannotShow_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QVariant>("stored");
+        QTest::addColumn<QVariant>("shown");
+        QTest::newRow("counter max above 2^32")
+            << "counter_max" << QVariant(qint64(4294967396)) << QVariant(127);
+        QTest::newRow("counter max 1e300") << "counter_max" << QVariant(1e300) << QVariant(127);
+        QTest::newRow("counter min below -2^32")
+            << "counter_min" << QVariant(qint64(-4294967291)) << QVariant(0);
+        QTest::newRow("counter min not a number")
+            << "counter_min" << QVariant(qQNaN()) << QVariant(0);
+        QTest::newRow("wrap as a text")
+            << "counter_wrap" << QVariant(QStringLiteral("1")) << QVariant(false);
+        QTest::newRow("name as a number") << "name" << QVariant(12) << QVariant(QString());
+        QTest::newRow("display mode as a number")
+            << "displaymode" << QVariant(2) << QVariant(QString());
+    }
+    void recallBoundsWhatTheFieldsCannotShow()
+    {
+        QFETCH(QString, field);
+        QFETCH(QVariant, stored);
+        QFETCH(QVariant, shown);
+        HeaderRig rig;
+        QWidget *widgets[] = {rig.counterMax, rig.counterMin, rig.counterWrap, rig.windowName,
+                              rig.displayMode};
+        const QString name = QStringLiteral("4_key_") + field;
+        QTest::ignoreMessage(QtDebugMsg,
+                             QRegularExpression(QStringLiteral("^WARNING: the preset entry \"%1\"")
+                                                    .arg(QRegularExpression::escape(name))));
+        rig.header->recall({{name, stored}}, true);
+        const qsizetype index =
+            QStringList{"counter_max", "counter_min", "counter_wrap", "name", "displaymode"}
+                .indexOf(field);
+        QCOMPARE(FieldValues::stored(widgets[index]), shown);
     }
 
     void namesAndPrefixTakePrintableAsciiOnly()

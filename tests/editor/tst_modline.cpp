@@ -9,8 +9,8 @@
 #include "core/MenuVocabularies.h"
 #include "editor/Modline.h"
 #include "editor/ModlinePreview.h"
-#include "editor/WidgetWiring.h"
 #include "hosted/StateRecall.h"
+#include "widgets/FieldBinder.h"
 
 #include <QButtonGroup>
 #include <QSignalSpy>
@@ -131,6 +131,8 @@ private slots:
     void editsStoreOneEntryEach();
     void recallRoundTripsAndStoresNothing();
     void recallOfMissingEntriesAndOtherModes();
+    void recallBoundsWhatTheBoxesCannotShow_data();
+    void recallBoundsWhatTheBoxesCannotShow();
     void displayRadiosMirrorThePreset();
     void initValueFiresOnceAcrossRecalls();
     void walkSkipsInternalWidgets();
@@ -278,6 +280,55 @@ void TestModline::recallOfMissingEntriesAndOtherModes()
     QCOMPARE(f.table->currentIndex(), -1);
 }
 
+void TestModline::recallBoundsWhatTheBoxesCannotShow_data()
+{
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QVariant>("stored");
+    QTest::addColumn<QString>("widget");
+    QTest::addColumn<QVariant>("shown");
+
+    // Past the range of an int: bounded by the box, never wrapped.
+    QTest::newRow("max above 2^32")
+        << "max" << QVariant(qint64(4294967396)) << "max" << QVariant(127);
+    QTest::newRow("min below -2^32")
+        << "min" << QVariant(qint64(-4294967291)) << "min" << QVariant(0);
+    QTest::newRow("channel 2^32 + 1, every port's box")
+        << "channel" << QVariant(4294967297.0) << "polychannel" << QVariant(16);
+    QTest::newRow("channel 2^32 + 1")
+        << "channel" << QVariant(4294967297.0) << "notechannel" << QVariant(16);
+    QTest::newRow("slew 1e300") << "slew" << QVariant(1e300) << "slew" << QVariant(5000);
+    // Not a finite number: read as missing.
+    QTest::newRow("gain as the text nan")
+        << "gain" << QVariant(QStringLiteral("nan")) << "gain" << QVariant(0.0);
+    QTest::newRow("velocity as a text")
+        << "velocity" << QVariant(QStringLiteral("64")) << "notevelocity" << QVariant(0);
+    QTest::newRow("source as a number")
+        << "source" << QVariant(3) << "source" << QVariant(QString());
+    QTest::newRow("enable as a text")
+        << "enable" << QVariant(QStringLiteral("yes")) << "enable" << QVariant(false);
+}
+
+void TestModline::recallBoundsWhatTheBoxesCannotShow()
+{
+    QFETCH(QString, field);
+    QFETCH(QVariant, stored);
+    QFETCH(QString, widget);
+    QFETCH(QVariant, shown);
+    const QString name = entry(1, qPrintable(field));
+    KeyRig key({preset("A"), preset("B", {{name, stored}})});
+    const Ui_modlineForm &f = key.rows[0]->form();
+    QWidget *box = f.enable->parentWidget()->findChild<QWidget *>(widget);
+    QVERIFY(box);
+    QTest::ignoreMessage(QtDebugMsg,
+                         QRegularExpression(QStringLiteral("^WARNING: the preset entry \"%1\"")
+                                                .arg(QRegularExpression::escape(name))));
+    key.recall(1);
+    QCOMPARE(FieldValues::stored(box), shown);
+    // What the window shows is what the chain works with.
+    if (field == QLatin1String("max"))
+        QCOMPARE(key.rows[0]->widgets().transformValues().max, 127);
+}
+
 void TestModline::displayRadiosMirrorThePreset()
 {
     KeyRig key({preset("A", {{entry(2, "displaylinked"), 1}}), preset("None linked"),
@@ -344,7 +395,7 @@ void TestModline::walkSkipsInternalWidgets()
 {
     KeyRig key({preset("A")});
     Modline *row = key.rows[0];
-    const QList<QWidget *> walked = WidgetWiring::walk(row->form().enable->parentWidget());
+    const QList<QWidget *> walked = FieldBinder::walk(row->form().enable->parentWidget());
     QVERIFY(walked.contains(row->form().notenumber));
     QVERIFY(walked.contains(row->form().oscroute));
     for (QWidget *widget : walked) {

@@ -2,7 +2,7 @@
 // pages and captions; its style sheets and the images they name.
 
 #include "editor/ModlineForm.h"
-#include "editor/StyleSheets.h"
+#include "widgets/StyleSheets.h"
 
 #include "LogCapture.h"
 #include "MenuItems.h"

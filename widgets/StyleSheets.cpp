@@ -1,4 +1,4 @@
-#include "editor/StyleSheets.h"
+#include "widgets/StyleSheets.h"
 
 #include <QFile>
 #include <QTextStream>

@@ -1,6 +1,6 @@
-#include "editor/PrintableAsciiValidator.h"
+#include "widgets/PrintableAsciiValidator.h"
 
-#include "hosted/AlphaNumManager.h"
+#include "core/PrintableAscii.h"
 
 QValidator::State PrintableAsciiValidator::validate(QString &input, int &pos) const
 {
@@ -8,7 +8,7 @@ QValidator::State PrintableAsciiValidator::validate(QString &input, int &pos) co
     kept.reserve(input.size());
     int keptPos = 0;
     for (qsizetype i = 0; i < input.size(); ++i) {
-        if (!AlphaNumManager::isPrintableAscii(input.at(i).unicode()))
+        if (!trevasko::isPrintableAscii(input.at(i).unicode()))
             continue;
         kept.append(input.at(i));
         if (i < pos)
