@@ -208,9 +208,8 @@ void Settings::slotConnectElements()
 
 void Settings::slotDisconnectElements()
 {
-    formFields.connectEdits(this, &Settings::slotValueChanged);
-    connect(inputRelay, &MidiInputRelay::signalLineValue, this, &Settings::slotShowInputValue,
-            Qt::UniqueConnection);
+    formFields.disconnectEdits(this, &Settings::slotValueChanged);
+    disconnect(inputRelay, &MidiInputRelay::signalLineValue, this, &Settings::slotShowInputValue);
     disconnect(this, &Settings::signalRecallSettings, this, &Settings::slotRecallPreset);
     disconnect(this, &Settings::signalStoreValue, this, &Settings::slotStoreSettings);
     disconnect(ui.startcalibration_button, &QToolButton::clicked, this,
