@@ -367,6 +367,20 @@ struct Side
         objects += shown.value("objects");
         rssMb += shown.value("rss_kb") / 1024.0;
     }
+
+    // The side's averages as counters, each name behind the prefix.
+    void report(benchmark::State &state, const std::string &prefix) const
+    {
+        const auto average = [](double sum) {
+            return benchmark::Counter(sum, benchmark::Counter::kAvgIterations);
+        };
+        state.counters[prefix + "exec_to_shown_ms"] = average(execToShownMs);
+        state.counters[prefix + "main_to_shown_ms"] = average(mainToShownMs);
+        state.counters[prefix + "widgets"] = average(widgets);
+        state.counters[prefix + "visible_widgets"] = average(visible);
+        state.counters[prefix + "objects"] = average(objects);
+        state.counters[prefix + "rss_mb"] = average(rssMb);
+    }
 };
 
 double ratio(double editor, double plain)
@@ -419,21 +433,11 @@ void BM_StartUpToWindowShown(benchmark::State &state)
         plainChild.waitForFinished(60000);
         state.ResumeTiming();
     }
+    editor.report(state, "");
+    plain.report(state, "plain_");
     const auto average = [](double sum) {
         return benchmark::Counter(sum, benchmark::Counter::kAvgIterations);
     };
-    state.counters["exec_to_shown_ms"] = average(editor.execToShownMs);
-    state.counters["main_to_shown_ms"] = average(editor.mainToShownMs);
-    state.counters["widgets"] = average(editor.widgets);
-    state.counters["visible_widgets"] = average(editor.visible);
-    state.counters["objects"] = average(editor.objects);
-    state.counters["rss_mb"] = average(editor.rssMb);
-    state.counters["plain_exec_to_shown_ms"] = average(plain.execToShownMs);
-    state.counters["plain_main_to_shown_ms"] = average(plain.mainToShownMs);
-    state.counters["plain_widgets"] = average(plain.widgets);
-    state.counters["plain_visible_widgets"] = average(plain.visible);
-    state.counters["plain_objects"] = average(plain.objects);
-    state.counters["plain_rss_mb"] = average(plain.rssMb);
     state.counters["x_exec_to_shown"] = ratio(editor.execToShownMs, plain.execToShownMs);
     state.counters["x_main_to_shown"] = ratio(editor.mainToShownMs, plain.mainToShownMs);
     state.counters["x_widgets"] = ratio(editor.widgets, plain.widgets);

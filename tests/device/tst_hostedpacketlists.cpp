@@ -10,6 +10,7 @@
 #include "hosted/DisplaySink.h"
 #include "hosted/SensorHop.h"
 
+#include "ForwardingMidiServices.h"
 #include "SimulatedDevice.h"
 
 #include <QEventLoop>
@@ -20,7 +21,7 @@ namespace {
 
 // Every call into the layer that sends, as the list it handed over; the
 // in-process world does the rest.
-class RecordingMidiServices final : public MidiServices
+class RecordingMidiServices final : public ForwardingMidiServices
 {
 public:
     struct Call
@@ -29,62 +30,21 @@ public:
         QStringList packets; // hex
     };
 
-    explicit RecordingMidiServices(InProcessMidiServices &world)
-        : m_world(world)
-    {}
+    using ForwardingMidiServices::ForwardingMidiServices;
 
     QList<Call> calls;
 
-    MidiBackendKind kind() const override { return m_world.kind(); }
-    MIDIClientRef clientCreate(const QString &name, MIDINotifyProc notifyProc) override
-    {
-        return m_world.clientCreate(name, std::move(notifyProc));
-    }
-    MIDIPortRef
-    inputPortCreate(MIDIClientRef client, const QString &name, MIDIReadProc readProc) override
-    {
-        return m_world.inputPortCreate(client, name, std::move(readProc));
-    }
-    MIDIPortRef outputPortCreate(MIDIClientRef client, const QString &name) override
-    {
-        return m_world.outputPortCreate(client, name);
-    }
-    bool portConnectSource(MIDIPortRef port, MIDIEndpointRef source, quintptr ref) override
-    {
-        return m_world.portConnectSource(port, source, ref);
-    }
-    bool portDisconnectSource(MIDIPortRef port, MIDIEndpointRef source) override
-    {
-        return m_world.portDisconnectSource(port, source);
-    }
-    int numberOfSources() const override { return m_world.numberOfSources(); }
-    MIDIEndpointRef source(int index) const override { return m_world.source(index); }
-    int numberOfDestinations() const override { return m_world.numberOfDestinations(); }
-    MIDIEndpointRef destination(int index) const override { return m_world.destination(index); }
-    QString displayName(MIDIEndpointRef endpoint) const override
-    {
-        return m_world.displayName(endpoint);
-    }
     bool send(MIDIPortRef port, MIDIEndpointRef destination, const MIDIPacketList &packets) override
     {
         record(destination, packets);
-        return m_world.send(port, destination, packets);
+        return ForwardingMidiServices::send(port, destination, packets);
     }
     bool received(MIDIEndpointRef source, const MIDIPacketList &packets) override
     {
         record(source, packets);
-        return m_world.received(source, packets);
+        return ForwardingMidiServices::received(source, packets);
     }
-    MIDIEndpointRef sourceCreate(MIDIClientRef client, const QString &name) override
-    {
-        return m_world.sourceCreate(client, name);
-    }
-    bool endpointDispose(MIDIEndpointRef endpoint) override
-    {
-        return m_world.endpointDispose(endpoint);
-    }
-    bool portDispose(MIDIPortRef port) override { return m_world.portDispose(port); }
-    bool sendSysex(MIDISysexSendRequest *request) override { return m_world.sendSysex(request); }
+    // The world is shut down by its own owner.
     void shutdown() override {}
 
     QList<Call> callsTo(MIDIEndpointRef endpoint) const
@@ -106,8 +66,6 @@ private:
                 QByteArray(reinterpret_cast<const char *>(p.data.data()), p.length).toHex());
         calls.append(call);
     }
-
-    InProcessMidiServices &m_world;
 };
 
 // The device link in hosted mode with the device plugged, a synthesizer,

@@ -4,6 +4,7 @@
 #include "device/SysExComposer.h"
 #include "device/sysex/SysExCommands.h"
 
+#include "ForwardingMidiServices.h"
 #include "LogCapture.h"
 #include "RealThreadTestMain.h"
 #include "SimulatedDevice.h"
@@ -35,62 +36,13 @@ const unsigned char *data(const QByteArray &bytes)
 // Passes everything through to the in-process world, and lets a test act
 // each time the layer reports a chunk gone, right after the manager has
 // heard of it: the layer reports every chunk of a send it is asked to.
-class ChunkWatch final : public MidiServices
+class ChunkWatch final : public ForwardingMidiServices
 {
 public:
-    explicit ChunkWatch(InProcessMidiServices &inner)
-        : m_inner(inner)
-    {}
+    using ForwardingMidiServices::ForwardingMidiServices;
 
     std::function<void()> afterEachChunk;
 
-    MidiBackendKind kind() const override { return m_inner.kind(); }
-    MIDIClientRef clientCreate(const QString &name, MIDINotifyProc notifyProc) override
-    {
-        return m_inner.clientCreate(name, std::move(notifyProc));
-    }
-    MIDIPortRef
-    inputPortCreate(MIDIClientRef client, const QString &name, MIDIReadProc readProc) override
-    {
-        return m_inner.inputPortCreate(client, name, std::move(readProc));
-    }
-    MIDIPortRef outputPortCreate(MIDIClientRef client, const QString &name) override
-    {
-        return m_inner.outputPortCreate(client, name);
-    }
-    bool portConnectSource(MIDIPortRef port, MIDIEndpointRef source, quintptr ref) override
-    {
-        return m_inner.portConnectSource(port, source, ref);
-    }
-    bool portDisconnectSource(MIDIPortRef port, MIDIEndpointRef source) override
-    {
-        return m_inner.portDisconnectSource(port, source);
-    }
-    int numberOfSources() const override { return m_inner.numberOfSources(); }
-    MIDIEndpointRef source(int index) const override { return m_inner.source(index); }
-    int numberOfDestinations() const override { return m_inner.numberOfDestinations(); }
-    MIDIEndpointRef destination(int index) const override { return m_inner.destination(index); }
-    QString displayName(MIDIEndpointRef endpoint) const override
-    {
-        return m_inner.displayName(endpoint);
-    }
-    bool send(MIDIPortRef port, MIDIEndpointRef destination, const MIDIPacketList &list) override
-    {
-        return m_inner.send(port, destination, list);
-    }
-    bool received(MIDIEndpointRef source, const MIDIPacketList &list) override
-    {
-        return m_inner.received(source, list);
-    }
-    MIDIEndpointRef sourceCreate(MIDIClientRef client, const QString &name) override
-    {
-        return m_inner.sourceCreate(client, name);
-    }
-    bool endpointDispose(MIDIEndpointRef endpoint) override
-    {
-        return m_inner.endpointDispose(endpoint);
-    }
-    bool portDispose(MIDIPortRef port) override { return m_inner.portDispose(port); }
     bool sendSysex(MIDISysexSendRequest *request) override
     {
         request->progressProc = [this, own = request->progressProc](MIDISysexSendRequest *r) {
@@ -99,12 +51,8 @@ public:
             if (afterEachChunk)
                 afterEachChunk();
         };
-        return m_inner.sendSysex(request);
+        return ForwardingMidiServices::sendSysex(request);
     }
-    void shutdown() override { m_inner.shutdown(); }
-
-private:
-    InProcessMidiServices &m_inner;
 };
 
 struct Sender
