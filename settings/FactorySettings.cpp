@@ -53,7 +53,7 @@ Entries FactorySettings::entries()
     }
     add(e, QStringLiteral("nav_settings_yaccel"), 0);
 
-    for (int line = 0; line < 8; ++line) {
+    for (int line = 0; line < trevasko::kInputLineCount; ++line) {
         const QString prefix = QStringLiteral("midi%1_settings_").arg(letter(line));
         add(e, prefix + QLatin1String("enable"), 0);
         add(e, prefix + QLatin1String("device"), QStringLiteral("IAC Driver Bus"));

@@ -3,6 +3,7 @@
 #include "core/EngineServices.h"
 #include "core/JsonReader.h"
 #include "core/JsonWriter.h"
+#include "core/SystemNames.h"
 #include "device/midi/MidiTypes.h"
 #include "settings/MidiInput.h"
 #include "settings/SettingsForm.h"
@@ -43,7 +44,7 @@ class Settings : public QWidget
 {
     Q_OBJECT
 public:
-    static constexpr int inputLineCount = 8;
+    static constexpr int inputLineCount = trevasko::kInputLineCount;
     // The save is made this long after the last change of a burst.
     static constexpr int saveDelayMs = 501;
     static constexpr int windowWidth = 320;

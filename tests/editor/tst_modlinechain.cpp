@@ -676,7 +676,7 @@ void TestModlineChain::navRowDifferences_data()
 }
 
 // Key and nav rows share one chain; each row of the table is one of its
-// deliberate differences, or a place where both now behave alike.
+// deliberate differences, or a place where both behave alike.
 void TestModlineChain::navRowDifferences()
 {
     QFETCH(Scenario, scenario);
