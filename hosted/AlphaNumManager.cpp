@@ -1,5 +1,6 @@
 #include "hosted/AlphaNumManager.h"
 
+#include "core/PrintableAscii.h"
 #include "core/SystemNames.h"
 
 namespace {
@@ -31,7 +32,8 @@ QList<MIDIPacket> AlphaNumManager::displayUpdate(const QString &text)
     packets.reserve(kDisplayChars);
     for (int i = 0; i < kDisplayChars; ++i) {
         char32_t c = i < codePoints.size() ? char32_t(codePoints[i]) : U' ';
-        if (!isPrintableAscii(c))
+        // The display shows printable ASCII; anything else shows as '?'.
+        if (!trevasko::isPrintableAscii(c))
             c = kReplacement;
         packets.append(
             MIDIPacket::fromBytes({kControlChange, quint8(kFirstCharController + i), quint8(c)}));

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "core/EngineServices.h"
-#include "core/PrintableAscii.h"
 #include "core/SystemNames.h"
 #include "core/TimerService.h"
 #include "device/midi/MidiTypes.h"
@@ -18,10 +17,6 @@ class AlphaNumManager : public QObject
     Q_OBJECT
 public:
     static constexpr int kDisplayChars = trevasko::kDisplayChars;
-
-    // What the display shows as it is, space to '~'; anything else shows as
-    // '?'. The editor's name fields take only these characters.
-    static constexpr bool isPrintableAscii(char32_t c) { return trevasko::isPrintableAscii(c); }
 
     explicit AlphaNumManager(const EngineServices &services, QObject *parent = nullptr);
 
