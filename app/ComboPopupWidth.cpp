@@ -1,5 +1,7 @@
 #include "app/ComboPopupWidth.h"
 
+#include "widgets/KeepOnScreen.h"
+
 #include <QAbstractItemView>
 #include <QComboBox>
 #include <QEvent>
@@ -7,8 +9,6 @@
 #include <QLayout>
 #include <QScreen>
 #include <QStyle>
-
-#include <algorithm>
 
 bool ComboPopupWidth::eventFilter(QObject *watched, QEvent *event)
 {
@@ -33,11 +33,8 @@ bool ComboPopupWidth::eventFilter(QObject *watched, QEvent *event)
         return QObject::eventFilter(watched, event);
     QRect placed = container->geometry();
     placed.setWidth(needed);
-    if (const QScreen *screen = box->screen()) {
-        const QRect area = screen->availableGeometry();
-        placed.moveRight(std::min(placed.right(), area.right()));
-        placed.moveLeft(std::max(placed.left(), area.left()));
-    }
+    if (const QScreen *screen = box->screen())
+        placed.moveTopLeft(KeepOnScreen::fittedTopLeft(placed, screen->availableGeometry()));
     container->setGeometry(placed);
     return QObject::eventFilter(watched, event);
 }

@@ -1,7 +1,7 @@
 #include "editor/Key.h"
 
 #include "core/SystemNames.h"
-#include "editor/KeepOnScreen.h"
+#include "widgets/KeepOnScreen.h"
 #include "editor/KeyCounter.h"
 #include "editor/Modline.h"
 

@@ -1,7 +1,7 @@
 #include "editor/NavKey.h"
 
 #include "core/SystemNames.h"
-#include "editor/KeepOnScreen.h"
+#include "widgets/KeepOnScreen.h"
 #include "editor/NavModline.h"
 
 #include <QDebug>

@@ -1,4 +1,4 @@
-#include "editor/KeepOnScreen.h"
+#include "widgets/KeepOnScreen.h"
 
 #include <QEvent>
 #include <QGuiApplication>

@@ -2,7 +2,7 @@
 // where it fits, moved just enough where it does not, when shown and when it
 // grows while shown.
 
-#include "editor/KeepOnScreen.h"
+#include "widgets/KeepOnScreen.h"
 
 #include <QGuiApplication>
 #include <QScreen>
