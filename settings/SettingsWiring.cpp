@@ -6,21 +6,22 @@
 #include "hosted/Pedal.h"
 #include "settings/MidiInputRelay.h"
 #include "settings/Settings.h"
+#include "settings/SettingsDocument.h"
 
 void SettingsWiring::connectKeyCooker(Settings &settings, DataCooker *cooker)
 {
-    Settings *s = &settings;
-    QObject::connect(s, &Settings::signalSetKeyOnThresh, cooker, &DataCooker::slotSetOnThresh);
-    QObject::connect(s, &Settings::signalSetKeyOffThresh, cooker, &DataCooker::slotSetOffThresh);
-    QObject::connect(s, &Settings::signalSetKeyYDeadZone, cooker, &DataCooker::slotSetYDeadZone);
-    QObject::connect(s, &Settings::signalSetKeyXDeadZone, cooker, &DataCooker::slotSetXDeadZone);
-    QObject::connect(s, &Settings::signalSetKeyYAccel, cooker, &DataCooker::slotSetYAccel);
-    QObject::connect(s, &Settings::signalSetKeyXAccel, cooker, &DataCooker::slotSetXAccel);
-    QObject::connect(s, &Settings::signalSetSensorResponse, cooker,
+    SettingsDocument *d = &settings.document();
+    QObject::connect(d, &SettingsDocument::signalSetKeyOnThresh, cooker, &DataCooker::slotSetOnThresh);
+    QObject::connect(d, &SettingsDocument::signalSetKeyOffThresh, cooker, &DataCooker::slotSetOffThresh);
+    QObject::connect(d, &SettingsDocument::signalSetKeyYDeadZone, cooker, &DataCooker::slotSetYDeadZone);
+    QObject::connect(d, &SettingsDocument::signalSetKeyXDeadZone, cooker, &DataCooker::slotSetXDeadZone);
+    QObject::connect(d, &SettingsDocument::signalSetKeyYAccel, cooker, &DataCooker::slotSetYAccel);
+    QObject::connect(d, &SettingsDocument::signalSetKeyXAccel, cooker, &DataCooker::slotSetXAccel);
+    QObject::connect(d, &SettingsDocument::signalSetSensorResponse, cooker,
                      &DataCooker::slotSetSensorResponse);
-    QObject::connect(s, &Settings::signalSetKeySafetyMode, cooker,
+    QObject::connect(d, &SettingsDocument::signalSetKeySafetyMode, cooker,
                      &DataCooker::slotSetKeySafetyMode);
-    QObject::connect(s, &Settings::signalSetGlobalGain, cooker, &DataCooker::slotSetGlobalGain);
+    QObject::connect(d, &SettingsDocument::signalSetGlobalGain, cooker, &DataCooker::slotSetGlobalGain);
     QObject::connect(&settings.midiInputRelay(), &MidiInputRelay::signalSendInputToModlines,
                      cooker, &DataCooker::slotReceiveMidiInput);
     connectPedalTracker(settings, cooker->pedalTracker(), cooker->keyIndex() == 0);
@@ -50,39 +51,40 @@ void SettingsWiring::connectPedalTracker(Settings &settings, Pedal *pedal, bool 
 
 void SettingsWiring::connectNavCooker(Settings &settings, NavDataCooker *cooker)
 {
-    Settings *s = &settings;
-    QObject::connect(s, &Settings::signalSetGlobalGain, cooker, &NavDataCooker::slotSetGlobalGain);
-    QObject::connect(s, &Settings::signalSetNavNorthOnThresh, cooker,
+    SettingsDocument *d = &settings.document();
+    QObject::connect(d, &SettingsDocument::signalSetGlobalGain, cooker, &NavDataCooker::slotSetGlobalGain);
+    QObject::connect(d, &SettingsDocument::signalSetNavNorthOnThresh, cooker,
                      &NavDataCooker::slotSetOnThreshN);
-    QObject::connect(s, &Settings::signalSetNavNorthOffThresh, cooker,
+    QObject::connect(d, &SettingsDocument::signalSetNavNorthOffThresh, cooker,
                      &NavDataCooker::slotSetOffThreshN);
-    QObject::connect(s, &Settings::signalSetNavSouthOnThresh, cooker,
+    QObject::connect(d, &SettingsDocument::signalSetNavSouthOnThresh, cooker,
                      &NavDataCooker::slotSetOnThreshS);
-    QObject::connect(s, &Settings::signalSetNavSouthOffThresh, cooker,
+    QObject::connect(d, &SettingsDocument::signalSetNavSouthOffThresh, cooker,
                      &NavDataCooker::slotSetOffThreshS);
-    QObject::connect(s, &Settings::signalSetNavEastOnThresh, cooker,
+    QObject::connect(d, &SettingsDocument::signalSetNavEastOnThresh, cooker,
                      &NavDataCooker::slotSetOnThreshE);
-    QObject::connect(s, &Settings::signalSetNavEastOffThresh, cooker,
+    QObject::connect(d, &SettingsDocument::signalSetNavEastOffThresh, cooker,
                      &NavDataCooker::slotSetOffThreshE);
-    QObject::connect(s, &Settings::signalSetNavWestOnThresh, cooker,
+    QObject::connect(d, &SettingsDocument::signalSetNavWestOnThresh, cooker,
                      &NavDataCooker::slotSetOnThreshW);
-    QObject::connect(s, &Settings::signalSetNavWestOffThresh, cooker,
+    QObject::connect(d, &SettingsDocument::signalSetNavWestOffThresh, cooker,
                      &NavDataCooker::slotSetOffThreshW);
-    QObject::connect(s, &Settings::signalSetNavYIncAccel, cooker, &NavDataCooker::slotSetYIncSpeed);
+    QObject::connect(d, &SettingsDocument::signalSetNavYIncAccel, cooker, &NavDataCooker::slotSetYIncSpeed);
     QObject::connect(&settings.midiInputRelay(), &MidiInputRelay::signalSendInputToModlines,
                      cooker, &NavDataCooker::slotReceiveMidiInput);
 }
 
 void SettingsWiring::connectDeviceManager(Settings &settings, MidiDeviceManager *deviceManager)
 {
+    SettingsDocument *d = &settings.document();
     Settings *s = &settings;
-    QObject::connect(s, &Settings::signalSetSceneChanging, deviceManager,
+    QObject::connect(d, &SettingsDocument::signalSetSceneChanging, deviceManager,
                      &MidiDeviceManager::slotSceneChangeOnOff);
-    QObject::connect(s, &Settings::signalSetBacklight, deviceManager,
+    QObject::connect(d, &SettingsDocument::signalSetBacklight, deviceManager,
                      &MidiDeviceManager::slotBackLightOnOff);
     // The packet lives only while the signal runs: the lines test it right
     // there, on the receive thread.
-    for (int i = 0; i < Settings::inputLineCount; ++i) {
+    for (int i = 0; i < Settings::kInputLineCount; ++i) {
         QObject::connect(deviceManager, &MidiDeviceManager::hosted_signalParseMidiInputPacket,
                          &settings.inputLine(i), &MidiInput::slotReceiveInput,
                          Qt::DirectConnection);

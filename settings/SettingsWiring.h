@@ -6,8 +6,9 @@ class NavDataCooker;
 class Pedal;
 class Settings;
 
-// The connections between the settings object and the engine that the main
-// window makes once at start-up. A signal reaches its receivers in the
+// The connections between the settings (the document, which sends every
+// setting, and the window with the input lines and the calibration) and the
+// engine that the main window makes once at start-up. A signal reaches its receivers in the
 // order they were connected, so the key cookers are connected in key order
 // and then the nav cooker: every receiver then hears a setting in the order
 // the settings are sent.
