@@ -4,7 +4,6 @@
 #include <QList>
 
 #include <cmath>
-#include <optional>
 
 namespace {
 
