@@ -112,8 +112,8 @@ void Settings::slotConnectElements()
     m_formFields.connectEdits(this, &Settings::slotValueChanged);
     connect(m_inputRelay, &MidiInputRelay::signalLineValue, this, &Settings::slotShowInputValue,
             Qt::UniqueConnection);
-    connect(&m_document, &SettingsDocument::signalRecallSettings, this,
-            &Settings::slotRecallPreset, Qt::UniqueConnection);
+    connect(&m_document, &SettingsDocument::signalRecallSettings, this, &Settings::slotRecallPreset,
+            Qt::UniqueConnection);
     connect(this, &Settings::signalStoreValue, &m_document, &SettingsDocument::slotStoreSettings,
             Qt::UniqueConnection);
     connect(m_ui.startcalibration_button, &QToolButton::clicked, this,

@@ -223,6 +223,6 @@ void Settings::drawCalibrationValues()
     const double width = kCurveSpan / double(n);
     for (qsizetype i = 1; i < n; ++i) {
         m_calibrationView->slotDrawTable(float(double(i) / double(n)),
-                                       float(m_calibrationValues[i] / 127.0), float(width));
+                                         float(m_calibrationValues[i] / 127.0), float(width));
     }
 }

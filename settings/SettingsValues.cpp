@@ -105,7 +105,8 @@ QString SettingsValues::keyFieldName(int key, KeyField field)
 
 QString SettingsValues::navOnThresholdName(Direction direction)
 {
-    return QStringLiteral("nav_%1_settings_onthresh").arg(QLatin1String(kDirectionNames[direction]));
+    return QStringLiteral("nav_%1_settings_onthresh")
+        .arg(QLatin1String(kDirectionNames[direction]));
 }
 
 QString SettingsValues::navOffThresholdName(Direction direction)

@@ -8,22 +8,32 @@
 #include "settings/Settings.h"
 #include "settings/SettingsDocument.h"
 
-void SettingsWiring::connectKeyCooker(Settings &settings, DataCooker *cooker)
+void SettingsWiring::sendToKeyCooker(SettingsDocument &document, DataCooker *cooker)
 {
-    SettingsDocument *d = &settings.document();
-    QObject::connect(d, &SettingsDocument::signalSetKeyOnThresh, cooker, &DataCooker::slotSetOnThresh);
-    QObject::connect(d, &SettingsDocument::signalSetKeyOffThresh, cooker, &DataCooker::slotSetOffThresh);
-    QObject::connect(d, &SettingsDocument::signalSetKeyYDeadZone, cooker, &DataCooker::slotSetYDeadZone);
-    QObject::connect(d, &SettingsDocument::signalSetKeyXDeadZone, cooker, &DataCooker::slotSetXDeadZone);
+    SettingsDocument *d = &document;
+    QObject::connect(d, &SettingsDocument::signalSetKeyOnThresh, cooker,
+                     &DataCooker::slotSetOnThresh);
+    QObject::connect(d, &SettingsDocument::signalSetKeyOffThresh, cooker,
+                     &DataCooker::slotSetOffThresh);
+    QObject::connect(d, &SettingsDocument::signalSetKeyYDeadZone, cooker,
+                     &DataCooker::slotSetYDeadZone);
+    QObject::connect(d, &SettingsDocument::signalSetKeyXDeadZone, cooker,
+                     &DataCooker::slotSetXDeadZone);
     QObject::connect(d, &SettingsDocument::signalSetKeyYAccel, cooker, &DataCooker::slotSetYAccel);
     QObject::connect(d, &SettingsDocument::signalSetKeyXAccel, cooker, &DataCooker::slotSetXAccel);
     QObject::connect(d, &SettingsDocument::signalSetSensorResponse, cooker,
                      &DataCooker::slotSetSensorResponse);
     QObject::connect(d, &SettingsDocument::signalSetKeySafetyMode, cooker,
                      &DataCooker::slotSetKeySafetyMode);
-    QObject::connect(d, &SettingsDocument::signalSetGlobalGain, cooker, &DataCooker::slotSetGlobalGain);
-    QObject::connect(&settings.midiInputRelay(), &MidiInputRelay::signalSendInputToModlines,
-                     cooker, &DataCooker::slotReceiveMidiInput);
+    QObject::connect(d, &SettingsDocument::signalSetGlobalGain, cooker,
+                     &DataCooker::slotSetGlobalGain);
+}
+
+void SettingsWiring::connectKeyCooker(Settings &settings, DataCooker *cooker)
+{
+    sendToKeyCooker(settings.document(), cooker);
+    QObject::connect(&settings.midiInputRelay(), &MidiInputRelay::signalSendInputToModlines, cooker,
+                     &DataCooker::slotReceiveMidiInput);
     connectPedalTracker(settings, cooker->pedalTracker(), cooker->keyIndex() == 0);
 }
 
@@ -49,10 +59,11 @@ void SettingsWiring::connectPedalTracker(Settings &settings, Pedal *pedal, bool 
     QObject::connect(pedal, &Pedal::signalCalibrationFailed, s, &Settings::slotCalibrationFailed);
 }
 
-void SettingsWiring::connectNavCooker(Settings &settings, NavDataCooker *cooker)
+void SettingsWiring::sendToNavCooker(SettingsDocument &document, NavDataCooker *cooker)
 {
-    SettingsDocument *d = &settings.document();
-    QObject::connect(d, &SettingsDocument::signalSetGlobalGain, cooker, &NavDataCooker::slotSetGlobalGain);
+    SettingsDocument *d = &document;
+    QObject::connect(d, &SettingsDocument::signalSetGlobalGain, cooker,
+                     &NavDataCooker::slotSetGlobalGain);
     QObject::connect(d, &SettingsDocument::signalSetNavNorthOnThresh, cooker,
                      &NavDataCooker::slotSetOnThreshN);
     QObject::connect(d, &SettingsDocument::signalSetNavNorthOffThresh, cooker,
@@ -69,19 +80,30 @@ void SettingsWiring::connectNavCooker(Settings &settings, NavDataCooker *cooker)
                      &NavDataCooker::slotSetOnThreshW);
     QObject::connect(d, &SettingsDocument::signalSetNavWestOffThresh, cooker,
                      &NavDataCooker::slotSetOffThreshW);
-    QObject::connect(d, &SettingsDocument::signalSetNavYIncAccel, cooker, &NavDataCooker::slotSetYIncSpeed);
-    QObject::connect(&settings.midiInputRelay(), &MidiInputRelay::signalSendInputToModlines,
-                     cooker, &NavDataCooker::slotReceiveMidiInput);
+    QObject::connect(d, &SettingsDocument::signalSetNavYIncAccel, cooker,
+                     &NavDataCooker::slotSetYIncSpeed);
+}
+
+void SettingsWiring::connectNavCooker(Settings &settings, NavDataCooker *cooker)
+{
+    sendToNavCooker(settings.document(), cooker);
+    QObject::connect(&settings.midiInputRelay(), &MidiInputRelay::signalSendInputToModlines, cooker,
+                     &NavDataCooker::slotReceiveMidiInput);
+}
+
+void SettingsWiring::sendToDeviceManager(SettingsDocument &document,
+                                         MidiDeviceManager *deviceManager)
+{
+    QObject::connect(&document, &SettingsDocument::signalSetSceneChanging, deviceManager,
+                     &MidiDeviceManager::slotSceneChangeOnOff);
+    QObject::connect(&document, &SettingsDocument::signalSetBacklight, deviceManager,
+                     &MidiDeviceManager::slotBackLightOnOff);
 }
 
 void SettingsWiring::connectDeviceManager(Settings &settings, MidiDeviceManager *deviceManager)
 {
-    SettingsDocument *d = &settings.document();
     Settings *s = &settings;
-    QObject::connect(d, &SettingsDocument::signalSetSceneChanging, deviceManager,
-                     &MidiDeviceManager::slotSceneChangeOnOff);
-    QObject::connect(d, &SettingsDocument::signalSetBacklight, deviceManager,
-                     &MidiDeviceManager::slotBackLightOnOff);
+    sendToDeviceManager(settings.document(), deviceManager);
     // The packet lives only while the signal runs: the lines test it right
     // there, on the receive thread.
     for (int i = 0; i < Settings::kInputLineCount; ++i) {

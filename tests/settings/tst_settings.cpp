@@ -271,7 +271,8 @@ private slots:
     {
         SettingsFixture f;
         f.start();
-        QSignalSpy saves(f.document.get(), &SettingsDocument::signalSetBacklight); // sent once per save
+        QSignalSpy saves(f.document.get(),
+                         &SettingsDocument::signalSetBacklight); // sent once per save
         QSpinBox *box = f.form().keySettings[0][Ui_settingsForm::XDead];
         for (int value : {1, 2, 3}) {
             box->setValue(value);

@@ -7,7 +7,9 @@
 #include "core/JsonWriter.h"
 #include "core/ResourcePaths.h"
 #include "core/TimerService.h"
+#include "hosted/DataCooker.h"
 #include "settings/SettingsDocument.h"
+#include "settings/SettingsWiring.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -60,7 +62,9 @@ struct Sent : QObject
     explicit Sent(SettingsDocument &d)
     {
         const auto key = [this](const char *name) {
-            return [this, name](int k, int v) { log << QStringLiteral("%1(%2,%3)").arg(name).arg(k).arg(v); };
+            return [this, name](int k, int v) {
+                log << QStringLiteral("%1(%2,%3)").arg(name).arg(k).arg(v);
+            };
         };
         const auto one = [this](const char *name) {
             return [this, name](auto v) {
@@ -91,16 +95,14 @@ private slots:
     void readsTheFileAndSendsItAfterARecall()
     {
         Bundle b;
-        const QVariantMap global{{"key1_settings_onthresh", 42},
-                                 {"key1_settings_xdead", 500},         // above the range
-                                 {"key2_settings_onthresh", "ten"},    // not a number
-                                 {"key3_settings_onthresh", 1e300},    // beyond an int
-                                 {"nav_north_settings_onthresh", -5}, // below the range
-                                 {"nav_settings_yaccel", 12.6},
-                                 {"global_gain", 0.29},
-                                 {"adjacentkeymode", true},
-                                 {"scenechange_enable", 1},
-                                 {"sensorresponse_checkbox", true}};
+        const QVariantMap global{
+            {"key1_settings_onthresh", 42},      {"key1_settings_xdead", 500}, // above the range
+            {"key2_settings_onthresh", "ten"},                                 // not a number
+            {"key3_settings_onthresh", 1e300},                                 // beyond an int
+            {"nav_north_settings_onthresh", -5},                               // below the range
+            {"nav_settings_yaccel", 12.6},       {"global_gain", 0.29},
+            {"adjacentkeymode", true},           {"scenechange_enable", 1},
+            {"sensorresponse_checkbox", true}};
         b.writeFile(JsonWriter().serialize(doc(global)));
         SettingsDocument d(b.services);
         d.slotReadSettings();
@@ -112,9 +114,8 @@ private slots:
         d.slotRecallSettings();
         QCOMPARE(recalls.size(), 1);
         QCOMPARE(recalls.first().at(0).toMap(), global);
-        QCOMPARE(sent.log.mid(0, 6),
-                 (QStringList{"on(0,42)", "xdead(0,127)", "on(1,0)", "xdead(1,0)", "on(2,127)",
-                              "xdead(2,0)"}));
+        QCOMPARE(sent.log.mid(0, 6), (QStringList{"on(0,42)", "xdead(0,127)", "on(1,0)",
+                                                  "xdead(1,0)", "on(2,127)", "xdead(2,0)"}));
         QCOMPARE(sent.log.mid(20),
                  (QStringList{"navNOn(0)", "navYAccel(13)", "gain(0.29)", "safety(1)",
                               "scene(true)", "backlight(false)", "response(1)"}));
@@ -122,6 +123,29 @@ private slots:
         QCOMPARE(d.global(), global);
         QVERIFY(!d.isSavePending());
         QCOMPARE(b.time.activeTimerCount(), 0);
+    }
+
+    void aKeyCookerHearsTheDocument()
+    {
+        Bundle b;
+        b.writeFile(JsonWriter().serialize(
+            doc({{"global_gain", 2.0}, {"adjacentkeymode", true}, {"key3_settings_xaccel", 64}})));
+        SettingsDocument d(b.services);
+        DataCooker key3(2, b.services);
+        SettingsWiring::sendToKeyCooker(d, &key3);
+        d.slotReadSettings();
+        d.slotRecallSettings();
+        QCOMPARE(key3.keySafetyMode(), 1);
+        QCOMPARE(key3.incrementInterval(DataCooker::Axis::X), 25);
+        // Gain 2.0, highest sensor.
+        key3.slotUpdateVals(key3.sensorBaseCc(), 30);
+        QCOMPARE(key3.pressureRaw(), 60);
+        // An edit reaches the cooker with the save.
+        d.restartSaveCountdown();
+        d.slotStoreSettings(QStringLiteral("multiplekeymode"), true);
+        QCOMPARE(key3.keySafetyMode(), 1);
+        b.time.advance(SettingsDocument::kSaveDelayMs);
+        QCOMPARE(key3.keySafetyMode(), 2);
     }
 
     void aBurstOfEditsIsSavedOnceAtTheDeadline()
@@ -171,8 +195,8 @@ private slots:
     void keySafetyFollowsTheSwitches()
     {
         Bundle b;
-        b.writeFile(JsonWriter().serialize(doc(
-            {{"keylockoutmode", true}, {"adjacentkeymode", true}, {"multiplekeymode", true}})));
+        b.writeFile(JsonWriter().serialize(
+            doc({{"keylockoutmode", true}, {"adjacentkeymode", true}, {"multiplekeymode", true}})));
         SettingsDocument d(b.services);
         d.slotReadSettings();
         d.slotRecallSettings();

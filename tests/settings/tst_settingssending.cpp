@@ -171,7 +171,8 @@ private slots:
         for (int key = 0; key < 10; ++key) {
             for (int field = 0; field < SettingsValues::KeyFieldCount; ++field) {
                 const auto which = SettingsValues::KeyField(field);
-                QCOMPARE(values.keyField(key, which), shown(SettingsValues::keyFieldName(key, which)));
+                QCOMPARE(values.keyField(key, which),
+                         shown(SettingsValues::keyFieldName(key, which)));
             }
         }
         for (int d = 0; d < SettingsValues::DirectionCount; ++d) {
