@@ -28,6 +28,7 @@
 #include "presets/PresetInterface.h"
 #include "presets/Setlist.h"
 #include "settings/Settings.h"
+#include "settings/SettingsDocument.h"
 
 #include <QAbstractSpinBox>
 #include <QCloseEvent>
@@ -88,8 +89,10 @@ MainWindow::MainWindow(MidiServices &midi, const EngineServices &services, QWidg
 
     firmware = new FirmwareFlow(*composer, *overlays, this);
 
-    // Its tool window is the settings window; it reads no file yet.
-    settings = new Settings(services, this);
+    // Neither reads the file yet; the window's tool window is the settings
+    // window, a view of the document.
+    settingsDocument = new SettingsDocument(services, this);
+    settings = new Settings(*settingsDocument, services, this);
     setlist = new Setlist(this);
     // A holder of the setlist's tool window, never shown itself.
     setlist->hide();
@@ -102,9 +105,9 @@ MainWindow::MainWindow(MidiServices &midi, const EngineServices &services, QWidg
     navKey->slotConnectElements();
     slotInitMenuBar();
 
-    settings->slotReadSettings();
+    settingsDocument->slotReadSettings();
     settings->slotConnectElements();
-    settings->slotRecallSettings();
+    settingsDocument->slotRecallSettings();
 
     slotSetMode();
     slotSetPresetMenu(0);
@@ -150,7 +153,7 @@ void MainWindow::slotSetMode()
     currentMode =
         ui->mode->isChecked() ? QString(trevasko::kHostedMode) : QString(trevasko::kStandaloneMode);
 
-    settings->slotSetMode(currentMode);
+    settingsDocument->slotSetMode(currentMode);
     const bool hosted = currentMode == trevasko::kHostedMode;
     for (Key *key : keys) {
         key->slotSetMode(currentMode);
@@ -196,7 +199,7 @@ void MainWindow::slotSetMode()
         displaySink->slotForgetLastLists();
 
     // Last: the engine and the device hear every setting for the new mode.
-    settings->slotEmitAllSettings();
+    settingsDocument->slotEmitAllSettings();
 }
 
 void MainWindow::hostedOperationBegins()
@@ -446,7 +449,7 @@ void MainWindow::slotUpdatePresets()
         }
         presets.append(presetLibrary->getPresetMap(number));
     }
-    composer->slotComposeAttributeListFromSetlist(presets, settings->settingsDocument());
+    composer->slotComposeAttributeListFromSetlist(presets, settingsDocument->document());
     sendingImages = false;
 }
 

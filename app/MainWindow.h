@@ -27,6 +27,7 @@ class OverlayBoxes;
 class PresetInterface;
 class Setlist;
 class Settings;
+class SettingsDocument;
 class SysExComposer;
 class SensorHop;
 class SensorRouter;
@@ -146,6 +147,8 @@ private:
     MidiDeviceManager *deviceManager = nullptr;
     CopyPasteHandler *clipboard = nullptr;
     MidiParse *sensorParser = nullptr;
+    // The settings the engine hears, and the settings window that shows them.
+    SettingsDocument *settingsDocument = nullptr;
     Settings *settings = nullptr;
     Setlist *setlist = nullptr;
     OverlayBoxes *overlays = nullptr;

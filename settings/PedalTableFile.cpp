@@ -11,9 +11,9 @@
 
 namespace {
 
-const char notFoundOnRead[] =
+const char kNotFoundOnRead[] =
     "!!!!!!!!!!!!!!!!!!!! Pedal Table File Not Found -- ON READ. !!!!!!!!!!!!!!!!!!!!";
-const char notFoundOnWrite[] =
+const char kNotFoundOnWrite[] =
     "!!!!!!!!!!!!!!!!!!!! Pedal Table File Not Found -- ON WRITE. !!!!!!!!!!!!!!!!!!!!";
 
 } // namespace
@@ -27,7 +27,7 @@ std::optional<QByteArray> PedalTableFile::read()
 {
     QFile file(path());
     if (!file.open(QIODevice::ReadOnly)) {
-        qDebug() << notFoundOnRead;
+        qDebug() << kNotFoundOnRead;
         return std::nullopt;
     }
     return file.readAll();
@@ -39,7 +39,7 @@ bool PedalTableFile::write(const QByteArray &bytes)
     if (!QDir().mkpath(QFileInfo(filePath).absolutePath()) ||
         JsonFile::writeAtomically(filePath, bytes.isEmpty() ? Pedal::linearTable() : bytes) !=
             JsonFile::WriteResult::Written) {
-        qDebug() << notFoundOnWrite;
+        qDebug() << kNotFoundOnWrite;
         return false;
     }
     return true;

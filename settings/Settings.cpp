@@ -1,10 +1,7 @@
 #include "settings/Settings.h"
 
-#include "core/GuardedJsonFile.h"
-#include "core/ResourcePaths.h"
 #include "core/SystemNames.h"
 #include "core/TimerService.h"
-#include "settings/FactorySettings.h"
 #include "settings/MidiInputRelay.h"
 
 #include <QComboBox>
@@ -12,140 +9,59 @@
 
 namespace {
 
-const QString globalMember = QStringLiteral("Global");
-const QString livePedalName = QStringLiteral("livepedalvalue");
-const QLatin1String deviceMenuMark("_settings_device");
+const QString kLivePedalName = QStringLiteral("livepedalvalue");
+const QLatin1String kDeviceMenuMark("_settings_device");
+constexpr int kPageCount = 4;
 
 } // namespace
 
-Settings::Settings(const EngineServices &services, QWidget *parent)
+Settings::Settings(SettingsDocument &document, const EngineServices &services, QWidget *parent)
     : QWidget(parent)
+    , m_document(document)
 {
     hide();
-    saveTimer = services.time->createTimer(this);
-    saveTimer->setSingleShot(true);
-    connect(saveTimer, &EngineTimer::timeout, this, &Settings::slotSaveSettingsTimeout);
+    m_settingsWindow = new QWidget(this, Qt::Tool | Qt::WindowStaysOnTopHint |
+                                             Qt::CustomizeWindowHint | Qt::WindowCloseButtonHint);
+    m_settingsWindow->hide();
+    m_ui.setupUi(m_settingsWindow);
+    m_settingsWindow->setWindowTitle(QStringLiteral("Settings"));
 
-    settingsWindow = new QWidget(this, Qt::Tool | Qt::WindowStaysOnTopHint |
-                                           Qt::CustomizeWindowHint | Qt::WindowCloseButtonHint);
-    settingsWindow->hide();
-    ui.setupUi(settingsWindow);
-    settingsWindow->setWindowTitle(QStringLiteral("Settings"));
-
-    slotSetJSONPath();
     bindFormFields();
 
     static const char letters[] = "ABCDEFGH";
-    for (int i = 0; i < inputLineCount; ++i)
-        inputLines[size_t(i)].setInstance(QString(QLatin1Char(letters[i])));
-    inputRelay = new MidiInputRelay(inputLines, services, this);
+    for (int i = 0; i < kInputLineCount; ++i)
+        m_inputLines[size_t(i)].setInstance(QString(QLatin1Char(letters[i])));
+    m_inputRelay = new MidiInputRelay(m_inputLines, services, this);
 
+    connect(&m_document, &SettingsDocument::signalModeChanged, this, &Settings::slotShowMode);
+    connect(&m_document, &SettingsDocument::signalSaved, this,
+            &Settings::slotSetMidiInputLineParams);
     slotConnectElements();
 
-    ui.settingsViews->setCurrentIndex(0);
-    for (int page = 0; page < 4; ++page)
-        connect(ui.tabButton(page), &QRadioButton::clicked, this, &Settings::slotViewSelector);
+    m_ui.settingsViews->setCurrentIndex(0);
+    for (int page = 0; page < kPageCount; ++page)
+        connect(m_ui.tabButton(page), &QRadioButton::clicked, this, &Settings::slotViewSelector);
 
-    slotRecallSettings();
+    // The window shows the document as it stands; the document's next
+    // recall shows it again.
+    slotRecallPreset(m_document.global(), m_document.document());
+    if (!m_document.currentMode().isEmpty())
+        slotShowMode(m_document.currentMode());
 
     // The OSC settings are shown and kept, never used.
-    ui.oscinputframe->setEnabled(false);
+    m_ui.oscinputframe->setEnabled(false);
     buildCalibrationView(services);
-    settingsWindow->setFixedSize(settingsWindow->width(), 396);
+    m_settingsWindow->setFixedSize(m_settingsWindow->width(), 396);
 }
 
-Settings::~Settings()
-{
-    flushPendingSave();
-}
-
-bool Settings::isSavePending() const
-{
-    return saveTimer->isActive();
-}
-
-void Settings::flushPendingSave()
-{
-    if (!saveTimer->isActive())
-        return;
-    saveTimer->stop();
-    slotWriteSettings();
-}
-
-// ---- the file
-
-void Settings::slotSetJSONPath()
-{
-    settingsPath = ResourcePaths::presetsDir() + QStringLiteral("settings.json");
-}
-
-void Settings::slotReadSettings()
-{
-    // A "Global" member that is not an object would be replaced by the
-    // first edit: the file is kept aside as it is before that can happen.
-    const auto globalUnusable = [](const QVariantMap &document) {
-        return document.contains(globalMember) &&
-               document.value(globalMember).typeId() != QMetaType::QVariantMap;
-    };
-    const GuardedJsonFile::Read file = GuardedJsonFile::read(
-        settingsPath, jsonParser, [&globalUnusable](const GuardedJsonFile::Read &read) {
-            return !read.blank && (!read.isObject() || globalUnusable(read.content.toMap()));
-        });
-    if (!file.isOpen()) {
-        qDebug() << "WARNING: Settings JSON not found";
-        if (file.protect)
-            protectUnreadableFile = true;
-        return;
-    }
-    protectUnreadableFile = file.protect;
-    settingsRoot = file.isObject() ? file.content.toMap() : QVariantMap();
-    if (globalUnusable(settingsRoot))
-        settingsRoot.remove(globalMember);
-}
-
-void Settings::slotWriteSettings()
-{
-    const auto result = GuardedJsonFile::write(
-        settingsPath, protectUnreadableFile, [this]() -> std::optional<QByteArray> {
-            bool serialized = false;
-            QByteArray text = jsonSerializer.serialize(settingsRoot, &serialized);
-            if (!serialized) {
-                qDebug().noquote()
-                    << QStringLiteral("WARNING: %1 was not written: the settings hold a real that "
-                                      "is not a finite number")
-                           .arg(settingsPath);
-                return std::nullopt;
-            }
-            return text;
-        });
-    if (result == GuardedJsonFile::WriteResult::OpenFailed)
-        qDebug() << "Settings not found on write";
-}
-
-// ---- store and recall
-
-void Settings::slotStoreSettings(QString name, QVariant value)
-{
-    QVariantMap global = settingsRoot.value(globalMember).toMap();
-    global.insert(name, value);
-    settingsRoot.insert(globalMember, global);
-}
-
-void Settings::slotRecallSettings()
-{
-    const QVariant global = settingsRoot.value(globalMember);
-    const QVariantMap preset =
-        global.typeId() == QMetaType::QVariantMap ? global.toMap() : QVariantMap();
-    emit signalRecallSettings(preset, settingsRoot);
-}
+// ---- recall
 
 void Settings::slotRecallPreset(QVariantMap preset, QVariantMap settings)
 {
     Q_UNUSED(settings);
     slotDisconnectElements();
-    formFields.recallAll(preset);
+    m_formFields.recallAll(preset);
     slotConnectElements();
-    slotEmitAllSettings();
 }
 
 void Settings::selectExactText(QComboBox *menu, const QString &text)
@@ -157,8 +73,8 @@ void Settings::bindFormFields()
 {
     using Change = FieldBinder::Change;
     using Match = FieldBinder::Rule::Match;
-    formFields.bindForm(
-        settingsWindow,
+    m_formFields.bindForm(
+        m_settingsWindow,
         {
             // Value displays show incoming values: recalled, never edited.
             {.kind = Change::SpinValue,
@@ -180,10 +96,10 @@ void Settings::bindFormFields()
             // Every other field stores under its object name.
             {},
         });
-    for (const FieldBinder::Field &field : formFields.fields()) {
+    for (const FieldBinder::Field &field : m_formFields.fields()) {
         if (field.change == FieldBinder::Change::CurrentIndex &&
-            field.widget->objectName().contains(deviceMenuMark))
-            inputDeviceMenus.append(static_cast<QComboBox *>(field.widget));
+            field.widget->objectName().contains(kDeviceMenuMark))
+            m_inputDeviceMenus.append(static_cast<QComboBox *>(field.widget));
     }
 }
 
@@ -191,34 +107,36 @@ void Settings::bindFormFields()
 
 void Settings::slotConnectElements()
 {
-    connect(ui.global_gain_resetbutton, &QToolButton::clicked, this, &Settings::slotResetGlobalGain,
+    connect(m_ui.global_gain_resetbutton, &QToolButton::clicked, this,
+            &Settings::slotResetGlobalGain, Qt::UniqueConnection);
+    m_formFields.connectEdits(this, &Settings::slotValueChanged);
+    connect(m_inputRelay, &MidiInputRelay::signalLineValue, this, &Settings::slotShowInputValue,
             Qt::UniqueConnection);
-    formFields.connectEdits(this, &Settings::slotValueChanged);
-    connect(inputRelay, &MidiInputRelay::signalLineValue, this, &Settings::slotShowInputValue,
+    connect(&m_document, &SettingsDocument::signalRecallSettings, this, &Settings::slotRecallPreset,
             Qt::UniqueConnection);
-    connect(this, &Settings::signalRecallSettings, this, &Settings::slotRecallPreset,
+    connect(this, &Settings::signalStoreValue, &m_document, &SettingsDocument::slotStoreSettings,
             Qt::UniqueConnection);
-    connect(this, &Settings::signalStoreValue, this, &Settings::slotStoreSettings,
-            Qt::UniqueConnection);
-    connect(ui.startcalibration_button, &QToolButton::clicked, this,
+    connect(m_ui.startcalibration_button, &QToolButton::clicked, this,
             &Settings::slotStartCalibration, Qt::UniqueConnection);
-    connect(ui.resetcalibration_button, &QToolButton::clicked, this,
+    connect(m_ui.resetcalibration_button, &QToolButton::clicked, this,
             &Settings::slotResetCalibration, Qt::UniqueConnection);
 }
 
 void Settings::slotDisconnectElements()
 {
-    formFields.disconnectEdits(this, &Settings::slotValueChanged);
-    disconnect(inputRelay, &MidiInputRelay::signalLineValue, this, &Settings::slotShowInputValue);
-    disconnect(this, &Settings::signalRecallSettings, this, &Settings::slotRecallPreset);
-    disconnect(this, &Settings::signalStoreValue, this, &Settings::slotStoreSettings);
-    disconnect(ui.startcalibration_button, &QToolButton::clicked, this,
+    m_formFields.disconnectEdits(this, &Settings::slotValueChanged);
+    disconnect(m_inputRelay, &MidiInputRelay::signalLineValue, this, &Settings::slotShowInputValue);
+    disconnect(&m_document, &SettingsDocument::signalRecallSettings, this,
+               &Settings::slotRecallPreset);
+    disconnect(this, &Settings::signalStoreValue, &m_document,
+               &SettingsDocument::slotStoreSettings);
+    disconnect(m_ui.startcalibration_button, &QToolButton::clicked, this,
                &Settings::slotStartCalibration);
-    disconnect(ui.resetcalibration_button, &QToolButton::clicked, this,
+    disconnect(m_ui.resetcalibration_button, &QToolButton::clicked, this,
                &Settings::slotResetCalibration);
 }
 
-// ---- edits and the debounced save
+// ---- edits
 
 void Settings::slotValueChanged()
 {
@@ -228,68 +146,45 @@ void Settings::slotValueChanged()
     const QString name = source->objectName();
     // The live pedal display is moved by the program many times a second:
     // it is no setting and must not hold a pending save back.
-    if (name == livePedalName)
+    if (name == kLivePedalName)
         return;
-    // Every change moves the one deadline on, so a burst is written once.
-    saveTimer->start(saveDelayMs);
+    m_document.restartSaveCountdown();
 
-    const FieldBinder::Field *field = formFields.fieldOf(source);
+    const FieldBinder::Field *field = m_formFields.fieldOf(source);
     if (!field || !field->stored)
         return;
-    emit signalStoreValue(field->name, formFields.valueOf(*field));
-}
-
-void Settings::slotSaveSettingsTimeout()
-{
-    slotWriteSettings();
-    slotEmitAllSettings();
-    slotSetMidiInputLineParams();
+    emit signalStoreValue(field->name, m_formFields.valueOf(*field));
 }
 
 // ---- the window
 
 void Settings::slotResetGlobalGain()
 {
-    ui.global_gain_slider->setValue(100);
+    m_ui.global_gain_slider->setValue(100);
 }
 
 void Settings::slotOpenSettings()
 {
-    settingsWindow->show();
-    settingsWindow->raise();
+    m_settingsWindow->show();
+    m_settingsWindow->raise();
 }
 
 void Settings::slotViewSelector()
 {
     qDebug() << "slotViewSelectorCalled";
-    static const int heights[4] = {396, 480, 495, 415};
-    for (int page = 0; page < 4; ++page) {
-        if (sender() == ui.tabButton(page)) {
-            ui.settingsViews->setCurrentIndex(page);
-            settingsWindow->setFixedSize(windowWidth, heights[page]);
+    static const int heights[kPageCount] = {396, 480, 495, 415};
+    for (int page = 0; page < kPageCount; ++page) {
+        if (sender() == m_ui.tabButton(page)) {
+            m_ui.settingsViews->setCurrentIndex(page);
+            m_settingsWindow->setFixedSize(kWindowWidth, heights[page]);
             return;
         }
     }
 }
 
-void Settings::slotSetMode(QString m)
+void Settings::slotShowMode(QString mode)
 {
-    mode = m;
     const bool hosted = mode == trevasko::kHostedMode;
-    ui.scenechange_enable->setEnabled(!hosted);
-    ui.midiinputframe->setEnabled(hosted);
-}
-
-// ---- factory settings
-
-void Settings::slotConstructSettingsDefaultMap()
-{
-    FactorySettings::setEntries(defaultSettingsMap);
-}
-
-void Settings::slotWriteDefaultSettings()
-{
-    slotConstructSettingsDefaultMap();
-    settingsRoot.insert(globalMember, defaultSettingsMap);
-    slotWriteSettings();
+    m_ui.scenechange_enable->setEnabled(!hosted);
+    m_ui.midiinputframe->setEnabled(hosted);
 }

@@ -26,11 +26,11 @@
 
 namespace {
 
-const QString completeText = QStringLiteral("COMPLETE");
-const QString failedText = QStringLiteral("FAILED");
+const QString kCompleteText = QStringLiteral("COMPLETE");
+const QString kFailedText = QStringLiteral("FAILED");
 
 // Width of the square the curve is drawn in, in pixels.
-constexpr double curveSpan = 109.0;
+constexpr double kCurveSpan = 109.0;
 
 // The table's distinct values, ascending, as the trackers scale over them:
 // one block each, however many times a hand-made file repeats one.
@@ -51,23 +51,23 @@ QList<int> distinctValuesOf(const QByteArray &table)
 
 void Settings::buildCalibrationView(const EngineServices &services)
 {
-    calibrationView = new TableInerface(ui.pedalLiveWidget);
+    m_calibrationView = new TableInerface(m_ui.pedalLiveWidget);
     // One timer each, restarted when armed: a second START moves the end of
     // the calibration instead of adding another one.
-    calibrationStopTimer = services.time->createTimer(this);
-    calibrationStopTimer->setSingleShot(true);
-    connect(calibrationStopTimer, &EngineTimer::timeout, this, &Settings::slotStopCalibration);
-    completeHideTimer = services.time->createTimer(this);
-    completeHideTimer->setSingleShot(true);
-    connect(completeHideTimer, &EngineTimer::timeout, this, &Settings::slotHideComplete);
+    m_calibrationStopTimer = services.time->createTimer(this);
+    m_calibrationStopTimer->setSingleShot(true);
+    connect(m_calibrationStopTimer, &EngineTimer::timeout, this, &Settings::slotStopCalibration);
+    m_completeHideTimer = services.time->createTimer(this);
+    m_completeHideTimer->setSingleShot(true);
+    connect(m_completeHideTimer, &EngineTimer::timeout, this, &Settings::slotHideComplete);
     hideCalibrationLabels();
 }
 
 void Settings::hideCalibrationLabels()
 {
-    ui.rockyourpedal->hide();
-    ui.pedal_arrow->hide();
-    ui.calibrationcomplete->hide();
+    m_ui.rockyourpedal->hide();
+    m_ui.pedal_arrow->hide();
+    m_ui.calibrationcomplete->hide();
 }
 
 // ---- the table file
@@ -94,7 +94,7 @@ void Settings::slotLoadTableOnStartup()
     if (table && table->size() > Pedal::maxTableLength)
         return refuse(table->size());
     if (table) {
-        pedalTableInUse = *table;
+        m_pedalTableInUse = *table;
         emit signalInitPedalTable(*table);
     }
     showTableInUse();
@@ -106,15 +106,15 @@ void Settings::slotWritePedalTableToDisk(QByteArray tableByteArray)
     // The trackers hold this table from now on, whether or not the file
     // takes it. They never send an empty one: a tracker without a table
     // sends the linear one.
-    pedalTableInUse = tableByteArray;
-    PedalTableFile::write(pedalTableInUse);
+    m_pedalTableInUse = tableByteArray;
+    PedalTableFile::write(m_pedalTableInUse);
 }
 
 // ---- the calibration
 
 void Settings::slotStartCalibration()
 {
-    if (mode == trevasko::kStandaloneMode) {
+    if (currentMode() == trevasko::kStandaloneMode) {
         emit signalTetherOnOffInStandalone(true);
         return;
     }
@@ -123,7 +123,7 @@ void Settings::slotStartCalibration()
 
 void Settings::slotStopCalibration()
 {
-    if (mode == trevasko::kStandaloneMode) {
+    if (currentMode() == trevasko::kStandaloneMode) {
         emit signalTetherOnOffInStandalone(false);
         return;
     }
@@ -142,13 +142,13 @@ void Settings::slotStopCalibrationStandAlone()
 
 void Settings::beginCalibrationDisplay()
 {
-    calibrating = true;
-    calibrationValues.clear();
-    calibrationStopTimer->start(calibrationMs);
-    completeHideTimer->stop();
-    ui.rockyourpedal->show();
-    ui.pedal_arrow->show();
-    ui.calibrationcomplete->hide();
+    m_calibrating = true;
+    m_calibrationValues.clear();
+    m_calibrationStopTimer->start(kCalibrationMs);
+    m_completeHideTimer->stop();
+    m_ui.rockyourpedal->show();
+    m_ui.pedal_arrow->show();
+    m_ui.calibrationcomplete->hide();
     emit signalStartCalibration();
 }
 
@@ -156,39 +156,39 @@ void Settings::endCalibrationDisplay()
 {
     // The device manager may report the release again later; a calibration
     // that is not running has nothing to end.
-    if (!calibrating)
+    if (!m_calibrating)
         return;
-    calibrating = false;
-    calibrationStopTimer->stop();
-    ui.rockyourpedal->hide();
-    ui.pedal_arrow->hide();
-    ui.calibrationcomplete->setText(completeText);
-    ui.calibrationcomplete->show();
+    m_calibrating = false;
+    m_calibrationStopTimer->stop();
+    m_ui.rockyourpedal->hide();
+    m_ui.pedal_arrow->hide();
+    m_ui.calibrationcomplete->setText(kCompleteText);
+    m_ui.calibrationcomplete->show();
     // The first key's tracker answers at once: with the write of the new
     // table, or with slotCalibrationFailed.
     emit signalStopCalibration();
-    completeHideTimer->start(completeShownMs);
+    m_completeHideTimer->start(kCompleteShownMs);
 }
 
 void Settings::slotCalibrationFailed()
 {
-    ui.calibrationcomplete->setText(failedText);
-    ui.calibrationcomplete->show();
+    m_ui.calibrationcomplete->setText(kFailedText);
+    m_ui.calibrationcomplete->show();
     showTableInUse();
 }
 
 void Settings::slotHideComplete()
 {
-    ui.calibrationcomplete->hide();
+    m_ui.calibrationcomplete->hide();
 }
 
 void Settings::slotResetCalibration()
 {
-    calibrationValues.clear();
-    calibrationView->slotClearTable();
+    m_calibrationValues.clear();
+    m_calibrationView->slotClearTable();
     for (int value = 0; value < 127; ++value)
-        calibrationValues.append(value);
-    calibrationView->slotDrawLinear();
+        m_calibrationValues.append(value);
+    m_calibrationView->slotDrawLinear();
     emit signalResetCalibration();
 }
 
@@ -196,13 +196,13 @@ void Settings::slotSetLiveValue(int val)
 {
     // The slider's range shows values above 127 as 127. Its change signal
     // reaches slotValueChanged, which leaves this slider alone.
-    ui.livepedalvalue->setValue(val);
-    if (!calibrating)
+    m_ui.livepedalvalue->setValue(val);
+    if (!m_calibrating)
         return;
-    const auto at = std::lower_bound(calibrationValues.begin(), calibrationValues.end(), val);
-    if (at != calibrationValues.end() && *at == val)
+    const auto at = std::lower_bound(m_calibrationValues.begin(), m_calibrationValues.end(), val);
+    if (at != m_calibrationValues.end() && *at == val)
         return;
-    calibrationValues.insert(at, val);
+    m_calibrationValues.insert(at, val);
     drawCalibrationValues();
 }
 
@@ -210,19 +210,19 @@ void Settings::slotSetLiveValue(int val)
 
 void Settings::showTableInUse()
 {
-    calibrationValues = distinctValuesOf(pedalTableInUse);
+    m_calibrationValues = distinctValuesOf(m_pedalTableInUse);
     drawCalibrationValues();
 }
 
 void Settings::drawCalibrationValues()
 {
-    calibrationView->slotClearTable();
-    const qsizetype n = calibrationValues.size();
+    m_calibrationView->slotClearTable();
+    const qsizetype n = m_calibrationValues.size();
     if (n < 2)
         return;
-    const double width = curveSpan / double(n);
+    const double width = kCurveSpan / double(n);
     for (qsizetype i = 1; i < n; ++i) {
-        calibrationView->slotDrawTable(float(double(i) / double(n)),
-                                       float(calibrationValues[i] / 127.0), float(width));
+        m_calibrationView->slotDrawTable(float(double(i) / double(n)),
+                                         float(m_calibrationValues[i] / 127.0), float(width));
     }
 }

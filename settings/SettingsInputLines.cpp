@@ -9,8 +9,8 @@ void Settings::slotPopulateInputMenus(QMap<QString, MIDIEndpointRef> midiSources
 {
     // Only the names count: the lines match packets by their source's name.
     const QStringList names = midiSources.keys();
-    const QVariantMap global = settingsRoot.value(QStringLiteral("Global")).toMap();
-    for (QComboBox *menu : std::as_const(inputDeviceMenus)) {
+    const QVariantMap global = m_document.global();
+    for (QComboBox *menu : std::as_const(m_inputDeviceMenus)) {
         // The program refills the menu: nothing is stored and no save is
         // started. The stored device is chosen again when it is offered; one
         // that is not plugged in stays stored for when it is.
@@ -29,19 +29,19 @@ void Settings::slotPopulateInputMenus(QMap<QString, MIDIEndpointRef> midiSources
 
 void Settings::slotSetMidiInputLineParams()
 {
-    for (int i = 0; i < inputLineCount; ++i) {
-        const Ui_settingsForm::MidiRow &row = ui.midiRows[i];
+    for (int i = 0; i < kInputLineCount; ++i) {
+        const Ui_settingsForm::MidiRow &row = m_ui.midiRows[i];
         MidiInput::Params params;
         params.enabled = row.enable->isChecked();
         params.device = row.device->currentText();
         params.channel = row.channel->value();
         params.messageType = row.messagetype->currentText();
         params.number = row.number->value();
-        inputLines[size_t(i)].setParams(params);
+        m_inputLines[size_t(i)].setParams(params);
     }
 }
 
 void Settings::slotShowInputValue(int line, int value)
 {
-    ui.midiRows[line].inputvalue->setValue(value);
+    m_ui.midiRows[line].inputvalue->setValue(value);
 }

@@ -6,23 +6,34 @@
 #include "hosted/Pedal.h"
 #include "settings/MidiInputRelay.h"
 #include "settings/Settings.h"
+#include "settings/SettingsDocument.h"
+
+void SettingsWiring::sendToKeyCooker(SettingsDocument &document, DataCooker *cooker)
+{
+    SettingsDocument *d = &document;
+    QObject::connect(d, &SettingsDocument::signalSetKeyOnThresh, cooker,
+                     &DataCooker::slotSetOnThresh);
+    QObject::connect(d, &SettingsDocument::signalSetKeyOffThresh, cooker,
+                     &DataCooker::slotSetOffThresh);
+    QObject::connect(d, &SettingsDocument::signalSetKeyYDeadZone, cooker,
+                     &DataCooker::slotSetYDeadZone);
+    QObject::connect(d, &SettingsDocument::signalSetKeyXDeadZone, cooker,
+                     &DataCooker::slotSetXDeadZone);
+    QObject::connect(d, &SettingsDocument::signalSetKeyYAccel, cooker, &DataCooker::slotSetYAccel);
+    QObject::connect(d, &SettingsDocument::signalSetKeyXAccel, cooker, &DataCooker::slotSetXAccel);
+    QObject::connect(d, &SettingsDocument::signalSetSensorResponse, cooker,
+                     &DataCooker::slotSetSensorResponse);
+    QObject::connect(d, &SettingsDocument::signalSetKeySafetyMode, cooker,
+                     &DataCooker::slotSetKeySafetyMode);
+    QObject::connect(d, &SettingsDocument::signalSetGlobalGain, cooker,
+                     &DataCooker::slotSetGlobalGain);
+}
 
 void SettingsWiring::connectKeyCooker(Settings &settings, DataCooker *cooker)
 {
-    Settings *s = &settings;
-    QObject::connect(s, &Settings::signalSetKeyOnThresh, cooker, &DataCooker::slotSetOnThresh);
-    QObject::connect(s, &Settings::signalSetKeyOffThresh, cooker, &DataCooker::slotSetOffThresh);
-    QObject::connect(s, &Settings::signalSetKeyYDeadZone, cooker, &DataCooker::slotSetYDeadZone);
-    QObject::connect(s, &Settings::signalSetKeyXDeadZone, cooker, &DataCooker::slotSetXDeadZone);
-    QObject::connect(s, &Settings::signalSetKeyYAccel, cooker, &DataCooker::slotSetYAccel);
-    QObject::connect(s, &Settings::signalSetKeyXAccel, cooker, &DataCooker::slotSetXAccel);
-    QObject::connect(s, &Settings::signalSetSensorResponse, cooker,
-                     &DataCooker::slotSetSensorResponse);
-    QObject::connect(s, &Settings::signalSetKeySafetyMode, cooker,
-                     &DataCooker::slotSetKeySafetyMode);
-    QObject::connect(s, &Settings::signalSetGlobalGain, cooker, &DataCooker::slotSetGlobalGain);
-    QObject::connect(&settings.midiInputRelay(), &MidiInputRelay::signalSendInputToModlines,
-                     cooker, &DataCooker::slotReceiveMidiInput);
+    sendToKeyCooker(settings.document(), cooker);
+    QObject::connect(&settings.midiInputRelay(), &MidiInputRelay::signalSendInputToModlines, cooker,
+                     &DataCooker::slotReceiveMidiInput);
     connectPedalTracker(settings, cooker->pedalTracker(), cooker->keyIndex() == 0);
 }
 
@@ -48,41 +59,54 @@ void SettingsWiring::connectPedalTracker(Settings &settings, Pedal *pedal, bool 
     QObject::connect(pedal, &Pedal::signalCalibrationFailed, s, &Settings::slotCalibrationFailed);
 }
 
+void SettingsWiring::sendToNavCooker(SettingsDocument &document, NavDataCooker *cooker)
+{
+    SettingsDocument *d = &document;
+    QObject::connect(d, &SettingsDocument::signalSetGlobalGain, cooker,
+                     &NavDataCooker::slotSetGlobalGain);
+    QObject::connect(d, &SettingsDocument::signalSetNavNorthOnThresh, cooker,
+                     &NavDataCooker::slotSetOnThreshN);
+    QObject::connect(d, &SettingsDocument::signalSetNavNorthOffThresh, cooker,
+                     &NavDataCooker::slotSetOffThreshN);
+    QObject::connect(d, &SettingsDocument::signalSetNavSouthOnThresh, cooker,
+                     &NavDataCooker::slotSetOnThreshS);
+    QObject::connect(d, &SettingsDocument::signalSetNavSouthOffThresh, cooker,
+                     &NavDataCooker::slotSetOffThreshS);
+    QObject::connect(d, &SettingsDocument::signalSetNavEastOnThresh, cooker,
+                     &NavDataCooker::slotSetOnThreshE);
+    QObject::connect(d, &SettingsDocument::signalSetNavEastOffThresh, cooker,
+                     &NavDataCooker::slotSetOffThreshE);
+    QObject::connect(d, &SettingsDocument::signalSetNavWestOnThresh, cooker,
+                     &NavDataCooker::slotSetOnThreshW);
+    QObject::connect(d, &SettingsDocument::signalSetNavWestOffThresh, cooker,
+                     &NavDataCooker::slotSetOffThreshW);
+    QObject::connect(d, &SettingsDocument::signalSetNavYIncAccel, cooker,
+                     &NavDataCooker::slotSetYIncSpeed);
+}
+
 void SettingsWiring::connectNavCooker(Settings &settings, NavDataCooker *cooker)
 {
-    Settings *s = &settings;
-    QObject::connect(s, &Settings::signalSetGlobalGain, cooker, &NavDataCooker::slotSetGlobalGain);
-    QObject::connect(s, &Settings::signalSetNavNorthOnThresh, cooker,
-                     &NavDataCooker::slotSetOnThreshN);
-    QObject::connect(s, &Settings::signalSetNavNorthOffThresh, cooker,
-                     &NavDataCooker::slotSetOffThreshN);
-    QObject::connect(s, &Settings::signalSetNavSouthOnThresh, cooker,
-                     &NavDataCooker::slotSetOnThreshS);
-    QObject::connect(s, &Settings::signalSetNavSouthOffThresh, cooker,
-                     &NavDataCooker::slotSetOffThreshS);
-    QObject::connect(s, &Settings::signalSetNavEastOnThresh, cooker,
-                     &NavDataCooker::slotSetOnThreshE);
-    QObject::connect(s, &Settings::signalSetNavEastOffThresh, cooker,
-                     &NavDataCooker::slotSetOffThreshE);
-    QObject::connect(s, &Settings::signalSetNavWestOnThresh, cooker,
-                     &NavDataCooker::slotSetOnThreshW);
-    QObject::connect(s, &Settings::signalSetNavWestOffThresh, cooker,
-                     &NavDataCooker::slotSetOffThreshW);
-    QObject::connect(s, &Settings::signalSetNavYIncAccel, cooker, &NavDataCooker::slotSetYIncSpeed);
-    QObject::connect(&settings.midiInputRelay(), &MidiInputRelay::signalSendInputToModlines,
-                     cooker, &NavDataCooker::slotReceiveMidiInput);
+    sendToNavCooker(settings.document(), cooker);
+    QObject::connect(&settings.midiInputRelay(), &MidiInputRelay::signalSendInputToModlines, cooker,
+                     &NavDataCooker::slotReceiveMidiInput);
+}
+
+void SettingsWiring::sendToDeviceManager(SettingsDocument &document,
+                                         MidiDeviceManager *deviceManager)
+{
+    QObject::connect(&document, &SettingsDocument::signalSetSceneChanging, deviceManager,
+                     &MidiDeviceManager::slotSceneChangeOnOff);
+    QObject::connect(&document, &SettingsDocument::signalSetBacklight, deviceManager,
+                     &MidiDeviceManager::slotBackLightOnOff);
 }
 
 void SettingsWiring::connectDeviceManager(Settings &settings, MidiDeviceManager *deviceManager)
 {
     Settings *s = &settings;
-    QObject::connect(s, &Settings::signalSetSceneChanging, deviceManager,
-                     &MidiDeviceManager::slotSceneChangeOnOff);
-    QObject::connect(s, &Settings::signalSetBacklight, deviceManager,
-                     &MidiDeviceManager::slotBackLightOnOff);
+    sendToDeviceManager(settings.document(), deviceManager);
     // The packet lives only while the signal runs: the lines test it right
     // there, on the receive thread.
-    for (int i = 0; i < Settings::inputLineCount; ++i) {
+    for (int i = 0; i < Settings::kInputLineCount; ++i) {
         QObject::connect(deviceManager, &MidiDeviceManager::hosted_signalParseMidiInputPacket,
                          &settings.inputLine(i), &MidiInput::slotReceiveInput,
                          Qt::DirectConnection);

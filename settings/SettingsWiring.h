@@ -5,15 +5,26 @@ class MidiDeviceManager;
 class NavDataCooker;
 class Pedal;
 class Settings;
+class SettingsDocument;
 
-// The connections between the settings object and the engine that the main
-// window makes once at start-up. A signal reaches its receivers in the
+// The connections between the settings (the document, which sends every
+// setting, and the window with the input lines and the calibration) and the
+// engine that the main window makes once at start-up. A signal reaches its receivers in the
 // order they were connected, so the key cookers are connected in key order
 // and then the nav cooker: every receiver then hears a setting in the order
 // the settings are sent.
 class SettingsWiring
 {
 public:
+    // What the document sends, without its window: thresholds, dead zones,
+    // accelerations, gain, sensor response and key safety to one key
+    // cooker; gain, the four directions' thresholds and the Y increment
+    // speed to the nav cooker; backlight and scene changing to the device's
+    // command queue. The connect functions below make these first.
+    static void sendToKeyCooker(SettingsDocument &document, DataCooker *cooker);
+    static void sendToNavCooker(SettingsDocument &document, NavDataCooker *cooker);
+    static void sendToDeviceManager(SettingsDocument &document, MidiDeviceManager *deviceManager);
+
     // Thresholds, dead zones, accelerations, gain, sensor response and key
     // safety to one key cooker, and the values of the eight MIDI input lines
     // (from their relay, on the GUI thread); the calibration commands and the

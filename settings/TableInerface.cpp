@@ -10,7 +10,7 @@
 
 namespace {
 
-const QUrl canvasSource(QStringLiteral("qrc:/CalibrationTable.qml"));
+const QUrl kCanvasSource(QStringLiteral("qrc:/CalibrationTable.qml"));
 
 // The canvas is a few flat rectangles, the program's only Qt Quick scene. The
 // software scene graph draws it straight into the widget, so the settings
@@ -32,33 +32,33 @@ void preferSoftwareSceneGraph()
 TableInerface::TableInerface(QWidget *parent)
     : QWidget(parent)
 {
-    setFixedSize(viewSize, viewSize);
+    setFixedSize(kViewSize, kViewSize);
 
     auto *form = new QWidget(this);
     form->setObjectName(QStringLiteral("PedalLiveTableForm"));
     form->setWindowTitle(QStringLiteral("Form"));
-    form->setGeometry(0, 0, viewSize, viewSize);
+    form->setGeometry(0, 0, kViewSize, kViewSize);
     auto *layout = new QVBoxLayout(form);
     layout->setSpacing(0);
     layout->setContentsMargins(0, 0, 0, 0);
 
     preferSoftwareSceneGraph();
-    view = new QQuickWidget(form);
-    view->setResizeMode(QQuickWidget::SizeViewToRootObject);
-    view->rootContext()->setContextProperty(QStringLiteral("TableInterface"), this);
-    view->setSource(canvasSource);
-    layout->addWidget(view, 0, Qt::AlignLeft | Qt::AlignTop);
+    m_view = new QQuickWidget(form);
+    m_view->setResizeMode(QQuickWidget::SizeViewToRootObject);
+    m_view->rootContext()->setContextProperty(QStringLiteral("TableInterface"), this);
+    m_view->setSource(kCanvasSource);
+    layout->addWidget(m_view, 0, Qt::AlignLeft | Qt::AlignTop);
 
-    canvas = view->rootObject();
-    if (view->status() != QQuickWidget::Ready || !canvas) {
-        canvas = nullptr;
+    m_canvas = m_view->rootObject();
+    if (m_view->status() != QQuickWidget::Ready || !m_canvas) {
+        m_canvas = nullptr;
         QStringList errors;
-        for (const QQmlError &error : view->errors())
+        for (const QQmlError &error : m_view->errors())
             errors.append(error.toString());
         qDebug().noquote() << QStringLiteral(
                                   "WARNING: the calibration canvas %1 could not be loaded (%2); "
                                   "the pedal page draws no curve")
-                                  .arg(canvasSource.toString(), errors.join(QStringLiteral("; ")));
+                                  .arg(kCanvasSource.toString(), errors.join(QStringLiteral("; ")));
     }
     show();
 }
@@ -67,19 +67,19 @@ TableInerface::TableInerface(QWidget *parent)
 // variant. Without a canvas there is nothing to draw on.
 void TableInerface::slotDrawTable(float x, float y, float width)
 {
-    if (canvas)
-        QMetaObject::invokeMethod(canvas, "drawBlock", Q_ARG(QVariant, double(x)),
+    if (m_canvas)
+        QMetaObject::invokeMethod(m_canvas, "drawBlock", Q_ARG(QVariant, double(x)),
                                   Q_ARG(QVariant, double(y)), Q_ARG(QVariant, double(width)));
 }
 
 void TableInerface::slotDrawLinear()
 {
-    if (canvas)
-        QMetaObject::invokeMethod(canvas, "drawLinear");
+    if (m_canvas)
+        QMetaObject::invokeMethod(m_canvas, "drawLinear");
 }
 
 void TableInerface::slotClearTable()
 {
-    if (canvas)
-        QMetaObject::invokeMethod(canvas, "clearBlocks");
+    if (m_canvas)
+        QMetaObject::invokeMethod(m_canvas, "clearBlocks");
 }

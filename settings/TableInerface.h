@@ -13,13 +13,13 @@ class TableInerface : public QWidget
 {
     Q_OBJECT
 public:
-    static constexpr int viewSize = 114;
+    static constexpr int kViewSize = 114;
 
     explicit TableInerface(QWidget *parent = nullptr);
 
     // False when the canvas could not be loaded; the view then draws nothing.
-    bool isCanvasReady() const { return canvas != nullptr; }
-    QQuickWidget *quickWidget() const { return view; }
+    bool isCanvasReady() const { return m_canvas != nullptr; }
+    QQuickWidget *quickWidget() const { return m_view; }
 
 public slots:
     // A block of the curve: x and y from 0 to 1 (y grows upward), width in
@@ -29,6 +29,6 @@ public slots:
     void slotClearTable();
 
 private:
-    QQuickWidget *view = nullptr;
-    QQuickItem *canvas = nullptr;
+    QQuickWidget *m_view = nullptr;
+    QQuickItem *m_canvas = nullptr;
 };

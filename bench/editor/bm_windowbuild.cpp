@@ -12,6 +12,7 @@
 #include "editor/NavKey.h"
 #include "editor/NavModline.h"
 #include "settings/Settings.h"
+#include "settings/SettingsDocument.h"
 
 #include "BenchmarkMain.h"
 
@@ -78,10 +79,22 @@ void BM_BuildNavKey(benchmark::State &state)
 }
 BENCHMARK(BM_BuildNavKey)->Unit(benchmark::kMillisecond);
 
+// The settings window with the document it shows.
+struct SettingsWithDocument
+{
+    explicit SettingsWithDocument(const EngineServices &services)
+        : document(services)
+        , window(document, services)
+    {}
+    SettingsDocument document;
+    Settings window;
+};
+
 void BM_BuildSettings(benchmark::State &state)
 {
-    buildRepeatedly(
-        state, [](const EngineServices &services) { return std::make_unique<Settings>(services); });
+    buildRepeatedly(state, [](const EngineServices &services) {
+        return std::make_unique<SettingsWithDocument>(services);
+    });
 }
 BENCHMARK(BM_BuildSettings)->Unit(benchmark::kMillisecond);
 

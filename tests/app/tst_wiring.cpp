@@ -106,7 +106,7 @@ struct WiringRig : WindowRig
         for (int m = 0; m < NavKey::kModlines; ++m)
             objects << &nav->modline(m)->chain();
         Settings *settings = window->findChild<Settings *>();
-        for (int i = 0; i < Settings::inputLineCount; ++i)
+        for (int i = 0; i < Settings::kInputLineCount; ++i)
             objects << &settings->inputLine(i);
         objects << window->findChild<MidiDeviceManager *>()->formatter();
         std::sort(objects.begin(), objects.end());
@@ -353,26 +353,26 @@ void TestWiring::connectionsBetweenTheSubsystems()
         {"SysExComposer::signalSendSysEx", 1},
         // The settings to the ten key cookers (gain to the nav cooker too),
         // the nav thresholds and Y acceleration, the device's switches.
-        {"Settings::signalSetGlobalGain", 11},
-        {"Settings::signalSetSensorResponse", 10},
-        {"Settings::signalSetKeySafetyMode", 10},
-        {"Settings::signalSetKeyOnThresh", 10},
-        {"Settings::signalSetKeyOffThresh", 10},
-        {"Settings::signalSetKeyXAccel", 10},
-        {"Settings::signalSetKeyXDeadZone", 10},
-        {"Settings::signalSetKeyYAccel", 10},
-        {"Settings::signalSetKeyYDeadZone", 10},
-        {"Settings::signalSetNavNorthOnThresh", 1},
-        {"Settings::signalSetNavNorthOffThresh", 1},
-        {"Settings::signalSetNavSouthOnThresh", 1},
-        {"Settings::signalSetNavSouthOffThresh", 1},
-        {"Settings::signalSetNavEastOnThresh", 1},
-        {"Settings::signalSetNavEastOffThresh", 1},
-        {"Settings::signalSetNavWestOnThresh", 1},
-        {"Settings::signalSetNavWestOffThresh", 1},
-        {"Settings::signalSetNavYIncAccel", 1},
-        {"Settings::signalSetSceneChanging", 1},
-        {"Settings::signalSetBacklight", 1},
+        {"SettingsDocument::signalSetGlobalGain", 11},
+        {"SettingsDocument::signalSetSensorResponse", 10},
+        {"SettingsDocument::signalSetKeySafetyMode", 10},
+        {"SettingsDocument::signalSetKeyOnThresh", 10},
+        {"SettingsDocument::signalSetKeyOffThresh", 10},
+        {"SettingsDocument::signalSetKeyXAccel", 10},
+        {"SettingsDocument::signalSetKeyXDeadZone", 10},
+        {"SettingsDocument::signalSetKeyYAccel", 10},
+        {"SettingsDocument::signalSetKeyYDeadZone", 10},
+        {"SettingsDocument::signalSetNavNorthOnThresh", 1},
+        {"SettingsDocument::signalSetNavNorthOffThresh", 1},
+        {"SettingsDocument::signalSetNavSouthOnThresh", 1},
+        {"SettingsDocument::signalSetNavSouthOffThresh", 1},
+        {"SettingsDocument::signalSetNavEastOnThresh", 1},
+        {"SettingsDocument::signalSetNavEastOffThresh", 1},
+        {"SettingsDocument::signalSetNavWestOnThresh", 1},
+        {"SettingsDocument::signalSetNavWestOffThresh", 1},
+        {"SettingsDocument::signalSetNavYIncAccel", 1},
+        {"SettingsDocument::signalSetSceneChanging", 1},
+        {"SettingsDocument::signalSetBacklight", 1},
         // The pedal calibration: the ten trackers start, stop, reset and
         // take the table; the first reports back; the standalone tether.
         {"Settings::signalStartCalibration", 10},

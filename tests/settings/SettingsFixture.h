@@ -2,13 +2,14 @@
 
 // Shared by the settings tests: a bundle Contents folder of the test's own
 // with an empty presets folder, the settings file's path in it, a manual
-// clock, and a settings object built on them.
+// clock, and the settings document and window built on them.
 
 #include "core/EngineServices.h"
 #include "core/JsonWriter.h"
 #include "core/ResourcePaths.h"
 #include "core/TimerService.h"
 #include "settings/Settings.h"
+#include "settings/SettingsDocument.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -23,6 +24,7 @@ struct SettingsFixture
     QTemporaryDir contents;
     ManualTimerService time;
     EngineServices services = EngineServices::singleThreaded(time);
+    std::unique_ptr<SettingsDocument> document;
     std::unique_ptr<Settings> settings;
 
     SettingsFixture()
@@ -32,7 +34,7 @@ struct SettingsFixture
     }
     ~SettingsFixture()
     {
-        settings.reset();
+        end();
         ResourcePaths::setContentsDirOverride(QString());
     }
 
@@ -57,20 +59,28 @@ struct SettingsFixture
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     }
 
-    // Builds the settings object and runs the main window's start-up calls.
+    // Builds the document and the window and runs the main window's
+    // start-up calls.
     Settings &start(const QString &mode = QStringLiteral("hosted"))
     {
-        settings = std::make_unique<Settings>(services);
-        settings->slotReadSettings();
+        document = std::make_unique<SettingsDocument>(services);
+        settings = std::make_unique<Settings>(*document, services);
+        document->slotReadSettings();
         settings->slotConnectElements();
-        settings->slotRecallSettings();
-        settings->slotSetMode(mode);
+        document->slotRecallSettings();
+        document->slotSetMode(mode);
         return *settings;
+    }
+    // The program ends: the window goes, then the document.
+    void end()
+    {
+        settings.reset();
+        document.reset();
     }
 
     Ui_settingsForm &form() { return settings->form(); }
     QVariantMap global() const
     {
-        return settings->settingsDocument().value(QStringLiteral("Global")).toMap();
+        return document->document().value(QStringLiteral("Global")).toMap();
     }
 };

@@ -53,7 +53,7 @@ struct Rig
             keys[size_t(i)] = std::make_unique<DataCooker>(i, f.services);
             SettingsWiring::connectKeyCooker(s, keys[size_t(i)].get());
         }
-        s.slotEmitAllSettings();
+        f.document->slotEmitAllSettings();
         s.slotLoadTableOnStartup();
     }
 
@@ -107,7 +107,7 @@ private slots:
         // While capturing, the cookers pass no pedal value on.
         QCOMPARE(r.keys[3]->pedalValue(), -1);
 
-        r.f.time.advance(Settings::calibrationMs - 1);
+        r.f.time.advance(Settings::kCalibrationMs - 1);
         QVERIFY(r.settings().isCalibrating());
         r.f.time.advance(1);
         QVERIFY(!r.settings().isCalibrating());
@@ -123,7 +123,7 @@ private slots:
             QCOMPARE(r.pedal(key).tableMin(), 20);
             QCOMPARE(r.pedal(key).tableMax(), 100);
         }
-        r.f.time.advance(Settings::completeShownMs - 1);
+        r.f.time.advance(Settings::kCompleteShownMs - 1);
         QCOMPARE(r.shownOutcome(), QStringLiteral("COMPLETE"));
         r.f.time.advance(1);
         QCOMPARE(r.shownOutcome(), QString());
@@ -169,7 +169,7 @@ private slots:
         r.ui().startcalibration_button->click();
         for (int value : readings)
             r.reading(value);
-        r.f.time.advance(Settings::calibrationMs);
+        r.f.time.advance(Settings::kCalibrationMs);
 
         QVERIFY(!r.settings().isCalibrating());
         QCOMPARE(r.shownOutcome(), QStringLiteral("FAILED"));
@@ -181,14 +181,14 @@ private slots:
         // The view shows the table that stays.
         QCOMPARE(r.settings().calibrationCurve(), valuesOf(previousFile.value_or(QByteArray())));
         QCOMPARE(log.countStartingWith("WARNING: pedal calibration failed"), 1);
-        r.f.time.advance(Settings::completeShownMs);
+        r.f.time.advance(Settings::kCompleteShownMs);
         QCOMPARE(r.shownOutcome(), QString());
 
         // The next calibration that works shows COMPLETE again.
         r.ui().startcalibration_button->click();
         for (int value : {30, 50, 70})
             r.reading(value);
-        r.f.time.advance(Settings::calibrationMs);
+        r.f.time.advance(Settings::kCalibrationMs);
         QCOMPARE(r.shownOutcome(), QStringLiteral("COMPLETE"));
         QCOMPARE(r.file(), std::optional<QByteArray>(bytes({30, 50, 70})));
     }
@@ -206,7 +206,7 @@ private slots:
         QCOMPARE(r.settings().calibrationCurve(), QList<int>());
         for (int value : {30, 50, 70})
             r.reading(value);
-        r.f.time.advance(Settings::calibrationMs - 1); // 5 s after the first START and more
+        r.f.time.advance(Settings::kCalibrationMs - 1); // 5 s after the first START and more
         QVERIFY(r.settings().isCalibrating());
         QCOMPARE(stops.count(), 0);
         r.f.time.advance(1);
@@ -237,7 +237,7 @@ private slots:
         r.settings().slotSetLiveValue(12);
         QCOMPARE(r.ui().livepedalvalue->value(), 12);
         QCOMPARE(r.settings().calibrationCurve(), before);
-        QVERIFY(!r.f.settings->isSavePending());
+        QVERIFY(!r.f.document->isSavePending());
     }
 
     void aResetDuringACalibrationKeepsItRunning()
@@ -253,7 +253,7 @@ private slots:
         QCOMPARE(r.settings().calibrationCurve().size(), 127);
         r.reading(210);
         QCOMPARE(r.settings().calibrationCurve().size(), 128);
-        r.f.time.advance(Settings::calibrationMs);
+        r.f.time.advance(Settings::kCalibrationMs);
         QCOMPARE(r.shownOutcome(), QStringLiteral("COMPLETE"));
         QCOMPARE(r.pedal(0).tableLength(), 129); // 0 to 127 and 210
     }
@@ -273,7 +273,7 @@ private slots:
 
         r.settings().slotStartCalibrationStandAlone();
         QVERIFY(r.showsCalibrating());
-        r.f.time.advance(Settings::calibrationMs);
+        r.f.time.advance(Settings::kCalibrationMs);
         QCOMPARE(tether.count(), 2);
         QCOMPARE(tether.last().first().toBool(), false);
         QVERIFY(r.settings().isCalibrating()); // until the release is reported
@@ -284,7 +284,7 @@ private slots:
         QCOMPARE(r.pedal(0).pedalTable(), (QList<quint8>{10, 60, 110}));
         QCOMPARE(r.file(), std::optional<QByteArray>(bytes({10, 60, 110})));
         // A repeated report of the release ends nothing more.
-        r.f.time.advance(Settings::completeShownMs);
+        r.f.time.advance(Settings::kCompleteShownMs);
         r.settings().slotStopCalibrationStandAlone();
         QCOMPARE(r.shownOutcome(), QString());
     }

@@ -81,8 +81,8 @@ private slots:
 
         // The same bytes as the settings object's own factory write.
         SettingsFixture f;
-        Settings &s = f.start();
-        s.slotWriteDefaultSettings();
+        f.start();
+        f.document->slotWriteDefaultSettings();
         QCOMPARE(f.fileBytes(), bytes);
 
         // A file that is there, the user's, is never replaced.

@@ -60,7 +60,7 @@ private slots:
         const QVariantMap others{{"Other", QVariantMap{{"kept", QVariantList{1, "a", 2.0}}}}};
         f.writeDocument(
             doc({{"key1_settings_onthresh", 10}, {"backlighting_enable", true}}, others));
-        Settings &s = f.start();
+        f.start();
         f.form().keySettings[0][Ui_settingsForm::OnThresh]->setValue(42);
         f.form().global_gain_slider->setValue(250);
         f.time.advance(501);
@@ -69,10 +69,10 @@ private slots:
                             "\"global_gain\" : 2.5, \"key1_settings_onthresh\" : 42 }, "
                             "\"Other\" : { \"kept\" : [ 1, \"a\", 2.0 ] } }"));
         // Read back whole: every value with its type.
-        Settings again(f.services);
+        SettingsDocument again(f.services);
         again.slotReadSettings();
-        QCOMPARE(again.settingsDocument(), s.settingsDocument());
-        QCOMPARE(again.settingsDocument().value("Global").toMap().value("global_gain").typeId(),
+        QCOMPARE(again.document(), f.document->document());
+        QCOMPARE(again.document().value("Global").toMap().value("global_gain").typeId(),
                  int(QMetaType::Double));
     }
 
@@ -159,7 +159,7 @@ private slots:
         Settings &s = f.start();
         QCOMPARE(shown(widgetNamed(s, widget)), expected);
         // A recall stores nothing and changes nothing in the document.
-        QVERIFY(!s.isSavePending());
+        QVERIFY(!f.document->isSavePending());
         QCOMPARE(f.global(), global);
     }
 
@@ -263,15 +263,16 @@ private slots:
             QVERIFY2(stores.size() == c.stored.size(), c.name);
             for (const auto &[name, value] : c.stored.asKeyValueRange())
                 QVERIFY2(f.global().value(name).typeId() == value.typeId(), c.name);
-            QVERIFY2(s.isSavePending() == c.pending, c.name);
+            QVERIFY2(f.document->isSavePending() == c.pending, c.name);
         }
     }
 
     void aBurstOfEditsIsWrittenOnce()
     {
         SettingsFixture f;
-        Settings &s = f.start();
-        QSignalSpy saves(&s, &Settings::signalSetBacklight); // sent once per save
+        f.start();
+        QSignalSpy saves(f.document.get(),
+                         &SettingsDocument::signalSetBacklight); // sent once per save
         QSpinBox *box = f.form().keySettings[0][Ui_settingsForm::XDead];
         for (int value : {1, 2, 3}) {
             box->setValue(value);
@@ -285,7 +286,7 @@ private slots:
         f.time.advance(1);
         QCOMPARE(f.fileBytes(), JsonWriter().serialize(doc({{"key1_settings_xdead", 3}})));
         QCOMPARE(saves.size(), 1);
-        QVERIFY(!s.isSavePending());
+        QVERIFY(!f.document->isSavePending());
         QCOMPARE(f.time.activeTimerCount(), 0);
         f.time.advance(5000);
         QCOMPARE(saves.size(), 1);
@@ -297,7 +298,7 @@ private slots:
         Settings &s = f.start();
         s.slotSetLiveValue(64);
         QCOMPARE(f.form().livepedalvalue->value(), 64);
-        QVERIFY(!s.isSavePending());
+        QVERIFY(!f.document->isSavePending());
         f.form().nav_settings_yaccel->setValue(5);
         for (int i = 0; i < 10; ++i) {
             f.time.advance(50);
@@ -314,17 +315,17 @@ private slots:
         f.start();
         f.form().keySettings[4][Ui_settingsForm::YAccel]->setValue(77);
         f.time.advance(10);
-        f.settings.reset();
+        f.end();
         QCOMPARE(f.fileBytes(), JsonWriter().serialize(doc({{"key5_settings_yaccel", 77}})));
     }
 
     void aMissingFileIsCreatedEmptyAndFilledByTheFirstSave()
     {
         SettingsFixture f;
-        Settings &s = f.start();
+        f.start();
         QVERIFY(QFile::exists(f.path()));
         QVERIFY(f.fileBytes().isEmpty());
-        QVERIFY(s.settingsDocument().isEmpty());
+        QVERIFY(f.document->document().isEmpty());
         QCOMPARE(f.form().global_gain_slider->value(), 0);
         QVERIFY(f.form().multiplekeymode->isChecked());
         f.form().scenechange_enable->setEnabled(true);
@@ -351,7 +352,7 @@ private slots:
         QTest::ignoreMessage(
             QtDebugMsg, QRegularExpression("^WARNING: .*settings.json could not be read; it was "
                                            "copied to .*settings.json.unreadable"));
-        Settings &s = f.start();
+        f.start();
         QFile copy(f.path() + ".unreadable");
         QVERIFY(copy.open(QIODevice::ReadOnly));
         QCOMPARE(copy.readAll(), bytes);
@@ -362,7 +363,7 @@ private slots:
         f.time.advance(501);
         QCOMPARE(JsonReader().parse(f.fileBytes()).toMap().value("Global").toMap(),
                  (QVariantMap{{"key1_settings_xdead", 1}}));
-        QCOMPARE(s.settingsDocument().contains("Other"), bytes.contains("Other"));
+        QCOMPARE(f.document->document().contains("Other"), bytes.contains("Other"));
     }
 
     void entriesTheWindowCannotShowAreKeptAsTheyAre()
@@ -406,21 +407,21 @@ private slots:
         QCOMPARE(menu->currentIndex(), -1);
         QCOMPARE(f.global().value("midia_settings_device"), QVariant("Synth B"));
         QCOMPARE(s.inputLine(0).params().device, QString());
-        QVERIFY(!s.isSavePending());
+        QVERIFY(!f.document->isSavePending());
 
         s.slotPopulateInputMenus({{"alpha", 4}, {"Zeta", 3}, {"Synth B", 2}, {"Synth A", 1}});
         QCOMPARE(menu->itemText(0), QStringLiteral("Synth A"));
         QCOMPARE(menu->itemText(3), QStringLiteral("alpha"));
         QCOMPARE(menu->currentText(), QStringLiteral("Synth B"));
         QCOMPARE(f.form().midiRows[1].device->currentIndex(), -1);
-        QVERIFY(!s.isSavePending());
+        QVERIFY(!f.document->isSavePending());
         QCOMPARE(f.global().value("midia_settings_device"), QVariant("Synth B"));
         QCOMPARE(s.inputLine(0).params(), (MidiInput::Params{true, "Synth B", 2, "CC", 7}));
 
         // The user's choice is a setting like any other.
         menu->setCurrentIndex(0);
         QCOMPARE(f.global().value("midia_settings_device"), QVariant("Synth A"));
-        QVERIFY(s.isSavePending());
+        QVERIFY(f.document->isSavePending());
     }
 
     void theLinesTakeTheRowsAtTheEndOfTheCountdown()
@@ -463,7 +464,7 @@ private slots:
         Settings &s = f.start("hosted");
         QVERIFY(!f.form().scenechange_enable->isEnabled());
         QVERIFY(f.form().midiinputframe->isEnabled());
-        s.slotSetMode("standalone");
+        f.document->slotSetMode("standalone");
         QCOMPARE(s.currentMode(), QStringLiteral("standalone"));
         QVERIFY(f.form().scenechange_enable->isEnabled());
         QVERIFY(!f.form().midiinputframe->isEnabled());
@@ -475,15 +476,15 @@ private slots:
         SettingsFixture f;
         f.writeDocument(doc({{"scenechange_enable", true}, {"sensorresponse_checkbox", false}},
                             {{"Other", "x"}}));
-        Settings &s = f.start();
-        QSignalSpy sent(&s, &Settings::signalSetBacklight);
-        s.slotWriteDefaultSettings();
+        f.start();
+        QSignalSpy sent(f.document.get(), &SettingsDocument::signalSetBacklight);
+        f.document->slotWriteDefaultSettings();
         const QVariantMap written = JsonReader().parse(f.fileBytes()).toMap();
         QCOMPARE(written.value("Global").toMap(), FactorySettings::map());
         QCOMPARE(written.value("Other"), QVariant("x"));
         // Writing them sends nothing, starts no save and leaves the window.
         QCOMPARE(sent.size(), 0);
-        QVERIFY(!s.isSavePending());
+        QVERIFY(!f.document->isSavePending());
         QVERIFY(f.form().scenechange_enable->isChecked());
     }
 };

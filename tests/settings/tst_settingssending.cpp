@@ -1,17 +1,18 @@
-// The order and the values in which every setting is sent, read from the
-// window's widgets.
+// The order and the values in which the document sends every setting, as
+// the window shows them.
 
 #include "SettingsFixture.h"
 
 #include <QApplication>
+#include <QRegularExpression>
 
 namespace {
 
-// Every sending signal of the settings object, in the order they arrive.
+// Every sending signal of the settings document, in the order they arrive.
 class SendRecorder : public QObject
 {
 public:
-    explicit SendRecorder(Settings &s)
+    explicit SendRecorder(SettingsDocument &s)
     {
         const auto key = [this](const char *name) {
             return [this, name](int k, int v) {
@@ -23,26 +24,26 @@ public:
                 sent.append(QStringLiteral("%1(%2)").arg(name, QVariant(v).toString()));
             };
         };
-        connect(&s, &Settings::signalSetKeyOnThresh, this, key("on"));
-        connect(&s, &Settings::signalSetKeyOffThresh, this, key("off"));
-        connect(&s, &Settings::signalSetKeyYDeadZone, this, key("ydead"));
-        connect(&s, &Settings::signalSetKeyXDeadZone, this, key("xdead"));
-        connect(&s, &Settings::signalSetKeyYAccel, this, key("yaccel"));
-        connect(&s, &Settings::signalSetKeyXAccel, this, key("xaccel"));
-        connect(&s, &Settings::signalSetNavNorthOnThresh, this, one("navNOn"));
-        connect(&s, &Settings::signalSetNavNorthOffThresh, this, one("navNOff"));
-        connect(&s, &Settings::signalSetNavSouthOnThresh, this, one("navSOn"));
-        connect(&s, &Settings::signalSetNavSouthOffThresh, this, one("navSOff"));
-        connect(&s, &Settings::signalSetNavEastOnThresh, this, one("navEOn"));
-        connect(&s, &Settings::signalSetNavEastOffThresh, this, one("navEOff"));
-        connect(&s, &Settings::signalSetNavWestOnThresh, this, one("navWOn"));
-        connect(&s, &Settings::signalSetNavWestOffThresh, this, one("navWOff"));
-        connect(&s, &Settings::signalSetNavYIncAccel, this, one("navYAccel"));
-        connect(&s, &Settings::signalSetGlobalGain, this, one("gain"));
-        connect(&s, &Settings::signalSetKeySafetyMode, this, one("safety"));
-        connect(&s, &Settings::signalSetSceneChanging, this, one("scene"));
-        connect(&s, &Settings::signalSetBacklight, this, one("backlight"));
-        connect(&s, &Settings::signalSetSensorResponse, this, one("response"));
+        connect(&s, &SettingsDocument::signalSetKeyOnThresh, this, key("on"));
+        connect(&s, &SettingsDocument::signalSetKeyOffThresh, this, key("off"));
+        connect(&s, &SettingsDocument::signalSetKeyYDeadZone, this, key("ydead"));
+        connect(&s, &SettingsDocument::signalSetKeyXDeadZone, this, key("xdead"));
+        connect(&s, &SettingsDocument::signalSetKeyYAccel, this, key("yaccel"));
+        connect(&s, &SettingsDocument::signalSetKeyXAccel, this, key("xaccel"));
+        connect(&s, &SettingsDocument::signalSetNavNorthOnThresh, this, one("navNOn"));
+        connect(&s, &SettingsDocument::signalSetNavNorthOffThresh, this, one("navNOff"));
+        connect(&s, &SettingsDocument::signalSetNavSouthOnThresh, this, one("navSOn"));
+        connect(&s, &SettingsDocument::signalSetNavSouthOffThresh, this, one("navSOff"));
+        connect(&s, &SettingsDocument::signalSetNavEastOnThresh, this, one("navEOn"));
+        connect(&s, &SettingsDocument::signalSetNavEastOffThresh, this, one("navEOff"));
+        connect(&s, &SettingsDocument::signalSetNavWestOnThresh, this, one("navWOn"));
+        connect(&s, &SettingsDocument::signalSetNavWestOffThresh, this, one("navWOff"));
+        connect(&s, &SettingsDocument::signalSetNavYIncAccel, this, one("navYAccel"));
+        connect(&s, &SettingsDocument::signalSetGlobalGain, this, one("gain"));
+        connect(&s, &SettingsDocument::signalSetKeySafetyMode, this, one("safety"));
+        connect(&s, &SettingsDocument::signalSetSceneChanging, this, one("scene"));
+        connect(&s, &SettingsDocument::signalSetBacklight, this, one("backlight"));
+        connect(&s, &SettingsDocument::signalSetSensorResponse, this, one("response"));
     }
     QStringList sent;
 };
@@ -84,9 +85,9 @@ private slots:
         }
         global.insert("nav_settings_yaccel", 120);
         f.writeDocument({{"Global", global}});
-        Settings &s = f.start(mode);
-        SendRecorder recorder(s);
-        s.slotEmitAllSettings();
+        f.start(mode);
+        SendRecorder recorder(*f.document);
+        f.document->slotEmitAllSettings();
 
         QStringList expected;
         for (int k = 0; k < 10; ++k) {
@@ -136,11 +137,55 @@ private slots:
         QFETCH(QStringList, expected);
         SettingsFixture f;
         f.writeDocument({{"Global", global}});
-        Settings &s = f.start("hosted");
-        SendRecorder recorder(s);
-        s.slotEmitAllSettings();
+        f.start("hosted");
+        SendRecorder recorder(*f.document);
+        f.document->slotEmitAllSettings();
         QCOMPARE(recorder.sent.mid(recorder.sent.size() - 4), expected);
         QCOMPARE(recorder.sent.first(), QStringLiteral("on(0,0)"));
+    }
+
+    // The document reads a recalled entry as the window shows it: numbers
+    // bounded by the boxes' ranges and rounded, anything else as 0.
+    void whatIsSentIsWhatTheWindowShows()
+    {
+        SettingsFixture f;
+        const QVariantMap global{{"key1_settings_onthresh", 500},
+                                 {"key2_settings_xaccel", -5},
+                                 {"key3_settings_ydead", 1e300},
+                                 {"key4_settings_yaccel", "ten"},
+                                 {"key5_settings_offthresh", 12.5},
+                                 {"nav_west_settings_offthresh", 126.6},
+                                 {"nav_settings_yaccel", qint64(4294967396)},
+                                 {"global_gain", 0.29}};
+        f.writeDocument({{"Global", global}});
+        QTest::ignoreMessage(QtDebugMsg, QRegularExpression("^WARNING: the setting"));
+        QTest::ignoreMessage(QtDebugMsg, QRegularExpression("^WARNING: the setting"));
+        QTest::ignoreMessage(QtDebugMsg, QRegularExpression("^WARNING: the setting"));
+        QTest::ignoreMessage(QtDebugMsg, QRegularExpression("^WARNING: the setting"));
+        QTest::ignoreMessage(QtDebugMsg, QRegularExpression("^WARNING: the setting"));
+        Settings &s = f.start("hosted");
+        const auto shown = [&s](const QString &name) {
+            return s.settingsWindowWidget()->findChild<QSpinBox *>(name)->value();
+        };
+        const SettingsValues &values = f.document->values();
+        for (int key = 0; key < 10; ++key) {
+            for (int field = 0; field < SettingsValues::KeyFieldCount; ++field) {
+                const auto which = SettingsValues::KeyField(field);
+                QCOMPARE(values.keyField(key, which),
+                         shown(SettingsValues::keyFieldName(key, which)));
+            }
+        }
+        for (int d = 0; d < SettingsValues::DirectionCount; ++d) {
+            const auto direction = SettingsValues::Direction(d);
+            QCOMPARE(values.navOnThreshold(direction),
+                     shown(SettingsValues::navOnThresholdName(direction)));
+            QCOMPARE(values.navOffThreshold(direction),
+                     shown(SettingsValues::navOffThresholdName(direction)));
+        }
+        QCOMPARE(values.navYAccel(), shown("nav_settings_yaccel"));
+        QCOMPARE(values.globalGain(), float(f.form().global_gain_slider->value() * 0.01));
+        QCOMPARE(values.keyField(0, SettingsValues::OnThresh), 127);
+        QCOMPARE(values.keyField(4, SettingsValues::OffThresh), 13);
     }
 
     // A recall and every save send the whole set; a write of the factory
@@ -148,9 +193,9 @@ private slots:
     void recallAndSaveSendEverything()
     {
         SettingsFixture f;
-        Settings &s = f.start("standalone");
-        SendRecorder recorder(s);
-        s.slotRecallSettings();
+        f.start("standalone");
+        SendRecorder recorder(*f.document);
+        f.document->slotRecallSettings();
         QCOMPARE(recorder.sent.size(), 60 + 9 + 5);
         recorder.sent.clear();
         f.form().keySettings[3][Ui_settingsForm::XAccel]->setValue(64);

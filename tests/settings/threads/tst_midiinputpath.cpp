@@ -80,7 +80,7 @@ private slots:
         p.settle();
         QComboBox *menu = p.f.form().midiRows[0].device;
         QVERIFY(menu->findText("Other Synth") >= 0);
-        QVERIFY(!p.f.settings->isSavePending()); // the refill stored nothing
+        QVERIFY(!p.f.document->isSavePending()); // the refill stored nothing
 
         p.setUpRow(0, "Other Synth", 1, "CC", 7);
         p.keys[4]->slotSetSource("MIDI A", 2);

@@ -60,7 +60,7 @@ struct Receivers
             SettingsWiring::connectKeyCooker(s, key.get());
         SettingsWiring::connectNavCooker(s, &nav);
         SettingsWiring::connectDeviceManager(s, &manager);
-        s.slotEmitAllSettings();
+        f.document->slotEmitAllSettings();
     }
     ~Receivers()
     {
@@ -116,7 +116,7 @@ private slots:
     {
         Receivers r("hosted");
         r.f.settings->form().global_gain_slider->setValue(100);
-        r.f.settings->slotEmitAllSettings();
+        r.f.document->slotEmitAllSettings();
         for (int d :
              {NavDataCooker::North, NavDataCooker::South, NavDataCooker::East, NavDataCooker::West})
             r.nav.slotUpdateVals(NavDataCooker::sensorBaseCc + d, 90);
@@ -170,7 +170,7 @@ private slots:
         Ui_settingsForm &ui = r.f.form();
         ui.startcalibration_button->click();
         QVERIFY(!ui.rockyourpedal->isHidden()); // the manager reports the tether at once
-        r.advance(Settings::calibrationMs);
+        r.advance(Settings::kCalibrationMs);
         QVERIFY(r.f.settings->isCalibrating());
         QCOMPARE(r.commands(),
                  (QList<QByteArray>{bytesOf(_fw_tether_on), bytesOf(_fw_nav_tether_on),
