@@ -19,9 +19,12 @@
 #include "editor/NavModline.h"
 #include "hosted/DataCooker.h"
 #include "hosted/DisplaySink.h"
+#include "hosted/HostedEngine.h"
+#include "hosted/KeyEngine.h"
 #include "hosted/LEDManager.h"
 #include "hosted/LockoutRelay.h"
 #include "hosted/NavDataCooker.h"
+#include "hosted/NavEngine.h"
 #include "hosted/SensorHop.h"
 #include "hosted/SensorRouter.h"
 #include "presets/CopyPasteHandler.h"
@@ -54,6 +57,8 @@ MainWindow::MainWindow(MidiServices &midi, const EngineServices &services, QWidg
     sensorRouter = new SensorRouter(this);
     displaySink = new DisplaySink(services, this);
     lockoutRelay = new LockoutRelay(this);
+    // The ten keys' and the nav pad's engines, which the views below show.
+    hostedEngine = new HostedEngine(services, this);
     overlays = new OverlayBoxes(this);
     ui = new Ui_MainWindow;
 
@@ -84,8 +89,8 @@ MainWindow::MainWindow(MidiServices &midi, const EngineServices &services, QWidg
     // cooker knows its key index from the start and reaches the lockout
     // relay the wiring hands it, not the window.
     for (int i = 0; i < trevasko::kKeyCount; ++i)
-        keys[i] = new Key(i, services, ui->centralWidget);
-    navKey = new NavKey(services, ui->centralWidget);
+        keys[i] = new Key(hostedEngine->key(i), services, ui->centralWidget);
+    navKey = new NavKey(hostedEngine->nav(), services, ui->centralWidget);
 
     firmware = new FirmwareFlow(*composer, *overlays, this);
 
@@ -131,6 +136,13 @@ MainWindow::~MainWindow()
     // goes.
     delete deviceManager;
     deviceManager = nullptr;
+    // The views go before the engine they show.
+    for (Key *&key : keys) {
+        delete key;
+        key = nullptr;
+    }
+    delete navKey;
+    navKey = nullptr;
     delete ui;
     delete sensorParser;
 }
@@ -189,8 +201,7 @@ void MainWindow::slotSetMode()
         QList<QString> presetNames;
         for (int i = 0; i < ui->presetmenu->count(); ++i)
             presetNames << ui->presetmenu->itemText(i);
-        for (Key *key : keys)
-            key->hosted_slotInitStateStore(presetNames);
+        hostedEngine->initStateStores(presetNames);
     }
 
     // The device manager has switched the device to hosted operation: what
@@ -208,9 +219,9 @@ void MainWindow::hostedOperationBegins()
     // what it was sent before: the sink sends the next lists even when they
     // repeat, and the display and the LEDs get what they showed.
     displaySink->slotForgetLastLists();
-    navKey->alphaNumManager().slotPresetChangeDisplayPresetName();
-    for (Key *key : keys) {
-        LEDManager &leds = key->ledManager();
+    hostedEngine->nav().alphaNumManager().slotPresetChangeDisplayPresetName();
+    for (int k = 0; k < trevasko::kKeyCount; ++k) {
+        LEDManager &leds = hostedEngine->key(k).ledManager();
         if (!leds.lastLedPackets().isEmpty())
             leds.slotStateRecallLedLastPacket(leds.lastLedPackets());
     }
@@ -218,12 +229,7 @@ void MainWindow::hostedOperationBegins()
 
 void MainWindow::endAllSoundingNotes()
 {
-    for (Key *key : keys) {
-        for (int m = 0; m < Key::kModlines; ++m)
-            key->modline(m)->chain().endSoundingNotes();
-    }
-    for (int m = 0; m < NavKey::kModlines; ++m)
-        navKey->modline(m)->chain().endSoundingNotes();
+    hostedEngine->endSoundingNotes();
 }
 
 void MainWindow::hosted_slotDeviceConnected(bool connected)
@@ -233,9 +239,7 @@ void MainWindow::hosted_slotDeviceConnected(bool connected)
     // A device that is gone reports no release: every key and nav direction
     // is taken as let go, so the next press after a replug is a press, and
     // every note ends, also those whose rows heard no sensor.
-    for (Key *key : keys)
-        key->dataCooker().releaseAll();
-    navKey->navCooker().releaseAll();
+    hostedEngine->releaseAll();
     endAllSoundingNotes();
 }
 
@@ -271,7 +275,7 @@ void MainWindow::slotValueChanged()
         emit signalStoreValue(QStringLiteral("preset_displayname"), text, -1);
         emit signalSetPresetNameInKeys(text);
         if (currentMode == trevasko::kHostedMode)
-            navKey->alphaNumManager().slotPresetChangeDisplayPresetName();
+            hostedEngine->nav().alphaNumManager().slotPresetChangeDisplayPresetName();
     }
     emit signalCheckSavedState();
 }

@@ -15,6 +15,7 @@ class CopyPasteHandler;
 class DataCooker;
 class DisplaySink;
 class FirmwareFlow;
+class HostedEngine;
 class Key;
 class LockoutRelay;
 class MainMenuBar;
@@ -160,6 +161,8 @@ private:
     // Keeps the ten key cookers' lockout lists equal; the cookers report
     // their presses and releases to it.
     LockoutRelay *lockoutRelay = nullptr;
+    // The keys' and the nav pad's engines; the views below show them.
+    HostedEngine *hostedEngine = nullptr;
     // By key index; their boxes sit on the form.
     std::array<Key *, trevasko::kKeyCount> keys{};
     NavKey *navKey = nullptr;

@@ -22,8 +22,9 @@
 //   cooker.
 // - A cooker reports its presses and releases to the lockout relay, which
 //   keeps the ten lockout lists equal, instead of calling the window.
-// - A row's engine signals are its chain's (ModlineChain), which is free of
-//   widgets; the rows' MIDI requests reach the formatter from there.
+// - The engine is wired engine to engine (HostedEngine's key and nav
+//   engines), never through a view; the rows' MIDI requests reach the
+//   formatter from their chains, which the engines hold.
 // The overlay boxes open and close through OverlayBoxes and the firmware
 // boxes are FirmwareFlow's own, so a click makes one connection where it
 // would show or close two widgets.
@@ -43,9 +44,12 @@
 #include "hosted/AlphaNumManager.h"
 #include "hosted/DataCooker.h"
 #include "hosted/DisplaySink.h"
+#include "hosted/HostedEngine.h"
+#include "hosted/KeyEngine.h"
 #include "hosted/LEDManager.h"
 #include "hosted/LockoutRelay.h"
 #include "hosted/NavDataCooker.h"
+#include "hosted/NavEngine.h"
 #include "hosted/SensorHop.h"
 #include "hosted/SensorRouter.h"
 #include "presets/CopyPasteHandler.h"
@@ -189,9 +193,9 @@ void MainWindow::connectSettings()
     // thresholds and the nav Y speed to the nav cooker; each cooker also
     // hears the eight MIDI input lines' values from their relay on the GUI
     // thread, keys first.
-    for (Key *key : keys)
-        SettingsWiring::connectKeyCooker(*settings, &key->dataCooker());
-    SettingsWiring::connectNavCooker(*settings, &navKey->navCooker());
+    for (DataCooker *cooker : hostedEngine->keyCookers())
+        SettingsWiring::connectKeyCooker(*settings, cooker);
+    SettingsWiring::connectNavCooker(*settings, &hostedEngine->nav().navCooker());
 }
 
 void MainWindow::connectHostedEngine()
@@ -210,8 +214,8 @@ void MainWindow::connectHostedEngine()
     connect(sensorHop, &SensorHop::signalDrainEnds, deviceManager,
             &MidiDeviceManager::hosted_slotReleasePackets, Qt::DirectConnection);
     // Keys 0 to 9 hear each update before the nav pad does.
-    for (Key *key : keys)
-        sensorRouter->addKeyCooker(&key->dataCooker());
+    for (DataCooker *cooker : hostedEngine->keyCookers())
+        sensorRouter->addKeyCooker(cooker);
     // Direct: the packets pass by value within the GUI thread.
     connect(displaySink, &DisplaySink::signalSendPacket, deviceManager,
             &MidiDeviceManager::hosted_slotSendPacket, Qt::DirectConnection);
@@ -219,18 +223,19 @@ void MainWindow::connectHostedEngine()
 
 void MainWindow::connectKeyEngines()
 {
-    for (Key *key : keys) {
-        for (int m = 0; m < Key::kModlines; ++m)
-            connectModlineToFormatter(&key->modline(m)->chain(), deviceManager->formatter());
-        connect(&key->alphaNumManager(), &AlphaNumManager::signalSendDisplayVals, displaySink,
+    for (int k = 0; k < trevasko::kKeyCount; ++k) {
+        KeyEngine &key = hostedEngine->key(k);
+        for (ModlineChain *chain : key.chains())
+            connectModlineToFormatter(chain, deviceManager->formatter());
+        connect(&key.alphaNumManager(), &AlphaNumManager::signalSendDisplayVals, displaySink,
                 &DisplaySink::slotAddAlphaPacket, Qt::DirectConnection);
-        connect(&key->ledManager(), &LEDManager::signalSendLEDControl, displaySink,
+        connect(&key.ledManager(), &LEDManager::signalSendLEDControl, displaySink,
                 &DisplaySink::slotAddLEDPacket, Qt::DirectConnection);
         // Every display manager hears every key's press and release, its own
         // key's included.
-        const DataCooker *cooker = &key->dataCooker();
-        for (Key *other : keys) {
-            AlphaNumManager *display = &other->alphaNumManager();
+        const DataCooker *cooker = &key.dataCooker();
+        for (int o = 0; o < trevasko::kKeyCount; ++o) {
+            AlphaNumManager *display = &hostedEngine->key(o).alphaNumManager();
             connect(cooker, &DataCooker::signalThisKeyPressed, display,
                     &AlphaNumManager::slotDisplayKeyName);
             connect(cooker, &DataCooker::signalThisKeyOff, display, &AlphaNumManager::slotKeyOff);
@@ -242,15 +247,16 @@ void MainWindow::connectKeyPresses()
 {
     // After the display managers: a press shows on the device before the
     // other keys' sources ("Key 3 Pressed", "Other Key Pressed") hear it.
-    for (Key *key : keys) {
-        for (Key *other : keys)
-            connect(&key->dataCooker(), &DataCooker::signalThisKeyPressed, &other->dataCooker(),
+    const QList<DataCooker *> cookers = hostedEngine->keyCookers();
+    for (DataCooker *cooker : cookers) {
+        for (DataCooker *other : cookers)
+            connect(cooker, &DataCooker::signalThisKeyPressed, other,
                     &DataCooker::slotReceiveKeyPressed);
     }
     // In key order, so every press or release is applied to the lists in
     // key order.
-    for (Key *key : keys)
-        lockoutRelay->addCooker(&key->dataCooker());
+    for (DataCooker *cooker : cookers)
+        lockoutRelay->addCooker(cooker);
 }
 
 void MainWindow::connectOverlayBoxes()

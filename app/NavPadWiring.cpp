@@ -12,7 +12,9 @@
 #include "editor/NavModline.h"
 #include "hosted/DataCooker.h"
 #include "hosted/DisplaySink.h"
+#include "hosted/HostedEngine.h"
 #include "hosted/NavDataCooker.h"
+#include "hosted/NavEngine.h"
 #include "hosted/SensorRouter.h"
 #include "presets/PresetInterface.h"
 #include "presets/Setlist.h"
@@ -28,11 +30,12 @@ void connectNavCounterToKeys(const NavDataCooker *nav, const QList<DataCooker *>
 
 void MainWindow::connectNavEngine()
 {
-    NavDataCooker *cooker = &navKey->navCooker();
-    AlphaNumManager *display = &navKey->alphaNumManager();
+    NavEngine &nav = hostedEngine->nav();
+    NavDataCooker *cooker = &nav.navCooker();
+    AlphaNumManager *display = &nav.alphaNumManager();
     sensorRouter->setNavCooker(cooker);
-    for (int m = 0; m < NavKey::kModlines; ++m)
-        connectModlineToFormatter(&navKey->modline(m)->chain(), deviceManager->formatter());
+    for (ModlineChain *chain : nav.chains())
+        connectModlineToFormatter(chain, deviceManager->formatter());
     connect(display, &AlphaNumManager::signalSendDisplayVals, displaySink,
             &DisplaySink::slotAddAlphaPacket, Qt::DirectConnection);
     // North and south presses announce key index 0, which only the nav
@@ -41,10 +44,7 @@ void MainWindow::connectNavEngine()
             &AlphaNumManager::slotDisplayKeyName);
     // East and west step the setlist.
     connect(cooker, &NavDataCooker::signalPresetChange, setlist, &Setlist::slotChangePreset);
-    QList<DataCooker *> keyCookers;
-    for (Key *key : keys)
-        keyCookers << &key->dataCooker();
-    connectNavCounterToKeys(cooker, keyCookers);
+    connectNavCounterToKeys(cooker, hostedEngine->keyCookers());
 }
 
 void MainWindow::connectNavRecalls()

@@ -115,6 +115,39 @@ QStringList MenuVocabularies::hostedNavTables()
     return standaloneTables();
 }
 
+QStringList MenuVocabularies::initModes()
+{
+    return {QStringLiteral("None"), QStringLiteral("Once"), QStringLiteral("Always")};
+}
+
+QStringList MenuVocabularies::mmcFunctions()
+{
+    return {QStringLiteral("Stop"),         QStringLiteral("Play"),
+            QStringLiteral("Deferred Play"), QStringLiteral("Fast Forward"),
+            QStringLiteral("Rewind"),       QStringLiteral("Punch In"),
+            QStringLiteral("Punch Out"),    QStringLiteral("Pause")};
+}
+
+QStringList MenuVocabularies::ledModes()
+{
+    return {QStringLiteral("None"),
+            QStringLiteral("True"),
+            QStringLiteral("False"),
+            QStringLiteral("Flash True"),
+            QStringLiteral("Flash False"),
+            QStringLiteral("Flash Fast True"),
+            QStringLiteral("Flash Fast False"),
+            QStringLiteral("Blink True"),
+            QStringLiteral("Blink False"),
+            QStringLiteral("Off")};
+}
+
+QStringList MenuVocabularies::displayModes()
+{
+    return {QStringLiteral("None"), QStringLiteral("Always"), QStringLiteral("Once"),
+            QStringLiteral("Initial/Return"), QStringLiteral("Immed Param")};
+}
+
 const QStringList &MenuVocabularies::modlineOutputSources()
 {
     static const QStringList sources = [] {

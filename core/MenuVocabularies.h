@@ -20,6 +20,14 @@ public:
     static QStringList hostedKeyTables();
     static QStringList hostedNavTables();
 
+    // The rows' and headers' other menus, which presets store by text too:
+    // a row's init modes, MMC functions and LED modes (key rows), and the
+    // display modes of a key's or the nav pad's header.
+    static QStringList initModes();
+    static QStringList mmcFunctions();
+    static QStringList ledModes();
+    static QStringList displayModes();
+
     // Sources the engine offers values of as messages arrive, so their
     // names are made once: "Modline 1 Output" to "Modline 6 Output" in row
     // order, and "MIDI A" to "MIDI H" for the external MIDI input lines.

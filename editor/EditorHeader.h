@@ -97,6 +97,6 @@ private:
     Widgets m_widgets;
     QString m_entryPrefix;
     // In recall order.
-    FieldBinder m_fields{FieldValues::presetEntryNoun()};
+    FieldBinder m_fields{EntryReader::presetEntryNoun()};
     bool m_mirrorsMade = false;
 };

@@ -2,7 +2,6 @@
 
 #include "core/SystemNames.h"
 #include "widgets/KeepOnScreen.h"
-#include "editor/KeyCounter.h"
 #include "editor/Modline.h"
 
 #include <QApplication>
@@ -19,21 +18,19 @@ QPoint Key::windowPosition(int keyIndex, int availableHeight)
     return {20 + 15 * keyIndex, availableHeight / 2 + 15 * keyIndex};
 }
 
-Key::Key(int keyIndex, const EngineServices &services, QWidget *parent)
+Key::Key(KeyEngine &engine, const EngineServices &services, QWidget *parent)
     : QWidget(parent)
-    , m_keyIndex(keyIndex)
+    , m_engine(engine)
+    , m_keyIndex(engine.keyIndex())
     , m_keyBox(new QWidget(this))
     // A tool window from the start: made one after its form is built, the
     // whole form would be restyled for the new window.
     , m_keyWindow(new QWidget(this,
                               Qt::Tool | Qt::WindowStaysOnTopHint | Qt::CustomizeWindowHint |
                                   Qt::WindowCloseButtonHint))
-    , m_dataCooker(keyIndex, services, this)
-    , m_alphaNumManager(services)
 {
+    const int keyIndex = m_keyIndex;
     setObjectName(QStringLiteral("key%1").arg(keyIndex + 1));
-    m_alphaNumManager.setDisplayKeyIndex(keyIndex);
-    m_ledManager.setLedKeyIndex(keyIndex);
 
     m_keyBoxUi.setupUi(m_keyBox);
     m_keyBox->setFixedSize(Ui_keyBoxForm::kWidth, Ui_keyBoxForm::kHeight);
@@ -59,17 +56,13 @@ Key::Key(int keyIndex, const EngineServices &services, QWidget *parent)
             Qt::UniqueConnection);
 
     QList<QWidget *> rows;
-    QList<ModlineChain *> chains;
     for (int m = 0; m < kModlines; ++m) {
-        auto *row = new Modline(keyIndex, m, services, m_keyWindow);
+        auto *row = new Modline(engine.chain(m), services, m_keyWindow);
         m_modlines[m] = row;
         row->slotConnectElements();
         m_displayGroup.addButton(row->displayRadio(), m);
         rows << row;
-        chains << &row->chain();
     }
-    m_runtimeState = std::make_unique<PresetRuntimeState>(
-        m_stateRecall, PresetRuntimeState::Pieces::key(keyIndex), chains);
 
     const Ui_keyWindowForm &w = m_keyWindowUi;
     connect(w.ledDisplayCheckBox, &QCheckBox::toggled, this, &Key::slotShowDisplaySettings,
@@ -81,7 +74,6 @@ Key::Key(int keyIndex, const EngineServices &services, QWidget *parent)
 
     w.keyWindowInstanceLabel->setText(QString::number(keyLabel(keyIndex)));
     m_keyBoxUi.openWindow->setStyleSheet(StyleSheets::shared().openWindowSheets.value(keyIndex));
-    m_keyCounter = 0;
 
     m_header = std::make_unique<EditorHeader>(
         EditorHeader::Widgets{m_keyBoxUi.keyName, w.keyname, w.displayprefix, w.leddisplaymode,
@@ -91,12 +83,12 @@ Key::Key(int keyIndex, const EngineServices &services, QWidget *parent)
         ModlineRowsLayout::Widgets{
             m_keyWindow, {w.frame}, w.label, w.addmodline, w.deletemodline, rows},
         ModlineRowsLayout::Geometry::keyWindow());
+    pushCounterLimits();
 }
 
 Key::~Key()
 {
-    // The rows go first, while the cooker and managers they are tied to
-    // still exist; the cooker then joins its worker threads.
+    // The rows go with their window, before the key's other members.
     delete m_keyWindow;
     m_keyWindow = nullptr;
 }
@@ -180,49 +172,14 @@ void Key::slotDisconnectElements()
 
 void Key::connectRow(Modline *row)
 {
-    constexpr auto unique = Qt::UniqueConnection;
-    ModlineChain *chain = &row->chain();
-    DataCooker *cooker = &m_dataCooker;
-    LEDManager *leds = &m_ledManager;
-    connect(chain, &ModlineChain::signalSetSource, cooker, &DataCooker::slotSetSource, unique);
-    connect(cooker, &DataCooker::signalTransformSource, chain, &ModlineChain::slotTransformSource,
-            unique);
-    connect(chain, &ModlineChain::hosted_signalSendModlineOutput, cooker,
-            &DataCooker::slotReceiveModlineOutput, unique);
-    connect(chain, &ModlineChain::hosted_signalYIncSet, cooker, &DataCooker::slotYIncSet, unique);
-    connect(chain, &ModlineChain::hosted_signalXIncSet, cooker, &DataCooker::slotXIncSet, unique);
-    connect(chain, &ModlineChain::hosted_signalSendModlineOutput, leds,
-            &LEDManager::slotReceiveModlineOutput, unique);
-    connect(row, &Modline::hosted_signalSetLEDMode, leds, &LEDManager::slotSetLedModes, unique);
-    connect(chain, &ModlineChain::hosted_signalSendParamDisplayOutput, &m_alphaNumManager,
-            &AlphaNumManager::slotDisplayParam, unique);
-    connect(chain, &ModlineChain::hosted_signalCounter, this, &Key::slotCounter, unique);
-    connect(this, &Key::signalCounterValue, chain, &ModlineChain::slotCounterReturn, unique);
-    connect(&m_stateRecall, &StateRecall::signalStateRecallLedLastPacketList, leds,
-            &LEDManager::slotStateRecallLedLastPacket, unique);
+    connect(row, &Modline::hosted_signalSetLEDMode, &m_engine.ledManager(),
+            &LEDManager::slotSetLedModes, Qt::UniqueConnection);
 }
 
 void Key::disconnectRow(Modline *row)
 {
-    ModlineChain *chain = &row->chain();
-    DataCooker *cooker = &m_dataCooker;
-    LEDManager *leds = &m_ledManager;
-    disconnect(chain, &ModlineChain::signalSetSource, cooker, &DataCooker::slotSetSource);
-    disconnect(cooker, &DataCooker::signalTransformSource, chain,
-               &ModlineChain::slotTransformSource);
-    disconnect(chain, &ModlineChain::hosted_signalSendModlineOutput, cooker,
-               &DataCooker::slotReceiveModlineOutput);
-    disconnect(chain, &ModlineChain::hosted_signalYIncSet, cooker, &DataCooker::slotYIncSet);
-    disconnect(chain, &ModlineChain::hosted_signalXIncSet, cooker, &DataCooker::slotXIncSet);
-    disconnect(chain, &ModlineChain::hosted_signalSendModlineOutput, leds,
-               &LEDManager::slotReceiveModlineOutput);
-    disconnect(row, &Modline::hosted_signalSetLEDMode, leds, &LEDManager::slotSetLedModes);
-    disconnect(chain, &ModlineChain::hosted_signalSendParamDisplayOutput, &m_alphaNumManager,
-               &AlphaNumManager::slotDisplayParam);
-    disconnect(chain, &ModlineChain::hosted_signalCounter, this, &Key::slotCounter);
-    disconnect(this, &Key::signalCounterValue, chain, &ModlineChain::slotCounterReturn);
-    disconnect(&m_stateRecall, &StateRecall::signalStateRecallLedLastPacketList, leds,
-               &LEDManager::slotStateRecallLedLastPacket);
+    disconnect(row, &Modline::hosted_signalSetLEDMode, &m_engine.ledManager(),
+               &LEDManager::slotSetLedModes);
 }
 
 // ---- store and recall
@@ -233,6 +190,7 @@ void Key::slotValueChanged()
     const QString field = m_header->fieldOf(changed);
     if (field.isEmpty())
         return;
+    pushCounterLimits();
     emit signalStoreValue(m_header->entryName(field), m_header->valueOf(changed), -1);
     slotSetAlphaNumSettings();
     emit signalCheckSavedState();
@@ -242,76 +200,43 @@ void Key::slotRecallPreset(const QVariantMap &preset, const QVariantMap &)
 {
     slotDisconnectElements();
     const bool hosted = isHosted();
-    if (hosted) {
-        m_runtimeState->leave(runtimeSnapshot(),
-                              preset.value(QStringLiteral("preset_name")).toString());
-    }
+    if (hosted)
+        m_engine.leavePreset(preset.value(QStringLiteral("preset_name")).toString());
     m_header->recall(preset, hosted);
+    pushCounterLimits();
     slotConnectElements();
-    m_alphaNumManager.setParamDisplayOpen(false);
+    m_engine.alphaNumManager().setParamDisplayOpen(false);
     slotSetAlphaNumSettings();
     // The rows recall after the key, so an init of mode "Once" sees the
     // incoming preset's init-done flag.
     if (hosted)
-        restoreRuntimeState(m_runtimeState->restoreIncoming());
-}
-
-RuntimeSnapshot Key::runtimeSnapshot() const
-{
-    RuntimeSnapshot state;
-    state.counter = m_keyCounter;
-    state.xIncrement = m_dataCooker.xIncrementValue();
-    state.yIncrement = m_dataCooker.yIncrementValue();
-    state.previousKeyValue = m_dataCooker.prevKeyValue();
-    for (int m = 0; m < kModlines; ++m)
-        state.led[m] = m_ledManager.modlineLedState(m);
-    state.ledPackets = m_ledManager.lastLedPackets();
-    return state;
-}
-
-void Key::restoreRuntimeState(const RuntimeSnapshot &state)
-{
-    // Nothing is emitted: the rows see the counter with their next request,
-    // and the cooker's previous key value carries across presets.
-    m_keyCounter = state.counter;
-    m_dataCooker.slotStateRecallYIncDec(state.yIncrement);
-    m_dataCooker.slotStateRecallXIncDec(state.xIncrement);
-    for (int m = 0; m < kModlines; ++m)
-        m_ledManager.setModlineLedState(m, state.led[m]);
-    m_ledManager.slotStateRecallLedLastPacket(state.ledPackets);
+        m_engine.enterPreset();
 }
 
 void Key::slotSetMode(const QString &m)
 {
     m_mode = m;
     m_header->setCounterEnabled(isHosted());
+    pushCounterLimits();
 }
 
 void Key::slotSetAlphaNumSettings()
 {
     const Ui_keyWindowForm &w = m_keyWindowUi;
-    m_alphaNumManager.setDisplayMode(w.leddisplaymode->currentText());
-    m_alphaNumManager.setKeyName(w.keyname->text());
-    m_alphaNumManager.setDisplayPrefix(w.displayprefix->text());
+    m_engine.setDisplaySettings(
+        {w.leddisplaymode->currentText(), w.keyname->text(), w.displayprefix->text()});
 }
 
 void Key::slotSetPresetName(const QString &presetDisplayName)
 {
-    m_alphaNumManager.setPresetDisplayName(presetDisplayName);
-}
-
-void Key::hosted_slotInitStateStore(const QList<QString> &presetNames)
-{
-    m_stateRecall.slotInit(presetNames, m_keyIndex);
+    m_engine.alphaNumManager().setPresetDisplayName(presetDisplayName);
 }
 
 // ---- counter
 
-void Key::slotCounter(const QString &whatToDo, int val)
+void Key::pushCounterLimits()
 {
     const Ui_keyWindowForm &w = m_keyWindowUi;
-    const KeyCounterLimits limits{w.counterMin->value(), w.counterMax->value(),
-                                  w.counterWrap->isChecked()};
-    m_keyCounter = limits.step(m_keyCounter, whatToDo, val);
-    emit signalCounterValue(m_keyCounter);
+    m_engine.setCounterLimits(
+        {w.counterMin->value(), w.counterMax->value(), w.counterWrap->isChecked()});
 }

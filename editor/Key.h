@@ -4,12 +4,8 @@
 #include "editor/EditorHeader.h"
 #include "editor/KeyForms.h"
 #include "editor/ModlineRowsLayout.h"
-#include "editor/PresetRuntimeState.h"
+#include "hosted/KeyEngine.h"
 #include "widgets/StyleSheets.h"
-#include "hosted/AlphaNumManager.h"
-#include "hosted/DataCooker.h"
-#include "hosted/LEDManager.h"
-#include "hosted/StateRecall.h"
 
 #include <QButtonGroup>
 #include <QList>
@@ -22,28 +18,27 @@
 
 class Modline;
 
-// One foot key: its box on the main form (name, the button that opens the
-// key's window, the background that selects the key for copy and paste)
-// and its tool window "Key N Modulation" with the header and six modline
-// rows, of which two to six are shown. It stores every header edit into the
-// current preset, recalls presets into the header, saves and restores its
-// runtime state per preset in hosted mode, keeps the key counter the rows'
-// counter tables drive, and owns the key's engine objects: its sensor
-// cooker, display manager, LED manager and state store, which it ties to
-// its rows.
+// One foot key's view: its box on the main form (name, the button that
+// opens the key's window, the background that selects the key for copy and
+// paste) and its tool window "Key N Modulation" with the header and six
+// modline rows, of which two to six are shown. It stores every header edit
+// into the current preset, recalls presets into the header and pushes the
+// header's settings (counter limits, display settings) into its KeyEngine,
+// whose runtime state it has saved and restored around every hosted recall.
+// The engine, which holds the cooker, the managers, the state store, the
+// six chains and the counter, outlives the view.
 //
 // The main window wires what lies between subsystems: the library's recall
 // (key, then slotRecallShowModlines, then the rows), the stores and dirty
-// checks, signalDeleteModline to the rows, the selection, the preset name,
-// the rows' MIDI requests to the output formatter, the managers' packets to
-// the display sink, and the cooker's sensor, settings and lockout inputs.
+// checks, signalDeleteModline to the rows, the selection and the preset
+// name; the engines it wires among themselves.
 class Key : public QWidget
 {
     Q_OBJECT
 public:
-    static constexpr int kModlines = 6;
+    static constexpr int kModlines = KeyEngine::kModlines;
 
-    Key(int keyIndex, const EngineServices &services, QWidget *parent = nullptr);
+    Key(KeyEngine &engine, const EngineServices &services, QWidget *parent = nullptr);
     ~Key() override;
 
     // What the user sees for a key: (index + 1) mod 10, so the tenth key is 0.
@@ -57,8 +52,7 @@ public:
 
     int keyIndex() const { return m_keyIndex; }
     QString mode() const { return m_mode; }
-    int keyCounter() const { return m_keyCounter; }
-    QString currentPresetName() const { return m_runtimeState->currentPresetName(); }
+    KeyEngine &engine() const { return m_engine; }
     int shownModlines() const { return m_rowsLayout->shownRows(); }
 
     QWidget *keyBox() const { return m_keyBox; }
@@ -67,11 +61,6 @@ public:
     const Ui_keyWindowForm &windowForm() const { return m_keyWindowUi; }
     Modline *modline(int modlineIndex) const { return m_modlines.at(modlineIndex); }
     const QButtonGroup &displayGroup() const { return m_displayGroup; }
-
-    DataCooker &dataCooker() { return m_dataCooker; }
-    AlphaNumManager &alphaNumManager() { return m_alphaNumManager; }
-    LEDManager &ledManager() { return m_ledManager; }
-    StateRecall &stateRecall() { return m_stateRecall; }
 
 public slots:
     void slotOpenWindow();
@@ -88,41 +77,29 @@ public slots:
     void slotRecallPreset(const QVariantMap &preset, const QVariantMap &jsonMasterMapCopy);
     void slotSetMode(const QString &m);
     void slotSetAlphaNumSettings();
-    void slotCounter(const QString &whatToDo, int val);
     void slotSetPresetName(const QString &presetDisplayName);
-    // Hosted mode: the state store learns the library's preset names; only
-    // the first call counts.
-    void hosted_slotInitStateStore(const QList<QString> &presetNames);
 
 signals:
     void signalKeySelected(int val);
     void signalDeleteModline(int numModlines, bool disable);
     void signalStoreValue(const QString &name, const QVariant &value, int presetNum);
     void signalCheckSavedState();
-    void signalCounterValue(int val);
 
 private:
     bool isHosted() const;
     void connectRow(Modline *row);
     void disconnectRow(Modline *row);
-    // The key's own pieces of its runtime state: the rows' flags are the
-    // runtime state's.
-    RuntimeSnapshot runtimeSnapshot() const;
-    void restoreRuntimeState(const RuntimeSnapshot &state);
+    // The counter boxes' values, to the engine's counter: after every
+    // header edit, every recall and every mode switch.
+    void pushCounterLimits();
 
-    StateRecall m_stateRecall;
+    KeyEngine &m_engine;
     QButtonGroup m_displayGroup;
     const int m_keyIndex;
     QWidget *m_keyBox;
     QWidget *m_keyWindow;
     std::array<Modline *, kModlines> m_modlines{};
     QString m_mode;
-    DataCooker m_dataCooker;
-    AlphaNumManager m_alphaNumManager;
-    LEDManager m_ledManager;
-    int m_keyCounter = 0;
-    // Made with the rows, which it holds.
-    std::unique_ptr<PresetRuntimeState> m_runtimeState;
     Ui_keyBoxForm m_keyBoxUi;
     Ui_keyWindowForm m_keyWindowUi;
     std::unique_ptr<EditorHeader> m_header;

@@ -1,5 +1,6 @@
 #include "editor/KeyForms.h"
 
+#include "core/MenuVocabularies.h"
 #include "editor/HeaderForms.h"
 #include "widgets/FormParts.h"
 
@@ -236,9 +237,7 @@ void Ui_keyWindowForm::retranslateUi(QWidget *keyWindowForm)
     keyWindowInstanceLabel->setText(QStringLiteral("#"));
     label->setText(QString());
     leddisplaymode->clear();
-    leddisplaymode->insertItems(0, {QStringLiteral("None"), QStringLiteral("Always"),
-                                    QStringLiteral("Once"), QStringLiteral("Initial/Return"),
-                                    QStringLiteral("Immed Param")});
+    leddisplaymode->insertItems(0, MenuVocabularies::displayModes());
     label_2->setText(QStringLiteral("Key Name"));
     label_5->setText(QStringLiteral("Display Mode"));
     label_6->setText(QStringLiteral("Prefix"));

@@ -1,14 +1,16 @@
 #include "editor/Modline.h"
 
-Modline::Modline(int keyIndex, int modlineIndex, const EngineServices &services, QWidget *parent)
-    : ModlineRow(keyIndex,
-                 modlineIndex,
-                 QStringLiteral("key%1_modline%2_").arg(keyIndex + 1).arg(modlineIndex + 1),
-                 ModlineChain::Options::keyRow(),
+Modline::Modline(ModlineChain &chain, const EngineServices &services, QWidget *parent)
+    : ModlineRow(chain,
+                 QStringLiteral("key%1_modline%2_")
+                     .arg(chain.keyIndex() + 1)
+                     .arg(chain.modlineIndex() + 1),
                  services,
                  parent)
-    , m_keyIndex(keyIndex)
+    , m_keyIndex(chain.keyIndex())
 {
+    const int keyIndex = m_keyIndex;
+    const int modlineIndex = chain.modlineIndex();
     setObjectName(QStringLiteral("%1_Key_%2_Modline").arg(keyIndex + 1).arg(modlineIndex + 1));
     m_form.setupUi(formHost(), modlineIndex);
     attachForm(ModlineWidgets::Variant::keyRow(),
@@ -19,9 +21,4 @@ void Modline::announceRowSettings()
 {
     emit hosted_signalSetLEDMode(modlineIndex(), m_form.ledgreen->currentText(),
                                  m_form.ledred->currentText());
-}
-
-void Modline::slotCounterReturn(int i)
-{
-    chain().slotCounterReturn(i);
 }

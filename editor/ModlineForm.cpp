@@ -764,14 +764,11 @@ void Ui_modlineFormBase::retranslateStrip(QWidget *form)
         widget->setText(QLatin1String(text));
 
     const QStringList ports{trevasko::kExpanderName, trevasko::kDevicePort1Name};
-    setItems(initmode, {QStringLiteral("None"), QStringLiteral("Once"), QStringLiteral("Always")});
+    setItems(initmode, MenuVocabularies::initModes());
     for (QComboBox *port : {notedevice, notelivedevice, controldevice, bankdevice, programdevice,
                             benddevice, mmcdevice, aftertouchdevice, polydevice})
         setItems(port, ports);
-    setItems(mmcfunction,
-             {QStringLiteral("Stop"), QStringLiteral("Play"), QStringLiteral("Deferred Play"),
-              QStringLiteral("Fast Forward"), QStringLiteral("Rewind"), QStringLiteral("Punch In"),
-              QStringLiteral("Punch Out"), QStringLiteral("Pause")});
+    setItems(mmcfunction, MenuVocabularies::mmcFunctions());
     // The design items of source, table and destination are the row's to
     // replace with the mode's menus.
     setItems(destination,
@@ -792,16 +789,7 @@ void Ui_modlineForm::retranslateUi(QWidget *modlineForm)
                      QStringLiteral("Exp"), QStringLiteral("Log"), QStringLiteral("Custom"),
                      QStringLiteral("Toggle"), QStringLiteral("Counter Inc"),
                      QStringLiteral("Counter Dec"), QStringLiteral("Counter Set")});
-    const QStringList ledModes{QStringLiteral("None"),
-                               QStringLiteral("True"),
-                               QStringLiteral("False"),
-                               QStringLiteral("Flash True"),
-                               QStringLiteral("Flash False"),
-                               QStringLiteral("Flash Fast True"),
-                               QStringLiteral("Flash Fast False"),
-                               QStringLiteral("Blink True"),
-                               QStringLiteral("Blink False"),
-                               QStringLiteral("Off")};
+    const QStringList ledModes = MenuVocabularies::ledModes();
     setItems(ledgreen, ledModes);
     setItems(ledred, ledModes);
 }

@@ -1,7 +1,7 @@
 #include "editor/ModlinePreview.h"
 
 #include "core/TimerService.h"
-#include "editor/ModlineChain.h"
+#include "hosted/ModlineChain.h"
 #include "editor/ModlineWidgets.h"
 
 #include <QEvent>

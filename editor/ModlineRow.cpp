@@ -5,25 +5,20 @@
 
 #include <QLabel>
 
-ModlineRow::ModlineRow(int keyIndex,
-                       int modlineIndex,
+ModlineRow::ModlineRow(ModlineChain &chain,
                        const QString &entryPrefix,
-                       const ModlineChain::Options &options,
                        const EngineServices &services,
                        QWidget *parent)
     : QWidget(parent)
-    , m_modlineIndex(modlineIndex)
+    , m_modlineIndex(chain.modlineIndex())
     , m_entryPrefix(entryPrefix)
     , m_services(services)
     , m_formHost(new QWidget(this))
-    , m_chain(keyIndex, modlineIndex, options, services)
+    , m_chain(chain)
 {}
 
 ModlineRow::~ModlineRow()
 {
-    // The chain may still be asked for message fields by a slew step or a
-    // delayed value; it must not reach the widgets once they are gone.
-    m_chain.setLiveFields(nullptr);
     delete m_preview;
 }
 
@@ -47,7 +42,7 @@ void ModlineRow::attachForm(const ModlineWidgets::Variant &variant, QSize size)
     if (m_widgets->enable->styleSheet() != enableSheet)
         m_widgets->enable->setStyleSheet(enableSheet);
 
-    m_chain.setLiveFields(m_widgets.get());
+    pushSettings();
     m_preview = new ModlinePreview(this, m_chain, *m_widgets, m_services);
 }
 
@@ -97,21 +92,9 @@ void ModlineRow::slotRecallPreset(const QVariantMap &preset, const QVariantMap &
     slotConnectElements();
     slotStreamSourceData();
     announceRowSettings();
+    // The chain holds the init settings just pushed.
     if (isHosted())
-        fireInitValue();
-}
-
-void ModlineRow::fireInitValue()
-{
-    const QString initMode = m_widgets->initmode->currentText();
-    if (initMode == QLatin1String("Once") && !m_chain.initDone()) {
-        m_chain.setInitDone(true);
-        m_chain.slotTransformSource(m_widgets->initvalue->value(), m_modlineIndex,
-                                    QStringLiteral("Init"));
-    } else if (initMode == QLatin1String("Always")) {
-        m_chain.slotTransformSource(m_widgets->initvalue->value(), m_modlineIndex,
-                                    QStringLiteral("Init"));
-    }
+        m_chain.fireInitValue();
 }
 
 void ModlineRow::slotSetMode(const QString &m)
@@ -145,6 +128,7 @@ void ModlineRow::refillMenus(const QStringList &source,
     slotDisconnectElements();
     slotPopulateMenus(source, dest, table);
     slotConnectElements();
+    pushSettings();
 }
 
 void ModlineRow::refillPortMenus(const QMap<QString, MIDIEndpointRef> &ports)
@@ -152,6 +136,7 @@ void ModlineRow::refillPortMenus(const QMap<QString, MIDIEndpointRef> &ports)
     slotDisconnectElements();
     hosted_slotPopulateDeviceMenu(ports);
     slotConnectElements();
+    pushSettings();
 }
 
 void ModlineRow::slotDeleteModline(int num, bool disable)
@@ -166,9 +151,16 @@ void ModlineRow::slotDeleteModline(int num, bool disable)
 
 void ModlineRow::slotStreamSourceData()
 {
-    if (!isHosted())
+    if (!isHosted()) {
+        pushSettings();
         return;
-    m_chain.refresh(m_widgets->transformValues());
+    }
+    m_chain.refresh(m_widgets->settings());
+}
+
+void ModlineRow::pushSettings()
+{
+    m_chain.setSettings(m_widgets->settings());
 }
 
 void ModlineRow::slotSetTransformValues()

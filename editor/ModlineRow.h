@@ -2,7 +2,7 @@
 
 #include "core/EngineServices.h"
 #include "device/midi/MidiTypes.h"
-#include "editor/ModlineChain.h"
+#include "hosted/ModlineChain.h"
 #include "editor/ModlineWidgets.h"
 #include "widgets/StyleSheets.h"
 
@@ -24,8 +24,10 @@ class ModlinePreview;
 // form, their entry names, their chain's Options and their widgets'
 // Variant; a key row also announces its LED modes (announceRowSettings).
 //
-// The hosted processing is the row's ModlineChain (chain()): the owner and
-// the main window connect the engine to it, not to the row.
+// The row is a view of its ModlineChain (chain()), which lives in the
+// engine (a KeyEngine or the NavEngine) and is connected there: the row
+// pushes its settings into the chain after every edit, recall and menu
+// refill, fires its init value and shows the chain's previews.
 class ModlineRow : public QWidget
 {
     Q_OBJECT
@@ -41,7 +43,7 @@ public:
     QString mode() const { return m_mode; }
 
     const ModlineWidgets &widgets() const { return *m_widgets; }
-    ModlineChain &chain() { return m_chain; }
+    ModlineChain &chain() const { return m_chain; }
     const ModlinePreview &preview() const { return *m_preview; }
     // The owner gathers the six rows' display switches into one exclusive
     // group.
@@ -74,7 +76,8 @@ public slots:
     // refreshed at once, so a deleted row goes quiet with its next value.
     void slotDeleteModline(int num, bool disable);
 
-    // In hosted mode: re-cache the chain's settings and announce the source.
+    // Pushes the row's settings to the chain; in hosted mode the chain also
+    // caches their transform part and announces the source.
     void slotStreamSourceData();
     void slotSetTransformValues();
     void slotRawResult();
@@ -90,10 +93,9 @@ signals:
     void signalCheckSavedState();
 
 protected:
-    ModlineRow(int keyIndex,
-               int modlineIndex,
+    // The chain must outlive the row.
+    ModlineRow(ModlineChain &chain,
                const QString &entryPrefix,
-               const ModlineChain::Options &options,
                const EngineServices &services,
                QWidget *parent);
 
@@ -111,14 +113,16 @@ protected:
 
 private:
     bool isHosted() const;
-    void fireInitValue();
+    // What the widgets show, to the chain, without a refresh: the fields it
+    // reads as it sends follow every change of the widgets.
+    void pushSettings();
 
     const int m_modlineIndex;
     const QString m_entryPrefix;
     const EngineServices m_services;
     QString m_mode;
     QWidget *m_formHost;
-    ModlineChain m_chain;
+    ModlineChain &m_chain;
     std::unique_ptr<ModlineWidgets> m_widgets;
     ModlinePreview *m_preview = nullptr;
     bool m_lifetimeConnected = false;

@@ -334,6 +334,21 @@ ModlineTransformValues ModlineWidgets::transformValues() const
     return values;
 }
 
+ModlineSettings ModlineWidgets::settings() const
+{
+    ModlineSettings settings;
+    settings.transform = transformValues();
+    settings.displayLinked = modlinedisplayenable->isChecked();
+    settings.initMode = initmode->currentText();
+    settings.initValue = initvalue->value();
+    for (int d = int(ModlineDestination::NoteSet); d <= int(ModlineDestination::PolyAftertouch);
+         ++d) {
+        const auto destination = ModlineDestination(d);
+        settings.setMessageFields(destination, messageFields(destination));
+    }
+    return settings;
+}
+
 ModlineMessageFields ModlineWidgets::messageFields(ModlineDestination d) const
 {
     switch (d) {
@@ -344,8 +359,9 @@ ModlineMessageFields ModlineWidgets::messageFields(ModlineDestination d) const
                 notevelocity->value(),
                 {}};
     case ModlineDestination::NoteLive:
-        return {
-            portText(notelivedevice), notelivechannel->value(), 0, notelivevelocity->value(), {}};
+        // The live velocity mirrors the stored one, which an edit of either
+        // has set by the time the row hears of it.
+        return {portText(notelivedevice), notelivechannel->value(), 0, notevelocity->value(), {}};
     case ModlineDestination::CC:
         return {portText(controldevice), controlchannel->value(), cc->value(), 0, {}};
     case ModlineDestination::Bank:

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "device/midi/MidiTypes.h"
-#include "editor/ModlineChain.h"
+#include "hosted/ModlineChain.h"
 #include "widgets/FieldBinder.h"
 
 #include <QCheckBox>
@@ -19,7 +19,7 @@
 // The widgets of one modline row's form and what a row editor does with
 // them: which preset field each one stores, connecting and disconnecting
 // them, recalling a preset into them, the destination pages, the menus and
-// the hosted chain's settings and message fields. Key rows and nav rows
+// the settings value the row pushes to its hosted chain. Key rows and nav rows
 // share it: both forms carry these widgets under the same object names
 // (the nav form has no LED columns). The deliberate differences between
 // the two are the Variant.
@@ -27,7 +27,7 @@
 // A row editor (ModlineRow, under Modline and NavModline) is made of the
 // shared pieces: a ModlineChain (key or nav Options), a ModlineWidgets over
 // its form (key or nav Variant) and a ModlinePreview for the boxes.
-class ModlineWidgets final : public ModlineLiveFields
+class ModlineWidgets final
 {
 public:
     struct Variant
@@ -164,11 +164,9 @@ public:
     void showPreviews(const ModlineChain &chain, bool entry, bool output) const;
 
     ModlineTransformValues transformValues() const;
-
-    // ModlineLiveFields
-    ModlineMessageFields messageFields(ModlineDestination destination) const override;
-    bool displayLinked() const override { return modlinedisplayenable->isChecked(); }
-    QString tableText() const override { return table->currentText(); }
+    // What the widgets show, as the chain's settings value.
+    ModlineSettings settings() const;
+    ModlineMessageFields messageFields(ModlineDestination destination) const;
 
 private:
     void refill(QComboBox *menu, const QStringList &items);
@@ -180,7 +178,7 @@ private:
     QString portText(const QComboBox *port) const;
 
     Variant m_variant;
-    FieldBinder m_fields{FieldValues::presetEntryNoun()};
+    FieldBinder m_fields{EntryReader::presetEntryNoun()};
     QHash<const QComboBox *, QString> m_portText;
     // Ends the port menus' connections with this object.
     QObject m_portTextContext;

@@ -8,42 +8,21 @@
 #include <QGuiApplication>
 #include <QScreen>
 
-namespace {
-
-const QString kModlineModeText = QStringLiteral("modline");
-const QString kProgramModeText = QStringLiteral("program");
-const QString kProgramDisplayMode = QStringLiteral("Immed Param");
-// What the display shows after the counter's digits.
-const QString kProgramFill = QStringLiteral("_");
-
-} // namespace
-
 QPoint NavKey::windowPosition(int availableHeight)
 {
     return {kWindowX, availableHeight / 2 + 150};
 }
 
-QString NavKey::programCounterText(int counter)
-{
-    // Counters past 99 (a minimum set above the maximum) would not fit: the
-    // display has four characters, so the text is cut to them.
-    const QString text =
-        counter > 9 ? QStringLiteral("%1_ ").arg(counter) : QStringLiteral("%1_  ").arg(counter);
-    return text.left(trevasko::kDisplayChars);
-}
-
-NavKey::NavKey(const EngineServices &services, QWidget *parent)
+NavKey::NavKey(NavEngine &engine, const EngineServices &services, QWidget *parent)
     : QWidget(parent)
+    , m_engine(engine)
     // A tool window from the start, as a key's window is.
     , m_navWindow(new QWidget(this,
                               Qt::Tool | Qt::WindowStaysOnTopHint | Qt::CustomizeWindowHint |
                                   Qt::WindowCloseButtonHint))
     , m_navBox(new QWidget(this))
-    , m_navCooker(services, this)
-    , m_alphaNumManager(services)
 {
     setObjectName(QStringLiteral("navKey"));
-    m_alphaNumManager.setDisplayKeyIndex(0);
 
     m_boxUi.setupUi(m_navBox);
     m_navBox->setFixedSize(Ui_navBoxForm::kWidth, Ui_navBoxForm::kHeight);
@@ -65,17 +44,13 @@ NavKey::NavKey(const EngineServices &services, QWidget *parent)
             Qt::UniqueConnection);
 
     QList<QWidget *> rows;
-    QList<ModlineChain *> chains;
     for (int m = 0; m < kModlines; ++m) {
-        auto *row = new NavModline(m, services, m_navWindow);
+        auto *row = new NavModline(engine.chain(m), services, m_navWindow);
         m_modlines[m] = row;
         row->slotConnectElements();
         m_displayRadioGroup.addButton(row->displayRadio(), m);
         rows << row;
-        chains << &row->chain();
     }
-    m_runtimeState = std::make_unique<PresetRuntimeState>(
-        m_stateRecall, PresetRuntimeState::Pieces::nav(), chains);
 
     const Ui_navKeyWindowForm &w = m_windowUi;
     connect(w.showLEDSettings, &QCheckBox::toggled, this, &NavKey::slotShowDisplaySettings,
@@ -85,7 +60,6 @@ NavKey::NavKey(const EngineServices &services, QWidget *parent)
     connect(w.deletemodline, &QToolButton::clicked, this, &NavKey::slotAddSubtractModlines,
             Qt::UniqueConnection);
 
-    m_keyCounter = 0;
     m_modlineCover = new QWidget(m_navWindow);
     m_modlineCover->setObjectName(QStringLiteral("modlineCover"));
     // Its look never changes; only its place follows the window.
@@ -106,8 +80,7 @@ NavKey::NavKey(const EngineServices &services, QWidget *parent)
 
 NavKey::~NavKey()
 {
-    // The rows go first, while the cooker and display manager they are tied
-    // to still exist.
+    // The rows go with their window, before the pad's other members.
     delete m_navWindow;
     m_navWindow = nullptr;
 }
@@ -163,7 +136,7 @@ void NavKey::slotRecallShowModlines(const QVariantMap &preset, const QVariantMap
 
 void NavKey::slotSetPresetName(const QString &presetDisplayName)
 {
-    m_alphaNumManager.setPresetDisplayName(presetDisplayName);
+    m_engine.alphaNumManager().setPresetDisplayName(presetDisplayName);
 }
 
 void NavKey::slotSetMode(const QString &m)
@@ -175,18 +148,9 @@ void NavKey::slotSetMode(const QString &m)
 void NavKey::slotSetAlphaNumSettings()
 {
     const Ui_navKeyWindowForm &w = m_windowUi;
-    m_alphaNumManager.setKeyName(w.keyname->text());
-    if (isProgramChangeMode()) {
-        // The counter shows at once whatever the display mode, and without
-        // a prefix.
-        m_alphaNumManager.setDisplayMode(kProgramDisplayMode);
-        m_alphaNumManager.setDisplayPrefix(QString());
-        m_alphaNumManager.setDisplayFill(kProgramFill);
-    } else {
-        m_alphaNumManager.setDisplayMode(w.leddisplaymode->currentText());
-        m_alphaNumManager.setDisplayPrefix(w.displayprefix->text());
-        m_alphaNumManager.setDisplayFill(QString());
-    }
+    m_engine.setDisplaySettings(
+        {w.leddisplaymode->currentText(), w.keyname->text(), w.displayprefix->text()},
+        isProgramChangeMode());
 }
 
 void NavKey::slotUpdateModlineMode()
@@ -197,27 +161,10 @@ void NavKey::slotUpdateModlineMode()
                                 m_navWindow->width() - 2 * kCoverOrigin.x(),
                                 m_navWindow->height() - kCoverOrigin.y() - 4);
     m_modlineCover->raise();
-    if (isProgramChangeMode()) {
-        // The cooker serves the rows nothing in program change mode, so no
-        // release would reach them: they stop as the pad leaves modline mode.
-        if (m_navCooker.modlineMode() == kModlineModeText) {
-            for (NavModline *row : m_modlines)
-                row->chain().endSoundingNotes();
-        }
-        m_navCooker.setModlineMode(kProgramModeText);
-        m_modlineCover->show();
-    } else {
-        m_navCooker.setModlineMode(kModlineModeText);
-        m_modlineCover->hide();
-    }
+    m_engine.setProgramChangeMode(isProgramChangeMode());
+    m_modlineCover->setVisible(isProgramChangeMode());
     for (NavModline *row : m_modlines)
         row->lower();
-}
-
-void NavKey::slotDisplayProgramChangeDecade(int d)
-{
-    qDebug() << "decade" << d << m_navCooker.modlineMode();
-    m_alphaNumManager.slotFormatAndOutputString(programCounterText(d));
 }
 
 // ---- header store and recall
@@ -225,8 +172,8 @@ void NavKey::slotDisplayProgramChangeDecade(int d)
 void NavKey::handCounterLimitsToCooker()
 {
     const Ui_navKeyWindowForm &w = m_windowUi;
-    m_navCooker.slotSetCounterParams(w.counterMin->value(), w.counterMax->value(),
-                                     w.counterWrap->isChecked());
+    m_engine.setCounterLimits(w.counterMin->value(), w.counterMax->value(),
+                              w.counterWrap->isChecked());
 }
 
 void NavKey::slotValueChanged()
@@ -252,28 +199,6 @@ void NavKey::slotValueChanged()
     slotUpdateModlineMode();
 }
 
-void NavKey::connectRow(NavModline *row)
-{
-    constexpr auto unique = Qt::UniqueConnection;
-    ModlineChain *chain = &row->chain();
-    connect(chain, &ModlineChain::signalSetSource, &m_navCooker, &NavDataCooker::slotSetSource,
-            unique);
-    connect(&m_navCooker, &NavDataCooker::signalTransformSource, chain,
-            &ModlineChain::slotTransformSource, unique);
-    connect(chain, &ModlineChain::hosted_signalSendParamDisplayOutput, &m_alphaNumManager,
-            &AlphaNumManager::slotDisplayParam, unique);
-}
-
-void NavKey::disconnectRow(NavModline *row)
-{
-    ModlineChain *chain = &row->chain();
-    disconnect(chain, &ModlineChain::signalSetSource, &m_navCooker, &NavDataCooker::slotSetSource);
-    disconnect(&m_navCooker, &NavDataCooker::signalTransformSource, chain,
-               &ModlineChain::slotTransformSource);
-    disconnect(chain, &ModlineChain::hosted_signalSendParamDisplayOutput, &m_alphaNumManager,
-               &AlphaNumManager::slotDisplayParam);
-}
-
 void NavKey::slotConnectElements()
 {
     constexpr auto unique = Qt::UniqueConnection;
@@ -282,10 +207,6 @@ void NavKey::slotConnectElements()
             unique);
     connect(m_windowUi.navpadmode_programchange, &QRadioButton::clicked, this,
             &NavKey::slotValueChanged, unique);
-    for (NavModline *row : m_modlines)
-        connectRow(row);
-    connect(&m_navCooker, &NavDataCooker::signalDisplayProgramChangeDecade, this,
-            &NavKey::slotDisplayProgramChangeDecade, unique);
 }
 
 void NavKey::slotDisconnectElements()
@@ -295,23 +216,14 @@ void NavKey::slotDisconnectElements()
                &NavKey::slotValueChanged);
     disconnect(m_windowUi.navpadmode_programchange, &QRadioButton::clicked, this,
                &NavKey::slotValueChanged);
-    for (NavModline *row : m_modlines)
-        disconnectRow(row);
-    disconnect(&m_navCooker, &NavDataCooker::signalDisplayProgramChangeDecade, this,
-               &NavKey::slotDisplayProgramChangeDecade);
 }
 
 void NavKey::slotRecallPreset(const QVariantMap &preset, const QVariantMap &)
 {
     slotDisconnectElements();
 
-    if (isHosted()) {
-        RuntimeSnapshot outgoing;
-        outgoing.counter = m_keyCounter;
-        outgoing.xIncrement = -1;
-        outgoing.yIncrement = m_navCooker.incrementValue();
-        m_runtimeState->leave(outgoing, preset.value(QStringLiteral("preset_name")).toString());
-    }
+    if (isHosted())
+        m_engine.leavePreset(preset.value(QStringLiteral("preset_name")).toString());
 
     m_header->recall(preset, isHosted());
     // Neither radio changes for a value other than 0 and 1; a missing entry
@@ -326,18 +238,15 @@ void NavKey::slotRecallPreset(const QVariantMap &preset, const QVariantMap &)
 
     // The device shows the preset's display name at every recall; the main
     // window has handed it over before this runs.
-    m_alphaNumManager.setParamDisplayOpen(false);
+    m_engine.alphaNumManager().setParamDisplayOpen(false);
     slotSetAlphaNumSettings();
-    m_alphaNumManager.slotPresetChangeDisplayPresetName();
+    m_engine.alphaNumManager().slotPresetChangeDisplayPresetName();
 
     handCounterLimitsToCooker();
 
-    if (isHosted()) {
-        // Before the rows' own recall, which reads their init-done flags.
-        const RuntimeSnapshot incoming = m_runtimeState->restoreIncoming();
-        m_keyCounter = incoming.counter;
-        m_navCooker.setIncrementValue(incoming.yIncrement);
-    }
+    // Before the rows' own recall, which reads their init-done flags.
+    if (isHosted())
+        m_engine.enterPreset();
 
     slotUpdateModlineMode();
 }

@@ -1,5 +1,6 @@
 #include "editor/NavKeyForms.h"
 
+#include "core/MenuVocabularies.h"
 #include "editor/HeaderForms.h"
 #include "widgets/FormParts.h"
 
@@ -211,9 +212,7 @@ void Ui_navKeyWindowForm::retranslateUi(QWidget *navKeyWindowForm)
     label_6->setText(QStringLiteral("Prefix"));
     label_9->setText(QStringLiteral("Key Name"));
     leddisplaymode->clear();
-    leddisplaymode->insertItems(0, {QStringLiteral("None"), QStringLiteral("Always"),
-                                    QStringLiteral("Once"), QStringLiteral("Initial/Return"),
-                                    QStringLiteral("Immed Param")});
+    leddisplaymode->insertItems(0, MenuVocabularies::displayModes());
     deletemodline->setText(QString());
     addmodline->setText(QString());
     counterMax->setToolTip(QStringLiteral(

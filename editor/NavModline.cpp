@@ -1,14 +1,12 @@
 #include "editor/NavModline.h"
 
-NavModline::NavModline(int modlineIndex, const EngineServices &services, QWidget *parent)
-    : ModlineRow(-1,
-                 modlineIndex,
-                 QStringLiteral("nav_modline%1_").arg(modlineIndex + 1),
-                 ModlineChain::Options::navRow(),
+NavModline::NavModline(ModlineChain &chain, const EngineServices &services, QWidget *parent)
+    : ModlineRow(chain,
+                 QStringLiteral("nav_modline%1_").arg(chain.modlineIndex() + 1),
                  services,
                  parent)
 {
-    m_form.setupUi(formHost(), modlineIndex);
+    m_form.setupUi(formHost(), chain.modlineIndex());
     attachForm(ModlineWidgets::Variant::navRow(),
                QSize(Ui_navModlineForm::kWidth, Ui_navModlineForm::kHeight));
 }

@@ -10,13 +10,13 @@
 // and its widgets (the delay is stored in both modes, and the init value,
 // init mode and delay are recalled in both).
 //
-// The nav pad connects its cooker and display manager to chain(); the main
-// window connects chain()'s nine MIDI signals to the output formatter.
+// Its chain is one of the NavEngine's six, connected there.
 class NavModline : public ModlineRow
 {
     Q_OBJECT
 public:
-    NavModline(int modlineIndex, const EngineServices &services, QWidget *parent = nullptr);
+    // chain: a nav row's chain (Options::navRow()), which outlives the row.
+    NavModline(ModlineChain &chain, const EngineServices &services, QWidget *parent = nullptr);
 
     Ui_navModlineForm &form() { return m_form; }
 

@@ -3,112 +3,13 @@
 #include <QAbstractButton>
 #include <QButtonGroup>
 #include <QComboBox>
-#include <QDebug>
 #include <QDoubleSpinBox>
 #include <QLineEdit>
 #include <QSlider>
 #include <QSpinBox>
 
-#include <cmath>
 
 namespace FieldValues {
-
-namespace {
-
-bool isNumberType(const QVariant &value)
-{
-    switch (value.typeId()) {
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Double:
-    case QMetaType::Float:
-        return true;
-    default:
-        return false;
-    }
-}
-
-} // namespace
-
-EntryReader::EntryReader(const QVariant &entry, const QString &name, const QString &noun)
-    : m_entry(entry)
-    , m_name(name)
-    , m_noun(noun)
-{}
-
-std::optional<double> EntryReader::number() const
-{
-    if (!m_entry.isValid())
-        return std::nullopt;
-    if (isNumberType(m_entry)) {
-        const double value = m_entry.toDouble();
-        if (std::isfinite(value))
-            return value;
-    }
-    reject("a finite number");
-    return std::nullopt;
-}
-
-double EntryReader::numberInRange(double min, double max, double scale) const
-{
-    const std::optional<double> value = number();
-    if (!value)
-        return qBound(min, 0.0, max);
-    const double scaled = *value * scale;
-    if (scaled < min || scaled > max) {
-        report(QStringLiteral("WARNING: the %1 \"%2\" holds %3, outside %4 to %5; the window "
-                              "shows the nearest end")
-                   .arg(m_noun, m_name)
-                   .arg(*value)
-                   .arg(min / scale)
-                   .arg(max / scale));
-    }
-    return qBound(min, scaled, max);
-}
-
-int EntryReader::integerInRange(int min, int max, double scale) const
-{
-    return int(std::lround(numberInRange(min, max, scale)));
-}
-
-bool EntryReader::truth() const
-{
-    if (!m_entry.isValid())
-        return false;
-    if (m_entry.typeId() == QMetaType::Bool)
-        return m_entry.toBool();
-    if (isNumberType(m_entry) && std::isfinite(m_entry.toDouble()))
-        return m_entry.toDouble() != 0;
-    reject("a truth value");
-    return false;
-}
-
-std::optional<QString> EntryReader::text() const
-{
-    if (!m_entry.isValid())
-        return std::nullopt;
-    if (m_entry.typeId() == QMetaType::QString)
-        return m_entry.toString();
-    reject("a text");
-    return std::nullopt;
-}
-
-void EntryReader::report(const QString &line) const
-{
-    if (m_reported)
-        return;
-    m_reported = true;
-    qDebug().noquote() << line;
-}
-
-void EntryReader::reject(const char *wanted) const
-{
-    report(
-        QStringLiteral("WARNING: the %1 \"%2\" is not %3 (%4); the window shows it as missing")
-            .arg(m_noun, m_name, QLatin1String(wanted), QLatin1String(m_entry.metaType().name())));
-}
 
 QVariant stored(const QWidget *widget, double scale)
 {

@@ -1,9 +1,9 @@
 #pragma once
 
+#include "core/EntryReader.h"
+
 #include <QString>
 #include <QVariant>
-
-#include <optional>
 
 class QWidget;
 
@@ -12,47 +12,9 @@ class QWidget;
 // and nav editors).
 namespace FieldValues {
 
-// What the key, modline and nav editors call their entries in warnings.
-inline QString presetEntryNoun()
-{
-    return QStringLiteral("preset entry");
-}
-
-// A recalled entry, read the way a widget can take it. A missing entry
-// gives nothing and is not worth a word; an entry of the wrong type (a text
-// for a number) or a number that is not finite is reported in one
-// "WARNING: " line and read as missing. Numbers are bounded before any cast,
-// so no value of a file can overflow or wrap one.
-class EntryReader
-{
-public:
-    // name: the entry's full name, for the warning; noun: what the form
-    // calls its entries there ("setting", "preset entry").
-    EntryReader(const QVariant &entry, const QString &name, const QString &noun);
-
-    // A finite number, from an integer or a real.
-    std::optional<double> number() const;
-    // The number times scale within [min, max]; a missing entry reads as 0,
-    // raised to the minimum. A number outside is reported and gives the
-    // nearest end.
-    double numberInRange(double min, double max, double scale = 1.0) const;
-    // The same, rounded to the nearest integer.
-    int integerInRange(int min, int max, double scale = 1.0) const;
-    // true or false, or a finite number (0 is false); missing is false.
-    bool truth() const;
-    std::optional<QString> text() const;
-
-private:
-    void report(const QString &line) const;
-    void reject(const char *wanted) const;
-
-    QVariant m_entry;
-    QString m_name;
-    QString m_noun;
-    // One entry recalled into several widgets (a row's eight channel boxes)
-    // is reported once.
-    mutable bool m_reported = false;
-};
+// A recalled entry, read the way a widget can take it (core's rule, which
+// the hosted engine's recall without a window reads by too).
+using EntryReader = ::EntryReader;
 
 // Check box or radio button: its checked state; spin box or slider: its
 // integer times scale (an integer when scale is 1); double spin box: its

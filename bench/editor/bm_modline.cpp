@@ -6,7 +6,7 @@
 #include "core/MenuVocabularies.h"
 #include "core/TimerService.h"
 #include "editor/Modline.h"
-#include "editor/ModlineChain.h"
+#include "hosted/ModlineChain.h"
 #include "hosted/MidiFormatOutput.h"
 
 #include "BenchmarkMain.h"
@@ -34,14 +34,6 @@ void countPackets(MidiFormatOutput &formatter, InMemorySink &sink)
                      });
 }
 
-struct PlainFields : ModlineLiveFields
-{
-    ModlineMessageFields fields{QStringLiteral("Trevasko Share"), 1, 7, 100, {}};
-    ModlineMessageFields messageFields(ModlineDestination) const override { return fields; }
-    bool displayLinked() const override { return false; }
-    QString tableText() const override { return QStringLiteral("Sine"); }
-};
-
 // Values that never repeat, so none is dropped by the repeat filter.
 int nextValue(int value)
 {
@@ -53,8 +45,6 @@ void BM_ChainSourceToPacket(benchmark::State &state)
     ManualTimerService time;
     const EngineServices services{&time, &WorkerHosting::inlineHosting()};
     ModlineChain chain(2, 0, ModlineChain::Options::keyRow(), services);
-    PlainFields fields;
-    chain.setLiveFields(&fields);
     MidiFormatOutput formatter;
     InMemorySink sink;
     countPackets(formatter, sink);
@@ -67,7 +57,11 @@ void BM_ChainSourceToPacket(benchmark::State &state)
     values.max = 127;
     values.destination = QStringLiteral("CC");
     values.source = QStringLiteral("Pressure Live");
-    chain.refresh(values);
+    ModlineSettings settings;
+    settings.transform = values;
+    settings.setMessageFields(ModlineDestination::CC,
+                              {QStringLiteral("Trevasko Share"), 1, 7, 100, {}});
+    chain.refresh(settings);
 
     const QString source = values.source;
     int value = 0;
@@ -81,12 +75,14 @@ void BM_ChainSourceToPacket(benchmark::State &state)
 }
 BENCHMARK(BM_ChainSourceToPacket);
 
-// The row as a key holds it: built, in hosted mode, never shown.
+// The row as a key shows it: built over its chain, in hosted mode, never
+// shown.
 void BM_HiddenRowSourceToPacket(benchmark::State &state)
 {
     ManualTimerService time;
     const EngineServices services{&time, &WorkerHosting::inlineHosting()};
-    Modline row(2, 0, services);
+    ModlineChain chain(2, 0, ModlineChain::Options::keyRow(), services);
+    Modline row(chain, services);
     row.slotSetMode(QStringLiteral("hosted"));
     row.slotPopulateMenus(MenuVocabularies::hostedKeySources(),
                           MenuVocabularies::hostedDestinations(),

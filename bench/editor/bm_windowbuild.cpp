@@ -3,7 +3,9 @@
 // settings window, each built as the main window builds it (the
 // application's look applied, the compiled sheets and images at hand,
 // nothing shown), and a key window's first show, which polishes its rows.
-// Only the building is timed; tearing down is not.
+// Only the building of the views is timed (their engine parts are built
+// once, as the window builds the hosted engine before the views); tearing
+// down is not.
 #include "app/AppLook.h"
 #include "core/EngineServices.h"
 #include "core/TimerService.h"
@@ -11,6 +13,9 @@
 #include "editor/Modline.h"
 #include "editor/NavKey.h"
 #include "editor/NavModline.h"
+#include "hosted/HostedEngine.h"
+#include "hosted/KeyEngine.h"
+#include "hosted/NavEngine.h"
 #include "settings/Settings.h"
 #include "settings/SettingsDocument.h"
 
@@ -32,15 +37,16 @@ struct Rig
 {
     ManualTimerService time;
     EngineServices services{&time, &WorkerHosting::inlineHosting()};
+    HostedEngine engine{services};
 };
 
 template <typename Build> void buildRepeatedly(benchmark::State &state, Build build)
 {
     Rig rig;
     // The first build of the process pays the font and image caches once.
-    build(rig.services).reset();
+    build(rig).reset();
     for (auto _ : state) {
-        auto built = build(rig.services);
+        auto built = build(rig);
         benchmark::DoNotOptimize(built.get());
         state.PauseTiming();
         built.reset();
@@ -51,16 +57,16 @@ template <typename Build> void buildRepeatedly(benchmark::State &state, Build bu
 
 void BM_BuildKeyRow(benchmark::State &state)
 {
-    buildRepeatedly(state, [](const EngineServices &services) {
-        return std::make_unique<Modline>(2, 3, services);
+    buildRepeatedly(state, [](Rig &rig) {
+        return std::make_unique<Modline>(rig.engine.key(2).chain(3), rig.services);
     });
 }
 BENCHMARK(BM_BuildKeyRow)->Unit(benchmark::kMillisecond);
 
 void BM_BuildNavRow(benchmark::State &state)
 {
-    buildRepeatedly(state, [](const EngineServices &services) {
-        return std::make_unique<NavModline>(3, services);
+    buildRepeatedly(state, [](Rig &rig) {
+        return std::make_unique<NavModline>(rig.engine.nav().chain(3), rig.services);
     });
 }
 BENCHMARK(BM_BuildNavRow)->Unit(benchmark::kMillisecond);
@@ -68,14 +74,14 @@ BENCHMARK(BM_BuildNavRow)->Unit(benchmark::kMillisecond);
 void BM_BuildKey(benchmark::State &state)
 {
     buildRepeatedly(
-        state, [](const EngineServices &services) { return std::make_unique<Key>(4, services); });
+        state, [](Rig &rig) { return std::make_unique<Key>(rig.engine.key(4), rig.services); });
 }
 BENCHMARK(BM_BuildKey)->Unit(benchmark::kMillisecond);
 
 void BM_BuildNavKey(benchmark::State &state)
 {
     buildRepeatedly(
-        state, [](const EngineServices &services) { return std::make_unique<NavKey>(services); });
+        state, [](Rig &rig) { return std::make_unique<NavKey>(rig.engine.nav(), rig.services); });
 }
 BENCHMARK(BM_BuildNavKey)->Unit(benchmark::kMillisecond);
 
@@ -92,8 +98,8 @@ struct SettingsWithDocument
 
 void BM_BuildSettings(benchmark::State &state)
 {
-    buildRepeatedly(state, [](const EngineServices &services) {
-        return std::make_unique<SettingsWithDocument>(services);
+    buildRepeatedly(state, [](Rig &rig) {
+        return std::make_unique<SettingsWithDocument>(rig.services);
     });
 }
 BENCHMARK(BM_BuildSettings)->Unit(benchmark::kMillisecond);
@@ -120,7 +126,7 @@ void BM_FirstShowOfKeyWindow(benchmark::State &state)
     Rig rig;
     for (auto _ : state) {
         state.PauseTiming();
-        auto key = std::make_unique<Key>(4, rig.services);
+        auto key = std::make_unique<Key>(rig.engine.key(4), rig.services);
         key->slotWindowHeight(6);
         PaintWatch watch;
         key->keyWindow()->installEventFilter(&watch);

@@ -248,21 +248,21 @@ void TestHostedPath::keySafetyHoldsBackOtherKeys()
     // One key at a time: key 2 stays silent while key 1 is down.
     r.sensors(2, 100);
     QVERIFY(!r.shared().contains(bytes({0xB0, 23, 97})));
-    QCOMPARE(r.keys[1]->dataCooker().lockoutList(), QList<int>{0});
-    QCOMPARE(r.keys[9]->dataCooker().lockoutList(), QList<int>{0});
+    QCOMPARE(r.keys[1]->engine().dataCooker().lockoutList(), QList<int>{0});
+    QCOMPARE(r.keys[9]->engine().dataCooker().lockoutList(), QList<int>{0});
 
     // Key 1 lets go; key 2, still held, is admitted with its next value.
     r.sensors(1, 0);
     r.sensors(2, 100);
     QVERIFY(r.shared().contains(bytes({0xB0, 23, 97})));
-    QCOMPARE(r.keys[0]->dataCooker().lockoutList(), QList<int>{1});
+    QCOMPARE(r.keys[0]->engine().dataCooker().lockoutList(), QList<int>{1});
 
     // A device that goes away never reports key 2's release: the lists
     // forget it.
     r.device.unplug();
     r.settle();
     for (Key *key : std::as_const(r.keys))
-        QVERIFY(key->dataCooker().lockoutList().isEmpty());
+        QVERIFY(key->engine().dataCooker().lockoutList().isEmpty());
     r.device.plug();
     r.settle();
     r.sensors(2, 0);
@@ -347,8 +347,8 @@ void TestHostedPath::deviceLostMidPressEndsNotesAndLetsGo()
     r.settle();
     r.shared();
     QVERIFY(soundingNotes(r.everyShared).empty());
-    QVERIFY(!r.keys[0]->dataCooker().isKeyDown());
-    QVERIFY(!r.window->findChild<NavKey *>()->navCooker().isDown(NavDataCooker::North));
+    QVERIFY(!r.keys[0]->engine().dataCooker().isKeyDown());
+    QVERIFY(!r.window->findChild<NavKey *>()->engine().navCooker().isDown(NavDataCooker::North));
 
     r.device.plug();
     r.settle();
@@ -375,7 +375,7 @@ void TestHostedPath::deviceBackGetsItsDisplayAndLeds()
     r.settle();
     QVERIFY(r.device.repliesSent() > 0);
     QVERIFY(r.displayTexts().contains(QStringLiteral("LIVE")));
-    const QList<MIDIPacket> key1Leds = r.keys[0]->ledManager().lastLedPackets();
+    const QList<MIDIPacket> key1Leds = r.keys[0]->engine().ledManager().lastLedPackets();
     QCOMPARE(key1Leds.size(), 6);
     for (qsizetype i = 0; i < key1Leds.size(); i += 3) {
         const QList<int> update{key1Leds[i].data[2], key1Leds[i + 1].data[2],

@@ -402,7 +402,7 @@ private:
     // any key, direction or note.
     std::optional<QString> heldWithoutCause() const
     {
-        const bool programMode = navKey->navCooker().modlineMode() == QLatin1String("program");
+        const bool programMode = navKey->engine().navCooker().modlineMode() == QLatin1String("program");
         for (const ModlineChain *chain : chains()) {
             if (chain->soundingNotes().isEmpty())
                 continue;
@@ -419,12 +419,12 @@ private:
         if (!justUnplugged)
             return std::nullopt;
         for (Key *key : keys) {
-            if (key->dataCooker().isKeyDown())
+            if (key->engine().dataCooker().isKeyDown())
                 return QStringLiteral("key %1 is down with the device gone")
                     .arg(key->keyIndex() + 1);
         }
         for (int d = 0; d < NavDataCooker::DirectionCount; ++d) {
-            if (navKey->navCooker().isDown(NavDataCooker::Direction(d)))
+            if (navKey->engine().navCooker().isDown(NavDataCooker::Direction(d)))
                 return QStringLiteral("nav direction %1 is down with the device gone").arg(d);
         }
         if (!sounding.empty())
@@ -569,7 +569,7 @@ private:
         if (const std::optional<QString> fault = orphanNote())
             faults << *fault;
         for (Key *key : keys) {
-            const DataCooker &cooker = key->dataCooker();
+            const DataCooker &cooker = key->engine().dataCooker();
             if (cooker.isKeyDown())
                 faults << QStringLiteral("key %1 is still down").arg(key->keyIndex() + 1);
             for (DataCooker::Axis axis : {DataCooker::Axis::X, DataCooker::Axis::Y}) {
@@ -579,7 +579,7 @@ private:
                                   .arg(axis == DataCooker::Axis::X ? "X" : "Y");
             }
         }
-        const NavDataCooker &nav = navKey->navCooker();
+        const NavDataCooker &nav = navKey->engine().navCooker();
         for (int d = 0; d < NavDataCooker::DirectionCount; ++d) {
             if (nav.isDown(NavDataCooker::Direction(d)))
                 faults << QStringLiteral("nav direction %1 is still down").arg(d);

@@ -108,7 +108,7 @@ void TestNavPadWiring::startUpRecallAndStores()
     QCOMPARE(w.nav->boxForm().keyName->text(), QStringLiteral("PGM"));
     QVERIFY(w.nav->isProgramChangeMode());
     QCOMPARE(w.nav->shownModlines(), 3);
-    QCOMPARE(w.nav->currentPresetName(), QStringLiteral("P0"));
+    QCOMPARE(w.nav->engine().currentPresetName(), QStringLiteral("P0"));
     QVERIFY(w.nav->windowForm().counterMax->isEnabled());
     QCOMPARE(w.nav->modline(0)->form().source->count(), 25);
     QVERIFY(w.nav->modline(0)->form().notedevice->findText(QStringLiteral("Trevasko Expander")) >=
@@ -142,7 +142,7 @@ void TestNavPadWiring::deviceStreamDrivesThePad()
     w.device.sendControlChange(kNorth, 0);
     w.tap(kNorth);
     w.tap(kNorth);
-    QCOMPARE(w.nav->navCooker().navCounter(), 2);
+    QCOMPARE(w.nav->engine().navCooker().navCounter(), 2);
     QCOMPARE(w.displayTexts(), (QStringList{"1_  ", "2_  "}));
 
     // East and west step through the setlist.
@@ -155,7 +155,7 @@ void TestNavPadWiring::deviceStreamDrivesThePad()
     QVERIFY(!w.nav->isProgramChangeMode());
     w.tap(kWest);
     QCOMPARE(w.presetMenu->currentIndex(), 0);
-    QCOMPARE(w.nav->currentPresetName(), QStringLiteral("P0"));
+    QCOMPARE(w.nav->engine().currentPresetName(), QStringLiteral("P0"));
 
     // P1's first row sends the pedal through the formatter to the
     // device's second port.

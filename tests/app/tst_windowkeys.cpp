@@ -39,10 +39,10 @@ private slots:
             QCOMPARE(key->boxForm().keyName->text(),
                      preset.value(QStringLiteral("%1_key_name").arg(i + 1)).toString());
             QCOMPARE(key->mode(), QStringLiteral("hosted"));
-            QCOMPARE(key->currentPresetName(), names.first());
-            QCOMPARE(key->alphaNumManager().presetDisplayName(), p.ui().displayName->text());
-            QVERIFY(!key->stateRecall().initPending());
-            QCOMPARE(key->stateRecall().keyNumVal(), i);
+            QCOMPARE(key->engine().currentPresetName(), names.first());
+            QCOMPARE(key->engine().alphaNumManager().presetDisplayName(), p.ui().displayName->text());
+            QVERIFY(!key->engine().stateRecall().initPending());
+            QCOMPARE(key->engine().stateRecall().keyNumVal(), i);
             QVERIFY(editor.isOnTop(key));
         }
         // The rows got the mode's menus and the destinations' port menu.

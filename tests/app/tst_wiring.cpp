@@ -98,11 +98,11 @@ struct WiringRig : WindowRig
         QList<QObject *> objects = window->findChildren<QObject *>();
         objects << window.get();
         for (Key *key : keys) {
-            objects << &key->alphaNumManager() << &key->ledManager();
+            objects << &key->engine().alphaNumManager() << &key->engine().ledManager();
             for (int m = 0; m < Key::kModlines; ++m)
                 objects << &key->modline(m)->chain();
         }
-        objects << &nav->alphaNumManager();
+        objects << &nav->engine().alphaNumManager();
         for (int m = 0; m < NavKey::kModlines; ++m)
             objects << &nav->modline(m)->chain();
         Settings *settings = window->findChild<Settings *>();
@@ -227,7 +227,7 @@ void TestWiring::modeSwitchKeepsEveryRowsChoices()
     QCOMPARE(itemsOf(r.keys[5]->modline(3)->form().mmcdevice),
              (QStringList{"TRCOM Port 1", "Trevasko Expander"}));
     QCOMPARE(itemsOf(navRow.controldevice), (QStringList{"TRCOM PORT 1", "Trevasko Expander"}));
-    QCOMPARE(r.keys[0]->currentPresetName(), QStringLiteral("H0"));
+    QCOMPARE(r.keys[0]->engine().currentPresetName(), QStringLiteral("H0"));
     QCOMPARE(row2.source->currentText(), QStringLiteral("None"));
     QVERIFY(storedNothing());
 

@@ -6,7 +6,7 @@
 // rows' MIDI requests to the real output formatter; the display manager's
 // packets to a log of the texts the device would show. On the manual clock.
 
-#include "ChainRig.h"
+#include "../hosted/ChainRig.h"
 #include "RowModes.h"
 
 #include "../presets/LibraryFixture.h"
@@ -67,14 +67,14 @@ public:
                              &ModlineRow::slotDeleteModline);
             connectModlineToFormatter(&row->chain(), &formatter);
         }
-        QObject::connect(&nav.alphaNumManager(), &AlphaNumManager::signalSendDisplayVals,
+        QObject::connect(&nav.engine().alphaNumManager(), &AlphaNumManager::signalSendDisplayVals,
                          &formatter, [this](const QString &, const QList<MIDIPacket> &packets) {
                              shown << displayText(packets);
                          });
         nav.slotConnectElements();
         applyMode(mode);
         // The device streams the pad's values at rest before anyone presses.
-        nav.navCooker().slotUpdateVals(NavDataCooker::sensorBaseCc + NavDataCooker::North, 0);
+        nav.engine().navCooker().slotUpdateVals(NavDataCooker::sensorBaseCc + NavDataCooker::North, 0);
         recall(0);
     }
 
@@ -111,8 +111,8 @@ public:
     // delivers them.
     void tap(NavDataCooker::Direction direction)
     {
-        nav.navCooker().slotUpdateVals(NavDataCooker::sensorBaseCc + direction, 100);
-        nav.navCooker().slotUpdateVals(NavDataCooker::sensorBaseCc + direction, 0);
+        nav.engine().navCooker().slotUpdateVals(NavDataCooker::sensorBaseCc + direction, 100);
+        nav.engine().navCooker().slotUpdateVals(NavDataCooker::sensorBaseCc + direction, 0);
     }
 
     const QMap<QString, MIDIEndpointRef> hostedPorts{{QStringLiteral("Trevasko Share"), 0},
@@ -125,6 +125,7 @@ public:
     LibraryFixture library;
     MidiFormatOutput formatter;
     PacketLog log{formatter};
-    NavKey nav{services};
+    NavEngine engine{services};
+    NavKey nav{engine, services};
     QStringList shown;
 };

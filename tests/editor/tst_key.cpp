@@ -3,7 +3,7 @@
 // counter, the runtime state kept per preset, and its rows driven by its
 // cooker through to MIDI packets and LED updates.
 
-#include "ChainRig.h"
+#include "../hosted/ChainRig.h"
 #include "MenuItems.h"
 #include "RestyleCount.h"
 #include "RowModes.h"
@@ -11,9 +11,10 @@
 #include "../presets/LibraryFixture.h"
 #include "core/MenuVocabularies.h"
 #include "editor/Key.h"
-#include "editor/KeyCounter.h"
+#include "hosted/KeyCounter.h"
 #include "editor/Modline.h"
 #include "hosted/DisplaySink.h"
+#include "hosted/HostedEngine.h"
 
 #include <QDirIterator>
 #include <QGuiApplication>
@@ -118,16 +119,16 @@ public:
             QObject::connect(&key, &Key::signalDeleteModline, row, &Modline::slotDeleteModline);
             connectModlineToFormatter(&row->chain(), &formatter);
         }
-        QObject::connect(&key.ledManager(), &LEDManager::signalSendLEDControl, &sink,
+        QObject::connect(&key.engine().ledManager(), &LEDManager::signalSendLEDControl, &sink,
                          &DisplaySink::slotAddLEDPacket);
-        QObject::connect(&key.alphaNumManager(), &AlphaNumManager::signalSendDisplayVals, &sink,
+        QObject::connect(&key.engine().alphaNumManager(), &AlphaNumManager::signalSendDisplayVals, &sink,
                          &DisplaySink::slotAddAlphaPacket);
         QObject::connect(&sink, &DisplaySink::signalSendPacket, &sink,
                          [this](const QString &, const MIDIPacket &p) { devicePackets << hex(p); });
         key.slotConnectElements();
         applyMode(mode);
         if (mode == QLatin1String("hosted"))
-            key.hosted_slotInitStateStore(library.menuItems());
+            key.engine().initStateStore(library.menuItems());
         recall(0);
     }
 
@@ -159,7 +160,7 @@ public:
     {
         const int base = DataCooker::sensorBaseCcFor(kKey);
         for (int i = 0; i < 4; ++i)
-            key.dataCooker().slotUpdateVals(base + i, value);
+            key.engine().dataCooker().slotUpdateVals(base + i, value);
     }
 
     const QMap<QString, MIDIEndpointRef> ports{{QStringLiteral("Trevasko Share"), 3},
@@ -172,7 +173,8 @@ public:
     DisplaySink sink{services};
     QStringList devicePackets;
     QWidget mainWindow;
-    Key key{kKey, services, &mainWindow};
+    KeyEngine engine{kKey, services};
+    Key key{engine, services, &mainWindow};
 };
 
 QStringList resourceUrls(const QString &sheet)
@@ -225,7 +227,9 @@ void TestKey::construction()
     QFETCH(QString, label);
     ManualTimerService time;
     QWidget mainWindow;
-    Key key(index, {&time, &WorkerHosting::inlineHosting()}, &mainWindow);
+    const EngineServices services{&time, &WorkerHosting::inlineHosting()};
+    KeyEngine engine(index, services);
+    Key key(engine, services, &mainWindow);
 
     QCOMPARE(key.geometry(), QRect(box, QSize(101, 64)));
     QCOMPARE(key.keyBox()->size(), QSize(101, 64));
@@ -252,10 +256,10 @@ void TestKey::construction()
         QCOMPARE(key.displayGroup().id(row->displayRadio()), m);
     }
     QVERIFY(key.displayGroup().exclusive());
-    QCOMPARE(key.dataCooker().keyIndex(), index);
-    QCOMPARE(key.alphaNumManager().displayKeyIndex(), index);
-    QCOMPARE(key.ledManager().ledKeyIndex(), index);
-    QCOMPARE(key.keyCounter(), 0);
+    QCOMPARE(key.engine().dataCooker().keyIndex(), index);
+    QCOMPARE(key.engine().alphaNumManager().displayKeyIndex(), index);
+    QCOMPARE(key.engine().ledManager().ledKeyIndex(), index);
+    QCOMPARE(key.engine().counter(), 0);
     QCOMPARE(key.shownModlines(), 2);
 
     key.boxForm().openWindow->click();
@@ -265,7 +269,9 @@ void TestKey::construction()
 void TestKey::formsAndTheirImages()
 {
     ManualTimerService time;
-    Key key(0, {&time, &WorkerHosting::inlineHosting()});
+    const EngineServices services{&time, &WorkerHosting::inlineHosting()};
+    KeyEngine engine(0, services);
+    Key key(engine, services);
     const Ui_keyWindowForm &w = key.windowForm();
     const QStringList items = itemsOf(w.leddisplaymode);
     QCOMPARE(items, (QStringList{"None", "Always", "Once", "Initial/Return", "Immed Param"}));
@@ -344,9 +350,9 @@ void TestKey::headerEditsStoreOnceAndRecallRoundTrips()
     QCOMPARE(rig.working(keyEntry("counter_max")), QVariant(11));
     QCOMPARE(rig.working(keyEntry("counter_wrap")), QVariant(!wrapBefore));
     // The display manager follows each edit.
-    QCOMPARE(key.alphaNumManager().keyName(), QStringLiteral("KY"));
-    QCOMPARE(key.alphaNumManager().displayPrefix(), QStringLiteral("p"));
-    QCOMPARE(key.alphaNumManager().displayMode(), QStringLiteral("Immed Param"));
+    QCOMPARE(key.engine().alphaNumManager().keyName(), QStringLiteral("KY"));
+    QCOMPARE(key.engine().alphaNumManager().displayPrefix(), QStringLiteral("p"));
+    QCOMPARE(key.engine().alphaNumManager().displayMode(), QStringLiteral("Immed Param"));
     QVERIFY(rig.library.isDirty());
 
     // B and back: the edits return, and the recalls store nothing.
@@ -369,7 +375,7 @@ void TestKey::headerEditsStoreOnceAndRecallRoundTrips()
         preset("B", {{keyEntry("displaymode"), "immed param"}, {keyEntry("counter_wrap"), 1}});
     rig.recall(1);
     QCOMPARE(w.leddisplaymode->currentIndex(), -1);
-    QCOMPARE(key.alphaNumManager().displayMode(), QString());
+    QCOMPARE(key.engine().alphaNumManager().displayMode(), QString());
     QVERIFY(w.counterWrap->isChecked());
 
     // Reconnecting does not double any store.
@@ -389,18 +395,18 @@ void TestKey::standaloneLeavesCounterAndRuntimeStateAlone()
             !w.counterWrap->isEnabled());
     QCOMPARE(w.counterMax->value(), 0);
 
-    key.slotCounter(QStringLiteral("Set"), 0);
-    key.dataCooker().slotXIncSet(30);
-    QSignalSpy ledLists(&key.ledManager(), &LEDManager::signalSendLEDControl);
+    key.engine().slotCounter(QStringLiteral("Set"), 0);
+    key.engine().dataCooker().slotXIncSet(30);
+    QSignalSpy ledLists(&key.engine().ledManager(), &LEDManager::signalSendLEDControl);
     QSignalSpy stores(&key, &Key::signalStoreValue);
     w.counterMin->setValue(7); // not connected in standalone mode
     rig.recall(1);
     rig.recall(0);
     QCOMPARE(stores.count(), 0);
     QCOMPARE(w.counterMin->value(), 7);
-    QCOMPARE(key.dataCooker().xIncrementValue(), 30);
+    QCOMPARE(key.engine().dataCooker().xIncrementValue(), 30);
     QCOMPARE(ledLists.count(), 0);
-    QCOMPARE(key.currentPresetName(), QString());
+    QCOMPARE(key.engine().currentPresetName(), QString());
 
     key.slotSetMode(QStringLiteral("hosted"));
     QVERIFY(w.counterMin->isEnabled() && w.counterWrap->isEnabled());
@@ -570,7 +576,7 @@ void TestKey::counterRequestsFromTheRows()
                                                              {keyEntry("counter_wrap"), true}}))});
     Key &key = rig.key;
     key.slotConnectElements(); // once more: no request is counted twice
-    QSignalSpy counter(&key, &Key::signalCounterValue);
+    QSignalSpy counter(&key.engine(), &KeyEngine::signalCounterValue);
     rig.log.take();
     for (int i = 0; i < 4; ++i) {
         rig.press(100);
@@ -580,7 +586,7 @@ void TestKey::counterRequestsFromTheRows()
     for (const QVariantList &args : std::as_const(counter))
         values << args.at(0).toInt();
     QCOMPARE(values, (QList<int>{1, 2, 3, 1}));
-    QCOMPARE(key.keyCounter(), 1);
+    QCOMPARE(key.engine().counter(), 1);
     QCOMPARE(rig.log.take(), (QStringList{"Trevasko Share: B0 14 01", "Trevasko Share: B0 14 02",
                                           "Trevasko Share: B0 14 03", "Trevasko Share: B0 14 01"}));
 }
@@ -595,7 +601,7 @@ void TestKey::runtimeStateFollowsEachPreset()
                                                                   {rowEntry(3, "initvalue"), 99}}));
     KeyRig rig({preset("A", rows), preset("B", rows)});
     Key &key = rig.key;
-    DataCooker &cooker = key.dataCooker();
+    DataCooker &cooker = key.engine().dataCooker();
     QCOMPARE(rig.log.take(), QStringList{"Trevasko Share: B0 17 63"}); // A's "Once" init
     rig.takeDevicePackets();
 
@@ -604,9 +610,9 @@ void TestKey::runtimeStateFollowsEachPreset()
     QCOMPARE(rig.takeDevicePackets(), led(LEDManager::kGreen, 1) + led(LEDManager::kRed, 1));
     rig.press(0); // the toggle stays on, red follows the pressure off
     QCOMPARE(rig.takeDevicePackets(), led(LEDManager::kRed, 0));
-    key.slotCounter(QStringLiteral("Set"), 0);
+    key.engine().slotCounter(QStringLiteral("Set"), 0);
     key.windowForm().counterMax->setValue(50);
-    key.slotCounter(QStringLiteral("Set"), 42);
+    key.engine().slotCounter(QStringLiteral("Set"), 42);
     cooker.slotXIncSet(30);
     cooker.slotYIncSet(40);
     QVERIFY(key.modline(0)->toggleState());
@@ -614,12 +620,12 @@ void TestKey::runtimeStateFollowsEachPreset()
 
     // B was never left: everything starts at zero and its LEDs are off.
     rig.recall(1);
-    QCOMPARE(key.currentPresetName(), QStringLiteral("B"));
-    QCOMPARE(key.keyCounter(), 0);
+    QCOMPARE(key.engine().currentPresetName(), QStringLiteral("B"));
+    QCOMPARE(key.engine().counter(), 0);
     QCOMPARE(cooker.xIncrementValue(), 0);
     QCOMPARE(cooker.yIncrementValue(), 0);
     QVERIFY(!key.modline(0)->toggleState());
-    QVERIFY(!key.ledManager().modlineLedState(0));
+    QVERIFY(!key.engine().ledManager().modlineLedState(0));
     QCOMPARE(rig.takeDevicePackets(), led(LEDManager::kGreen, 0) + led(LEDManager::kRed, 0));
     // B fires its own "Once" init on its first recall.
     QCOMPARE(rig.log.take(), QStringList{"Trevasko Share: B0 17 63"});
@@ -628,28 +634,28 @@ void TestKey::runtimeStateFollowsEachPreset()
     rig.press(127);
     rig.press(0);
     QVERIFY(!key.modline(0)->toggleState());
-    key.slotCounter(QStringLiteral("Set"), 5);
+    key.engine().slotCounter(QStringLiteral("Set"), 5);
     rig.takeDevicePackets();
     rig.log.take();
 
     // Back to A: as A was left, green lit again, and no second init.
     rig.recall(0);
-    QCOMPARE(key.keyCounter(), 42);
+    QCOMPARE(key.engine().counter(), 42);
     QCOMPARE(cooker.xIncrementValue(), 30);
     QCOMPARE(cooker.yIncrementValue(), 40);
     QVERIFY(key.modline(0)->toggleState());
     QVERIFY(key.modline(2)->initDone());
-    QVERIFY(key.ledManager().modlineLedState(0));
-    QVERIFY(!key.ledManager().modlineLedState(1));
+    QVERIFY(key.engine().ledManager().modlineLedState(0));
+    QVERIFY(!key.engine().ledManager().modlineLedState(1));
     QCOMPARE(rig.takeDevicePackets(), led(LEDManager::kGreen, 1) + led(LEDManager::kRed, 0));
     QCOMPARE(rig.log.take(), QStringList());
 
     // And B again keeps what B was left with.
     rig.recall(1);
-    QCOMPARE(key.keyCounter(), 5);
+    QCOMPARE(key.engine().counter(), 5);
     QVERIFY(!key.modline(0)->toggleState());
     QCOMPARE(rig.log.take(), QStringList());
-    QCOMPARE(key.stateRecall().prevKeyValueState(QStringLiteral("A")), cooker.prevKeyValue());
+    QCOMPARE(key.engine().stateRecall().prevKeyValueState(QStringLiteral("A")), cooker.prevKeyValue());
 }
 
 // Sensor values in through the cooker, CC packets out of the formatter and
@@ -659,7 +665,7 @@ void TestKey::rowsDrivenByTheCookerEndToEnd()
     KeyRig rig({preset("A", merged(ccRow(1, "Pressure Live", 7, "Linear", "True"),
                                    ccRow(2, "Foot On", 64, "Linear", "None", "Flash True")))});
     Key &key = rig.key;
-    QCOMPARE(key.dataCooker().sourceOf(0), QStringLiteral("Pressure Live"));
+    QCOMPARE(key.engine().dataCooker().sourceOf(0), QStringLiteral("Pressure Live"));
     rig.log.take();
     rig.takeDevicePackets();
 
@@ -671,7 +677,7 @@ void TestKey::rowsDrivenByTheCookerEndToEnd()
     QCOMPARE(rig.takeDevicePackets(), led(LEDManager::kGreen, 0) + led(LEDManager::kRed, 0));
 
     // Keys that are not this key's leave its rows alone.
-    key.dataCooker().slotUpdateVals(DataCooker::sensorBaseCcFor(kKey + 1), 127);
+    key.engine().dataCooker().slotUpdateVals(DataCooker::sensorBaseCcFor(kKey + 1), 127);
     QCOMPARE(rig.log.take(), QStringList());
 }
 
@@ -679,18 +685,20 @@ void TestKey::tenKeysBuiltAndDestroyed()
 {
     ManualTimerService time;
     {
+        const EngineServices services{&time, &WorkerHosting::inlineHosting()};
+        HostedEngine engine(services);
         QWidget mainWindow;
         std::vector<Key *> keys;
         for (int k = 0; k < 10; ++k) {
-            keys.push_back(new Key(k, {&time, &WorkerHosting::inlineHosting()}, &mainWindow));
+            keys.push_back(new Key(engine.key(k), services, &mainWindow));
             keys.back()->slotConnectElements();
         }
         QSet<QPoint> places;
         for (Key *key : keys)
             places.insert(key->pos());
         QCOMPARE(places.size(), 10);
-        keys[3]->dataCooker().slotSetSource(QStringLiteral("Long Trig"), 0);
-        keys[3]->dataCooker().slotUpdateVals(DataCooker::sensorBaseCcFor(3), 100);
+        keys[3]->engine().dataCooker().slotSetSource(QStringLiteral("Long Trig"), 0);
+        keys[3]->engine().dataCooker().slotUpdateVals(DataCooker::sensorBaseCcFor(3), 100);
         QVERIFY(time.activeTimerCount() > 0);
     }
     QCOMPARE(time.activeTimerCount(), 0);

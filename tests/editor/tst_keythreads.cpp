@@ -4,6 +4,7 @@
 // thread) aborts the run.
 
 #include "editor/Key.h"
+#include "hosted/HostedEngine.h"
 
 #include <QApplication>
 #include <QDir>
@@ -35,15 +36,16 @@ private slots:
     {
         const int before = threadCount();
         {
+            HostedEngine engine(EngineServices::system());
             QWidget mainWindow;
             std::vector<Key *> keys;
             for (int k = 0; k < 10; ++k) {
-                keys.push_back(new Key(k, EngineServices::system(), &mainWindow));
+                keys.push_back(new Key(engine.key(k), EngineServices::system(), &mainWindow));
                 keys.back()->slotConnectElements();
             }
             // Every trigger kind a press starts, and a latch on the release.
             for (int k = 0; k < 10; ++k) {
-                DataCooker &cooker = keys[k]->dataCooker();
+                DataCooker &cooker = keys[k]->engine().dataCooker();
                 cooker.slotSetSource(QStringLiteral("Fast Trig"), 0);
                 cooker.slotSetSource(QStringLiteral("Long Trig"), 1);
                 cooker.slotSetSource(QStringLiteral("Dbl Trig"), 2);
@@ -52,7 +54,7 @@ private slots:
             }
             QTest::qWait(20);
             for (int k = 0; k < 10; ++k)
-                keys[k]->dataCooker().slotUpdateVals(DataCooker::sensorBaseCcFor(k), 0);
+                keys[k]->engine().dataCooker().slotUpdateVals(DataCooker::sensorBaseCcFor(k), 0);
             // Three latch threads per key at least, more for the triggers.
             QVERIFY2(threadCount() >= before + 30, qPrintable(QString::number(threadCount())));
         }

@@ -2,7 +2,7 @@
 // recalling presets, the display radios, init firing, the widget walk, the
 // mode, the menus and the previews.
 
-#include "ChainRig.h"
+#include "../hosted/ChainRig.h"
 #include "RowModes.h"
 
 #include "../presets/LibraryFixture.h"
@@ -52,7 +52,9 @@ public:
         QObject::connect(&library.library, &PresetInterface::signalRecallPreset, &window,
                          [this](const QVariantMap &preset) { recallKey(preset); });
         for (int m = 0; m < 6; ++m) {
-            rows[m] = new Modline(kKey, m, services, &window);
+            chains[m] = std::make_unique<ModlineChain>(kKey, m, ModlineChain::Options::keyRow(),
+                                                       services);
+            rows[m] = new Modline(*chains[m], services, &window);
             Modline *row = rows[m];
             row->slotConnectElements();
             group.addButton(row->displayRadio(), m);
@@ -110,6 +112,8 @@ public:
     LibraryFixture library;
     MidiFormatOutput formatter;
     PacketLog log{formatter};
+    // Outlive the rows, which the window holds.
+    std::array<std::unique_ptr<ModlineChain>, 6> chains;
     QWidget window;
     std::array<Modline *, 6> rows{};
     QButtonGroup group;

@@ -60,7 +60,9 @@ void TestNavKey::construction()
     QWidget mainWindow;
     mainWindow.resize(690, 279);
     ManualTimerService time;
-    NavKey nav({&time, &WorkerHosting::inlineHosting()}, &mainWindow);
+    const EngineServices services{&time, &WorkerHosting::inlineHosting()};
+    NavEngine engine(services);
+    NavKey nav(engine, services, &mainWindow);
 
     QCOMPARE(nav.geometry(), QRect(579, 204, 101, 64));
     QCOMPARE(nav.navBox()->size(), QSize(101, 64));
@@ -85,8 +87,8 @@ void TestNavKey::construction()
         QCOMPARE(nav.displayRadioGroup().id(nav.modline(m)->displayRadio()), m);
     }
     QVERIFY(nav.displayRadioGroup().exclusive());
-    QCOMPARE(nav.alphaNumManager().displayKeyIndex(), 0);
-    QCOMPARE(nav.keyCounter(), 0);
+    QCOMPARE(nav.engine().alphaNumManager().displayKeyIndex(), 0);
+    QCOMPARE(nav.engine().counter(), 0);
     QVERIFY(nav.modlineCover()->isHidden());
 
     mainWindow.show();
@@ -97,7 +99,9 @@ void TestNavKey::construction()
 void TestNavKey::forms()
 {
     ManualTimerService time;
-    NavKey nav({&time, &WorkerHosting::inlineHosting()});
+    const EngineServices services{&time, &WorkerHosting::inlineHosting()};
+    NavEngine engine(services);
+    NavKey nav(engine, services);
     const Ui_navBoxForm &box = nav.boxForm();
     const Ui_navKeyWindowForm &w = nav.windowForm();
 
@@ -141,7 +145,9 @@ void TestNavKey::formSheetsParseAndNameImagesThatExist()
     QWidget mainWindow;
     mainWindow.resize(690, 279);
     ManualTimerService time;
-    NavKey nav({&time, &WorkerHosting::inlineHosting()}, &mainWindow);
+    const EngineServices services{&time, &WorkerHosting::inlineHosting()};
+    NavEngine engine(services);
+    NavKey nav(engine, services, &mainWindow);
     mainWindow.show();
     nav.windowForm().showLEDSettings->click();
     nav.slotOpenWindow();
@@ -206,8 +212,8 @@ void TestNavKey::headerEditsStoreOneEntry()
         QCOMPARE(checks.count(), 1);
         QCOMPARE(rig.working(QLatin1String(edit.entry)), edit.value);
     }
-    QCOMPARE(rig.nav.alphaNumManager().displayMode(), QStringLiteral("Once"));
-    QCOMPARE(rig.nav.alphaNumManager().displayPrefix(), QStringLiteral("P"));
+    QCOMPARE(rig.nav.engine().alphaNumManager().displayMode(), QStringLiteral("Once"));
+    QCOMPARE(rig.nav.engine().alphaNumManager().displayPrefix(), QStringLiteral("P"));
 
     // The name, typed in either field, is stored and shows in both; the
     // display manager gets it either way.
@@ -215,11 +221,11 @@ void TestNavKey::headerEditsStoreOneEntry()
     QTest::keyClicks(box.keyName, QStringLiteral("NV"));
     QCOMPARE(w.keyname->text(), QStringLiteral("NV"));
     QCOMPARE(rig.working(QStringLiteral("nav_name")), QVariant("NV"));
-    QCOMPARE(rig.nav.alphaNumManager().keyName(), QStringLiteral("NV"));
+    QCOMPARE(rig.nav.engine().alphaNumManager().keyName(), QStringLiteral("NV"));
     QTest::keyClicks(w.keyname, QStringLiteral("Q"));
     QCOMPARE(box.keyName->text(), QStringLiteral("NVQ"));
     QCOMPARE(rig.working(QStringLiteral("nav_name")), QVariant("NVQ"));
-    QCOMPARE(rig.nav.alphaNumManager().keyName(), QStringLiteral("NVQ"));
+    QCOMPARE(rig.nav.engine().alphaNumManager().keyName(), QStringLiteral("NVQ"));
     QVERIFY(rig.library.isDirty());
 }
 
@@ -247,7 +253,7 @@ void TestNavKey::recallRoundTripsAndStoresNothing()
     QVERIFY(w.navpadmode_modline->isChecked());
     // A display mode outside the menu leaves it empty, and so the manager.
     QCOMPARE(w.leddisplaymode->currentIndex(), -1);
-    QCOMPARE(rig.nav.alphaNumManager().displayMode(), QString());
+    QCOMPARE(rig.nav.engine().alphaNumManager().displayMode(), QString());
     // A pad mode other than 0 or 1 leaves the radios as they were.
     rig.recall(2);
     QVERIFY(w.navpadmode_modline->isChecked());
@@ -259,9 +265,9 @@ void TestNavKey::recallRoundTripsAndStoresNothing()
     // The cooker has the limits the fields show: 2 to 12, wrapping.
     for (int i = 0; i < 12; ++i)
         rig.tap(NavDataCooker::North);
-    QCOMPARE(rig.nav.navCooker().navCounter(), 12);
+    QCOMPARE(rig.nav.engine().navCooker().navCounter(), 12);
     rig.tap(NavDataCooker::North);
-    QCOMPARE(rig.nav.navCooker().navCounter(), 2);
+    QCOMPARE(rig.nav.engine().navCooker().navCounter(), 2);
 }
 
 void TestNavKey::standaloneLeavesTheCounterAlone()
@@ -278,10 +284,10 @@ void TestNavKey::standaloneLeavesTheCounterAlone()
     QCOMPARE(w.counterMin->value(), 0);
     rig.recall(1);
     QCOMPARE(w.counterMax->value(), 0);
-    QCOMPARE(rig.nav.stateRecall().currentPresetName(), QString());
-    QCOMPARE(rig.nav.currentPresetName(), QString());
+    QCOMPARE(rig.nav.engine().stateRecall().currentPresetName(), QString());
+    QCOMPARE(rig.nav.engine().currentPresetName(), QString());
     rig.tap(NavDataCooker::North);
-    QCOMPARE(rig.nav.navCooker().navCounter(), 0);
+    QCOMPARE(rig.nav.engine().navCooker().navCounter(), 0);
 
     // Edits of the disabled fields made by code are not stored.
     QSignalSpy stores(&rig.nav, &NavKey::signalStoreValue);
@@ -306,7 +312,7 @@ void TestNavKey::programChangeModeEndsTheRowsNotes()
                            {navEntry(1, "delay"), 50},
                            {navEntry(1, "device"), "Trevasko Share"}};
     NavRig rig({navPreset("A", merged(navHeader(0), held))});
-    NavDataCooker &cooker = rig.nav.navCooker();
+    NavDataCooker &cooker = rig.nav.engine().navCooker();
     rig.log.take();
     cooker.slotUpdateVals(NavDataCooker::sensorBaseCc + NavDataCooker::North, 100);
     rig.time.advance(60);
@@ -329,12 +335,12 @@ void TestNavKey::programChangeModeCoversTheRows()
     NavKey &nav = rig.nav;
     const Ui_navKeyWindowForm &w = nav.windowForm();
     nav.navWindow()->show();
-    QCOMPARE(nav.navCooker().modlineMode(), QStringLiteral("modline"));
+    QCOMPARE(nav.engine().navCooker().modlineMode(), QStringLiteral("modline"));
     QVERIFY(nav.modlineCover()->isHidden());
 
     w.navpadmode_programchange->click();
     QCOMPARE(rig.working(QStringLiteral("nav_modlinemode")), QVariant(1));
-    QCOMPARE(nav.navCooker().modlineMode(), QStringLiteral("program"));
+    QCOMPARE(nav.engine().navCooker().modlineMode(), QStringLiteral("program"));
     QVERIFY(nav.modlineCover()->isVisible());
     QCOMPARE(nav.modlineCover()->geometry(), QRect(4, 55, 927, 222 - 59));
     QCOMPARE(nav.modlineCover()->styleSheet(),
@@ -348,10 +354,10 @@ void TestNavKey::programChangeModeCoversTheRows()
         QVERIFY(stacking.indexOf(nav.modlineCover()) > stacking.indexOf(nav.modline(m)));
         QVERIFY(nav.modline(m)->isEnabled());
     }
-    QCOMPARE(nav.alphaNumManager().displayMode(), QStringLiteral("Immed Param"));
-    QCOMPARE(nav.alphaNumManager().displayPrefix(), QString());
-    QCOMPARE(nav.alphaNumManager().displayFill(), QStringLiteral("_"));
-    QCOMPARE(nav.alphaNumManager().keyName(), QStringLiteral("NAV"));
+    QCOMPARE(nav.engine().alphaNumManager().displayMode(), QStringLiteral("Immed Param"));
+    QCOMPARE(nav.engine().alphaNumManager().displayPrefix(), QString());
+    QCOMPARE(nav.engine().alphaNumManager().displayFill(), QStringLiteral("_"));
+    QCOMPARE(nav.engine().alphaNumManager().keyName(), QStringLiteral("NAV"));
 
     // Six rows with the display settings shown: the cover follows.
     w.showLEDSettings->click();
@@ -365,11 +371,11 @@ void TestNavKey::programChangeModeCoversTheRows()
 
     w.navpadmode_modline->click();
     QCOMPARE(rig.working(QStringLiteral("nav_modlinemode")), QVariant(0));
-    QCOMPARE(nav.navCooker().modlineMode(), QStringLiteral("modline"));
+    QCOMPARE(nav.engine().navCooker().modlineMode(), QStringLiteral("modline"));
     QVERIFY(nav.modlineCover()->isHidden());
-    QCOMPARE(nav.alphaNumManager().displayMode(), QStringLiteral("Always"));
-    QCOMPARE(nav.alphaNumManager().displayPrefix(), QStringLiteral("Np"));
-    QCOMPARE(nav.alphaNumManager().displayFill(), QString());
+    QCOMPARE(nav.engine().alphaNumManager().displayMode(), QStringLiteral("Always"));
+    QCOMPARE(nav.engine().alphaNumManager().displayPrefix(), QStringLiteral("Np"));
+    QCOMPARE(nav.engine().alphaNumManager().displayFill(), QString());
 }
 
 void TestNavKey::programCounterText_data()
@@ -389,7 +395,7 @@ void TestNavKey::programCounterText()
 {
     QFETCH(int, counter);
     QFETCH(QString, text);
-    QCOMPARE(NavKey::programCounterText(counter), text);
+    QCOMPARE(NavEngine::programCounterText(counter), text);
 }
 
 void TestNavKey::programCounterStepsShowsAndReachesTheKeys_data()
@@ -417,9 +423,9 @@ void TestNavKey::programCounterStepsShowsAndReachesTheKeys()
     QList<int> navY;
     QList<int> navDecadeAndKey;
     for (DataCooker *key : {&keyA, &keyC}) {
-        QObject::connect(&nav.navCooker(), &NavDataCooker::signalNavY, key,
+        QObject::connect(&nav.engine().navCooker(), &NavDataCooker::signalNavY, key,
                          &DataCooker::slotReceiveNavY);
-        QObject::connect(&nav.navCooker(), &NavDataCooker::signalNavDecade, key,
+        QObject::connect(&nav.engine().navCooker(), &NavDataCooker::signalNavDecade, key,
                          &DataCooker::slotReceiveNavDecade);
     }
     keyA.slotSetSource(QStringLiteral("Nav Y"), 1);
@@ -440,7 +446,7 @@ void TestNavKey::programCounterStepsShowsAndReachesTheKeys()
         QList<int> counters;
         for (int i = 0; i < count; ++i) {
             rig.tap(direction);
-            counters << nav.navCooker().navCounter();
+            counters << nav.engine().navCooker().navCounter();
         }
         return counters;
     };
@@ -452,7 +458,7 @@ void TestNavKey::programCounterStepsShowsAndReachesTheKeys()
     QStringList texts;
     QList<int> heard;
     for (int counter : north + south) {
-        texts << NavKey::programCounterText(counter);
+        texts << NavEngine::programCounterText(counter);
         heard << counter << counter;
     }
     QCOMPARE(rig.takeShown(), texts);
@@ -469,7 +475,7 @@ void TestNavKey::programCounterStepsShowsAndReachesTheKeys()
     // Modline mode: the counter no longer moves or shows.
     nav.windowForm().navpadmode_modline->click();
     rig.tap(NavDataCooker::North);
-    QCOMPARE(nav.navCooker().navCounter(), south.last());
+    QCOMPARE(nav.engine().navCooker().navCounter(), south.last());
     QCOMPARE(rig.takeShown(), QStringList());
 }
 
@@ -578,30 +584,30 @@ void TestNavKey::runtimeStateAcrossPresets()
     NavRig rig(
         {navPreset("A", merged(navHeader(0), rows)), navPreset("B", merged(navHeader(0), rows))});
     NavKey &nav = rig.nav;
-    QCOMPARE(nav.currentPresetName(), QStringLiteral("A"));
+    QCOMPARE(nav.engine().currentPresetName(), QStringLiteral("A"));
     QCOMPARE(rig.log.take(), QStringList{"Trevasko Share: B0 15 40"});
 
     rig.tap(NavDataCooker::North);
     QCOMPARE(rig.log.take(), QStringList{"Trevasko Share: B0 14 7F"});
     QVERIFY(nav.modline(0)->toggleState());
-    nav.navCooker().setIncrementValue(77);
+    nav.engine().navCooker().setIncrementValue(77);
 
     // A preset recalled for the first time starts afresh: its init value
     // is sent, its toggle is off, its Y increment and counter are 0.
     rig.recall(1);
     QCOMPARE(rig.log.take(), QStringList{"Trevasko Share: B0 15 40"});
     QVERIFY(!nav.modline(0)->toggleState());
-    QCOMPARE(nav.navCooker().incrementValue(), 0);
-    QCOMPARE(nav.keyCounter(), 0);
-    QCOMPARE(nav.stateRecall().xIncState(QStringLiteral("A")), -1);
-    QCOMPARE(nav.stateRecall().yIncState(QStringLiteral("A")), 77);
+    QCOMPARE(nav.engine().navCooker().incrementValue(), 0);
+    QCOMPARE(nav.engine().counter(), 0);
+    QCOMPARE(nav.engine().stateRecall().xIncState(QStringLiteral("A")), -1);
+    QCOMPARE(nav.engine().stateRecall().yIncState(QStringLiteral("A")), 77);
 
     // One left before comes back as it was left: no init value again, the
     // toggle still on, the Y increment where it stood.
     rig.recall(0);
     QCOMPARE(rig.log.take(), QStringList());
     QVERIFY(nav.modline(0)->toggleState());
-    QCOMPARE(nav.navCooker().incrementValue(), 77);
+    QCOMPARE(nav.engine().navCooker().incrementValue(), 77);
     rig.tap(NavDataCooker::North);
     QCOMPARE(rig.log.take(), QStringList{"Trevasko Share: B0 14 00"});
 
@@ -610,7 +616,7 @@ void TestNavKey::runtimeStateAcrossPresets()
     rig.tap(NavDataCooker::North);
     rig.recall(1);
     rig.recall(0);
-    QCOMPARE(nav.navCooker().navCounter(), 1);
+    QCOMPARE(nav.engine().navCooker().navCounter(), 1);
 }
 
 QTEST_MAIN(TestNavKey)

@@ -309,7 +309,7 @@ void TestNavModline::displayRadiosFeedTheNavDisplay()
     QCOMPARE(row2.last(), (QVariantList{navEntry(2, "displaylinked"), true, -1}));
 
     // Row 2's output reaches the nav display behind the prefix.
-    nav.alphaNumManager().setParamDisplayOpen(true);
+    nav.engine().alphaNumManager().setParamDisplayOpen(true);
     rig.takeShown();
     nav.modline(1)->slotTransformSource(42, 1, QStringLiteral("Nav Y"));
     QCOMPARE(rig.takeShown(), QStringList{"Y 42"});

@@ -2,14 +2,14 @@
 // the incoming preset's back, for a key's pieces and the nav pad's, and the
 // notes a preset change ends in either owner.
 
-#include "ChainRig.h"
+#include "../hosted/ChainRig.h"
 
 #include "editor/Key.h"
 #include "editor/Modline.h"
-#include "editor/ModlineChain.h"
+#include "hosted/ModlineChain.h"
 #include "editor/NavKey.h"
 #include "editor/NavModline.h"
-#include "editor/PresetRuntimeState.h"
+#include "hosted/PresetRuntimeState.h"
 #include "hosted/LEDManager.h"
 #include "hosted/StateRecall.h"
 
@@ -167,15 +167,19 @@ private slots:
         ManualTimerService time;
         const EngineServices services{&time, &WorkerHosting::inlineHosting()};
         FixedFields fields; // outlives the rows
+        std::unique_ptr<KeyEngine> keyEngine;
+        std::unique_ptr<NavEngine> padEngine;
         std::unique_ptr<Key> key;
         std::unique_ptr<NavKey> pad;
         ModlineChain *row = nullptr;
         if (navPad) {
-            pad = std::make_unique<NavKey>(services);
+            padEngine = std::make_unique<NavEngine>(services);
+            pad = std::make_unique<NavKey>(*padEngine, services);
             pad->slotSetMode(QStringLiteral("hosted"));
             row = &pad->modline(3)->chain();
         } else {
-            key = std::make_unique<Key>(4, services);
+            keyEngine = std::make_unique<KeyEngine>(4, services);
+            key = std::make_unique<Key>(*keyEngine, services);
             key->slotSetMode(QStringLiteral("hosted"));
             row = &key->modline(3)->chain();
         }
@@ -188,8 +192,10 @@ private slots:
         };
 
         recall(QStringLiteral("A"));
-        row->setLiveFields(&fields);
-        row->setTransformValues(chainValues(QStringLiteral("Linear"), QStringLiteral("Note Set")));
+        const ModlineTransformValues values =
+            chainValues(QStringLiteral("Linear"), QStringLiteral("Note Set"));
+        row->setTransformValues(values);
+        row->setSettings(fields.settings(values));
         QSignalSpy notes(row, &ModlineChain::hosted_signalNoteSet);
         row->slotTransformSource(100, row->modlineIndex(), QStringLiteral("Pressure Live"));
         QCOMPARE(row->soundingSetNotes(), 1);

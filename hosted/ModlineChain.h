@@ -10,11 +10,13 @@
 #include <QSet>
 #include <QString>
 
+#include <array>
+
 class MidiFormatOutput;
 
-// The settings a modline chain works from, cached from the row's widgets
-// after every edit, recall and deletion (in hosted mode), so that the
-// per-value path reads no widget for its decisions.
+// The transform part of a row's settings (ModlineSettings): what the chain
+// caches at every hosted refresh (an edit, a recall, a deletion) and decides
+// each value by.
 struct ModlineTransformValues
 {
     bool enabled = false;
@@ -57,18 +59,32 @@ struct ModlineMessageFields
     QString mmcFunction;
 };
 
-// What the chain reads at the moment it sends, not from its cache: an edit
-// of a port, channel, note and the like takes effect with the next value,
-// and so does the display-link switch. The row implements it over its
-// widgets; a chain without one sends empty ports on channel 0.
-class ModlineLiveFields
+// Everything a row's chain works from, as one value the row's view pushes
+// after every edit, every recall and every refill of its menus: the
+// transform settings, each destination's message fields, the display link.
+// The chain reads nothing else. The transform part takes effect when the
+// chain is refreshed (hosted mode); the message fields, the display link
+// and the table the counter return reads take effect with the next value,
+// so an edit of a port, channel or note applies to what is sent next.
+struct ModlineSettings
 {
-public:
-    virtual ~ModlineLiveFields() = default;
-    virtual ModlineMessageFields messageFields(ModlineDestination destination) const = 0;
-    virtual bool displayLinked() const = 0;
-    // The table menu's current text, read by the counter return.
-    virtual QString tableText() const = 0;
+    ModlineTransformValues transform;
+    bool displayLinked = false;
+    // "None", "Once" or "Always": what the row's init value does at a
+    // hosted recall (fireInitValue).
+    QString initMode;
+    int initValue = 0;
+
+    // The fields of a destination that sends a message; empty for others
+    // (an empty port on channel 0).
+    ModlineMessageFields messageFields(ModlineDestination destination) const;
+    void setMessageFields(ModlineDestination destination, const ModlineMessageFields &fields);
+
+private:
+    // Indexed by destination, from NoteSet to PolyAftertouch.
+    static constexpr int kMessageDestinations =
+        int(ModlineDestination::PolyAftertouch) - int(ModlineDestination::NoteSet) + 1;
+    std::array<ModlineMessageFields, kMessageDestinations> m_messages{};
 };
 
 // One modline's hosted processing, free of widgets: source value in
@@ -118,17 +134,27 @@ public:
     int modlineIndex() const { return m_modlineIndex; }
     const Options &options() const { return m_options; }
 
-    // Not owned; must outlive the chain or be replaced first.
-    void setLiveFields(const ModlineLiveFields *fields) { m_fields = fields; }
+    // Keeps the row's settings: their message fields, display link and
+    // table text serve from the next value on; the transform part waits
+    // for the next refresh.
+    void setSettings(const ModlineSettings &settings) { m_settings = settings; }
+    const ModlineSettings &settings() const { return m_settings; }
 
-    // Caches the settings and writes the delay time into the delay element.
+    // Caches the transform settings and writes the delay time into the
+    // delay element.
     void setTransformValues(const ModlineTransformValues &values);
     const ModlineTransformValues &transformValues() const { return m_values; }
-    // Caches the settings and announces the source (signalSetSource), so the
-    // cooker knows what this row listens to: the hosted refresh.
-    void refresh(const ModlineTransformValues &values);
+    // Keeps the settings, caches their transform part and announces the
+    // source (signalSetSource), so the cooker knows what this row listens
+    // to: the hosted refresh.
+    void refresh(const ModlineSettings &settings);
 
     static ModlineDestination destinationFor(const QString &name);
+
+    // At a hosted recall, after the refresh: the init value enters as
+    // source "Init", always in mode "Always", in mode "Once" only while the
+    // preset's init-done flag is clear (which it then sets).
+    void fireInitValue();
 
     // Per-preset state the key (or nav pad) saves and restores at every
     // recall.
@@ -227,7 +253,6 @@ private:
     enum class TableKind { Curve, Toggle, CounterInc, CounterDec, CounterSet, Unknown };
 
     void classifyTable();
-    ModlineMessageFields fieldsFor(ModlineDestination destination) const;
     void sendSetNote(int outputVal);
     void sendLiveNote(int note);
     void endSetNotes();
@@ -243,8 +268,9 @@ private:
     const int m_keyIndex;
     const int m_modlineIndex;
     const Options m_options;
-    const ModlineLiveFields *m_fields = nullptr;
+    ModlineSettings m_settings;
 
+    // The transform settings as of the last refresh.
     ModlineTransformValues m_values;
     ModlineDestination m_destination = ModlineDestination::Unknown;
     TableKind m_tableKind = TableKind::Unknown;

@@ -1,4 +1,4 @@
-#include "editor/KeyCounter.h"
+#include "hosted/KeyCounter.h"
 
 #include <algorithm>
 

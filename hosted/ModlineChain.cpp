@@ -1,4 +1,4 @@
-#include "editor/ModlineChain.h"
+#include "hosted/ModlineChain.h"
 
 #include "hosted/HostedLog.h"
 #include "hosted/MidiFormatOutput.h"
@@ -94,10 +94,38 @@ void ModlineChain::setTransformValues(const ModlineTransformValues &values)
     classifyTable();
 }
 
-void ModlineChain::refresh(const ModlineTransformValues &values)
+ModlineMessageFields ModlineSettings::messageFields(ModlineDestination destination) const
 {
-    setTransformValues(values);
+    const int index = int(destination) - int(ModlineDestination::NoteSet);
+    if (index < 0 || index >= kMessageDestinations)
+        return {};
+    return m_messages[index];
+}
+
+void ModlineSettings::setMessageFields(ModlineDestination destination,
+                                       const ModlineMessageFields &fields)
+{
+    const int index = int(destination) - int(ModlineDestination::NoteSet);
+    if (index >= 0 && index < kMessageDestinations)
+        m_messages[index] = fields;
+}
+
+void ModlineChain::refresh(const ModlineSettings &settings)
+{
+    m_settings = settings;
+    setTransformValues(settings.transform);
     emit signalSetSource(m_values.source, m_modlineIndex);
+}
+
+void ModlineChain::fireInitValue()
+{
+    const QString &mode = m_settings.initMode;
+    if (mode == QLatin1String("Once") && !m_initDone) {
+        m_initDone = true;
+        slotTransformSource(m_settings.initValue, m_modlineIndex, QStringLiteral("Init"));
+    } else if (mode == QLatin1String("Always")) {
+        slotTransformSource(m_settings.initValue, m_modlineIndex, QStringLiteral("Init"));
+    }
 }
 
 void ModlineChain::classifyTable()
@@ -215,7 +243,8 @@ void ModlineChain::slotCounterReturn(int i)
 {
     if (!m_options.counterTables)
         return;
-    const QString table = m_fields ? m_fields->tableText() : m_values.table;
+    // The table as the row shows it now, refreshed or not.
+    const QString &table = m_settings.transform.table;
     if (!table.contains(QLatin1String("Counter")))
         return;
     // The key's counter may stand outside 0..127 ("Dec" below its minimum);
@@ -281,13 +310,8 @@ void ModlineChain::slotOutputRoutine(int input)
     ++m_outputSerial;
     if (m_options.modlineOutputs)
         emit hosted_signalSendModlineOutput(m_modlineIndex, input);
-    if (m_fields && m_fields->displayLinked())
+    if (m_settings.displayLinked)
         emit hosted_signalSendParamDisplayOutput(m_modlineIndex, input);
-}
-
-ModlineMessageFields ModlineChain::fieldsFor(ModlineDestination destination) const
-{
-    return m_fields ? m_fields->messageFields(destination) : ModlineMessageFields{};
 }
 
 void ModlineChain::hosted_slotOutputMidi(int outputVal)
@@ -300,38 +324,38 @@ void ModlineChain::hosted_slotOutputMidi(int outputVal)
         sendLiveNote(outputVal);
         return;
     case ModlineDestination::CC: {
-        const ModlineMessageFields f = fieldsFor(m_destination);
+        const ModlineMessageFields f = m_settings.messageFields(m_destination);
         emit hosted_signalCC(f.port, f.channel, f.number, outputVal);
         return;
     }
     case ModlineDestination::Bank: {
-        const ModlineMessageFields f = fieldsFor(m_destination);
+        const ModlineMessageFields f = m_settings.messageFields(m_destination);
         emit hosted_signalBank(f.port, f.channel, f.number, outputVal);
         return;
     }
     case ModlineDestination::Program: {
-        const ModlineMessageFields f = fieldsFor(m_destination);
+        const ModlineMessageFields f = m_settings.messageFields(m_destination);
         emit hosted_signalProgram(f.port, f.channel, outputVal);
         return;
     }
     case ModlineDestination::PitchBend: {
-        const ModlineMessageFields f = fieldsFor(m_destination);
+        const ModlineMessageFields f = m_settings.messageFields(m_destination);
         emit hosted_signalPitchBend(f.port, f.channel, 0, outputVal);
         return;
     }
     case ModlineDestination::MMC:
         if (outputVal != 0) {
-            const ModlineMessageFields f = fieldsFor(m_destination);
+            const ModlineMessageFields f = m_settings.messageFields(m_destination);
             emit hosted_signalMMC(f.port, f.number, f.mmcFunction);
         }
         return;
     case ModlineDestination::Aftertouch: {
-        const ModlineMessageFields f = fieldsFor(m_destination);
+        const ModlineMessageFields f = m_settings.messageFields(m_destination);
         emit hosted_signalAftertouch(f.port, f.channel, outputVal);
         return;
     }
     case ModlineDestination::PolyAftertouch: {
-        const ModlineMessageFields f = fieldsFor(m_destination);
+        const ModlineMessageFields f = m_settings.messageFields(m_destination);
         emit hosted_signalPolyAftertouch(f.port, f.channel, f.number, outputVal);
         return;
     }
@@ -352,7 +376,7 @@ void ModlineChain::hosted_slotOutputMidi(int outputVal)
 
 void ModlineChain::sendSetNote(int outputVal)
 {
-    const ModlineMessageFields f = fieldsFor(ModlineDestination::NoteSet);
+    const ModlineMessageFields f = m_settings.messageFields(ModlineDestination::NoteSet);
     const int velocity = outputVal != 0 ? f.velocity : 0;
     emit hosted_signalNoteSet(f.port, f.channel, f.number, velocity);
     const SoundingNote note{f.port, f.channel, f.number};
@@ -420,7 +444,7 @@ void ModlineChain::endSoundingNotes()
 
 void ModlineChain::sendLiveNote(int note)
 {
-    const ModlineMessageFields f = fieldsFor(ModlineDestination::NoteLive);
+    const ModlineMessageFields f = m_settings.messageFields(ModlineDestination::NoteLive);
     if (m_lastLiveNote >= 0 && (f.port != m_liveNotePort || f.channel != m_liveNoteChannel)) {
         // The port or channel changed since the sounding note started: end
         // it where it sounds, then start the new one afresh.

@@ -1,11 +1,13 @@
 #pragma once
 
 // A modline chain on the manual clock, wired to the real output formatter,
-// with fixed message fields standing in for a row's widgets.
+// with fixed message fields standing in for a row's settings, pushed as a
+// row pushes them: with every change of the transform and before every
+// value fed.
 
 #include "core/EngineServices.h"
 #include "core/TimerService.h"
-#include "editor/ModlineChain.h"
+#include "hosted/ModlineChain.h"
 #include "hosted/MidiFormatOutput.h"
 
 #include <QList>
@@ -14,16 +16,26 @@
 
 #include <memory>
 
-struct FixedFields : ModlineLiveFields
+// What a row would push: one set of message fields for every destination,
+// the display link and the table its menu shows.
+struct FixedFields
 {
     ModlineMessageFields fields{QStringLiteral("Trevasko Share"), 1, 7, 100,
                                 QStringLiteral("Play")};
     bool linked = false;
     QString table;
 
-    ModlineMessageFields messageFields(ModlineDestination) const override { return fields; }
-    bool displayLinked() const override { return linked; }
-    QString tableText() const override { return table; }
+    ModlineSettings settings(const ModlineTransformValues &transform) const
+    {
+        ModlineSettings settings;
+        settings.transform = transform;
+        settings.transform.table = table;
+        settings.displayLinked = linked;
+        for (int d = int(ModlineDestination::NoteSet);
+             d <= int(ModlineDestination::PolyAftertouch); ++d)
+            settings.setMessageFields(ModlineDestination(d), fields);
+        return settings;
+    }
 };
 
 // Packets as the formatter hands them on: "port: B0 07 40".
@@ -67,13 +79,26 @@ struct ChainRig
                       const ModlineChain::Options &options = ModlineChain::Options::keyRow())
         : chain(2, modlineIndex, options, services)
     {
-        chain.setLiveFields(&fields);
+        push();
         connectModlineToFormatter(&chain, &formatter);
     }
 
-    void set(const ModlineTransformValues &values) { chain.setTransformValues(values); }
+    void push() { chain.setSettings(fields.settings(chain.transformValues())); }
+    void set(const ModlineTransformValues &values)
+    {
+        chain.setTransformValues(values);
+        push();
+    }
+    // The hosted refresh of a row whose menus show the values' table.
+    void refresh(const ModlineTransformValues &values)
+    {
+        ModlineSettings settings = fields.settings(values);
+        settings.transform.table = values.table;
+        chain.refresh(settings);
+    }
     void feed(int value)
     {
+        push();
         chain.slotTransformSource(value, chain.modlineIndex(), chain.transformValues().source);
     }
     // The CC values sent since the last call.

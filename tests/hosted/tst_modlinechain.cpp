@@ -427,9 +427,9 @@ void TestModlineChain::rowsFeedingEachOtherStop()
     }
     ModlineTransformValues values = chainValues();
     values.source = QStringLiteral("Modline 2 Output");
-    first.chain.refresh(values);
+    first.refresh(values);
     values.source = QStringLiteral("Modline 1 Output");
-    second.chain.refresh(values);
+    second.refresh(values);
 
     LogCapture log;
     first.chain.slotTransformSource(64, 0, QStringLiteral("Init"));

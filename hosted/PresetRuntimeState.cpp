@@ -1,6 +1,6 @@
-#include "editor/PresetRuntimeState.h"
+#include "hosted/PresetRuntimeState.h"
 
-#include "editor/ModlineChain.h"
+#include "hosted/ModlineChain.h"
 #include "hosted/LEDManager.h"
 #include "hosted/StateRecall.h"
 

@@ -1,0 +1,53 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+#include <optional>
+
+// A recalled entry (a preset's or a setting's), read the way a field can
+// take it, with or without a window: the forms read through it
+// (FieldValues), and so does the hosted engine when it recalls a preset
+// without any. A missing entry gives nothing and is not worth a word; an
+// entry of the wrong type (a text for a number) or a number that is not
+// finite is reported in one "WARNING: " line and read as missing. Numbers
+// are bounded before any cast, so no value of a file can overflow or wrap
+// one.
+class EntryReader
+{
+public:
+    // name: the entry's full name, for the warning; noun: what the form
+    // calls its entries there ("setting", "preset entry").
+    EntryReader(const QVariant &entry, const QString &name, const QString &noun);
+
+    // What the key, modline and nav editors, and the engine's recall, call
+    // a preset's entries in warnings.
+    static QString presetEntryNoun() { return QStringLiteral("preset entry"); }
+
+    // A finite number, from an integer or a real.
+    std::optional<double> number() const;
+    // The number times scale within [min, max]; a missing entry reads as 0,
+    // raised to the minimum. A number outside is reported and gives the
+    // nearest end.
+    double numberInRange(double min, double max, double scale = 1.0) const;
+    // The same, rounded to the nearest integer.
+    int integerInRange(int min, int max, double scale = 1.0) const;
+    // true or false, or a finite number (0 is false); missing is false.
+    bool truth() const;
+    std::optional<QString> text() const;
+    // The text when it is one of items exactly, else the empty text: what a
+    // menu of those items shows.
+    QString choice(const QStringList &items) const;
+
+private:
+    void report(const QString &line) const;
+    void reject(const char *wanted) const;
+
+    QVariant m_entry;
+    QString m_name;
+    QString m_noun;
+    // One entry recalled into several fields (a row's eight channel boxes)
+    // is reported once.
+    mutable bool m_reported = false;
+};

@@ -1,0 +1,54 @@
+#include "hosted/HostedEngine.h"
+
+#include "hosted/KeyEngine.h"
+#include "hosted/NavEngine.h"
+
+HostedEngine::HostedEngine(const EngineServices &services, QObject *parent)
+    : QObject(parent)
+{
+    for (int k = 0; k < kKeys; ++k)
+        m_keys[k] = new KeyEngine(k, services, this);
+    m_nav = new NavEngine(services, this);
+}
+
+HostedEngine::~HostedEngine() = default;
+
+QList<DataCooker *> HostedEngine::keyCookers() const
+{
+    QList<DataCooker *> cookers;
+    for (KeyEngine *key : m_keys)
+        cookers << &key->dataCooker();
+    return cookers;
+}
+
+void HostedEngine::recallPreset(const QVariantMap &preset)
+{
+    const QString displayName = preset.value(QStringLiteral("preset_displayname")).toString();
+    for (KeyEngine *key : m_keys)
+        key->alphaNumManager().setPresetDisplayName(displayName);
+    m_nav->alphaNumManager().setPresetDisplayName(displayName);
+    const auto keyMenus = PresetSettingsReader::RowMenus::hostedKeyRow();
+    for (KeyEngine *key : m_keys)
+        key->recallPreset(preset, keyMenus);
+    m_nav->recallPreset(preset, PresetSettingsReader::RowMenus::hostedNavRow());
+}
+
+void HostedEngine::initStateStores(const QList<QString> &presetNames)
+{
+    for (KeyEngine *key : m_keys)
+        key->initStateStore(presetNames);
+}
+
+void HostedEngine::endSoundingNotes()
+{
+    for (KeyEngine *key : m_keys)
+        key->endSoundingNotes();
+    m_nav->endSoundingNotes();
+}
+
+void HostedEngine::releaseAll()
+{
+    for (KeyEngine *key : m_keys)
+        key->dataCooker().releaseAll();
+    m_nav->navCooker().releaseAll();
+}

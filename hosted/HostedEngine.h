@@ -1,0 +1,55 @@
+#pragma once
+
+#include "core/EngineServices.h"
+#include "core/SystemNames.h"
+
+#include <QList>
+#include <QObject>
+#include <QVariantMap>
+
+#include <array>
+
+class DataCooker;
+class KeyEngine;
+class NavEngine;
+
+// The hosted-mode engine of the ten keys and the nav pad, free of widgets:
+// one KeyEngine per key and the NavEngine, each tied together inside. The
+// window creates it with the engine's clock and worker hosting and wires
+// it to the rest (the sensor stream, the settings, the output formatter,
+// the display sink, the keys' presses among themselves); the key and nav
+// views take a reference to their part.
+class HostedEngine : public QObject
+{
+    Q_OBJECT
+public:
+    static constexpr int kKeys = trevasko::kKeyCount;
+
+    explicit HostedEngine(const EngineServices &services, QObject *parent = nullptr);
+    ~HostedEngine() override;
+
+    KeyEngine &key(int keyIndex) const { return *m_keys.at(keyIndex); }
+    NavEngine &nav() const { return *m_nav; }
+    // The ten keys' cookers, in key order.
+    QList<DataCooker *> keyCookers() const;
+
+    // A hosted recall of a preset without any view, in the window's order:
+    // the preset's display name to every display manager, then keys 0 to 9
+    // (each with its rows), then the nav pad with its rows. The rows' port
+    // names are taken as the preset holds them.
+    void recallPreset(const QVariantMap &preset);
+    // The state stores learn the library's preset names; only the first
+    // call counts.
+    void initStateStores(const QList<QString> &presetNames);
+
+    // Every row of every key and of the nav pad stops and ends its notes.
+    void endSoundingNotes();
+    // A device that is gone reports no release: every key and nav direction
+    // is taken as let go.
+    void releaseAll();
+
+private:
+    // Children of the engine, so they go with it.
+    std::array<KeyEngine *, kKeys> m_keys{};
+    NavEngine *m_nav = nullptr;
+};

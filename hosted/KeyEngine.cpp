@@ -1,0 +1,95 @@
+#include "hosted/KeyEngine.h"
+
+KeyEngine::KeyEngine(int keyIndex, const EngineServices &services, QObject *parent)
+    : ModlineOwnerEngine(Kind::key(keyIndex), services, parent)
+    , m_dataCooker(keyIndex, services, this)
+{
+    m_ledManager.setLedKeyIndex(keyIndex);
+    DataCooker *cooker = &m_dataCooker;
+    LEDManager *leds = &m_ledManager;
+    AlphaNumManager *display = &alphaNumManager();
+    for (ModlineChain *chain : chains()) {
+        connect(chain, &ModlineChain::signalSetSource, cooker, &DataCooker::slotSetSource);
+        connect(cooker, &DataCooker::signalTransformSource, chain,
+                &ModlineChain::slotTransformSource);
+        connect(chain, &ModlineChain::hosted_signalSendModlineOutput, cooker,
+                &DataCooker::slotReceiveModlineOutput);
+        connect(chain, &ModlineChain::hosted_signalYIncSet, cooker, &DataCooker::slotYIncSet);
+        connect(chain, &ModlineChain::hosted_signalXIncSet, cooker, &DataCooker::slotXIncSet);
+        connect(chain, &ModlineChain::hosted_signalSendModlineOutput, leds,
+                &LEDManager::slotReceiveModlineOutput);
+        connect(chain, &ModlineChain::hosted_signalSendParamDisplayOutput, display,
+                &AlphaNumManager::slotDisplayParam);
+        connect(chain, &ModlineChain::hosted_signalCounter, this, &KeyEngine::slotCounter);
+        connect(this, &KeyEngine::signalCounterValue, chain, &ModlineChain::slotCounterReturn);
+    }
+    connect(&stateRecall(), &StateRecall::signalStateRecallLedLastPacketList, leds,
+            &LEDManager::slotStateRecallLedLastPacket);
+}
+
+// The cooker joins its worker threads as it goes, before the chains (the
+// base's) that it feeds.
+KeyEngine::~KeyEngine() = default;
+
+void KeyEngine::setDisplaySettings(const DisplaySettings &settings)
+{
+    AlphaNumManager &display = alphaNumManager();
+    display.setDisplayMode(settings.mode);
+    display.setKeyName(settings.name);
+    display.setDisplayPrefix(settings.prefix);
+}
+
+void KeyEngine::recallPreset(const QVariantMap &preset,
+                             const PresetSettingsReader::RowMenus &menus)
+{
+    using namespace PresetSettingsReader;
+    leavePreset(preset.value(QStringLiteral("preset_name")).toString());
+    const Header h =
+        header(preset, QStringLiteral("%1_key_").arg(keyIndex() + 1), HeaderRanges::key());
+    setCounterLimits(h.counter);
+    alphaNumManager().setParamDisplayOpen(false);
+    setDisplaySettings({h.displayMode, h.name, h.prefix});
+    enterPreset();
+    recallRows(preset, menus);
+}
+
+void KeyEngine::setLedModes(int modlineIndex, const QString &green, const QString &red)
+{
+    m_ledManager.slotSetLedModes(modlineIndex, green, red);
+}
+
+void KeyEngine::initStateStore(const QList<QString> &presetNames)
+{
+    stateRecall().slotInit(presetNames, keyIndex());
+}
+
+void KeyEngine::slotCounter(const QString &whatToDo, int val)
+{
+    m_counter = m_counterLimits.step(m_counter, whatToDo, val);
+    emit signalCounterValue(m_counter);
+}
+
+RuntimeSnapshot KeyEngine::snapshot() const
+{
+    RuntimeSnapshot state;
+    state.counter = m_counter;
+    state.xIncrement = m_dataCooker.xIncrementValue();
+    state.yIncrement = m_dataCooker.yIncrementValue();
+    state.previousKeyValue = m_dataCooker.prevKeyValue();
+    for (int m = 0; m < kModlines; ++m)
+        state.led[m] = m_ledManager.modlineLedState(m);
+    state.ledPackets = m_ledManager.lastLedPackets();
+    return state;
+}
+
+void KeyEngine::restore(const RuntimeSnapshot &state)
+{
+    // Nothing is emitted: the rows see the counter with their next request,
+    // and the cooker's previous key value carries across presets.
+    m_counter = state.counter;
+    m_dataCooker.slotStateRecallYIncDec(state.yIncrement);
+    m_dataCooker.slotStateRecallXIncDec(state.xIncrement);
+    for (int m = 0; m < kModlines; ++m)
+        m_ledManager.setModlineLedState(m, state.led[m]);
+    m_ledManager.slotStateRecallLedLastPacket(state.ledPackets);
+}

@@ -1,0 +1,65 @@
+#pragma once
+
+#include "hosted/DataCooker.h"
+#include "hosted/KeyCounter.h"
+#include "hosted/LEDManager.h"
+#include "hosted/ModlineOwnerEngine.h"
+
+// One foot key's engine, free of widgets: its sensor cooker, its LED
+// manager and what it shares with the nav pad (ModlineOwnerEngine: six
+// chains, display manager, state store, runtime state), tied together once
+// for the engine's life:
+//   cooker.signalTransformSource      -> every chain's entry
+//   chain.signalSetSource             -> cooker (what the row listens to)
+//   chain's outputs                   -> cooker ("Modline n Output") and LEDs
+//   chain's "Y Inc Set", "X Inc Set"  -> cooker
+//   chain's display-linked output     -> display manager
+//   chain's counter requests          -> the key counter, whose value goes
+//                                        back to every chain
+//   state store's LED lists           -> LED manager
+// Its settings are pushed in by whoever edits them (the key's view, or a
+// recall without one): the counter limits and the display settings. The
+// window's wiring connects what lies between engines: the sensor stream,
+// the settings, the presses heard by every key, the lockout, the chains'
+// MIDI requests to the formatter and the managers' packets to the sink.
+class KeyEngine : public ModlineOwnerEngine
+{
+    Q_OBJECT
+public:
+    KeyEngine(int keyIndex, const EngineServices &services, QObject *parent = nullptr);
+    ~KeyEngine() override;
+
+    DataCooker &dataCooker() { return m_dataCooker; }
+    LEDManager &ledManager() { return m_ledManager; }
+
+    const KeyCounterLimits &counterLimits() const { return m_counterLimits; }
+    void setCounterLimits(const KeyCounterLimits &limits) { m_counterLimits = limits; }
+    void setDisplaySettings(const DisplaySettings &settings);
+
+    // A hosted recall without a view, in the order the key's view and rows
+    // recall: the runtime state left, the header's settings, the runtime
+    // state entered, then the rows (recallRows).
+    void recallPreset(const QVariantMap &preset, const PresetSettingsReader::RowMenus &menus);
+
+    // Hosted mode: the state store learns the library's preset names; only
+    // the first call counts.
+    void initStateStore(const QList<QString> &presetNames);
+
+public slots:
+    // A row's counter request ("Inc", "Dec", "Set"), stepped within the
+    // limits; the new value goes to every row.
+    void slotCounter(const QString &whatToDo, int val);
+
+signals:
+    void signalCounterValue(int val);
+
+protected:
+    RuntimeSnapshot snapshot() const override;
+    void restore(const RuntimeSnapshot &state) override;
+    void setLedModes(int modlineIndex, const QString &green, const QString &red) override;
+
+private:
+    DataCooker m_dataCooker;
+    LEDManager m_ledManager;
+    KeyCounterLimits m_counterLimits;
+};

@@ -1,0 +1,56 @@
+#include "hosted/ModlineOwnerEngine.h"
+
+ModlineOwnerEngine::ModlineOwnerEngine(const Kind &kind,
+                                       const EngineServices &services,
+                                       QObject *parent)
+    : QObject(parent)
+    , m_kind(kind)
+    , m_alphaNumManager(services)
+{
+    // North and south presses announce key index 0, which only the nav
+    // pad's own display manager answers to.
+    m_alphaNumManager.setDisplayKeyIndex(kind.keyIndex < 0 ? 0 : kind.keyIndex);
+    for (int m = 0; m < kModlines; ++m) {
+        m_chains[m] = std::make_unique<ModlineChain>(kind.keyIndex, m, kind.rowOptions, services);
+        m_chainList << m_chains[m].get();
+    }
+    m_runtimeState = std::make_unique<PresetRuntimeState>(m_stateRecall, kind.pieces, m_chainList);
+}
+
+ModlineOwnerEngine::~ModlineOwnerEngine() = default;
+
+void ModlineOwnerEngine::endSoundingNotes()
+{
+    for (ModlineChain *row : m_chainList)
+        row->endSoundingNotes();
+}
+
+void ModlineOwnerEngine::leavePreset(const QString &incomingName)
+{
+    m_runtimeState->leave(snapshot(), incomingName);
+}
+
+void ModlineOwnerEngine::enterPreset()
+{
+    restore(m_runtimeState->restoreIncoming());
+}
+
+QString ModlineOwnerEngine::rowPrefix(int modlineIndex) const
+{
+    if (m_kind.keyIndex < 0)
+        return QStringLiteral("nav_modline%1_").arg(modlineIndex + 1);
+    return QStringLiteral("key%1_modline%2_").arg(m_kind.keyIndex + 1).arg(modlineIndex + 1);
+}
+
+void ModlineOwnerEngine::recallRows(const QVariantMap &preset,
+                                    const PresetSettingsReader::RowMenus &menus)
+{
+    for (int m = 0; m < kModlines; ++m) {
+        const PresetSettingsReader::RowSettings row =
+            PresetSettingsReader::row(preset, rowPrefix(m), menus);
+        ModlineChain &rowChain = chain(m);
+        rowChain.refresh(row.settings);
+        setLedModes(m, row.ledGreen, row.ledRed);
+        rowChain.fireInitValue();
+    }
+}

@@ -1,0 +1,116 @@
+#pragma once
+
+#include "core/EngineServices.h"
+#include "core/SystemNames.h"
+#include "hosted/AlphaNumManager.h"
+#include "hosted/ModlineChain.h"
+#include "hosted/PresetRuntimeState.h"
+#include "hosted/PresetSettingsReader.h"
+#include "hosted/StateRecall.h"
+
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <QVariantMap>
+
+#include <array>
+#include <memory>
+
+// What a key's engine (KeyEngine) and the nav pad's (NavEngine) share, free
+// of widgets: six modline chains, the display manager, the state store, the
+// counter value kept per preset, and the runtime state saved under the
+// preset left and restored for the preset entered at every hosted recall.
+//
+// The deliberate differences between the two are the Kind:
+// - keyIndex: 0..9 for a key, -1 for the nav pad; it names the rows in
+//   debug lines, and a key's display manager answers to its own index
+//   while the nav pad's answers to index 0 (north and south presses).
+// - rowOptions: the chains' Options (a key's rows feed their outputs back
+//   to the key and have counter tables and increment destinations).
+// - pieces: what the runtime state keeps (a key's previous key value and
+//   LEDs; the nav pad keeps neither).
+// What each keeps besides (a key's cooker, LEDs and counter limits; the nav
+// pad's cooker and program counter) is the subclass's, which also says
+// which of its own pieces go into the runtime state (snapshot, restore).
+class ModlineOwnerEngine : public QObject
+{
+    Q_OBJECT
+public:
+    static constexpr int kModlines = trevasko::kModlineCount;
+
+    // What the display shows for the key or pad, as its header sets it.
+    struct DisplaySettings
+    {
+        QString mode;
+        QString name;
+        QString prefix;
+    };
+
+    struct Kind
+    {
+        int keyIndex = -1;
+        ModlineChain::Options rowOptions;
+        PresetRuntimeState::Pieces pieces;
+
+        static Kind key(int keyIndex)
+        {
+            return {keyIndex, ModlineChain::Options::keyRow(),
+                    PresetRuntimeState::Pieces::key(keyIndex)};
+        }
+        static Kind nav()
+        {
+            return {-1, ModlineChain::Options::navRow(), PresetRuntimeState::Pieces::nav()};
+        }
+    };
+
+    ~ModlineOwnerEngine() override;
+
+    // 0..9, or -1 for the nav pad.
+    int keyIndex() const { return m_kind.keyIndex; }
+    ModlineChain &chain(int modlineIndex) const { return *m_chains.at(modlineIndex); }
+    const QList<ModlineChain *> &chains() const { return m_chainList; }
+    AlphaNumManager &alphaNumManager() { return m_alphaNumManager; }
+    StateRecall &stateRecall() { return m_stateRecall; }
+
+    // The counter kept with the runtime state per preset.
+    int counter() const { return m_counter; }
+    // The name of the preset recalled last in hosted mode.
+    QString currentPresetName() const { return m_runtimeState->currentPresetName(); }
+
+    // Every row stops: what its slew and delay hold is dropped and its notes
+    // end (ModlineChain::endSoundingNotes).
+    void endSoundingNotes();
+
+    // A hosted recall, in two steps around the owner's settings: leaving
+    // ends the rows' notes for another preset and saves the state under the
+    // preset left; entering puts the incoming preset's state back, the
+    // rows' flags first, so the rows' own recall sees them.
+    void leavePreset(const QString &incomingName);
+    void enterPreset();
+    // The rows' part of a recall without a view, each row in order: its
+    // settings read from the preset (PresetSettingsReader) and refreshed
+    // into its chain, its LED modes on a key, then its init value fired.
+    void recallRows(const QVariantMap &preset, const PresetSettingsReader::RowMenus &menus);
+
+protected:
+    ModlineOwnerEngine(const Kind &kind, const EngineServices &services, QObject *parent);
+
+    // The owner's own pieces of its runtime state; the rows' flags are the
+    // runtime state's.
+    virtual RuntimeSnapshot snapshot() const = 0;
+    virtual void restore(const RuntimeSnapshot &state) = 0;
+    // A key row's LED modes; the nav pad's rows have none.
+    virtual void setLedModes(int, const QString &, const QString &) {}
+    // The entries' prefix of row m: "key3_modline2_", "nav_modline2_".
+    QString rowPrefix(int modlineIndex) const;
+
+    int m_counter = 0;
+
+private:
+    const Kind m_kind;
+    StateRecall m_stateRecall;
+    AlphaNumManager m_alphaNumManager;
+    std::array<std::unique_ptr<ModlineChain>, kModlines> m_chains;
+    QList<ModlineChain *> m_chainList;
+    std::unique_ptr<PresetRuntimeState> m_runtimeState;
+};

@@ -1,0 +1,117 @@
+#include "hosted/NavEngine.h"
+
+#include <QDebug>
+
+namespace {
+
+const QString kModlineModeText = QStringLiteral("modline");
+const QString kProgramModeText = QStringLiteral("program");
+const QString kProgramDisplayMode = QStringLiteral("Immed Param");
+// What the display shows after the counter's digits.
+const QString kProgramFill = QStringLiteral("_");
+
+} // namespace
+
+QString NavEngine::programCounterText(int counter)
+{
+    // Counters past 99 (a minimum set above the maximum) would not fit: the
+    // display has four characters, so the text is cut to them.
+    const QString text =
+        counter > 9 ? QStringLiteral("%1_ ").arg(counter) : QStringLiteral("%1_  ").arg(counter);
+    return text.left(trevasko::kDisplayChars);
+}
+
+NavEngine::NavEngine(const EngineServices &services, QObject *parent)
+    : ModlineOwnerEngine(Kind::nav(), services, parent)
+    , m_navCooker(services, this)
+{
+    NavDataCooker *cooker = &m_navCooker;
+    AlphaNumManager *display = &alphaNumManager();
+    for (ModlineChain *chain : chains()) {
+        connect(chain, &ModlineChain::signalSetSource, cooker, &NavDataCooker::slotSetSource);
+        connect(cooker, &NavDataCooker::signalTransformSource, chain,
+                &ModlineChain::slotTransformSource);
+        connect(chain, &ModlineChain::hosted_signalSendParamDisplayOutput, display,
+                &AlphaNumManager::slotDisplayParam);
+    }
+    connect(cooker, &NavDataCooker::signalDisplayProgramChangeDecade, this,
+            &NavEngine::slotDisplayProgramChangeDecade);
+}
+
+NavEngine::~NavEngine() = default;
+
+void NavEngine::setCounterLimits(int min, int max, bool wrap)
+{
+    m_navCooker.slotSetCounterParams(min, max, wrap);
+}
+
+void NavEngine::setProgramChangeMode(bool programChange)
+{
+    m_programChangeMode = programChange;
+    if (programChange) {
+        // The cooker serves the rows nothing in program change mode, so no
+        // release would reach them: they stop as the pad leaves modline mode.
+        if (m_navCooker.modlineMode() == kModlineModeText)
+            endSoundingNotes();
+        m_navCooker.setModlineMode(kProgramModeText);
+    } else {
+        m_navCooker.setModlineMode(kModlineModeText);
+    }
+}
+
+void NavEngine::setDisplaySettings(const DisplaySettings &settings, bool programCounter)
+{
+    AlphaNumManager &display = alphaNumManager();
+    display.setKeyName(settings.name);
+    if (programCounter) {
+        display.setDisplayMode(kProgramDisplayMode);
+        display.setDisplayPrefix(QString());
+        display.setDisplayFill(kProgramFill);
+    } else {
+        display.setDisplayMode(settings.mode);
+        display.setDisplayPrefix(settings.prefix);
+        display.setDisplayFill(QString());
+    }
+}
+
+void NavEngine::recallPreset(const QVariantMap &preset,
+                             const PresetSettingsReader::RowMenus &menus)
+{
+    using namespace PresetSettingsReader;
+    leavePreset(preset.value(QStringLiteral("preset_name")).toString());
+    const Header h = header(preset, QStringLiteral("nav_"), HeaderRanges::nav());
+    bool programChange = m_programChangeMode;
+    if (h.padMode == 0.0)
+        programChange = false;
+    else if (h.padMode == 1.0)
+        programChange = true;
+    AlphaNumManager &display = alphaNumManager();
+    display.setParamDisplayOpen(false);
+    setDisplaySettings({h.displayMode, h.name, h.prefix}, programChange);
+    display.slotPresetChangeDisplayPresetName();
+    setCounterLimits(h.counter.min, h.counter.max, h.counter.wrap);
+    enterPreset();
+    setProgramChangeMode(programChange);
+    recallRows(preset, menus);
+}
+
+void NavEngine::slotDisplayProgramChangeDecade(int d)
+{
+    qDebug() << "decade" << d << m_navCooker.modlineMode();
+    alphaNumManager().slotFormatAndOutputString(programCounterText(d));
+}
+
+RuntimeSnapshot NavEngine::snapshot() const
+{
+    RuntimeSnapshot state;
+    state.counter = m_counter;
+    state.xIncrement = -1;
+    state.yIncrement = m_navCooker.incrementValue();
+    return state;
+}
+
+void NavEngine::restore(const RuntimeSnapshot &state)
+{
+    m_counter = state.counter;
+    m_navCooker.setIncrementValue(state.yIncrement);
+}

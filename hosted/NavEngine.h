@@ -1,0 +1,63 @@
+#pragma once
+
+#include "hosted/ModlineOwnerEngine.h"
+#include "hosted/NavDataCooker.h"
+
+// The nav pad's engine, free of widgets: its cooker and what it shares with
+// a key's engine (ModlineOwnerEngine: six chains, display manager, state
+// store, runtime state), tied together once for the engine's life:
+//   cooker.signalTransformSource      -> every chain's entry
+//   chain.signalSetSource             -> cooker
+//   chain's display-linked output     -> display manager
+//   cooker's program counter          -> display manager, as "<counter>_"
+// Unlike a key's rows, the pad's rows feed nothing back to the cooker and
+// have no LEDs, counter tables or increment destinations (the chains'
+// Options); the counter it keeps per preset is never stepped here, and the
+// runtime state saves -1 as its X increment.
+//
+// In program change mode north and south step the cooker's program counter
+// within the limits pushed in (setCounterLimits); the cooker hands the
+// counter (and ten times it) to every key's cooker, and the display shows
+// it at once, without a prefix. Leaving modline mode stops the rows, since
+// the cooker serves them nothing in program change mode and no release
+// would reach them.
+class NavEngine : public ModlineOwnerEngine
+{
+    Q_OBJECT
+public:
+    explicit NavEngine(const EngineServices &services, QObject *parent = nullptr);
+    ~NavEngine() override;
+
+    // What the device's four characters show for a program counter value:
+    // the value, an underscore, blanks to four characters.
+    static QString programCounterText(int counter);
+
+    NavDataCooker &navCooker() { return m_navCooker; }
+
+    void setCounterLimits(int min, int max, bool wrap);
+    // Modline mode or program change mode, as the pad's header shows it:
+    // the cooker's mode.
+    void setProgramChangeMode(bool programChange);
+    bool isProgramChangeMode() const { return m_programChangeMode; }
+    // The display settings the header shows; with programCounter the
+    // counter shows instead, at once whatever the display mode, and without
+    // a prefix.
+    void setDisplaySettings(const DisplaySettings &settings, bool programCounter);
+
+    // A hosted recall without a view, in the order the pad's view and rows
+    // recall: the runtime state left, the header's settings and mode (a
+    // "modlinemode" other than 0 or 1 keeps the mode), the preset's display
+    // name shown, the runtime state entered, then the rows (recallRows).
+    void recallPreset(const QVariantMap &preset, const PresetSettingsReader::RowMenus &menus);
+
+public slots:
+    void slotDisplayProgramChangeDecade(int d);
+
+protected:
+    RuntimeSnapshot snapshot() const override;
+    void restore(const RuntimeSnapshot &state) override;
+
+private:
+    NavDataCooker m_navCooker;
+    bool m_programChangeMode = false;
+};

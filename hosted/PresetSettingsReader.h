@@ -1,0 +1,68 @@
+#pragma once
+
+#include "hosted/KeyCounter.h"
+#include "hosted/ModlineChain.h"
+
+#include <QStringList>
+#include <QVariantMap>
+
+#include <optional>
+
+// A hosted recall without any widget: the settings a preset gives a row, a
+// key's header or the nav pad's header, read from the preset's entries by
+// the rule the views recall by (EntryReader: type and finiteness checked,
+// numbers bounded by the field's range before any cast, one "WARNING: "
+// line per entry otherwise), within the ranges and menus the views' fields
+// offer in hosted mode. A text that is not one of its menu's items reads as
+// the empty text, as the menu shows no item for it.
+namespace PresetSettingsReader {
+
+// What a row's menus offer. ports: the port names the row's port menus
+// hold; without a list every port name is taken as it stands.
+struct RowMenus
+{
+    QStringList sources;
+    QStringList tables;
+    QStringList destinations;
+    std::optional<QStringList> ports;
+
+    // Hosted mode's menus of a key row and of a nav row.
+    static RowMenus hostedKeyRow();
+    static RowMenus hostedNavRow();
+};
+
+// A row's settings and its LED modes (key rows; empty on a nav row).
+struct RowSettings
+{
+    ModlineSettings settings;
+    QString ledGreen;
+    QString ledRed;
+};
+
+// The row's entries prefix + field ("key3_modline2_", "nav_modline1_").
+RowSettings row(const QVariantMap &preset, const QString &prefix, const RowMenus &menus);
+
+// The header of a key ("3_key_") or of the nav pad ("nav_"). The counter
+// boxes bound their values: a key's both to 0..127, the nav pad's minimum
+// to 0..127 and maximum to 0..12.
+struct Header
+{
+    KeyCounterLimits counter;
+    QString name;
+    QString prefix;
+    QString displayMode;
+    // The nav pad's "modlinemode": 0 modline mode, 1 program change mode;
+    // nothing when missing, and any other number leaves the mode as it is.
+    std::optional<double> padMode;
+};
+struct HeaderRanges
+{
+    int counterMinMaximum = 127;
+    int counterMaxMaximum = 127;
+
+    static HeaderRanges key() { return {127, 127}; }
+    static HeaderRanges nav() { return {127, 12}; }
+};
+Header header(const QVariantMap &preset, const QString &prefix, const HeaderRanges &ranges);
+
+} // namespace PresetSettingsReader

@@ -1,0 +1,182 @@
+// The hosted engine with no widget at all (QCoreApplication, manual clock,
+// inline hosting): a factory preset with a few rows switched on, recalled
+// into the engine, and played from sensor values to MIDI packets.
+
+#include "ChainRig.h"
+
+#include "LogCapture.h"
+#include "hosted/DataCooker.h"
+#include "hosted/HostedEngine.h"
+#include "hosted/KeyEngine.h"
+#include "hosted/NavDataCooker.h"
+#include "hosted/NavEngine.h"
+#include "presets/FactoryPreset.h"
+
+#include <QCoreApplication>
+#include <QSet>
+#include <QTest>
+
+namespace {
+
+constexpr int kKey = 2; // key 3
+
+QVariantMap hostedPreset(const QString &name, const QVariantMap &changes)
+{
+    QVariantMap preset;
+    FactoryPreset::setEntries(preset, FactoryPreset::Mode::Hosted);
+    preset.insert(QStringLiteral("preset_name"), name);
+    preset.insert(changes);
+    return preset;
+}
+
+QString keyRow(int row, const char *field)
+{
+    return QStringLiteral("key%1_modline%2_%3").arg(kKey + 1).arg(row).arg(QLatin1String(field));
+}
+
+QString navRow(int row, const char *field)
+{
+    return QStringLiteral("nav_modline%1_%2").arg(row).arg(QLatin1String(field));
+}
+
+// Key 3's row 1 sends its pressure as CC 7 on channel 2; the nav pad, in
+// modline mode, plays note 60 from its row 2 while north is held.
+QVariantMap playingPreset(const QString &name, const QVariantMap &changes = {})
+{
+    QVariantMap preset = hostedPreset(
+        name, {{keyRow(1, "enable"), 1},
+               {keyRow(1, "source"), "Pressure Live"},
+               {keyRow(1, "destination"), "CC"},
+               {keyRow(1, "cc"), 7},
+               {keyRow(1, "channel"), 2},
+               {keyRow(1, "device"), "Trevasko Share"},
+               {QStringLiteral("nav_modlinemode"), 0},
+               {QStringLiteral("nav_counter_max"), 12},
+               {navRow(2, "enable"), 1},
+               {navRow(2, "source"), "Nav N Foot On"},
+               {navRow(2, "gain"), 127.0},
+               {navRow(2, "destination"), "Note Set"},
+               {navRow(2, "note"), 60},
+               {navRow(2, "velocity"), 100},
+               {navRow(2, "device"), "Trevasko Share"}});
+    preset.insert(changes);
+    return preset;
+}
+
+struct EngineRig
+{
+    EngineRig()
+    {
+        for (int k = 0; k < HostedEngine::kKeys; ++k) {
+            for (ModlineChain *chain : engine.key(k).chains())
+                connectModlineToFormatter(chain, &formatter);
+            // As the settings would: without a gain no key reacts.
+            engine.key(k).dataCooker().slotSetGlobalGain(1.0f);
+        }
+        for (ModlineChain *chain : engine.nav().chains())
+            connectModlineToFormatter(chain, &formatter);
+    }
+
+    void press(int pressure)
+    {
+        const int base = DataCooker::sensorBaseCcFor(kKey);
+        for (int sensor = 0; sensor < 4; ++sensor)
+            engine.key(kKey).dataCooker().slotUpdateVals(base + sensor, pressure);
+    }
+    void north(int value)
+    {
+        engine.nav().navCooker().slotUpdateVals(NavDataCooker::sensorBaseCc + NavDataCooker::North,
+                                                value);
+    }
+
+    ManualTimerService time;
+    EngineServices services{&time, &WorkerHosting::inlineHosting()};
+    HostedEngine engine{services};
+    MidiFormatOutput formatter;
+    PacketLog log{formatter};
+};
+
+} // namespace
+
+class TestHostedEngine : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void playsARecalledPresetFromSensorsToPackets();
+    void recallChecksEveryEntryBeforeUse();
+    void anotherPresetEndsTheNotesOfTheOneLeft();
+};
+
+void TestHostedEngine::playsARecalledPresetFromSensorsToPackets()
+{
+    EngineRig rig;
+    LogCapture log;
+    rig.engine.recallPreset(playingPreset(QStringLiteral("A")));
+    QVERIFY(!rig.engine.nav().isProgramChangeMode());
+    QCOMPARE(rig.engine.key(kKey).currentPresetName(), QStringLiteral("A"));
+
+    rig.press(127);
+    rig.press(0);
+    QCOMPARE(rig.log.take(),
+             (QStringList{"Trevasko Share: B1 07 7F", "Trevasko Share: B1 07 00"}));
+
+    rig.north(100);
+    rig.north(0);
+    QCOMPARE(rig.log.take(),
+             (QStringList{"Trevasko Share: 90 3C 64", "Trevasko Share: 80 3C 00"}));
+    QCOMPARE(log.warnings(), QStringList());
+    QCOMPARE(rig.time.activeTimerCount(), 0);
+}
+
+// A preset entry of the wrong type, out of range or outside its menu is
+// read as the view would show it, with one warning per entry.
+void TestHostedEngine::recallChecksEveryEntryBeforeUse()
+{
+    EngineRig rig;
+    LogCapture log;
+    rig.engine.recallPreset(playingPreset(QStringLiteral("A"),
+                                          {{keyRow(1, "gain"), qInf()},
+                                           {keyRow(1, "cc"), 300},
+                                           {navRow(2, "channel"), "two"},
+                                           {navRow(3, "enable"), 1},
+                                           {navRow(3, "source"), "Nav N Foot"},
+                                           {navRow(3, "destination"), "CC"},
+                                           {navRow(3, "device"), "Trevasko Share"}}));
+    QCOMPARE(rig.engine.nav().chain(2).transformValues().source, QString());
+
+    // The gain reads as 0, so every pressure sends 0, on controller 127.
+    rig.press(127);
+    const QStringList sent = rig.log.take();
+    QVERIFY(!sent.isEmpty());
+    QCOMPARE(QSet<QString>(sent.cbegin(), sent.cend()),
+             QSet<QString>{QStringLiteral("Trevasko Share: B1 7F 00")});
+    // The channel reads as 0, on which the formatter sends nothing; the row
+    // without a source hears nothing.
+    rig.north(100);
+    QCOMPARE(rig.log.take(), QStringList());
+
+    const QStringList warnings = log.warnings();
+    QCOMPARE(warnings.size(), 4);
+    QVERIFY(warnings.at(0).contains(QLatin1String("\"key3_modline1_gain\" is not a finite number")));
+    QVERIFY(warnings.at(1).contains(QLatin1String("\"key3_modline1_cc\" holds 300, outside 0 to 127")));
+    QVERIFY(warnings.at(2).contains(QLatin1String("\"nav_modline2_channel\" is not a finite number")));
+    QVERIFY(warnings.at(3).contains(QLatin1String("MIDI channel 0 is outside 1..16")));
+}
+
+void TestHostedEngine::anotherPresetEndsTheNotesOfTheOneLeft()
+{
+    EngineRig rig;
+    rig.engine.recallPreset(playingPreset(QStringLiteral("A")));
+    rig.north(100);
+    rig.log.take();
+    // The same preset again keeps its rows, and their notes play on.
+    rig.engine.recallPreset(playingPreset(QStringLiteral("A")));
+    QCOMPARE(rig.log.take(), QStringList());
+    rig.engine.recallPreset(playingPreset(QStringLiteral("B")));
+    QCOMPARE(rig.log.take(), QStringList{"Trevasko Share: 80 3C 00"});
+    QCOMPARE(rig.engine.nav().chain(1).soundingSetNotes(), 0);
+}
+
+QTEST_GUILESS_MAIN(TestHostedEngine)
+#include "tst_hostedengine.moc"
