@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/EngineServices.h"
+#include "core/SystemNames.h"
 #include "editor/EditorHeader.h"
 #include "editor/KeyForms.h"
 #include "editor/ModlineRowsLayout.h"
@@ -41,7 +42,7 @@ class Key : public QWidget
 {
     Q_OBJECT
 public:
-    static constexpr int kModlines = 6;
+    static constexpr int kModlines = trevasko::kModlineCount;
 
     Key(int keyIndex, const EngineServices &services, QWidget *parent = nullptr);
     ~Key() override;

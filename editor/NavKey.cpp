@@ -1,6 +1,7 @@
 #include "editor/NavKey.h"
 
 #include "core/SystemNames.h"
+#include "editor/EditorLog.h"
 #include "widgets/KeepOnScreen.h"
 #include "editor/NavModline.h"
 
@@ -216,7 +217,7 @@ void NavKey::slotUpdateModlineMode()
 
 void NavKey::slotDisplayProgramChangeDecade(int d)
 {
-    qDebug() << "decade" << d << m_navCooker.modlineMode();
+    qCDebug(lcEditor) << "decade" << d << m_navCooker.modlineMode();
     m_alphaNumManager.slotFormatAndOutputString(programCounterText(d));
 }
 

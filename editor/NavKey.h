@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/EngineServices.h"
+#include "core/SystemNames.h"
 #include "editor/EditorHeader.h"
 #include "editor/ModlineRowsLayout.h"
 #include "editor/NavKeyForms.h"
@@ -46,7 +47,7 @@ class NavKey : public QWidget
 {
     Q_OBJECT
 public:
-    static constexpr int kModlines = 6;
+    static constexpr int kModlines = trevasko::kModlineCount;
     static constexpr QPoint kBoxPosition{579, 204};
     static constexpr int kWindowX = 170;
     // The cover leaves the header above the line under it free, and 4 or 5

@@ -3,6 +3,7 @@
 #include "core/JsonFile.h"
 #include "core/ResourcePaths.h"
 #include "hosted/Pedal.h"
+#include "settings/SettingsLog.h"
 
 #include <QDebug>
 #include <QDir>
@@ -27,7 +28,7 @@ std::optional<QByteArray> PedalTableFile::read()
 {
     QFile file(path());
     if (!file.open(QIODevice::ReadOnly)) {
-        qDebug() << notFoundOnRead;
+        qCDebug(lcSettings) << notFoundOnRead;
         return std::nullopt;
     }
     return file.readAll();
@@ -39,7 +40,7 @@ bool PedalTableFile::write(const QByteArray &bytes)
     if (!QDir().mkpath(QFileInfo(filePath).absolutePath()) ||
         JsonFile::writeAtomically(filePath, bytes.isEmpty() ? Pedal::linearTable() : bytes) !=
             JsonFile::WriteResult::Written) {
-        qDebug() << notFoundOnWrite;
+        qCDebug(lcSettings) << notFoundOnWrite;
         return false;
     }
     return true;

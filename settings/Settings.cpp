@@ -6,6 +6,7 @@
 #include "core/TimerService.h"
 #include "settings/FactorySettings.h"
 #include "settings/MidiInputRelay.h"
+#include "settings/SettingsLog.h"
 
 #include <QComboBox>
 #include <QDebug>
@@ -92,7 +93,7 @@ void Settings::slotReadSettings()
             return !read.blank && (!read.isObject() || globalUnusable(read.content.toMap()));
         });
     if (!file.isOpen()) {
-        qDebug() << "WARNING: Settings JSON not found";
+        qCDebug(lcSettings) << "WARNING: Settings JSON not found";
         if (file.protect)
             protectUnreadableFile = true;
         return;
@@ -110,7 +111,7 @@ void Settings::slotWriteSettings()
             bool serialized = false;
             QByteArray text = jsonSerializer.serialize(settingsRoot, &serialized);
             if (!serialized) {
-                qDebug().noquote()
+                qCDebug(lcSettings).noquote()
                     << QStringLiteral("WARNING: %1 was not written: the settings hold a real that "
                                       "is not a finite number")
                            .arg(settingsPath);
@@ -119,7 +120,7 @@ void Settings::slotWriteSettings()
             return text;
         });
     if (result == GuardedJsonFile::WriteResult::OpenFailed)
-        qDebug() << "Settings not found on write";
+        qCDebug(lcSettings) << "Settings not found on write";
 }
 
 // ---- store and recall
@@ -261,7 +262,7 @@ void Settings::slotOpenSettings()
 
 void Settings::slotViewSelector()
 {
-    qDebug() << "slotViewSelectorCalled";
+    qCDebug(lcSettings) << "slotViewSelectorCalled";
     static const int heights[4] = {396, 480, 495, 415};
     for (int page = 0; page < 4; ++page) {
         if (sender() == ui.tabButton(page)) {

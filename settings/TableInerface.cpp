@@ -1,5 +1,7 @@
 #include "settings/TableInerface.h"
 
+#include "settings/SettingsLog.h"
+
 #include <QDebug>
 #include <QQmlContext>
 #include <QQmlError>
@@ -55,10 +57,10 @@ TableInerface::TableInerface(QWidget *parent)
         QStringList errors;
         for (const QQmlError &error : view->errors())
             errors.append(error.toString());
-        qDebug().noquote() << QStringLiteral(
-                                  "WARNING: the calibration canvas %1 could not be loaded (%2); "
-                                  "the pedal page draws no curve")
-                                  .arg(canvasSource.toString(), errors.join(QStringLiteral("; ")));
+        qCDebug(lcSettings).noquote()
+            << QStringLiteral("WARNING: the calibration canvas %1 could not be loaded (%2); "
+                              "the pedal page draws no curve")
+                   .arg(canvasSource.toString(), errors.join(QStringLiteral("; ")));
     }
     show();
 }

@@ -1,5 +1,7 @@
 #include "widgets/FieldValues.h"
 
+#include "widgets/WidgetsLog.h"
+
 #include <QAbstractButton>
 #include <QButtonGroup>
 #include <QComboBox>
@@ -100,7 +102,7 @@ void EntryReader::report(const QString &line) const
     if (m_reported)
         return;
     m_reported = true;
-    qDebug().noquote() << line;
+    qCDebug(lcWidgets).noquote() << line;
 }
 
 void EntryReader::reject(const char *wanted) const
