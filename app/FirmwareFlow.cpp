@@ -1,5 +1,6 @@
 #include "app/FirmwareFlow.h"
 
+#include "app/AppLog.h"
 #include "app/BoxForms.h"
 #include "app/OverlayBoxes.h"
 #include "device/SysExComposer.h"
@@ -87,11 +88,11 @@ void FirmwareFlow::slotUpdate()
     // The update box has closed itself before asking, the out-of-date box
     // stays open for its CANCEL; the dimmer goes with whatever is open.
     if (!firmwareAvailable()) {
-        qDebug().noquote() << "WARNING: no firmware file to update from";
+        qCDebug(lcApp).noquote() << "WARNING: no firmware file to update from";
         return;
     }
     if (!m_deviceConnected) {
-        qDebug().noquote() << "WARNING: firmware update refused: no Trevasko connected";
+        qCDebug(lcApp).noquote() << "WARNING: firmware update refused: no Trevasko connected";
         return;
     }
     m_updating = true;
@@ -130,13 +131,14 @@ void FirmwareFlow::slotShowProgress(int bytesLeft)
     bar->setValue(firmwareLength());
     m_boxes.firmwareProgressBox()->close();
     m_boxes.open(m_boxes.firmwareCompleteBox());
-    qDebug().noquote() << "fw update complete;";
+    qCDebug(lcApp).noquote() << "fw update complete;";
 }
 
 void FirmwareFlow::slotTransferFailed()
 {
-    qDebug().noquote() << "WARNING: firmware update failed: the Trevasko did not take the whole "
-                          "file";
+    qCDebug(lcApp).noquote()
+        << "WARNING: firmware update failed: the Trevasko did not take the whole "
+           "file";
     // Only the progress box goes: a box opened meanwhile (the device came
     // back and still runs another build) stays, over its dimmer.
     m_boxes.firmwareProgressBox()->close();

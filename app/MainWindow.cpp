@@ -1,5 +1,6 @@
 #include "app/MainWindow.h"
 
+#include "app/AppLog.h"
 #include "app/AppStyle.h"
 #include "app/BoxForms.h"
 #include "app/FirmwareFlow.h"
@@ -297,7 +298,7 @@ void MainWindow::slotRecallPresetFromSetlist(QString presetName)
     const int index =
         ui->presetmenu->findText(presetName, Qt::MatchExactly | Qt::MatchCaseSensitive);
     if (index < 0) {
-        qDebug().noquote()
+        qCDebug(lcApp).noquote()
             << QStringLiteral("WARNING: setlist preset \"%1\" not found").arg(presetName);
         return;
     }
@@ -410,12 +411,12 @@ void MainWindow::slotSaveAs()
     const QString text = overlays->saveAsForm().name->text();
     const int count = presetLibrary->slotGetNumPresetsInJson();
     if (count == 0) {
-        qDebug().noquote() << "WARNING: save as refused: the library holds no preset to copy";
+        qCDebug(lcApp).noquote() << "WARNING: save as refused: the library holds no preset to copy";
         return;
     }
     if (count >= PresetInterface::maxPresets) {
-        qDebug().noquote() << "WARNING: save as refused: the library already holds"
-                           << PresetInterface::maxPresets << "presets";
+        qCDebug(lcApp).noquote() << "WARNING: save as refused: the library already holds"
+                                 << PresetInterface::maxPresets << "presets";
         return;
     }
     bool taken = false;
@@ -434,7 +435,7 @@ void MainWindow::slotUpdatePresets()
 {
     // The protocol module's state is shared by one composition at a time.
     if (sendingImages) {
-        qDebug().noquote() << "WARNING: Send To Trevasko is still sending; click ignored";
+        qCDebug(lcApp).noquote() << "WARNING: Send To Trevasko is still sending; click ignored";
         return;
     }
     sendingImages = true;
@@ -447,7 +448,7 @@ void MainWindow::slotUpdatePresets()
         // A setlist kept while its library holds none of its presets names
         // presets that cannot be sent.
         if (number < 0) {
-            qDebug().noquote()
+            qCDebug(lcApp).noquote()
                 << QStringLiteral("WARNING: setlist preset \"%1\" not found; not sent").arg(name);
             continue;
         }

@@ -1,6 +1,7 @@
 #include "core/EntryReader.h"
 
-#include <QDebug>
+#include "core/CoreLog.h"
+
 #include <QStringList>
 
 #include <cmath>
@@ -92,7 +93,7 @@ void EntryReader::report(const QString &line) const
     if (m_reported)
         return;
     m_reported = true;
-    qDebug().noquote() << line;
+    qCDebug(lcCore).noquote() << line;
 }
 
 void EntryReader::reject(const char *wanted) const

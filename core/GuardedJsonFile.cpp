@@ -1,5 +1,6 @@
 #include "core/GuardedJsonFile.h"
 
+#include "core/CoreLog.h"
 #include "core/JsonFile.h"
 #include "core/JsonReader.h"
 
@@ -37,7 +38,7 @@ GuardedJsonFile::WriteResult GuardedJsonFile::write(
     const QString &path, bool protect, const std::function<std::optional<QByteArray>()> &text)
 {
     if (protect) {
-        qDebug().noquote() << heldWarning(path);
+        qCDebug(lcCore).noquote() << heldWarning(path);
         return WriteResult::Held;
     }
     const std::optional<QByteArray> data = text();

@@ -1,5 +1,7 @@
 #include "core/JsonFile.h"
 
+#include "core/CoreLog.h"
+
 #include <QDebug>
 #include <QDir>
 #include <QFile>
@@ -95,14 +97,14 @@ JsonFile::WriteResult JsonFile::writeAtomically(const QString &path, const QByte
     const SaveOutcome outcome = saveWhole(path, data);
     switch (outcome.result) {
     case WriteResult::OpenFailed:
-        qDebug().noquote()
+        qCDebug(lcCore).noquote()
             << QStringLiteral("WARNING: could not open %1 for writing (%2); nothing was written")
                    .arg(path, outcome.error);
         break;
     case WriteResult::WriteFailed:
-        qDebug().noquote() << QStringLiteral(
-                                  "WARNING: could not write %1 (%2); the file was left as it was")
-                                  .arg(path, outcome.error);
+        qCDebug(lcCore).noquote()
+            << QStringLiteral("WARNING: could not write %1 (%2); the file was left as it was")
+                   .arg(path, outcome.error);
         break;
     case WriteResult::Written:
         break;
@@ -114,9 +116,10 @@ QString JsonFile::keepUnreadableCopy(const QString &path)
 {
     const QString kept = keptCopyOf(path);
     if (!kept.isEmpty()) {
-        qDebug().noquote() << QStringLiteral("WARNING: %1 could not be read; the same content is "
-                                             "already kept in %2, and it starts empty")
-                                  .arg(path, kept);
+        qCDebug(lcCore).noquote() << QStringLiteral(
+                                         "WARNING: %1 could not be read; the same content is "
+                                         "already kept in %2, and it starts empty")
+                                         .arg(path, kept);
         return kept;
     }
     QString copy = path + QStringLiteral(".unreadable");
@@ -130,13 +133,13 @@ QString JsonFile::keepUnreadableCopy(const QString &path)
         read = original.error() == QFileDevice::NoError;
     }
     if (!read || saveWhole(copy, content).result != WriteResult::Written) {
-        qDebug().noquote()
+        qCDebug(lcCore).noquote()
             << QStringLiteral("WARNING: %1 could not be read and could not be copied aside to %2")
                    .arg(path, copy);
         return QString();
     }
-    qDebug().noquote() << QStringLiteral(
-                              "WARNING: %1 could not be read; it was copied to %2 and starts empty")
-                              .arg(path, copy);
+    qCDebug(lcCore).noquote()
+        << QStringLiteral("WARNING: %1 could not be read; it was copied to %2 and starts empty")
+               .arg(path, copy);
     return copy;
 }

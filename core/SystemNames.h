@@ -29,6 +29,7 @@ inline constexpr QLatin1StringView kStandaloneMode{"standalone"};
 inline constexpr int kKeyCount = 10;       // foot keys, indexes 0..9
 inline constexpr int kModlineCount = 6;    // rows per key and on the nav pad
 inline constexpr int kInputLineCount = 8;  // external MIDI input lines, "MIDI A".."MIDI H"
+inline constexpr int kOscInputCount = 8;   // OSC inputs, A..H
 inline constexpr int kSetlistSlotCount = 16;
 inline constexpr int kMaxPresets = 1000;
 inline constexpr int kDisplayChars = 4;    // the device's alphanumeric display

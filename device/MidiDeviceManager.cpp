@@ -1,8 +1,9 @@
 #include "device/MidiDeviceManager.h"
 
 #include "core/EngineServices.h"
-#include "core/TimerService.h"
 #include "core/SystemNames.h"
+#include "core/TimerService.h"
+#include "device/DeviceLog.h"
 #include "device/InputSourceNames.h"
 #include "device/sysex/SysExCommands.h"
 
@@ -425,7 +426,7 @@ bool MidiDeviceManager::slotSendSysEx(const QString &messageID,
         // message queued meanwhile.
         if (!m_missingDestinationsSaid.contains(destinationName)) {
             m_missingDestinationsSaid.insert(destinationName);
-            qDebug().noquote()
+            qCDebug(lcDevice).noquote()
                 << QStringLiteral("WARNING: Send SysEx Matching Destination: \"%1\" NOT Found.")
                        .arg(destinationName);
         }
@@ -436,7 +437,7 @@ bool MidiDeviceManager::slotSendSysEx(const QString &messageID,
     m_missingDestinationsSaid.clear();
     if (!bytes || len <= 0) {
         // An empty firmware image, say: there is nothing defined to send.
-        qDebug().noquote()
+        qCDebug(lcDevice).noquote()
             << QStringLiteral("WARNING: Send SysEx \"%1\" has no bytes; not sent.").arg(messageID);
         if (firmware)
             emit signalFwTransferFailed();
@@ -511,10 +512,11 @@ bool MidiDeviceManager::slotSendSysEx(const QString &messageID,
         delete call;
     } else {
         // The layer still has it and frees it through its completion.
-        qDebug().noquote() << QStringLiteral("WARNING: Send SysEx \"%1\": no word from the MIDI "
-                                             "layer for %2 ms; given up")
-                                  .arg(messageID)
-                                  .arg(kSysExSilenceLimitMs);
+        qCDebug(lcDevice).noquote()
+            << QStringLiteral("WARNING: Send SysEx \"%1\": no word from the MIDI "
+                              "layer for %2 ms; given up")
+                   .arg(messageID)
+                   .arg(kSysExSilenceLimitMs);
     }
     if (firmware) {
         if (succeeded) {

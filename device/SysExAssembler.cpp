@@ -1,5 +1,7 @@
 #include "device/SysExAssembler.h"
 
+#include "device/DeviceLog.h"
+
 #include <QDebug>
 
 namespace {
@@ -47,7 +49,7 @@ void SysExAssembler::feed(const MIDIPacket &packet,
                 continue; // a stray end closes nothing
             const bool tooLong = m_overflow || m_buffer.size() + 1 > kMaxMessage;
             if (tooLong) {
-                qDebug().noquote()
+                qCDebug(lcDevice).noquote()
                     << QStringLiteral("WARNING: Incoming SysEx longer than %1 bytes discarded.")
                            .arg(kMaxMessage);
             } else {

@@ -3,6 +3,7 @@
 #include "core/GuiThread.h"
 #include "core/ResourcePaths.h"
 #include "core/SystemNames.h"
+#include "device/DeviceLog.h"
 #include "device/sysex/AttributeLanguage.h"
 #include "device/sysex/FirmwareIdentity.h"
 #include "device/sysex/ImageBuilder.h"
@@ -71,8 +72,8 @@ void composeModline(
     s.setInt("On", intOf(preset, key("enable")));
     QByteArray source = textOf(preset, key("source"));
     if (nav) {
-        qDebug().noquote() << "nav source"
-                           << QStringLiteral("\"%1\"").arg(QString::fromUtf8(source));
+        qCDebug(lcDevice).noquote()
+            << "nav source" << QStringLiteral("\"%1\"").arg(QString::fromUtf8(source));
         // The device only knows the nav pad's increment source by this name.
         if (source == "Nav Y Inc-Dec")
             source = "Nav_Y_Inc-Dec";
@@ -128,10 +129,10 @@ QList<AttributeStatement> SysExComposer::composeStatements(const QList<QVariantM
     }
     const qint64 backlight = intOf(global, QStringLiteral("backlighting_enable"));
     s.setInt("EL_Mode", backlight == 0 ? 1 : 0);
-    qDebug() << " ---------------- el" << backlight;
+    qCDebug(lcDevice) << " ---------------- el" << backlight;
     s.setInt("ProgramChangeInput", 16);
 
-    for (int n = 1; n <= 10; ++n) {
+    for (int n = 1; n <= trevasko::kKeyCount; ++n) {
         s.add({A::word("set"), A::word("key"), A::word("keynum"), A::integer_(n)});
         const auto k = [n](const char *field) {
             return QStringLiteral("key%1_settings_%2").arg(n).arg(QLatin1String(field));
@@ -159,23 +160,23 @@ QList<AttributeStatement> SysExComposer::composeStatements(const QList<QVariantM
         const QVariantMap &preset = setlist[i];
         s.add({A::word("preset"), A::integer_(i)});
         s.setText("Scene_Name", textOf(preset, QStringLiteral("preset_displayname")));
-        for (int n = 1; n <= 10; ++n) {
+        for (int n = 1; n <= trevasko::kKeyCount; ++n) {
             s.add({A::word("key"), A::integer_(n)});
             s.setText("Key_Name", textOf(preset, QStringLiteral("%1_key_name").arg(n)));
             s.setText("Prefix_Name", textOf(preset, QStringLiteral("%1_key_prefix").arg(n)));
             s.displayMode(preset.value(QStringLiteral("%1_key_displaymode").arg(n)).toString());
-            for (int m = 1; m <= 6; ++m)
+            for (int m = 1; m <= trevasko::kModlineCount; ++m)
                 composeModline(s, preset, QStringLiteral("key%1_modline%2_").arg(n).arg(m), m,
                                false);
         }
         s.add({A::word("key"), A::integer_(11)});
         const qint64 navMode = intOf(preset, QStringLiteral("nav_modlinemode"));
-        qDebug() << "nav modline mode" << navMode;
+        qCDebug(lcDevice) << "nav modline mode" << navMode;
         s.setInt("Nav_Modline_Mode", navMode);
         s.setText("Key_Name", textOf(preset, QStringLiteral("nav_name")));
         s.displayMode(preset.value(QStringLiteral("nav_displaymode")).toString());
         s.setText("Prefix_Name", textOf(preset, QStringLiteral("nav_prefix")));
-        for (int m = 1; m <= 6; ++m)
+        for (int m = 1; m <= trevasko::kModlineCount; ++m)
             composeModline(s, preset, QStringLiteral("nav_modline%1_").arg(m), m, true);
     }
     s.add({A::word("download")});
@@ -191,8 +192,8 @@ StandaloneImages SysExComposer::buildImages(const QList<AttributeStatement> &sta
         sysex::Atom atoms[sysex::kMaxStatementAtoms + 1];
         const int count = int(statement.size());
         if (count > sysex::kMaxStatementAtoms) {
-            qDebug().noquote() << "WARNING: statement of" << count
-                               << "atoms ignored:" << statementText(statement);
+            qCDebug(lcDevice).noquote()
+                << "WARNING: statement of" << count << "atoms ignored:" << statementText(statement);
             continue;
         }
         for (int i = 0; i < count; ++i) {
@@ -260,13 +261,13 @@ QString SysExComposer::statementText(const AttributeStatement &statement)
 void SysExComposer::sendImage(const char *messageID, QByteArray &bytes, const char *freeingLine)
 {
     if (bytes.isEmpty()) {
-        qDebug().noquote() << "WARNING:" << messageID << "not built: nothing sent";
+        qCDebug(lcDevice).noquote() << "WARNING:" << messageID << "not built: nothing sent";
         return;
     }
     emit signalSendSysEx(QString::fromLatin1(messageID),
                          reinterpret_cast<unsigned char *>(bytes.data()), int(bytes.size()),
                          kDeviceDestination);
-    qDebug() << freeingLine;
+    qCDebug(lcDevice) << freeingLine;
     bytes.clear();
 }
 
@@ -277,7 +278,8 @@ void SysExComposer::slotComposeAttributeListFromSetlist(QList<QVariantMap> setli
     // The send waits with events running; a second click must not start a
     // composition over the module state the first one is still using.
     if (m_composing) {
-        qDebug() << "WARNING: Send To Trevasko ignored: the previous send is still running.";
+        qCDebug(lcDevice)
+            << "WARNING: Send To Trevasko ignored: the previous send is still running.";
         return;
     }
     m_composing = true;
@@ -297,7 +299,7 @@ void SysExComposer::slotGetEmbeddedVersion()
 
     QFile file(ResourcePaths::resourcesDir() + QStringLiteral("Trevasko.syx"));
     if (!file.open(QIODevice::ReadOnly)) {
-        qDebug() << "WARNING: Trevasko.syx not found.";
+        qCDebug(lcDevice) << "WARNING: Trevasko.syx not found.";
         return;
     }
     const QByteArray bytes = file.readAll();
@@ -312,8 +314,9 @@ void SysExComposer::slotGetEmbeddedVersion()
         m_embeddedBuild = context->file.build;
         m_embeddedVersion = QString::fromLatin1(context->file.version);
     } else {
-        qDebug().noquote() << "WARNING: Trevasko.syx" << sysex::firmware_file_check_text(check)
-                           << "- no firmware to offer.";
+        qCDebug(lcDevice).noquote()
+            << "WARNING: Trevasko.syx" << sysex::firmware_file_check_text(check)
+            << "- no firmware to offer.";
     }
     sysex::trevasko_free(context);
 }
@@ -339,7 +342,7 @@ void SysExComposer::slotUpdateFirmware()
 {
     TREVASKO_ASSERT_GUI_THREAD();
     if (m_firmwareImage.isEmpty()) {
-        qDebug() << "WARNING: no firmware file to send.";
+        qCDebug(lcDevice) << "WARNING: no firmware file to send.";
         return;
     }
     emit signalSendSysEx(QStringLiteral("update firmware"),

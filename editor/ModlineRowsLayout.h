@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/SystemNames.h"
+
 #include <QList>
 #include <QString>
 #include <QVariantMap>
@@ -20,7 +22,7 @@ class ModlineRowsLayout
 {
 public:
     static constexpr int kMinRows = 2;
-    static constexpr int kMaxRows = 6;
+    static constexpr int kMaxRows = trevasko::kModlineCount;
     static constexpr int kRowPitch = 47;
     static constexpr int kNarrowWidth = 935;
     static constexpr int kAddButtonX = 9;

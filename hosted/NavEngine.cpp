@@ -1,6 +1,7 @@
 #include "hosted/NavEngine.h"
 
-#include <QDebug>
+#include "hosted/HostedLog.h"
+
 
 namespace {
 
@@ -97,7 +98,7 @@ void NavEngine::recallPreset(const QVariantMap &preset,
 
 void NavEngine::slotDisplayProgramChangeDecade(int d)
 {
-    qDebug() << "decade" << d << m_navCooker.modlineMode();
+    qCDebug(lcHosted) << "decade" << d << m_navCooker.modlineMode();
     alphaNumManager().slotFormatAndOutputString(programCounterText(d));
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/SystemNames.h"
 #include "device/midi/MidiTypes.h"
 
 #include <QList>
@@ -14,7 +15,7 @@ class StateRecall;
 // under the preset it leaves and gets back for the preset it enters.
 struct RuntimeSnapshot
 {
-    static constexpr int kRows = 6;
+    static constexpr int kRows = trevasko::kModlineCount;
 
     int counter = 0;
     int xIncrement = 0;

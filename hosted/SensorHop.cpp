@@ -1,6 +1,7 @@
 #include "hosted/SensorHop.h"
 
 #include "core/GuiThread.h"
+#include "hosted/HostedLog.h"
 
 #include <QCoreApplication>
 #include <QDebug>
@@ -92,14 +93,14 @@ void SensorHop::reportMerging(const SensorQueue::Batch &batch)
     // again once a batch fits the queue.
     const bool merging = batch.merged > 0;
     if (merging && !m_merging) {
-        qDebug().noquote() << QStringLiteral(
-                                  "WARNING: %1 came faster than the GUI thread took them: %2 "
-                                  "queued at most, %3 older values dropped, the newest of each %4 "
-                                  "kept")
-                                  .arg(m_naming.updates)
-                                  .arg(m_queue.capacity())
-                                  .arg(batch.dropped)
-                                  .arg(m_naming.key);
+        qCDebug(lcHosted).noquote()
+            << QStringLiteral("WARNING: %1 came faster than the GUI thread took them: %2 "
+                              "queued at most, %3 older values dropped, the newest of each %4 "
+                              "kept")
+                   .arg(m_naming.updates)
+                   .arg(m_queue.capacity())
+                   .arg(batch.dropped)
+                   .arg(m_naming.key);
     }
     m_merging = merging;
 }

@@ -2,6 +2,7 @@
 
 #include "presets/PresetInterface.h"
 #include "presets/PresetNormaliser.h"
+#include "presets/PresetsLog.h"
 
 #include <QDebug>
 
@@ -20,9 +21,10 @@ bool CopyPasteHandler::normaliseClipboardToMode(const char *operation)
     if (!PresetNormaliser::buildFactoryPreset(*presetInterface, mode)) {
         // Fitting against whatever an earlier build left would drop entries
         // of the preset at random.
-        qDebug().noquote() << QStringLiteral("WARNING: %1: the mode \"%2\" is neither hosted nor "
-                                             "standalone; nothing was pasted")
-                                  .arg(QLatin1String(operation), mode);
+        qCDebug(lcPresets).noquote()
+            << QStringLiteral("WARNING: %1: the mode \"%2\" is neither hosted nor "
+                              "standalone; nothing was pasted")
+                   .arg(QLatin1String(operation), mode);
         return false;
     }
     PresetNormaliser::normalise(presetClipboard, presetInterface->defaultPresetMap, mode,
@@ -101,7 +103,7 @@ void CopyPasteHandler::slotPasteKey()
 void CopyPasteHandler::slotSetCurrentKey(int currentKeyNum)
 {
     currentKey = currentKeyNum;
-    qDebug() << "from copy paste handler - current key number is:" << currentKeyNum;
+    qCDebug(lcPresets) << "from copy paste handler - current key number is:" << currentKeyNum;
 }
 
 void CopyPasteHandler::slotSetMode(QString m)

@@ -4,6 +4,7 @@
 #include "core/JsonFile.h"
 #include "presets/PresetFileChooser.h"
 #include "presets/PresetNormaliser.h"
+#include "presets/PresetsLog.h"
 
 #include <QDebug>
 #include <QFile>
@@ -32,18 +33,18 @@ void PresetInterface::slotExportPreset()
     // The preset in the file is named after the file.
     QString fileName = QFileInfo(path).fileName();
     fileName.remove(presetFileExtension, Qt::CaseSensitive);
-    qDebug().noquote() << QStringLiteral("filename: %1").arg(fileName);
+    qCDebug(lcPresets).noquote() << QStringLiteral("filename: %1").arg(fileName);
     preset.insert(QStringLiteral("preset_name"), fileName);
     if (path.isEmpty())
         return;
     bool serialized = false;
     const QByteArray text = jsonSerializer.serialize(preset, &serialized);
     if (!serialized) {
-        qDebug().noquote() << QStringLiteral(
-                                  "WARNING: %1 was not written: the preset holds a value "
-                                  "no file can carry (a real that is not a finite "
-                                  "number, or values nested too deep)")
-                                  .arg(path);
+        qCDebug(lcPresets).noquote()
+            << QStringLiteral("WARNING: %1 was not written: the preset holds a value "
+                              "no file can carry (a real that is not a finite "
+                              "number, or values nested too deep)")
+                   .arg(path);
         return;
     }
     JsonFile::writeAtomically(path, text);
@@ -54,9 +55,10 @@ void PresetInterface::slotImportPreset()
     // Both are checked before the dialog: an import that cannot be fitted or
     // numbered should not ask for a file first.
     if (!PresetNormaliser::isKnownMode(mode)) {
-        qDebug().noquote() << QStringLiteral("WARNING: Import: the mode \"%1\" is neither hosted "
-                                             "nor standalone; nothing was imported")
-                                  .arg(mode);
+        qCDebug(lcPresets).noquote()
+            << QStringLiteral("WARNING: Import: the mode \"%1\" is neither hosted "
+                              "nor standalone; nothing was imported")
+                   .arg(mode);
         return;
     }
     if (!hasRoomForPreset("Import"))
@@ -65,14 +67,15 @@ void PresetInterface::slotImportPreset()
     const QString path = chooser.openFileName(this, QStringLiteral("Import Preset"),
                                               QStringLiteral("./"), presetFileFilter);
     if (path.isEmpty()) {
-        qDebug() << "nothing selected";
+        qCDebug(lcPresets) << "nothing selected";
         return;
     }
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
-        qDebug().noquote() << QStringLiteral("WARNING: Import: %1 could not be opened (%2); "
-                                             "nothing was imported")
-                                  .arg(path, file.errorString());
+        qCDebug(lcPresets).noquote()
+            << QStringLiteral("WARNING: Import: %1 could not be opened (%2); "
+                              "nothing was imported")
+                   .arg(path, file.errorString());
         return;
     }
     bool parsed = false;
@@ -81,17 +84,19 @@ void PresetInterface::slotImportPreset()
     // Without this a broken file would silently become a factory preset
     // named "Default Preset".
     if (!parsed || content.typeId() != QMetaType::QVariantMap) {
-        qDebug().noquote() << QStringLiteral("WARNING: Import: %1 does not hold a preset as a JSON "
-                                             "object; nothing was imported")
-                                  .arg(path);
+        qCDebug(lcPresets).noquote()
+            << QStringLiteral("WARNING: Import: %1 does not hold a preset as a JSON "
+                              "object; nothing was imported")
+                   .arg(path);
         return;
     }
     // The preset sits one level deeper in the library than in its own file;
     // a library that holds it could not be read back.
     if (!JsonWriter::fitsInFile(content, 1)) {
-        qDebug().noquote() << QStringLiteral("WARNING: Import: %1 nests its values deeper than a "
-                                             "library file can hold; nothing was imported")
-                                  .arg(path);
+        qCDebug(lcPresets).noquote()
+            << QStringLiteral("WARNING: Import: %1 nests its values deeper than a "
+                              "library file can hold; nothing was imported")
+                   .arg(path);
         return;
     }
     PresetMap preset = content.toMap();

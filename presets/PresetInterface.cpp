@@ -7,6 +7,7 @@
 #include "core/SystemNames.h"
 #include "presets/FactoryPreset.h"
 #include "presets/PresetValues.h"
+#include "presets/PresetsLog.h"
 
 #include <QDebug>
 
@@ -97,7 +98,7 @@ void PresetInterface::slotStoreValue(QString name, QVariant value, int presetNum
     // Storing into a preset that does not exist would create one holding a
     // single entry, which every list operation would then take for a preset.
     if (number < 0 || number >= maxPresets || !workingLibrary.contains(presetString)) {
-        qDebug().noquote()
+        qCDebug(lcPresets).noquote()
             << QStringLiteral(
                    "WARNING: there is no preset %1 to store \"%2\" in; nothing was stored")
                    .arg(number)
@@ -149,8 +150,9 @@ bool PresetInterface::saveUnsavedPresets()
     const bool written = writeLibrary(savedLibrary);
     if (!written) {
         savedLibrary = previous;
-        qDebug().noquote() << "WARNING: Save: the unsaved presets were not saved; their edits "
-                              "stay unsaved";
+        qCDebug(lcPresets).noquote()
+            << "WARNING: Save: the unsaved presets were not saved; their edits "
+               "stay unsaved";
     }
     slotCheckSaveState();
     return written;
@@ -191,7 +193,7 @@ void PresetInterface::slotReadJSON()
         [](const GuardedJsonFile::Read &read) { return read.size > 0 && !read.isObject(); },
         [this] { releaseLibraries(savedLibrary, workingLibrary); });
     if (!file.isOpen()) {
-        qDebug() << "WARNNG: Trevasko Advanced Editor JSON Not Found";
+        qCDebug(lcPresets) << "WARNNG: Trevasko Advanced Editor JSON Not Found";
         if (file.protect)
             unreadableLibraryPath = libraryPath;
         emit signalLibraryReadable(!file.protect);
@@ -212,11 +214,11 @@ std::optional<QByteArray> PresetInterface::libraryText(const QString &path, cons
     QByteArray text = jsonSerializer.serialize(map, &serialized);
     if (!serialized) {
         // Writing it anyway would leave a file that no reader accepts.
-        qDebug().noquote() << QStringLiteral(
-                                  "WARNING: %1 was not written: the library holds a value no "
-                                  "file can carry (a real that is not a finite number, or "
-                                  "values nested too deep)")
-                                  .arg(path);
+        qCDebug(lcPresets).noquote()
+            << QStringLiteral("WARNING: %1 was not written: the library holds a value no "
+                              "file can carry (a real that is not a finite number, or "
+                              "values nested too deep)")
+                   .arg(path);
         return std::nullopt;
     }
     return text;
@@ -234,7 +236,7 @@ bool PresetInterface::writeLibrary(const QVariantMap &map)
     const GuardedJsonFile::WriteResult result = GuardedJsonFile::write(
         libraryPath, protect, [this, &map] { return libraryText(libraryPath, map); });
     if (result == GuardedJsonFile::WriteResult::OpenFailed)
-        qDebug() << "Trevasko Advanced Editor JSON Not Found";
+        qCDebug(lcPresets) << "Trevasko Advanced Editor JSON Not Found";
     return result == GuardedJsonFile::WriteResult::Written;
 }
 
@@ -270,7 +272,7 @@ void PresetInterface::writeDefualtJSON()
         for (int n = 0; n < 10; ++n)
             savedLibrary.insert(slotGetPresetStringFromInt(n), defaultPresetMap);
         if (writeLibraryFile(libraryPath, savedLibrary) == JsonFile::WriteResult::OpenFailed)
-            qDebug()
+            qCDebug(lcPresets)
                 << QStringLiteral("Trevasko Advanced Editor JSON Not Found: %1").arg(libraryPath);
     }
 }

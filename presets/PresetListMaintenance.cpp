@@ -1,6 +1,8 @@
 // Save, save as, revert, delete, renumbering and the preset menu.
 #include "presets/PresetInterface.h"
 
+#include "presets/PresetsLog.h"
+
 #include <QComboBox>
 #include <QDebug>
 
@@ -10,10 +12,11 @@ bool PresetInterface::hasCurrentPreset(const char *operation)
     if (currentPreset >= 0 && !presetString.isEmpty() && workingLibrary.contains(presetString))
         return true;
     // Going on would put a preset under a number the library does not hold.
-    qDebug().noquote() << QStringLiteral("WARNING: %1: there is no current preset (number %2); "
-                                         "nothing was done")
-                              .arg(QLatin1String(operation))
-                              .arg(currentPreset);
+    qCDebug(lcPresets).noquote() << QStringLiteral(
+                                        "WARNING: %1: there is no current preset (number %2); "
+                                        "nothing was done")
+                                        .arg(QLatin1String(operation))
+                                        .arg(currentPreset);
     return false;
 }
 
@@ -21,10 +24,11 @@ bool PresetInterface::hasRoomForPreset(const char *operation)
 {
     if (slotGetNumPresetsInJson() < maxPresets)
         return true;
-    qDebug().noquote() << QStringLiteral("WARNING: %1: the library already holds %2 presets; "
-                                         "nothing was added")
-                              .arg(QLatin1String(operation))
-                              .arg(maxPresets);
+    qCDebug(lcPresets).noquote() << QStringLiteral(
+                                        "WARNING: %1: the library already holds %2 presets; "
+                                        "nothing was added")
+                                        .arg(QLatin1String(operation))
+                                        .arg(maxPresets);
     return false;
 }
 
@@ -60,12 +64,13 @@ void PresetInterface::closeNumberingGaps()
             renumbered.insert(it.key(), it.value());
     }
     savedLibrary = std::move(renumbered);
-    qDebug().noquote() << QStringLiteral("WARNING: %1 skips preset numbers; its %2 presets are "
-                                         "numbered 0 to %3 in their order, as the file will be "
-                                         "at the next save")
-                              .arg(libraryPath)
-                              .arg(number)
-                              .arg(number - 1);
+    qCDebug(lcPresets).noquote() << QStringLiteral(
+                                        "WARNING: %1 skips preset numbers; its %2 presets are "
+                                        "numbered 0 to %3 in their order, as the file will be "
+                                        "at the next save")
+                                        .arg(libraryPath)
+                                        .arg(number)
+                                        .arg(number - 1);
 }
 
 void PresetInterface::slotPopulatePresetLists()
@@ -135,14 +140,15 @@ void PresetInterface::slotSavePreset()
     const QString presetString = slotGetPresetStringFromInt(currentPreset);
     const QVariant previous = savedLibrary.value(presetString);
     savedLibrary.insert(presetString, workingLibrary.value(presetString).toMap());
-    qDebug() << "update with this preset" << currentPreset;
+    qCDebug(lcPresets) << "update with this preset" << currentPreset;
     // The saved copy is what the file holds: a save that did not reach the
     // file leaves the preset as unsaved as it was, and SAVE shows it.
     if (!writeLibrary(savedLibrary)) {
         savedLibrary.insert(presetString, previous);
-        qDebug().noquote() << QStringLiteral("WARNING: Save: preset %1 was not saved; its edits "
-                                             "stay unsaved")
-                                  .arg(currentPreset);
+        qCDebug(lcPresets).noquote()
+            << QStringLiteral("WARNING: Save: preset %1 was not saved; its edits "
+                              "stay unsaved")
+                   .arg(currentPreset);
     }
     slotCheckSaveState();
     slotPopulatePresetLists();
@@ -151,17 +157,18 @@ void PresetInterface::slotSavePreset()
 void PresetInterface::slotSavePresetAs(QString presetName)
 {
     const int count = slotGetNumPresetsInJson();
-    qDebug() << "Save As: " << presetName << count;
+    qCDebug(lcPresets) << "Save As: " << presetName << count;
     if (!hasCurrentPreset("Save As") || !hasRoomForPreset("Save As"))
         return;
     slotPopulatePresetLists();
     // A library with gaps in its numbering can hold the current preset's
     // string beyond the count the lists are built from.
     if (currentPreset >= workingPresetList.size()) {
-        qDebug().noquote() << QStringLiteral("WARNING: Save As: preset %1 lies beyond the %2 "
-                                             "numbered presets; nothing was added")
-                                  .arg(currentPreset)
-                                  .arg(workingPresetList.size());
+        qCDebug(lcPresets).noquote()
+            << QStringLiteral("WARNING: Save As: preset %1 lies beyond the %2 "
+                              "numbered presets; nothing was added")
+                   .arg(currentPreset)
+                   .arg(workingPresetList.size());
         return;
     }
     PresetMap preset = workingPresetList.at(currentPreset);

@@ -2,6 +2,7 @@
 
 #include "core/SystemNames.h"
 #include "presets/PresetInterface.h"
+#include "presets/PresetsLog.h"
 
 #include <QDebug>
 #include <QStringList>
@@ -45,7 +46,8 @@ void PresetNormaliser::normalise(PresetMap &preset,
         if (entry == preset.end()) {
             entry = preset.insert(it.key(), it.value());
             if (debugLines)
-                qDebug() << "From slotImportPreset - This was MISSING:" << it.key() << it.value();
+                qCDebug(lcPresets)
+                    << "From slotImportPreset - This was MISSING:" << it.key() << it.value();
         }
         if (!it.key().contains(QLatin1String("_device")))
             continue;
@@ -62,7 +64,8 @@ void PresetNormaliser::normalise(PresetMap &preset,
             continue;
         extra.append(it.key());
         if (debugLines)
-            qDebug() << "From slotImportPreset - This was EXTRA:" << it.key() << it.value();
+            qCDebug(lcPresets) << "From slotImportPreset - This was EXTRA:" << it.key()
+                               << it.value();
     }
     for (const QString &name : std::as_const(extra))
         preset.remove(name);

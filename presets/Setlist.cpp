@@ -3,6 +3,7 @@
 #include "core/GuardedJsonFile.h"
 #include "core/ResourcePaths.h"
 #include "core/SystemNames.h"
+#include "presets/PresetsLog.h"
 #include "presets/SetlistForm.h"
 
 #include <QCheckBox>
@@ -93,9 +94,10 @@ void Setlist::slotWriteSetlist()
     // also held while the library of its presets could not be read.
     if (!fileUnreadable && !libraryReadable) {
         if (!holdReported)
-            qDebug().noquote() << QStringLiteral("WARNING: %1 is not written over while the "
-                                                 "library of its presets could not be read")
-                                      .arg(setlistPath);
+            qCDebug(lcPresets).noquote()
+                << QStringLiteral("WARNING: %1 is not written over while the "
+                                  "library of its presets could not be read")
+                       .arg(setlistPath);
         holdReported = true;
         return;
     }
@@ -140,7 +142,7 @@ void Setlist::slotRefreshSetlistMenus(QComboBox *presetMenu)
         const bool named = std::any_of(setlistMap.cbegin(), setlistMap.cend(),
                                        [](const QVariant &v) { return slotText(v) != emptySlot; });
         if (named) {
-            qDebug().noquote()
+            qCDebug(lcPresets).noquote()
                 << QStringLiteral("WARNING: %1 names presets of an empty library; it is kept as "
                                   "it is")
                        .arg(setlistPath);

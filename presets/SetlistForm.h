@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/SystemNames.h"
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
@@ -10,7 +12,7 @@
 class Ui_setlistForm
 {
 public:
-    static constexpr int rowCount = 16;
+    static constexpr int rowCount = trevasko::kSetlistSlotCount;
 
     QLabel *titlelabel = nullptr;
     QCheckBox *enable[rowCount] = {};

@@ -62,7 +62,7 @@ Entries FactorySettings::entries()
         add(e, prefix + QLatin1String("number"), 60);
     }
 
-    for (int input = 0; input < 8; ++input) {
+    for (int input = 0; input < trevasko::kOscInputCount; ++input) {
         const QString prefix = QStringLiteral("osc%1_input_").arg(letter(input));
         add(e, prefix + QLatin1String("enable"), 0);
         add(e, prefix + QLatin1String("route"), QString(QLatin1String("")));

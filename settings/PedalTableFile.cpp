@@ -3,8 +3,8 @@
 #include "core/JsonFile.h"
 #include "core/ResourcePaths.h"
 #include "hosted/Pedal.h"
+#include "settings/SettingsLog.h"
 
-#include <QDebug>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -27,7 +27,7 @@ std::optional<QByteArray> PedalTableFile::read()
 {
     QFile file(path());
     if (!file.open(QIODevice::ReadOnly)) {
-        qDebug() << kNotFoundOnRead;
+        qCDebug(lcSettings) << kNotFoundOnRead;
         return std::nullopt;
     }
     return file.readAll();
@@ -39,7 +39,7 @@ bool PedalTableFile::write(const QByteArray &bytes)
     if (!QDir().mkpath(QFileInfo(filePath).absolutePath()) ||
         JsonFile::writeAtomically(filePath, bytes.isEmpty() ? Pedal::linearTable() : bytes) !=
             JsonFile::WriteResult::Written) {
-        qDebug() << kNotFoundOnWrite;
+        qCDebug(lcSettings) << kNotFoundOnWrite;
         return false;
     }
     return true;

@@ -3,9 +3,9 @@
 #include "core/SystemNames.h"
 #include "core/TimerService.h"
 #include "settings/MidiInputRelay.h"
+#include "settings/SettingsLog.h"
 
 #include <QComboBox>
-#include <QDebug>
 
 namespace {
 
@@ -171,7 +171,7 @@ void Settings::slotOpenSettings()
 
 void Settings::slotViewSelector()
 {
-    qDebug() << "slotViewSelectorCalled";
+    qCDebug(lcSettings) << "slotViewSelectorCalled";
     static const int heights[kPageCount] = {396, 480, 495, 415};
     for (int page = 0; page < kPageCount; ++page) {
         if (sender() == m_ui.tabButton(page)) {

@@ -16,6 +16,7 @@
 #include "core/TimerService.h"
 #include "hosted/Pedal.h"
 #include "settings/PedalTableFile.h"
+#include "settings/SettingsLog.h"
 #include "settings/TableInerface.h"
 
 #include <QDebug>
@@ -79,12 +80,13 @@ void Settings::slotLoadTableOnStartup()
     // the trackers scale over the linear span until a calibration or a
     // reset writes a table.
     const auto refuse = [this](qint64 size) {
-        qDebug().noquote() << QStringLiteral("WARNING: the pedal table file %1 holds %2 bytes, "
-                                             "more than the %3 a calibration writes; it is kept "
-                                             "but not used, and the pedal scales over 0 to 127")
-                                  .arg(PedalTableFile::path())
-                                  .arg(size)
-                                  .arg(Pedal::maxTableLength);
+        qCDebug(lcSettings).noquote()
+            << QStringLiteral("WARNING: the pedal table file %1 holds %2 bytes, "
+                              "more than the %3 a calibration writes; it is kept "
+                              "but not used, and the pedal scales over 0 to 127")
+                   .arg(PedalTableFile::path())
+                   .arg(size)
+                   .arg(Pedal::maxTableLength);
         showTableInUse();
     };
     const qint64 fileSize = QFileInfo(PedalTableFile::path()).size();
@@ -102,7 +104,7 @@ void Settings::slotLoadTableOnStartup()
 
 void Settings::slotWritePedalTableToDisk(QByteArray tableByteArray)
 {
-    qDebug() << "write pedal table to disk" << tableByteArray.size();
+    qCDebug(lcSettings) << "write pedal table to disk" << tableByteArray.size();
     // The trackers hold this table from now on, whether or not the file
     // takes it. They never send an empty one: a tracker without a table
     // sends the linear one.

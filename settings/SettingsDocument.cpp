@@ -5,8 +5,8 @@
 #include "core/SystemNames.h"
 #include "core/TimerService.h"
 #include "settings/FactorySettings.h"
+#include "settings/SettingsLog.h"
 
-#include <QDebug>
 
 namespace {
 
@@ -76,7 +76,7 @@ void SettingsDocument::slotReadSettings()
             return !read.blank && (!read.isObject() || globalUnusable(read.content.toMap()));
         });
     if (!file.isOpen()) {
-        qDebug() << "WARNING: Settings JSON not found";
+        qCDebug(lcSettings) << "WARNING: Settings JSON not found";
         if (file.protect)
             m_protectUnreadableFile = true;
         return;
@@ -94,7 +94,7 @@ void SettingsDocument::slotWriteSettings()
             bool serialized = false;
             QByteArray text = m_writer.serialize(m_root, &serialized);
             if (!serialized) {
-                qDebug().noquote()
+                qCDebug(lcSettings).noquote()
                     << QStringLiteral("WARNING: %1 was not written: the settings hold a real that "
                                       "is not a finite number")
                            .arg(m_path);
@@ -103,7 +103,7 @@ void SettingsDocument::slotWriteSettings()
             return text;
         });
     if (result == GuardedJsonFile::WriteResult::OpenFailed)
-        qDebug() << "Settings not found on write";
+        qCDebug(lcSettings) << "Settings not found on write";
 }
 
 void SettingsDocument::slotWriteDefaultSettings()

@@ -684,7 +684,7 @@ void Ui_settingsForm::setupOscFrame()
     for (const auto &head : heads)
         label(oscinputframe, head.name, {head.x, 23, 31, 16})->setAlignment(head.alignment);
 
-    for (int input = 0; input < lineCount; ++input) {
+    for (int input = 0; input < oscCount; ++input) {
         const bool right = input >= 4;
         const int y = 41 + 20 * (input % 4);
         const QString prefix = QStringLiteral("osc%1_input_").arg(lowerLetter(input));
@@ -888,7 +888,7 @@ void Ui_settingsForm::retranslateUi(QWidget *)
     text(oscinputframe, "oscprefixhead2", "prefix");
     text(oscinputframe, "oscvaluehead1", "value");
     text(oscinputframe, "oscvaluehead2", "value");
-    for (int input = 0; input < lineCount; ++input) {
+    for (int input = 0; input < oscCount; ++input) {
         oscRows[input].letter->setText(QString(QLatin1Char(lineLetters[input])));
         oscRows[input].enable->setText(QString());
     }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/SystemNames.h"
+
 #include <QCheckBox>
 #include <QFrame>
 #include <QLabel>
@@ -22,8 +24,9 @@ class QComboBox;
 class Ui_settingsForm
 {
 public:
-    static constexpr int keyCount = 10;
-    static constexpr int lineCount = 8;
+    static constexpr int keyCount = trevasko::kKeyCount;
+    static constexpr int lineCount = trevasko::kInputLineCount;
+    static constexpr int oscCount = trevasko::kOscInputCount;
 
     // A key row's fields, in the order of the settings' names and of the
     // values sent per key; the columns on screen are ordered by
@@ -103,7 +106,7 @@ public:
     QFrame *midiinputframe = nullptr;
     MidiRow midiRows[lineCount];
     QFrame *oscinputframe = nullptr;
-    OscRow oscRows[lineCount];
+    OscRow oscRows[oscCount];
     QSpinBox *osc_ip[4] = {};
     QSpinBox *osc_out_port = nullptr;
     QSpinBox *osc_in_port = nullptr;

@@ -1,6 +1,7 @@
 #include "settings/TableInerface.h"
 
-#include <QDebug>
+#include "settings/SettingsLog.h"
+
 #include <QQmlContext>
 #include <QQmlError>
 #include <QQuickItem>
@@ -55,7 +56,7 @@ TableInerface::TableInerface(QWidget *parent)
         QStringList errors;
         for (const QQmlError &error : m_view->errors())
             errors.append(error.toString());
-        qDebug().noquote() << QStringLiteral(
+        qCDebug(lcSettings).noquote() << QStringLiteral(
                                   "WARNING: the calibration canvas %1 could not be loaded (%2); "
                                   "the pedal page draws no curve")
                                   .arg(kCanvasSource.toString(), errors.join(QStringLiteral("; ")));

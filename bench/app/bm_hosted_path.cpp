@@ -524,8 +524,7 @@ int main(int argc, char **argv)
 {
     useOffscreenPlatformUnlessSet();
     QApplication app(argc, argv);
-    QLoggingCategory::setFilterRules(
-        QStringLiteral("trevasko.hosted.debug=false\ndefault.debug=false"));
+    QLoggingCategory::setFilterRules(QStringLiteral("trevasko.*.debug=false"));
     const int status = runBenchmarks(argc, argv);
     g_path.reset();
     return status;

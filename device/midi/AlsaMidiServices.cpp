@@ -2,6 +2,7 @@
 
 #include "device/midi/AlsaEventCodec.h"
 #include "device/midi/EndpointRegistry.h"
+#include "device/midi/MidiLog.h"
 #include "device/midi/MidiStreamParser.h"
 #include "device/midi/SysexSender.h"
 
@@ -132,10 +133,10 @@ bool AlsaMidiServices::Private::open()
         seq = nullptr;
         static std::atomic<bool> warned{false};
         if (!warned.exchange(true)) {
-            qDebug().noquote() << QStringLiteral(
-                                      "WARNING: No ALSA sequencer (%1): running without MIDI "
-                                      "devices")
-                                      .arg(QString::fromLocal8Bit(snd_strerror(result)));
+            qCDebug(lcMidi).noquote()
+                << QStringLiteral("WARNING: No ALSA sequencer (%1): running without MIDI "
+                                  "devices")
+                       .arg(QString::fromLocal8Bit(snd_strerror(result)));
         }
         return false;
     }
@@ -149,8 +150,8 @@ bool AlsaMidiServices::Private::open()
     if (::pipe2(wakePipe, O_CLOEXEC | O_NONBLOCK) != 0) {
         snd_seq_close(seq);
         seq = nullptr;
-        qDebug().noquote() << "WARNING: MIDI services could not start their reader: running "
-                              "without MIDI devices";
+        qCDebug(lcMidi).noquote() << "WARNING: MIDI services could not start their reader: running "
+                                     "without MIDI devices";
         return false;
     }
     return true;
@@ -272,7 +273,8 @@ void AlsaMidiServices::Private::readLoop()
         if (ready < 0) {
             if (errno == EINTR)
                 continue;
-            qDebug().noquote() << "WARNING: MIDI input stopped: the sequencer cannot be polled";
+            qCDebug(lcMidi).noquote()
+                << "WARNING: MIDI input stopped: the sequencer cannot be polled";
             return;
         }
         if (ready == 0)

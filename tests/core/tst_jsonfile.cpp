@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLoggingCategory>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
@@ -88,6 +89,7 @@ private slots:
     void failedWriteOnFullFilesystemKeepsOldFile();
     void failedWriteOverFileSizeLimitKeepsOldFile();
     void unreadableContentIsKeptOnce();
+    void warningsGoThroughTheCoreCategory();
 };
 
 void TestJsonFile::failedWriteOnFullFilesystemKeepsOldFile()
@@ -174,6 +176,32 @@ void TestJsonFile::unreadableContentIsKeptOnce()
         QCOMPARE(contentOf(read.keptIn), read.content);
     }
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files).size(), 4);
+}
+
+void TestJsonFile::warningsGoThroughTheCoreCategory()
+{
+    // The line keeps its text, comes under the folder's category, and a
+    // filter rule for that category alone silences it.
+    static QStringList heard;
+    heard.clear();
+    const QtMessageHandler previous = qInstallMessageHandler(
+        [](QtMsgType type, const QMessageLogContext &context, const QString &message) {
+            heard << QStringLiteral("%1|%2|%3")
+                         .arg(int(type))
+                         .arg(QLatin1String(context.category),
+                              message.section(QLatin1Char(';'), 0, 0));
+        });
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("lib.json"));
+    writeRaw(path, "broken");
+    JsonFile::keepUnreadableCopy(path);
+    QLoggingCategory::setFilterRules(QStringLiteral("trevasko.core.debug=false"));
+    writeRaw(path, "broken again");
+    JsonFile::keepUnreadableCopy(path);
+    QLoggingCategory::setFilterRules(QString());
+    qInstallMessageHandler(previous);
+    QCOMPARE(heard, QStringList{
+                        QStringLiteral("0|trevasko.core|WARNING: %1 could not be read").arg(path)});
 }
 
 QTEST_GUILESS_MAIN(TestJsonFile)

@@ -17,6 +17,7 @@
 //   (openkeywindowNav_active/inactive), the upright MODE caption
 //   (mode_label) and the indicator of the pad's mode radios
 //   (radiobutton_unchecked/checked/pressed).
+#include "core/SystemNames.h"
 #include "tools/imagetool/ImageTool.h"
 
 #include <QFontMetrics>
@@ -240,14 +241,14 @@ QImage modeRadio(bool checked, bool pressed)
 
 void drawImages(ImageFolder &folder)
 {
-    for (int n = 1; n <= 6; ++n) {
+    for (int n = 1; n <= trevasko::kModlineCount; ++n) {
         const QString digit = QString::number(n);
         folder.save(badge(QSize(17, 17), digit, true, 10, 1.2),
                     QStringLiteral("modline_enable%1_toggle_on.png").arg(n));
         folder.save(badge(QSize(17, 17), digit, false, 10, 1.2),
                     QStringLiteral("modline_enable%1_toggle_off.png").arg(n));
     }
-    for (int k = 1; k <= 10; ++k) {
+    for (int k = 1; k <= trevasko::kKeyCount; ++k) {
         // The tenth key is labelled 0.
         const QString label = QString::number(k % 10);
         folder.save(badge(QSize(38, 38), label, true, 20, 2.0),

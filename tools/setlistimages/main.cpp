@@ -1,6 +1,7 @@
 // Draws the 33 images of the setlist window: for every row an "on" badge
 // (accent disc, white rim, white number) and an "off" badge (dark disc in an
 // accent ring, grey number), and the combo box's up/down arrow pair.
+#include "core/SystemNames.h"
 #include "tools/imagetool/ImageTool.h"
 
 namespace {
@@ -27,7 +28,7 @@ QImage badge(int row, bool on)
 
 void drawImages(ImageFolder &folder)
 {
-    for (int row = 1; row <= 16; ++row) {
+    for (int row = 1; row <= trevasko::kSetlistSlotCount; ++row) {
         folder.save(badge(row, true), QStringLiteral("setlistWindow_enable%1_on.png").arg(row));
         folder.save(badge(row, false), QStringLiteral("setlistWindow_enable%1_off.png").arg(row));
     }

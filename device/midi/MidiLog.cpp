@@ -1,0 +1,3 @@
+#include "device/midi/MidiLog.h"
+
+Q_LOGGING_CATEGORY(lcMidi, "trevasko.device.midi", QtDebugMsg)
