@@ -44,35 +44,6 @@ QString connectedLabelInitial()
                           " padding-left: 3px;");
 }
 
-QString presetPanel()
-{
-    return QStringLiteral(
-        "QPushButton, QToolButton { background: rgb(40, 40, 40); color: white;"
-        " font: 9px \"Futura\"; border: 2px solid rgb(230,0,134); }\n"
-        "QPushButton:pressed, QToolButton:pressed { background: rgb(230, 0, 134); }\n"
-        "QLabel { background: transparent; color: white; font: 10px \"Futura\"; border: none; }\n"
-        "QComboBox { font: 10px \"Futura\"; color: white; border: 2px solid rgb(0,174,239); }\n"
-        "QComboBox QAbstractItemView { background: rgb(40, 40, 40);"
-        " alternate-background-color: rgb(90, 90, 90);"
-        " selection-background-color: rgb(0,174,239); }\n"
-        "QComboBox::drop-down { width: 1px; height: 1px; border: none; }\n"
-        "QComboBox::down-arrow { image: url(:/resources/setlist_combobox_menu_arrows.png); }\n");
-}
-
-QString presetMenu()
-{
-    return QStringLiteral(
-        // The list's rows are drawn from the combo box's own colours, not
-        // the list's: the selection colour must be the box's too, or the
-        // selected row stays dark.
-        "QComboBox { font: 10px \"Futura\"; border: 1px solid rgb(0,174,239);"
-        " background: rgb(40, 40, 40); color: white; padding: 1px 3px 1px 4px;"
-        " selection-background-color: rgb(0,174,239); selection-color: white; }\n"
-        "QComboBox QAbstractItemView { font: 10px; background: rgb(40, 40, 40);"
-        " alternate-background-color: rgb(90, 90, 90);"
-        " selection-background-color: rgb(0,174,239); }\n");
-}
-
 QString saveClean()
 {
     return QStringLiteral("QToolButton { background-color:rgb(40,40,40) }"
@@ -83,59 +54,6 @@ QString saveDirty()
 {
     return QStringLiteral(
         "QToolButton { background:red } QToolButton:pressed { background: rgb(230,0,134) }");
-}
-
-QString sendButton()
-{
-    return QStringLiteral(
-        "QToolButton { background: rgb(40, 40, 40); border: 2px solid rgba(0,174,239,255);"
-        " color: white; font: 16px \"Futura\"; }\n"
-        "QToolButton:pressed { background: rgba(0,174,239,255); border: none; }\n"
-        "QToolButton:disabled { background: rgba(60, 60, 60, 75);"
-        " border: 2px solid rgba(0, 56, 77, 255); color: rgba(255, 255, 255, 35); }\n");
-}
-
-QString windowButton()
-{
-    return QStringLiteral(
-        "QPushButton { background: rgb(40, 40, 40); border: 2px solid rgba(0,174,239,255);"
-        " color: white; font: 16px \"Futura\"; }\n"
-        "QPushButton:pressed { background: rgba(0,174,239,255); border: none; }\n");
-}
-
-QString displayNameFrame()
-{
-    return QStringLiteral("QFrame#frame_displayname { background: rgba(190, 0, 94, 100);"
-                          " border: 3px solid rgb(230,0,134); }\n"
-                          "QLabel { background: transparent; border: none; }\n");
-}
-
-QString displayName()
-{
-    return QStringLiteral("QLineEdit { border: 3px solid rgb(200,0,104); }\n"
-                          "QLineEdit:focus { border: 3px solid white; }\n");
-}
-
-QString separator()
-{
-    return QStringLiteral("border-top: 2px solid rgb(200, 200, 200); background: transparent;");
-}
-
-QString modeSwitch()
-{
-    return QStringLiteral(
-        "QCheckBox { color: transparent; background: transparent; }\n"
-        "QCheckBox::indicator { width: 215px; height: 53px; }\n"
-        "QCheckBox::indicator:unchecked,"
-        " QCheckBox::indicator:unchecked:hover,"
-        " QCheckBox::indicator:unchecked:focus"
-        " { image: url(:/resources/mainWindow_editormode_unchecked.png); }\n"
-        "QCheckBox::indicator:unchecked:pressed"
-        " { image: url(:/resources/mainWindow_editormode_uncheckedPressed.png); }\n"
-        "QCheckBox::indicator:checked"
-        " { image: url(:/resources/mainWindow_editormode_checked.png); }\n"
-        "QCheckBox::indicator:checked:pressed"
-        " { image: url(:/resources/mainWindow_editormode_checkedPressed.png); }\n");
 }
 
 QString dimOverlay()

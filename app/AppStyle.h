@@ -9,16 +9,8 @@ namespace AppStyle {
 
 QString mainWindow();
 QString connectedLabelInitial();
-QString presetPanel();
-QString presetMenu();
 QString saveClean();
 QString saveDirty();
-QString sendButton();
-QString windowButton();
-QString displayNameFrame();
-QString displayName();
-QString separator();
-QString modeSwitch();
 QString dimOverlay();
 // The menu bar sits in the window and takes the window's dark background;
 // its texts must be light, and disabled items must look disabled.

@@ -47,6 +47,21 @@ void OverlayBoxes::placeOn(QWidget *form)
           m_firmwareCompleteBox, m_firmwareUpdateBox, m_aboutBox})
         overlay->setParent(form);
 
+    // A panel paints its sheet's background only as a styled widget; the
+    // sheet is given before the form fills the panel, so that its widgets
+    // are styled once, as they are made.
+    const auto style = [](QWidget *panel, const QString &sheet) {
+        panel->setAttribute(Qt::WA_StyledBackground, true);
+        panel->setStyleSheet(sheet);
+    };
+    style(m_saveAsBox, AppStyle::saveAsBox());
+    style(m_deleteBox, AppStyle::deleteBox());
+    style(m_firmwareOutOfDateBox, AppStyle::firmwareBox(QStringLiteral("FwoodDialog")));
+    style(m_firmwareProgressBox, AppStyle::firmwareProgressBox());
+    style(m_firmwareCompleteBox, AppStyle::firmwareBox(QStringLiteral("FwUpdateCompleteForm")));
+    style(m_firmwareUpdateBox, AppStyle::firmwareBox(QStringLiteral("UpdateFirmwareForm")));
+    style(m_aboutBox, AppStyle::aboutBox());
+
     const int W = Ui_MainWindow::kFormWidth;
     const int H = Ui_MainWindow::kFormHeight;
 

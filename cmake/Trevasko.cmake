@@ -21,7 +21,8 @@ function(trevasko_library name)
   cmake_parse_arguments(ARG "" "" "LIBS;EXTRA_SOURCES" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS
     ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp
-    ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
+    ${CMAKE_CURRENT_SOURCE_DIR}/*.h
+    ${CMAKE_CURRENT_SOURCE_DIR}/*.ui)
   if(NOT sources AND NOT ARG_EXTRA_SOURCES)
     return()
   endif()
@@ -33,6 +34,17 @@ function(trevasko_library name)
   add_library(${name} STATIC ${sources} ${ARG_EXTRA_SOURCES})
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
   target_link_libraries(${name} PUBLIC trevasko_options ${ARG_LIBS})
+  trevasko_publish_forms(${name})
+endfunction()
+
+# trevasko_publish_forms(<name>)
+# A form's class is declared in a public header that includes the class uic
+# makes from its Designer file, so the folder's generated headers are public.
+function(trevasko_publish_forms name)
+  file(GLOB forms CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.ui)
+  if(forms)
+    target_include_directories(${name} PUBLIC ${CMAKE_CURRENT_BINARY_DIR}/${name}_autogen/include)
+  endif()
 endfunction()
 
 # trevasko_add_qtests(<test-prefix> [DIR <folder>] [TIMEOUT <seconds>] LIBS <targets>...)

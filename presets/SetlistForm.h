@@ -2,19 +2,22 @@
 
 #include "core/SystemNames.h"
 
+#include "ui_SetlistForm.h"
+#include "ui_SetlistSlot.h"
+
 #include <QCheckBox>
 #include <QComboBox>
-#include <QLabel>
+#include <QString>
 #include <QWidget>
 
 // The setlist window's form: a title and sixteen rows of an enable box and a
-// slot menu, placed by hand (the window has no layout).
-class Ui_setlistForm
+// slot menu, placed by hand (the window has no layout). The window and one
+// slot are Designer files; the slots are set up sixteen times, a row apart.
+class Ui_setlistForm : public Ui_setlistFormDesign
 {
 public:
     static constexpr int rowCount = trevasko::kSetlistSlotCount;
 
-    QLabel *titlelabel = nullptr;
     QCheckBox *enable[rowCount] = {};
     QComboBox *setlistmenu[rowCount] = {};
 
@@ -24,5 +27,7 @@ public:
     // The style sheet of the enable box of row (1 to 16); its images carry
     // the row number, since the box shows no text.
     static QString enableBoxStyleSheet(int row);
-    static QString windowStyleSheet();
+
+private:
+    Ui_setlistSlot m_slots[rowCount] = {};
 };

@@ -2,18 +2,18 @@
 
 #include "core/SystemNames.h"
 
+#include "ui_SettingsForm.h"
+#include "ui_SettingsKeyRow.h"
+#include "ui_SettingsMidiLine.h"
+#include "ui_SettingsOscLine.h"
+
 #include <QCheckBox>
-#include <QFrame>
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
-#include <QSlider>
 #include <QSpinBox>
-#include <QStackedWidget>
-#include <QToolButton>
 #include <QWidget>
-
-class QComboBox;
 
 // The settings window's form: a title, a bar of four tab radio buttons and
 // the page stack with the global, keys, inputs and pedal pages, placed by
@@ -21,7 +21,13 @@ class QComboBox;
 // name of the setting it edits; the sensitivity slider's value is held as
 // "global_gain". The form only builds widgets and sets their texts: it
 // connects nothing.
-class Ui_settingsForm
+//
+// The window and every widget that appears once are its Designer file. The
+// repeated parts are Designer files of one row each (a key row of the key
+// grid, a MIDI input line, an OSC input line), set up once per key or line,
+// named for it and moved into place; their widgets, and the nav pad's and
+// the OSC address's, are gathered in the tables below.
+class Ui_settingsForm : public Ui_settingsFormDesign
 {
 public:
     static constexpr int keyCount = trevasko::kKeyCount;
@@ -57,78 +63,21 @@ public:
         QSpinBox *value = nullptr; // shows values, never stored
     };
 
-    // Title and tab bar.
-    QLabel *label_28 = nullptr;
-    QFrame *tabsframe = nullptr;
-    QRadioButton *settingsglobalbutton = nullptr;
-    QRadioButton *settingskeybutton = nullptr;
-    QRadioButton *settingsinputbutton = nullptr;
-    QRadioButton *settingspedalbutton = nullptr;
-
-    QStackedWidget *settingsViews = nullptr;
-
-    // Global page.
-    QWidget *settingsglobalpage = nullptr;
-    QCheckBox *backlighting_enable = nullptr;
-    QCheckBox *scenechange_enable = nullptr;
-    QCheckBox *sensorresponse_checkbox = nullptr;
-    QFrame *frame_2 = nullptr;
-    QLabel *label_27 = nullptr;
-    QLabel *label_62 = nullptr;
-    QRadioButton *keylockoutmode = nullptr;
-    QRadioButton *adjacentkeymode = nullptr;
-    QRadioButton *multiplekeymode = nullptr;
-    QLabel *label_69 = nullptr;
-    QLabel *label_139 = nullptr;
-    QLabel *label_138 = nullptr;
-    QSlider *global_gain_slider = nullptr;
-    QToolButton *global_gain_resetbutton = nullptr;
-
     // Keys page: keySettings[key index][field] is "key<n>_settings_<field>".
-    QWidget *settingskeypage = nullptr;
-    QFrame *keys_frame = nullptr;
-    QLabel *label_2 = nullptr;
     QLabel *keyColumnHeads[KeyFieldCount] = {};
     QLabel *keyRowLabels[keyCount] = {};
     QSpinBox *keySettings[keyCount][KeyFieldCount] = {};
-    QFrame *frame = nullptr;
-    QLabel *label_19 = nullptr;
     QLabel *navColumnHeads[DirectionCount] = {};
-    QLabel *label_26 = nullptr;
-    QLabel *label_23 = nullptr;
-    QLabel *label_24 = nullptr;
     QSpinBox *navOnThresh[DirectionCount] = {};
     QSpinBox *navOffThresh[DirectionCount] = {};
-    QSpinBox *nav_settings_yaccel = nullptr;
 
     // Inputs page.
-    QWidget *settingsinputpage = nullptr;
-    QFrame *midiinputframe = nullptr;
     MidiRow midiRows[lineCount];
-    QFrame *oscinputframe = nullptr;
     OscRow oscRows[oscCount];
     QSpinBox *osc_ip[4] = {};
-    QSpinBox *osc_out_port = nullptr;
-    QSpinBox *osc_in_port = nullptr;
 
-    // Pedal page. The calibration view is placed inside pedalLiveWidget by
-    // the settings object.
-    QWidget *settingspedalpage = nullptr;
-    QToolButton *startcalibration_button = nullptr;
-    QFrame *pedal_frame = nullptr;
-    QFrame *pedal_frame_2 = nullptr;
-    QLabel *pedal_top = nullptr;
-    QLabel *pedal_arrow = nullptr;
-    QLabel *calibrationcomplete = nullptr;
-    QLabel *pedal_base = nullptr;
-    QLabel *rockyourpedal = nullptr;
-    QSlider *livepedalvalue = nullptr;
-    QWidget *pedalLiveWidget = nullptr;
-    QLabel *pedalsmoothing_label = nullptr;
-    QSlider *pedalsmoothing = nullptr;
-    QLabel *label_65 = nullptr;
-    QToolButton *resetcalibration_button = nullptr;
-
+    // On the pedal page the settings object places the calibration view
+    // inside pedalLiveWidget.
     void setupUi(QWidget *settingsForm);
     void retranslateUi(QWidget *settingsForm);
 
@@ -136,12 +85,12 @@ public:
     QRadioButton *tabButton(int page) const;
 
 private:
-    void setupGlobalPage();
-    void setupKeysPage();
-    void setupInputsPage();
-    void setupMidiFrame();
-    void setupOscFrame();
-    void setupPedalPage();
-    void setupTabs(QWidget *settingsForm);
+    void setupKeyRows();
+    void setupInputLines();
+    void setTexts();
     void setTabOrder();
+
+    Ui_settingsKeyRow m_keyRows[keyCount] = {};
+    Ui_settingsMidiLine m_midiLines[lineCount] = {};
+    Ui_settingsOscLine m_oscLines[oscCount] = {};
 };
