@@ -49,6 +49,12 @@ bool SensorQueue::finishTaking()
     return false;
 }
 
+bool SensorQueue::isEmpty() const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_queued.empty() && m_mergedCount == 0;
+}
+
 void SensorQueue::take(Batch &batch, bool stayAwake)
 {
     batch.updates.clear();

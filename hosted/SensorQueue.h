@@ -69,12 +69,14 @@ public:
     // pushed since: the taker takes them (the wake-up still pending). False
     // when there were none: the next push asks for a wake-up.
     bool finishTaking();
+    // Any thread: nothing waits to be taken.
+    bool isEmpty() const;
 
 private:
     void take(Batch &batch, bool stayAwake);
 
     const int m_capacity;
-    QMutex m_mutex;
+    mutable QMutex m_mutex;
     std::vector<Update> m_queued;
     bool m_wakePending = false;
     // The newest merged value of each controller (-1: none), and the
