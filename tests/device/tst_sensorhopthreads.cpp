@@ -215,9 +215,10 @@ private slots:
         connect(&hop, &SensorHop::signalUpdateSensor, &context,
                 [&](int cc, int value) { heard.append({cc, value}); });
         std::jthread producer([&] {
-            auto due = std::chrono::steady_clock::now();
             for (int i = 0; i < count; ++i) {
-                due += std::chrono::microseconds(spacingUs);
+                // Each gap is at least the spacing, however late the thread runs.
+                const auto due =
+                    std::chrono::steady_clock::now() + std::chrono::microseconds(spacingUs);
                 while (std::chrono::steady_clock::now() < due) {
                 }
                 const Update update = numbered(i);
