@@ -7,7 +7,6 @@
 #include <QEvent>
 
 #include <chrono>
-#include <thread>
 #include <utility>
 
 namespace {
@@ -102,7 +101,7 @@ void SensorHop::drain()
             framed = false;
             emit signalDrainEnds();
             ++m_counts.lingers;
-            std::this_thread::sleep_for(std::chrono::microseconds(kLingerUs));
+            m_queue.waitFor(kLingerUpdates, std::chrono::microseconds(kLingerUs));
         }
         more = more || m_queue.finishTaking();
     } while (more && rounds < kRoundsPerWakeUp);

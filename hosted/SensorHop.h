@@ -28,9 +28,10 @@ struct EngineServices;
 // (the last two updates came apart, as separate arrivals, and the last came
 // only just now), it lets what it made leave and then lingers a fraction of
 // a millisecond for the stream to fill the queue again before its next
-// round, with the wake-up still pending; a linger that finds nothing ends
-// the drain. Updates further apart, and those that come together in one
-// transfer, never make it linger, so a quiet stream waits for nothing.
+// round, with the wake-up still pending (or until a few updates have come);
+// a linger that finds nothing ends the drain. Updates further apart, and
+// those that come together in one transfer, never make it linger, so a
+// quiet stream waits for nothing.
 //
 // A drain is framed by signalDrainBegins and signalDrainEnds, so that what
 // the listeners send while it runs can leave together at its end; a linger
@@ -74,10 +75,12 @@ public:
     // Rounds of taking per wake-up before other events get a turn.
     static constexpr int kRoundsPerWakeUp = 4;
     // Updates this close together, but not closer than one transfer's,
-    // make a dense stream; a linger waits kLingerUs.
+    // make a dense stream; a linger waits kLingerUs, or less once
+    // kLingerUpdates have come (the rest of a transfer read bit by bit).
     static constexpr int kDenseGapUs = 50;
     static constexpr int kSameTransferGapUs = 2;
     static constexpr int kLingerUs = 200;
+    static constexpr int kLingerUpdates = 8;
 
     struct Counts
     {
