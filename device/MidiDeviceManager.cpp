@@ -76,8 +76,10 @@ MidiDeviceManager::MidiDeviceManager(MidiServices &midi,
     connect(m_commandQueue, &DeviceCommandQueue::signalStopStandaloneCalibration, this,
             &MidiDeviceManager::signalStopStandaloneCalibration);
     createAppMidiClient();
-    connect(&m_formatter, &MidiFormatOutput::signalSendMidiPacketList, this,
-            &MidiDeviceManager::hosted_slotSendPacket);
+    // A plain call per packet: the engine sends tens of thousands a second.
+    m_formatter.setPacketSink([this](const QString &port, const MIDIPacket &packet) {
+        hosted_slotSendPacket(port, packet);
+    });
 }
 
 MidiDeviceManager::~MidiDeviceManager()

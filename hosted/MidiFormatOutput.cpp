@@ -34,6 +34,13 @@ MidiFormatOutput::MidiFormatOutput(QObject *parent)
     : QObject(parent)
 {}
 
+void MidiFormatOutput::send(const QString &port, const MIDIPacket &packet)
+{
+    if (m_sink)
+        m_sink(port, packet);
+    emit signalSendMidiPacketList(port, packet);
+}
+
 int MidiFormatOutput::statusByte(int base, const QString &port, int channel)
 {
     if (channel < 1 || channel > 16) {
@@ -56,8 +63,7 @@ void MidiFormatOutput::slotNoteSet(const QString &port, int channel, int note, i
     const int status = statusByte(velocity != 0 ? 0x90 : 0x80, port, channel);
     if (status < 0)
         return;
-    emit signalSendMidiPacketList(
-        port, MIDIPacket::fromBytes({quint8(status), dataByte(note), dataByte(velocity)}));
+    send(port, MIDIPacket::fromBytes({quint8(status), dataByte(note), dataByte(velocity)}));
 }
 
 void MidiFormatOutput::slotNoteLive(
@@ -67,12 +73,10 @@ void MidiFormatOutput::slotNoteLive(
     if (off < 0)
         return;
     if (oldNote >= 0)
-        emit signalSendMidiPacketList(port,
-                                      MIDIPacket::fromBytes({quint8(off), dataByte(oldNote), 0}));
+        send(port, MIDIPacket::fromBytes({quint8(off), dataByte(oldNote), 0}));
     // A velocity of 0 still goes out as a note-on, which receivers take as
     // a note-off.
-    emit signalSendMidiPacketList(
-        port, MIDIPacket::fromBytes({quint8(off + 0x10), dataByte(newNote), dataByte(velocity)}));
+    send(port, MIDIPacket::fromBytes({quint8(off + 0x10), dataByte(newNote), dataByte(velocity)}));
 }
 
 void MidiFormatOutput::slotCC(const QString &port, int channel, int ccNum, int ccVal)
@@ -80,8 +84,7 @@ void MidiFormatOutput::slotCC(const QString &port, int channel, int ccNum, int c
     const int status = statusByte(0xB0, port, channel);
     if (status < 0)
         return;
-    emit signalSendMidiPacketList(
-        port, MIDIPacket::fromBytes({quint8(status), dataByte(ccNum), dataByte(ccVal)}));
+    send(port, MIDIPacket::fromBytes({quint8(status), dataByte(ccNum), dataByte(ccVal)}));
 }
 
 void MidiFormatOutput::slotBank(const QString &port, int channel, int msb, int lsb)
@@ -89,9 +92,8 @@ void MidiFormatOutput::slotBank(const QString &port, int channel, int msb, int l
     const int status = statusByte(0xB0, port, channel);
     if (status < 0)
         return;
-    emit signalSendMidiPacketList(port,
-                                  MIDIPacket::fromBytes({quint8(status), 0x00, dataByte(msb),
-                                                         quint8(status), 0x20, dataByte(lsb)}));
+    send(port, MIDIPacket::fromBytes(
+                   {quint8(status), 0x00, dataByte(msb), quint8(status), 0x20, dataByte(lsb)}));
 }
 
 void MidiFormatOutput::slotProgram(const QString &port, int channel, int program)
@@ -99,7 +101,7 @@ void MidiFormatOutput::slotProgram(const QString &port, int channel, int program
     const int status = statusByte(0xC0, port, channel);
     if (status < 0)
         return;
-    emit signalSendMidiPacketList(port, MIDIPacket::fromBytes({quint8(status), dataByte(program)}));
+    send(port, MIDIPacket::fromBytes({quint8(status), dataByte(program)}));
 }
 
 void MidiFormatOutput::slotPitchBend(const QString &port, int channel, int lsb, int msb)
@@ -107,8 +109,7 @@ void MidiFormatOutput::slotPitchBend(const QString &port, int channel, int lsb, 
     const int status = statusByte(0xE0, port, channel);
     if (status < 0)
         return;
-    emit signalSendMidiPacketList(
-        port, MIDIPacket::fromBytes({quint8(status), dataByte(lsb), dataByte(msb)}));
+    send(port, MIDIPacket::fromBytes({quint8(status), dataByte(lsb), dataByte(msb)}));
 }
 
 void MidiFormatOutput::slotAftertouch(const QString &port, int channel, int val)
@@ -116,7 +117,7 @@ void MidiFormatOutput::slotAftertouch(const QString &port, int channel, int val)
     const int status = statusByte(0xD0, port, channel);
     if (status < 0)
         return;
-    emit signalSendMidiPacketList(port, MIDIPacket::fromBytes({quint8(status), dataByte(val)}));
+    send(port, MIDIPacket::fromBytes({quint8(status), dataByte(val)}));
 }
 
 void MidiFormatOutput::slotPolyAftertouch(const QString &port, int channel, int note, int val)
@@ -124,16 +125,15 @@ void MidiFormatOutput::slotPolyAftertouch(const QString &port, int channel, int 
     const int status = statusByte(0xA0, port, channel);
     if (status < 0)
         return;
-    emit signalSendMidiPacketList(
-        port, MIDIPacket::fromBytes({quint8(status), dataByte(note), dataByte(val)}));
+    send(port, MIDIPacket::fromBytes({quint8(status), dataByte(note), dataByte(val)}));
 }
 
 void MidiFormatOutput::slotMMC(const QString &port, int id, const QString &function)
 {
     for (const MmcCommand &entry : kMmcCommands) {
         if (function == QLatin1String(entry.function)) {
-            emit signalSendMidiPacketList(
-                port, MIDIPacket::fromBytes({0xF0, 0x7F, dataByte(id), 0x06, entry.command, 0xF7}));
+            send(port,
+                 MIDIPacket::fromBytes({0xF0, 0x7F, dataByte(id), 0x06, entry.command, 0xF7}));
             return;
         }
     }

@@ -7,6 +7,8 @@
 #include <QSet>
 #include <QString>
 
+#include <functional>
+
 // Turns each MIDI output request of a modline into one finished packet for
 // the port the modline names. It keeps nothing between requests.
 //
@@ -14,11 +16,20 @@
 // counters and reversed ranges can carry values outside it this far, and a
 // channel outside 1..16 sends nothing, since channel 0 would turn the status
 // byte into another message type.
+//
+// Each packet goes to the packet sink, when one is set, and then to the
+// signal's receivers. The sink is a plain call: the one owner that takes
+// every packet (the device manager) pays no signal dispatch per packet.
 class MidiFormatOutput : public QObject
 {
     Q_OBJECT
 public:
+    using PacketSink = std::function<void(const QString &port, const MIDIPacket &packet)>;
+
     explicit MidiFormatOutput(QObject *parent = nullptr);
+
+    // The sink must outlive the formatter's use, or be cleared first.
+    void setPacketSink(PacketSink sink) { m_sink = std::move(sink); }
 
 public slots:
     void slotNoteSet(const QString &port, int channel, int note, int velocity);
@@ -42,6 +53,9 @@ private:
     // The status byte for a channel message, or -1 for a channel outside
     // 1..16, reported the first time for each port and channel.
     int statusByte(int base, const QString &port, int channel);
+    void send(const QString &port, const MIDIPacket &packet);
+
+    PacketSink m_sink;
 
     QSet<QPair<QString, int>> m_reportedChannels;
 };

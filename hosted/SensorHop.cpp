@@ -7,9 +7,17 @@
 #include <QDebug>
 #include <QEvent>
 
+#include <chrono>
 #include <utility>
 
 namespace {
+
+qint64 monotonicNs()
+{
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
 
 QEvent::Type wakeUpEvent()
 {
@@ -24,8 +32,10 @@ SensorHop::SensorHop(const EngineServices &services, QObject *parent)
 {}
 
 SensorHop::SensorHop(int capacity, const EngineServices &services, QObject *parent)
-    : SensorHop(capacity, {QStringLiteral("sensor updates"), QStringLiteral("controller")},
-                services, parent)
+    : SensorHop(capacity,
+                {QStringLiteral("sensor updates"), QStringLiteral("controller")},
+                services,
+                parent)
 {}
 
 SensorHop::SensorHop(int capacity, Naming naming, const EngineServices &, QObject *parent)
@@ -42,6 +52,9 @@ SensorHop::~SensorHop() = default;
 void SensorHop::slotQueueSensor(int cc, int data)
 {
     Q_ASSERT(cc >= 0 && cc <= 0xFF && data >= 0 && data <= 0xFF);
+    const qint64 now = monotonicNs();
+    m_pushGapNs.store(now - m_lastPushNs.exchange(now, std::memory_order_relaxed),
+                      std::memory_order_relaxed);
     if (m_queue.push(quint8(cc), quint8(data)))
         QCoreApplication::postEvent(this, new QEvent(wakeUpEvent()));
 }
@@ -64,10 +77,15 @@ void SensorHop::drain()
     }
     m_draining = true;
     ++m_counts.wakeUps;
+    bool framed = true;
     emit signalDrainBegins();
     int rounds = 0;
     bool more = false;
     do {
+        if (!framed) {
+            framed = true;
+            emit signalDrainBegins();
+        }
         m_drainAgain = false;
         m_queue.takeWhileAwake(m_batch);
         ++rounds;
@@ -77,14 +95,32 @@ void SensorHop::drain()
         reportMerging(m_batch);
         for (const SensorQueue::Update &update : std::as_const(m_batch.updates))
             emit signalUpdateSensor(update.cc, update.value);
-        more = m_drainAgain || m_queue.finishTaking();
+        more = m_drainAgain;
+        if (!more && rounds < kRoundsPerWakeUp && streamIsDense() && m_queue.isEmpty()) {
+            // What this round made leaves first: the linger delays only
+            // what has not arrived yet.
+            framed = false;
+            emit signalDrainEnds();
+            ++m_counts.lingers;
+            m_queue.waitFor(kLingerUpdates, std::chrono::microseconds(kLingerUs));
+        }
+        more = more || m_queue.finishTaking();
     } while (more && rounds < kRoundsPerWakeUp);
     m_draining = false;
-    emit signalDrainEnds();
+    if (framed)
+        emit signalDrainEnds();
     // Still more: the wake-up is still pending, so it is this drain's to
     // post, behind the events that waited meanwhile.
     if (more)
         QCoreApplication::postEvent(this, new QEvent(wakeUpEvent()));
+}
+
+bool SensorHop::streamIsDense() const
+{
+    constexpr qint64 dense = qint64(kDenseGapUs) * 1000;
+    const qint64 gap = m_pushGapNs.load(std::memory_order_relaxed);
+    const qint64 since = monotonicNs() - m_lastPushNs.load(std::memory_order_relaxed);
+    return gap >= qint64(kSameTransferGapUs) * 1000 && gap < dense && since < dense;
 }
 
 void SensorHop::reportMerging(const SensorQueue::Batch &batch)

@@ -5,6 +5,8 @@
 #include <QObject>
 #include <QString>
 
+#include <atomic>
+
 struct EngineServices;
 
 // Carries the sensor parser's updates from the MIDI receive thread onto the
@@ -19,8 +21,21 @@ struct EngineServices;
 // thread still lets timers and the window have their turn (the drain then
 // wakes itself once more).
 //
+// A dense stream (controllers one per packet list, a few tens of
+// microseconds apart) would wake the GUI thread for every few updates, and
+// each wake-up through the event loop costs more than the updates it
+// brings. So when the drain finds the queue empty while such a stream runs
+// (the last two updates came apart, as separate arrivals, and the last came
+// only just now), it lets what it made leave and then lingers a fraction of
+// a millisecond for the stream to fill the queue again before its next
+// round, with the wake-up still pending (or until a few updates have come);
+// a linger that finds nothing ends the drain. Updates further apart, and
+// those that come together in one transfer, never make it linger, so a
+// quiet stream waits for nothing.
+//
 // A drain is framed by signalDrainBegins and signalDrainEnds, so that what
-// the listeners send while it runs can leave together at its end.
+// the listeners send while it runs can leave together at its end; a linger
+// ends the frame before it and begins another after it when it found more.
 //
 // Wiring: the parser's signalUpdateSensor to slotQueueSensor, direct (it
 // runs on the receive thread); signalUpdateSensor to the sensor router.
@@ -50,13 +65,22 @@ public:
     // Takes no clock: the wake-up is a posted event.
     explicit SensorHop(const EngineServices &services, QObject *parent = nullptr);
     SensorHop(int capacity, const EngineServices &services, QObject *parent = nullptr);
-    SensorHop(int capacity, Naming naming, const EngineServices &services,
+    SensorHop(int capacity,
+              Naming naming,
+              const EngineServices &services,
               QObject *parent = nullptr);
     ~SensorHop() override;
 
     // GUI thread. Totals since construction.
     // Rounds of taking per wake-up before other events get a turn.
     static constexpr int kRoundsPerWakeUp = 4;
+    // Updates this close together, but not closer than one transfer's,
+    // make a dense stream; a linger waits kLingerUs, or less once
+    // kLingerUpdates have come (the rest of a transfer read bit by bit).
+    static constexpr int kDenseGapUs = 50;
+    static constexpr int kSameTransferGapUs = 2;
+    static constexpr int kLingerUs = 200;
+    static constexpr int kLingerUpdates = 8;
 
     struct Counts
     {
@@ -64,6 +88,7 @@ public:
         quint64 batches = 0; // one per round of taking
         quint64 delivered = 0;
         quint64 dropped = 0;
+        quint64 lingers = 0;
     };
     Counts counts() const { return m_counts; }
 
@@ -83,6 +108,8 @@ protected:
 
 private:
     void drain();
+    // True while updates keep coming one by one, closely spaced.
+    bool streamIsDense() const;
     void reportMerging(const SensorQueue::Batch &batch);
 
     SensorQueue m_queue;
@@ -92,4 +119,8 @@ private:
     bool m_drainAgain = false;
     bool m_merging = false;
     Counts m_counts;
+    // Written by the pushing thread: when the last update came (monotonic
+    // nanoseconds, 0: none yet) and how long after the one before it.
+    std::atomic<qint64> m_lastPushNs{0};
+    std::atomic<qint64> m_pushGapNs{0};
 };

@@ -1,5 +1,6 @@
 #include "hosted/SensorQueue.h"
 
+#include <QDeadlineTimer>
 #include <QMutexLocker>
 
 #include <utility>
@@ -27,6 +28,10 @@ bool SensorQueue::push(quint8 cc, quint8 value)
             ++m_droppedUpdates;
         m_merged[cc] = value;
     }
+    if (m_awaited > 0 && int(m_queued.size()) + m_mergedCount >= m_awaited) {
+        m_awaited = 0;
+        m_arrived.wakeOne();
+    }
     return !std::exchange(m_wakePending, true);
 }
 
@@ -47,6 +52,23 @@ bool SensorQueue::finishTaking()
         return true;
     m_wakePending = false;
     return false;
+}
+
+bool SensorQueue::isEmpty() const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_queued.empty() && m_mergedCount == 0;
+}
+
+void SensorQueue::waitFor(int count, std::chrono::microseconds timeout)
+{
+    const QDeadlineTimer deadline(std::chrono::steady_clock::now() + timeout, Qt::PreciseTimer);
+    QMutexLocker lock(&m_mutex);
+    while (int(m_queued.size()) + m_mergedCount < count && !deadline.hasExpired()) {
+        m_awaited = count;
+        m_arrived.wait(&m_mutex, deadline);
+    }
+    m_awaited = 0;
 }
 
 void SensorQueue::take(Batch &batch, bool stayAwake)

@@ -1,9 +1,11 @@
 #pragma once
 
 #include <QMutex>
+#include <QWaitCondition>
 #include <QtGlobal>
 
 #include <array>
+#include <chrono>
 #include <vector>
 
 // Sensor updates on their way from the MIDI receive thread to the GUI
@@ -69,14 +71,22 @@ public:
     // pushed since: the taker takes them (the wake-up still pending). False
     // when there were none: the next push asks for a wake-up.
     bool finishTaking();
+    // Any thread: nothing waits to be taken.
+    bool isEmpty() const;
+    // The taker's thread, while it stays awake: returns once at least count
+    // updates wait to be taken, or after the timeout.
+    void waitFor(int count, std::chrono::microseconds timeout);
 
 private:
     void take(Batch &batch, bool stayAwake);
 
     const int m_capacity;
-    QMutex m_mutex;
+    mutable QMutex m_mutex;
     std::vector<Update> m_queued;
     bool m_wakePending = false;
+    // While the taker waits: the count it waits for (0: it does not wait).
+    int m_awaited = 0;
+    QWaitCondition m_arrived;
     // The newest merged value of each controller (-1: none), and the
     // controllers in the order they were first merged.
     std::array<qint16, kControllers> m_merged;

@@ -19,9 +19,11 @@
 //   the updates the hop had to merge; a backlog that grows shows as a last
 //   second slower than the first.
 //
-// Two presets: two keys active, and all ten. Two arrivals: each frame as one
-// packet list (one USB transfer read at once), and each controller as a
-// packet list of its own, spread evenly over the frame.
+// Two presets: two keys active, and all ten. Three arrivals: each frame as
+// one packet list (one USB transfer read at once); each controller as a
+// packet list of its own, spread evenly over the frame; and the same at a
+// quiet rate, a frame every 10 ms (controllers about 220 us apart), where
+// nothing may wait longer than at the full rate.
 //
 // The floor, measured in the same run right after each engine run: the same
 // stream over the same two thread hops with no engine between them. A MIDI
@@ -67,7 +69,8 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 constexpr int kControllersPerFrame = 45;
-constexpr int kFrames = 10000; // 10 s at the device's rate
+constexpr int kFrames = 10000;     // 10 s at the device's rate
+constexpr int kQuietFrames = 1000; // 10 s at a tenth of it
 constexpr int kWarmUpFrames = 200;
 constexpr int kRowsPerKey = 6;
 constexpr int kPedalCc = 86;
@@ -210,7 +213,12 @@ private:
     std::atomic<QEventLoop *> m_loop{nullptr};
 };
 
-enum class Arrival { Frame, Spread };
+enum class Arrival { Frame, Spread, Quiet };
+
+std::chrono::microseconds framePeriod(Arrival arrival)
+{
+    return std::chrono::microseconds(arrival == Arrival::Quiet ? 10000 : 1000);
+}
 
 // Plays the frames into the source from a feeder thread at the device's
 // rate while the GUI thread runs its event loop, until the reader has the
@@ -229,10 +237,11 @@ Measurement play(InProcessMidiServices &midi,
     QEventLoop loop;
     reader.start(markerCc, frames, &loop);
 
+    const std::chrono::microseconds period = framePeriod(arrival);
     std::thread feeder([&] {
         const auto start = Clock::now() + std::chrono::milliseconds(20);
         for (int f = 0; f < frames; ++f) {
-            const auto frameStart = start + std::chrono::milliseconds(f);
+            const auto frameStart = start + f * period;
             const QByteArray &bytes = frameBytes[size_t(f)];
             if (arrival == Arrival::Frame) {
                 std::this_thread::sleep_until(frameStart);
@@ -242,8 +251,7 @@ Measurement play(InProcessMidiServices &midi,
             }
             for (int i = 0; i < kControllersPerFrame; ++i) {
                 // Sleeping is too coarse for 22 us steps: spin.
-                const auto due =
-                    frameStart + std::chrono::microseconds(i * 1000 / kControllersPerFrame);
+                const auto due = frameStart + i * period / kControllersPerFrame;
                 while (Clock::now() < due) {
                 }
                 if (i == markerIndex)
@@ -259,7 +267,7 @@ Measurement play(InProcessMidiServices &midi,
     QTimer giveUp;
     giveUp.setSingleShot(true);
     QObject::connect(&giveUp, &QTimer::timeout, &loop, &QEventLoop::quit);
-    giveUp.start(frames + 5000);
+    giveUp.start(int(frames * period.count() / 1000) + 5000);
     const qint64 wall0 = nowNs();
     const qint64 gui0 = threadCpuNs();
     loop.exec();
@@ -303,8 +311,8 @@ public:
         m_midi.portConnectSource(readerIn, m_share, 0);
         QObject::connect(&m_hop, &SensorHop::signalUpdateSensor, &m_hop, [this](int cc, int value) {
             if (cc == m_markerBase)
-                m_midi.received(m_share, {MIDIPacket::fromBytes(
-                                             {0xB0, quint8(m_markerCc), quint8(value)})});
+                m_midi.received(m_share,
+                                {MIDIPacket::fromBytes({0xB0, quint8(m_markerCc), quint8(value)})});
         });
     }
     ~Floor() { m_midi.shutdown(); }
@@ -392,7 +400,7 @@ public:
 
         const std::vector<int> ccs = frameControllers();
         const int markerIndex = int(std::find(ccs.begin(), ccs.end(), markerBase) - ccs.begin());
-        const int frames = kWarmUpFrames + kFrames;
+        const int frames = kWarmUpFrames + (arrival == Arrival::Quiet ? kQuietFrames : kFrames);
         std::vector<QByteArray> frameBytes(static_cast<size_t>(frames));
         for (int f = 0; f < frames; ++f) {
             QByteArray &bytes = frameBytes[size_t(f)];
@@ -425,19 +433,19 @@ public:
 
         for (const Measurement *m : {&engine, &floor}) {
             if (!m->complete) {
-                const std::string error =
-                    QStringLiteral("the %1 answered %2 times to %3 frames")
-                        .arg(m == &engine ? "marker row" : "floor")
-                        .arg(m->markers)
-                        .arg(frames)
-                        .toStdString();
+                const std::string error = QStringLiteral("the %1 answered %2 times to %3 frames")
+                                              .arg(m == &engine ? "marker row" : "floor")
+                                              .arg(m->markers)
+                                              .arg(frames)
+                                              .toStdString();
                 state.SkipWithError(error.c_str());
                 return;
             }
         }
         const std::vector<qint64> &latency = engine.latencyNs;
-        const std::vector<qint64> firstSecond(latency.begin(), latency.begin() + 1000);
-        const std::vector<qint64> lastSecond(latency.end() - 1000, latency.end());
+        const long framesPerSecond = long(1000000 / framePeriod(arrival).count());
+        const std::vector<qint64> firstSecond(latency.begin(), latency.begin() + framesPerSecond);
+        const std::vector<qint64> lastSecond(latency.end() - framesPerSecond, latency.end());
         std::vector<qint64> sorted = latency;
         std::sort(sorted.begin(), sorted.end());
         const auto at = [&](double q) {
@@ -446,6 +454,8 @@ public:
         const double wall = engine.wallNs;
         const double floorP50 = medianUs(floor.latencyNs);
         state.counters["controllers_in_per_s"] = double(frames) * kControllersPerFrame / wall * 1e9;
+        // The wake-ups the GUI thread saved: a linger stands for one.
+        state.counters["lingers_per_s"] = double(hop.lingers - hop0.lingers) / wall * 1e9;
         state.counters["packets_out_per_s"] = double(engine.packets) / wall * 1e9;
         state.counters["latency_p50_us"] = at(0.5);
         state.counters["latency_p99_us"] = at(0.99);
@@ -505,15 +515,14 @@ void BM_HostedPath(benchmark::State &state)
     const auto arrival = Arrival(state.range(1));
     for (auto _ : state)
         g_path->run(state, keys, arrival);
-    state.SetLabel(QStringLiteral("%1 keys active, %2")
-                       .arg(keys)
-                       .arg(arrival == Arrival::Frame ? "frame per packet list"
-                                                                  : "controller per packet list")
-                       .toStdString());
+    const char *const arrivals[] = {"frame per packet list", "controller per packet list",
+                                    "controller per packet list, quiet"};
+    state.SetLabel(
+        QStringLiteral("%1 keys active, %2").arg(keys).arg(arrivals[int(arrival)]).toStdString());
 }
 BENCHMARK(BM_HostedPath)
     ->ArgNames({"keys", "arrival"})
-    ->ArgsProduct({{2, 10}, {int(Arrival::Frame), int(Arrival::Spread)}})
+    ->ArgsProduct({{2, 10}, {int(Arrival::Frame), int(Arrival::Spread), int(Arrival::Quiet)}})
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();

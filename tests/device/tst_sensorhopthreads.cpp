@@ -191,6 +191,49 @@ private slots:
         }
     }
 
+    // Updates that come one by one a few microseconds apart let the GUI
+    // thread linger for more instead of going back to its event loop after
+    // every few; updates a few hundred microseconds apart never make it
+    // wait. Either way each arrives, in order.
+    void aDenseStreamLingersAndAQuietOneNever_data()
+    {
+        QTest::addColumn<int>("count");
+        QTest::addColumn<int>("spacingUs");
+        QTest::addColumn<bool>("lingers");
+        QTest::newRow("dense") << 5000 << 10 << true;
+        QTest::newRow("quiet") << 1000 << 300 << false;
+    }
+    void aDenseStreamLingersAndAQuietOneNever()
+    {
+        QFETCH(int, count);
+        QFETCH(int, spacingUs);
+        QFETCH(bool, lingers);
+        ManualTimerService time;
+        SensorHop hop(count, EngineServices::singleThreaded(time));
+        QList<Update> heard;
+        QObject context;
+        connect(&hop, &SensorHop::signalUpdateSensor, &context,
+                [&](int cc, int value) { heard.append({cc, value}); });
+        std::jthread producer([&] {
+            for (int i = 0; i < count; ++i) {
+                // Each gap is at least the spacing, however late the thread runs.
+                const auto due =
+                    std::chrono::steady_clock::now() + std::chrono::microseconds(spacingUs);
+                while (std::chrono::steady_clock::now() < due) {
+                }
+                const Update update = numbered(i);
+                hop.slotQueueSensor(update.first, update.second);
+            }
+        });
+        QVERIFY(runEventsUntil([&] { return heard.size() == count; }, 60000));
+        producer.join();
+        for (int i = 0; i < count; ++i) {
+            if (heard[i] != numbered(i))
+                QFAIL(qPrintable(QStringLiteral("update %1 out of order").arg(i)));
+        }
+        QCOMPARE(hop.counts().lingers > 0, lingers);
+    }
+
     // The GUI thread is held up while the device keeps streaming: the queue
     // keeps its first updates and the newest value of every controller, and
     // says so once.
