@@ -461,8 +461,9 @@ bool readByMembers(const char *data, size_t size, size_t capacity, QVariant &res
     std::vector<char> succeeded(parts, 0);
     ParallelParts::run(parts, [&](size_t part) {
         const size_t from = bounds[part], to = bounds[part + 1];
-        const HeapReserve reserve(
-            heapFor(members[to - 1].valueEnd - members[from].nameBegin, parts));
+        // An empty object is one part of no members.
+        const size_t bytes = to > from ? members[to - 1].valueEnd - members[from].nameBegin : 0;
+        const HeapReserve reserve(heapFor(bytes, parts));
         MemberReader reader;
         succeeded[part] =
             reader.read(data, capacity, members, bounds[part], bounds[part + 1], parsed);
