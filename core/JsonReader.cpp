@@ -1,5 +1,6 @@
 #include "core/JsonReader.h"
 
+#include "core/HeapReserve.h"
 #include "core/JsonMemberScanner.h"
 #include "core/ParallelParts.h"
 
@@ -414,6 +415,21 @@ QVariant objectOf(std::vector<ParsedMember> &parsed)
     return QVariant(QVariantMap(std::move(object)));
 }
 
+// What the values of a text of the given size, read in the given number of
+// parts, take on the heap, at least about: a library's entries are short,
+// and each becomes a map node of a little over three times its text's size.
+// Memory a reservation takes in beyond what is used is mapped for nothing,
+// and stays while the heap's top is below the C library's threshold for
+// giving it back. Reservations are taken before a text is known to be valid:
+// all of them together stay within 256 MB, a little above what the largest
+// library takes (1000 full presets, about 150 MB), whatever the size of the
+// file.
+size_t heapFor(size_t textSize, size_t parts)
+{
+    constexpr size_t mostReserved = 256 * 1024 * 1024;
+    return std::min(textSize * 3, mostReserved / parts);
+}
+
 // Texts from this size on are read by a few threads at once.
 constexpr size_t sizeForThreads = 1024 * 1024;
 constexpr unsigned mostThreads = 4;
@@ -444,6 +460,10 @@ bool readByMembers(const char *data, size_t size, size_t capacity, QVariant &res
 
     std::vector<char> succeeded(parts, 0);
     ParallelParts::run(parts, [&](size_t part) {
+        const size_t from = bounds[part], to = bounds[part + 1];
+        // An empty object is one part of no members.
+        const size_t bytes = to > from ? members[to - 1].valueEnd - members[from].nameBegin : 0;
+        const HeapReserve reserve(heapFor(bytes, parts));
         MemberReader reader;
         succeeded[part] =
             reader.read(data, capacity, members, bounds[part], bounds[part + 1], parsed);
@@ -460,8 +480,9 @@ bool readByMembers(const char *data, size_t size, size_t capacity, QVariant &res
 // size (which would be fresh memory on every read). False when the text does
 // not read member by member, or the device fails; what was read is then
 // consumed.
-bool readStreamedByMembers(QIODevice &device, QVariant &result, qint64 &bytesRead)
+bool readStreamedByMembers(QIODevice &device, qint64 expected, QVariant &result, qint64 &bytesRead)
 {
+    const HeapReserve reserve(heapFor(size_t(expected), 1));
     constexpr size_t window = 256 * 1024;
     constexpr qsizetype padding = JsonReader::padding;
     size_t capacity = window;
@@ -634,7 +655,7 @@ QVariant JsonReader::read(QIODevice &device, bool *ok, qint64 *bytesRead) const
         if (size_t(expected) < sizeForThreads || ParallelParts::cores() == 1) {
             QVariant result;
             qint64 streamed = 0;
-            const bool parsed = readStreamedByMembers(device, result, streamed);
+            const bool parsed = readStreamedByMembers(device, expected, result, streamed);
             if (parsed || !device.seek(start)) {
                 // A device that cannot go back has only what was read.
                 if (bytesRead)

@@ -28,6 +28,7 @@ private slots:
     void sharesRepeatedNames();
     void nestingLimitIsTheSameForEveryRoot();
     void readsLargeLibraryExactly();
+    void readsLibraryLargerThanItsReservationsFromDisk();
     void rejectsLargeLibraryWithOneFault_data();
     void rejectsLargeLibraryWithOneFault();
     void readsLargeLibraryWithByteOrderMarkAndRawControls();
@@ -321,6 +322,35 @@ void TestJson::readsLargeLibraryExactly()
     QCOMPARE(last.value("key0_entry_0").metaType().id(), QMetaType::ULongLong);
     QCOMPARE(last.value("key2_entry_2").metaType().id(), QMetaType::LongLong);
     QCOMPARE(back.value("zero").metaType().id(), QMetaType::ULongLong);
+}
+
+// Large enough that every thread reading it takes in memory for its heap
+// first; written back, it is the same bytes.
+void TestJson::readsLibraryLargerThanItsReservationsFromDisk()
+{
+    QVariantMap library = largeLibrary();
+    const QVariantMap first = library;
+    for (int copy = 1; copy < 4; ++copy) {
+        for (auto it = first.cbegin(); it != first.cend(); ++it) {
+            if (it.key().startsWith(QLatin1String("Preset_")))
+                library.insert(it.key() + QStringLiteral("_copy%1").arg(copy), it.value());
+        }
+    }
+    const QByteArray text = JsonWriter().serialize(library);
+    QVERIFY(text.size() > 8 * 1024 * 1024);
+    QTemporaryDir dir;
+    QFile file(dir.filePath("library.json"));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    QCOMPARE(file.write(text), text.size());
+    file.close();
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    bool ok = false;
+    const QVariant fromFile = JsonReader().read(file, &ok);
+    QVERIFY(ok);
+    QCOMPARE(JsonWriter().serialize(fromFile.toMap()), text);
+    const QVariantMap last = fromFile.toMap().value("Preset_299_copy3").toMap();
+    QCOMPARE(last.value("key1_entry_1").metaType().id(), QMetaType::Double);
+    QCOMPARE(last.value("key0_entry_0").metaType().id(), QMetaType::ULongLong);
 }
 
 void TestJson::rejectsLargeLibraryWithOneFault_data()
