@@ -31,6 +31,13 @@ EntryReader::EntryReader(const QVariant &entry, const QString &name, const QStri
     , m_noun(noun)
 {}
 
+EntryReader EntryReader::quiet(const QVariant &entry)
+{
+    EntryReader reader(entry, QString(), QString());
+    reader.m_reported = true;
+    return reader;
+}
+
 std::optional<double> EntryReader::number() const
 {
     if (!m_entry.isValid())

@@ -21,6 +21,11 @@ public:
     // calls its entries there ("setting", "preset entry").
     EntryReader(const QVariant &entry, const QString &name, const QString &noun);
 
+    // The same reading with no warning, for a reader of entries a window
+    // already reports as it recalls them (the settings document beside its
+    // window).
+    static EntryReader quiet(const QVariant &entry);
+
     // What the key, modline and nav editors, and the engine's recall, call
     // a preset's entries in warnings.
     static QString presetEntryNoun() { return QStringLiteral("preset entry"); }

@@ -1,9 +1,9 @@
 #include "settings/SettingsValues.h"
 
+#include "core/EntryReader.h"
+
 #include <QHash>
 #include <QList>
-
-#include <cmath>
 
 namespace {
 
@@ -65,33 +65,16 @@ const QHash<QString, qsizetype> &entryIndex()
     return index;
 }
 
-bool isNumber(const QVariant &value)
-{
-    switch (value.typeId()) {
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Double:
-    case QMetaType::Float:
-        return std::isfinite(value.toDouble());
-    default:
-        return false;
-    }
-}
-
-// Bounded before it is rounded, so no value of a file can overflow an int.
+// Bounded before it is rounded, so no value of a file can overflow an int;
+// the window reports what it cannot show.
 int integerInRange(const QVariant &value, int max, double unitsPerValue = 1.0)
 {
-    const double units = isNumber(value) ? value.toDouble() * unitsPerValue : 0.0;
-    return int(std::lround(qBound(0.0, units, double(max))));
+    return EntryReader::quiet(value).integerInRange(0, max, unitsPerValue);
 }
 
 bool truth(const QVariant &value)
 {
-    if (value.typeId() == QMetaType::Bool)
-        return value.toBool();
-    return isNumber(value) && value.toDouble() != 0;
+    return EntryReader::quiet(value).truth();
 }
 
 } // namespace
