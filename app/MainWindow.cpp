@@ -50,32 +50,32 @@ MainWindow::MainWindow(MidiServices &midi, const EngineServices &services, QWidg
     : QMainWindow(parent)
 {
     // The composer reads the firmware file as it is made.
-    composer = new SysExComposer(this);
-    presetLibrary = new PresetInterface(this);
-    clipboard = new CopyPasteHandler(presetLibrary, this);
-    sensorParser = new MidiParse(this);
-    sensorHop = new SensorHop(services, this);
-    sensorRouter = new SensorRouter(this);
-    displaySink = new DisplaySink(services, this);
-    lockoutRelay = new LockoutRelay(this);
+    m_composer = new SysExComposer(this);
+    m_presetLibrary = new PresetInterface(this);
+    m_clipboard = new CopyPasteHandler(m_presetLibrary, this);
+    m_sensorParser = new MidiParse(this);
+    m_sensorHop = new SensorHop(services, this);
+    m_sensorRouter = new SensorRouter(this);
+    m_displaySink = new DisplaySink(services, this);
+    m_lockoutRelay = new LockoutRelay(this);
     // The ten keys' and the nav pad's engines, which the views below show.
-    hostedEngine = new HostedEngine(services, this);
-    overlays = new OverlayBoxes(this);
-    ui = new Ui_MainWindow;
+    m_hostedEngine = new HostedEngine(services, this);
+    m_overlays = new OverlayBoxes(this);
+    m_ui = new Ui_MainWindow;
 
-    deviceManager = new MidiDeviceManager(midi, services, this);
+    m_deviceManager = new MidiDeviceManager(midi, services, this);
 
     QApplication::setApplicationName(QStringLiteral("TrevaskoAdvancedEditor"));
     QApplication::setOrganizationName(QStringLiteral("BrantwickInstruments"));
     // Nothing is stored under the names; the domain only completes them.
     QApplication::setOrganizationDomain(QStringLiteral("brantwick.invalid"));
 
-    ui->setupUi(this);
-    overlays->placeOn(ui->centralWidget);
+    m_ui->setupUi(this);
+    m_overlays->placeOn(m_ui->centralWidget);
     // Only printable ASCII reaches the device's display.
-    ui->displayName->setValidator(new QRegularExpressionValidator(
+    m_ui->displayName->setValidator(new QRegularExpressionValidator(
         QRegularExpression(QStringLiteral("[\\x20-\\x7E]{0,%1}").arg(trevasko::kDisplayChars)),
-        ui->displayName));
+        m_ui->displayName));
 
     setWindowTitle(QStringLiteral("Trevasko Advanced Editor"));
     setFixedSize(Ui_MainWindow::kFormWidth, Ui_MainWindow::kFormHeight);
@@ -90,38 +90,38 @@ MainWindow::MainWindow(MidiServices &midi, const EngineServices &services, QWidg
     // cooker knows its key index from the start and reaches the lockout
     // relay the wiring hands it, not the window.
     for (int i = 0; i < trevasko::kKeyCount; ++i)
-        keys[i] = new Key(hostedEngine->key(i), services, ui->centralWidget);
-    navKey = new NavKey(hostedEngine->nav(), services, ui->centralWidget);
+        m_keys[i] = new Key(m_hostedEngine->key(i), services, m_ui->centralWidget);
+    m_navKey = new NavKey(m_hostedEngine->nav(), services, m_ui->centralWidget);
 
-    firmware = new FirmwareFlow(*composer, *overlays, this);
+    m_firmware = new FirmwareFlow(*m_composer, *m_overlays, this);
 
     // Neither reads the file yet; the window's tool window is the settings
     // window, a view of the document.
-    settingsDocument = new SettingsDocument(services, this);
-    settings = new Settings(*settingsDocument, services, this);
-    setlist = new Setlist(this);
+    m_settingsDocument = new SettingsDocument(services, this);
+    m_settings = new Settings(*m_settingsDocument, services, this);
+    m_setlist = new Setlist(this);
     // A holder of the setlist's tool window, never shown itself.
-    setlist->hide();
+    m_setlist->hide();
 
     slotConnectInterfaces();
-    for (Key *key : keys)
+    for (Key *key : m_keys)
         key->slotConnectElements();
     // Before any mode is applied: the counter fields connect at the first
     // recall.
-    navKey->slotConnectElements();
+    m_navKey->slotConnectElements();
     slotInitMenuBar();
 
-    settingsDocument->slotReadSettings();
-    settings->slotConnectElements();
-    settingsDocument->slotRecallSettings();
+    m_settingsDocument->slotReadSettings();
+    m_settings->slotConnectElements();
+    m_settingsDocument->slotRecallSettings();
 
     slotSetMode();
     slotSetPresetMenu(0);
 
-    deviceManager->connectSource();
+    m_deviceManager->connectSource();
     // Whatever the mode: the device starts streaming for the editor.
-    deviceManager->slotHostedOnOff(true);
-    settings->slotLoadTableOnStartup();
+    m_deviceManager->slotHostedOnOff(true);
+    m_settings->slotLoadTableOnStartup();
 
     takeAwayContextMenusAndFocusRects();
     installScrollFilter();
@@ -135,83 +135,83 @@ MainWindow::~MainWindow()
     // The receive thread calls into the device manager and, through it, the
     // sensor parser: the manager closes its ports before anything it calls
     // goes.
-    delete deviceManager;
-    deviceManager = nullptr;
+    delete m_deviceManager;
+    m_deviceManager = nullptr;
     // The views go before the engine they show.
-    for (Key *&key : keys) {
+    for (Key *&key : m_keys) {
         delete key;
         key = nullptr;
     }
-    delete navKey;
-    navKey = nullptr;
-    delete ui;
-    delete sensorParser;
+    delete m_navKey;
+    m_navKey = nullptr;
+    delete m_ui;
+    delete m_sensorParser;
 }
 
 void MainWindow::slotPopulateSourceDestLists()
 {
-    standaloneDestinations += MenuVocabularies::standaloneDestinations();
-    hostedDestinations += MenuVocabularies::hostedDestinations();
-    standaloneKeySources += MenuVocabularies::standaloneKeySources();
-    standaloneNavSources += MenuVocabularies::standaloneNavSources();
-    hostedKeySources += MenuVocabularies::hostedKeySources();
-    hostedNavSources += MenuVocabularies::hostedNavSources();
-    standaloneTables += MenuVocabularies::standaloneTables();
-    hostedKeyTables += MenuVocabularies::hostedKeyTables();
-    hostedNavTables += MenuVocabularies::hostedNavTables();
+    m_standaloneDestinations += MenuVocabularies::standaloneDestinations();
+    m_hostedDestinations += MenuVocabularies::hostedDestinations();
+    m_standaloneKeySources += MenuVocabularies::standaloneKeySources();
+    m_standaloneNavSources += MenuVocabularies::standaloneNavSources();
+    m_hostedKeySources += MenuVocabularies::hostedKeySources();
+    m_hostedNavSources += MenuVocabularies::hostedNavSources();
+    m_standaloneTables += MenuVocabularies::standaloneTables();
+    m_hostedKeyTables += MenuVocabularies::hostedKeyTables();
+    m_hostedNavTables += MenuVocabularies::hostedNavTables();
 }
 
 void MainWindow::slotSetMode()
 {
-    currentMode =
-        ui->mode->isChecked() ? QString(trevasko::kHostedMode) : QString(trevasko::kStandaloneMode);
+    m_currentMode =
+        m_ui->mode->isChecked() ? QString(trevasko::kHostedMode) : QString(trevasko::kStandaloneMode);
 
-    settingsDocument->slotSetMode(currentMode);
-    const bool hosted = currentMode == trevasko::kHostedMode;
-    for (Key *key : keys) {
-        key->slotSetMode(currentMode);
+    m_settingsDocument->slotSetMode(m_currentMode);
+    const bool hosted = m_currentMode == trevasko::kHostedMode;
+    for (Key *key : m_keys) {
+        key->slotSetMode(m_currentMode);
         for (int m = 0; m < Key::kModlines; ++m) {
             Modline *row = key->modline(m);
-            row->slotSetMode(currentMode);
-            row->refillMenus(hosted ? hostedKeySources : standaloneKeySources,
-                             hosted ? hostedDestinations : standaloneDestinations,
-                             hosted ? hostedKeyTables : standaloneTables);
+            row->slotSetMode(m_currentMode);
+            row->refillMenus(hosted ? m_hostedKeySources : m_standaloneKeySources,
+                             hosted ? m_hostedDestinations : m_standaloneDestinations,
+                             hosted ? m_hostedKeyTables : m_standaloneTables);
         }
     }
     setNavMode();
 
-    deviceManager->slotSetMode(currentMode);
-    presetLibrary->slotSetMode(currentMode);
-    setlist->slotSetMode(currentMode);
-    clipboard->slotSetMode(currentMode);
+    m_deviceManager->slotSetMode(m_currentMode);
+    m_presetLibrary->slotSetMode(m_currentMode);
+    m_setlist->slotSetMode(m_currentMode);
+    m_clipboard->slotSetMode(m_currentMode);
 
-    mainMenuBar->pasteKey()->setEnabled(false);
+    m_mainMenuBar->pasteKey()->setEnabled(false);
 
-    presetLibrary->slotUpdateJSONPath();
-    setlist->slotUpdateJSONPath();
-    presetLibrary->slotReadJSON();
-    setlist->slotReadSetlist();
+    m_presetLibrary->slotUpdateJSONPath();
+    m_setlist->slotUpdateJSONPath();
+    m_presetLibrary->slotReadJSON();
+    m_setlist->slotReadSetlist();
 
     slotPopulatePresetMenu();
 
-    ui->update->setEnabled(!hosted);
+    m_ui->update->setEnabled(!hosted);
 
     // The key stores learn the names once, at the first switch into hosted
     // mode; presets named later start from nothing when first left.
     if (hosted) {
         QList<QString> presetNames;
-        for (int i = 0; i < ui->presetmenu->count(); ++i)
-            presetNames << ui->presetmenu->itemText(i);
-        hostedEngine->initStateStores(presetNames);
+        for (int i = 0; i < m_ui->presetmenu->count(); ++i)
+            presetNames << m_ui->presetmenu->itemText(i);
+        m_hostedEngine->initStateStores(presetNames);
     }
 
     // The device manager has switched the device to hosted operation: what
     // the sink sent before may not show any more.
     if (hosted)
-        displaySink->slotForgetLastLists();
+        m_displaySink->slotForgetLastLists();
 
     // Last: the engine and the device hear every setting for the new mode.
-    settingsDocument->slotEmitAllSettings();
+    m_settingsDocument->slotEmitAllSettings();
 }
 
 void MainWindow::hostedOperationBegins()
@@ -219,10 +219,10 @@ void MainWindow::hostedOperationBegins()
     // A device that was just plugged in (or came back) shows nothing of
     // what it was sent before: the sink sends the next lists even when they
     // repeat, and the display and the LEDs get what they showed.
-    displaySink->slotForgetLastLists();
-    hostedEngine->nav().alphaNumManager().slotPresetChangeDisplayPresetName();
+    m_displaySink->slotForgetLastLists();
+    m_hostedEngine->nav().alphaNumManager().slotPresetChangeDisplayPresetName();
     for (int k = 0; k < trevasko::kKeyCount; ++k) {
-        LEDManager &leds = hostedEngine->key(k).ledManager();
+        LEDManager &leds = m_hostedEngine->key(k).ledManager();
         if (!leds.lastLedPackets().isEmpty())
             leds.slotStateRecallLedLastPacket(leds.lastLedPackets());
     }
@@ -230,17 +230,17 @@ void MainWindow::hostedOperationBegins()
 
 void MainWindow::endAllSoundingNotes()
 {
-    hostedEngine->endSoundingNotes();
+    m_hostedEngine->endSoundingNotes();
 }
 
 void MainWindow::hosted_slotDeviceConnected(bool connected)
 {
-    if (connected || currentMode != trevasko::kHostedMode)
+    if (connected || m_currentMode != trevasko::kHostedMode)
         return;
     // A device that is gone reports no release: every key and nav direction
     // is taken as let go, so the next press after a replug is a press, and
     // every note ends, also those whose rows heard no sensor.
-    hostedEngine->releaseAll();
+    m_hostedEngine->releaseAll();
     endAllSoundingNotes();
 }
 
@@ -250,64 +250,64 @@ void MainWindow::slotPopulateDeviceMenus(QMap<QString, MIDIEndpointRef> external
     const QMap<QString, MIDIEndpointRef> standalonePorts{{QString(trevasko::kDevicePort1Name), 0},
                                                          {QString(trevasko::kExpanderName), 0}};
     const QMap<QString, MIDIEndpointRef> &ports =
-        currentMode == trevasko::kHostedMode ? externalDevices : standalonePorts;
-    for (Key *key : keys) {
+        m_currentMode == trevasko::kHostedMode ? externalDevices : standalonePorts;
+    for (Key *key : m_keys) {
         for (int m = 0; m < Key::kModlines; ++m)
             key->modline(m)->refillPortMenus(ports);
     }
     populateNavDeviceMenus(externalDevices);
     // Every row's device menu shows the current preset's device again.
-    presetLibrary->slotRecallPreset(ui->presetmenu->currentIndex());
+    m_presetLibrary->slotRecallPreset(m_ui->presetmenu->currentIndex());
 }
 
 void MainWindow::slotRecallPreset(QVariantMap preset, QVariantMap jsonMasterMapCopy)
 {
     Q_UNUSED(jsonMasterMapCopy);
     slotDisconnectElements();
-    ui->displayName->setText(preset.value(QStringLiteral("preset_displayname")).toString());
+    m_ui->displayName->setText(preset.value(QStringLiteral("preset_displayname")).toString());
     slotConnectElements();
-    emit signalSetPresetNameInKeys(ui->displayName->text());
+    emit signalSetPresetNameInKeys(m_ui->displayName->text());
 }
 
 void MainWindow::slotValueChanged()
 {
-    if (sender() == ui->displayName) {
-        const QString text = ui->displayName->text();
+    if (sender() == m_ui->displayName) {
+        const QString text = m_ui->displayName->text();
         emit signalStoreValue(QStringLiteral("preset_displayname"), text, -1);
         emit signalSetPresetNameInKeys(text);
-        if (currentMode == trevasko::kHostedMode)
-            hostedEngine->nav().alphaNumManager().slotPresetChangeDisplayPresetName();
+        if (m_currentMode == trevasko::kHostedMode)
+            m_hostedEngine->nav().alphaNumManager().slotPresetChangeDisplayPresetName();
     }
     emit signalCheckSavedState();
 }
 
 void MainWindow::slotPopulatePresetMenu()
 {
-    presetLibrary->slotPopulatePresetMenu(ui->presetmenu);
-    setlist->slotRefreshSetlistMenus(ui->presetmenu);
+    m_presetLibrary->slotPopulatePresetMenu(m_ui->presetmenu);
+    m_setlist->slotRefreshSetlistMenus(m_ui->presetmenu);
 }
 
 void MainWindow::slotSetPresetMenu(int presetNum)
 {
-    ui->presetmenu->setCurrentIndex(presetNum);
-    presetLibrary->slotRecallPreset(presetNum);
+    m_ui->presetmenu->setCurrentIndex(presetNum);
+    m_presetLibrary->slotRecallPreset(presetNum);
 }
 
 void MainWindow::slotRecallPresetFromSetlist(QString presetName)
 {
     const int index =
-        ui->presetmenu->findText(presetName, Qt::MatchExactly | Qt::MatchCaseSensitive);
+        m_ui->presetmenu->findText(presetName, Qt::MatchExactly | Qt::MatchCaseSensitive);
     if (index < 0) {
         qCDebug(lcApp).noquote()
             << QStringLiteral("WARNING: setlist preset \"%1\" not found").arg(presetName);
         return;
     }
-    ui->presetmenu->setCurrentIndex(index);
+    m_ui->presetmenu->setCurrentIndex(index);
 }
 
 void MainWindow::slotDisplaySaveState(bool dirty)
 {
-    ui->save->setStyleSheet(dirty ? AppStyle::saveDirty() : AppStyle::saveClean());
+    m_ui->save->setStyleSheet(dirty ? AppStyle::saveDirty() : AppStyle::saveClean());
 }
 
 void MainWindow::slotSelectedKey(int selectedKey)
@@ -317,27 +317,27 @@ void MainWindow::slotSelectedKey(int selectedKey)
             emit signalSelectedKeyOutline(selectedKey, false);
     }
     emit signalSelectedKeyOutline(selectedKey, true);
-    mainMenuBar->copyKey()->setEnabled(true);
+    m_mainMenuBar->copyKey()->setEnabled(true);
 }
 
 void MainWindow::slotInitMenuBar()
 {
-    mainMenuBar = new MainMenuBar;
-    mainMenuBar->updateFirmware()->setEnabled(firmware->firmwareAvailable());
+    m_mainMenuBar = new MainMenuBar;
+    m_mainMenuBar->updateFirmware()->setEnabled(m_firmware->firmwareAvailable());
     connectMenuBar();
-    connect(mainMenuBar->quit(), &QAction::triggered, this, &QWidget::close);
-    setMenuBar(mainMenuBar);
+    connect(m_mainMenuBar->quit(), &QAction::triggered, this, &QWidget::close);
+    setMenuBar(m_mainMenuBar);
     setFixedSize(Ui_MainWindow::kFormWidth,
-                 Ui_MainWindow::kFormHeight + mainMenuBar->sizeHint().height());
+                 Ui_MainWindow::kFormHeight + m_mainMenuBar->sizeHint().height());
 }
 
 void MainWindow::closeEvent(QCloseEvent *event)
 {
-    if (presetLibrary->hasUnsavedPresets()) {
+    if (m_presetLibrary->hasUnsavedPresets()) {
         switch (UnsavedWorkQuestion::ask(this)) {
         case UnsavedWorkQuestion::Answer::Save:
             // Edits that could not be written keep the window open.
-            if (presetLibrary->saveUnsavedPresets())
+            if (m_presetLibrary->saveUnsavedPresets())
                 break;
             event->ignore();
             return;
@@ -353,8 +353,8 @@ void MainWindow::closeEvent(QCloseEvent *event)
 
 void MainWindow::slotUpdatePasteAvailability()
 {
-    mainMenuBar->updatePasteAvailability(!clipboard->getPresetClipboard().isEmpty(),
-                                         !clipboard->getKeyClipboard().isEmpty());
+    m_mainMenuBar->updatePasteAvailability(!m_clipboard->getPresetClipboard().isEmpty(),
+                                         !m_clipboard->getKeyClipboard().isEmpty());
 }
 
 void MainWindow::slotOpenDoc()
@@ -365,7 +365,7 @@ void MainWindow::slotOpenDoc()
 
 void MainWindow::slotConnected(bool connected)
 {
-    QLabel *label = ui->connectedLabel;
+    QLabel *label = m_ui->connectedLabel;
     if (connected) {
         label->setText(QStringLiteral("TREVASKO CONNECTED"));
         label->setFixedSize(138, 22);
@@ -378,7 +378,7 @@ void MainWindow::slotConnected(bool connected)
         label->move(529, 81);
     }
     label->setStyleSheet(AppStyle::connectionStatus(connected));
-    firmware->setDeviceConnected(connected);
+    m_firmware->setDeviceConnected(connected);
 }
 
 void MainWindow::slotReceiveVersions(int connected,
@@ -386,30 +386,30 @@ void MainWindow::slotReceiveVersions(int connected,
                                      int embedded,
                                      QString embeddedVersion)
 {
-    firmware->setConnectedVersion(connected, connectedVersion);
+    m_firmware->setConnectedVersion(connected, connectedVersion);
     slotConnected(true);
-    const bool hosted = currentMode == trevasko::kHostedMode;
-    deviceManager->slotHostedOnOff(hosted);
+    const bool hosted = m_currentMode == trevasko::kHostedMode;
+    m_deviceManager->slotHostedOnOff(hosted);
     // The device answered: it was just plugged in, or came back.
     if (hosted)
         hostedOperationBegins();
-    firmware->offerUpdate(connected, connectedVersion, embedded, embeddedVersion);
+    m_firmware->offerUpdate(connected, connectedVersion, embedded, embeddedVersion);
 }
 
 void MainWindow::slotUpdateFirmware()
 {
-    firmware->slotUpdate();
+    m_firmware->slotUpdate();
 }
 
 void MainWindow::slotUpdateFwProgressBar(int bytesLeft)
 {
-    firmware->slotShowProgress(bytesLeft);
+    m_firmware->slotShowProgress(bytesLeft);
 }
 
 void MainWindow::slotSaveAs()
 {
-    const QString text = overlays->saveAsForm().name->text();
-    const int count = presetLibrary->slotGetNumPresetsInJson();
+    const QString text = m_overlays->saveAsForm().name->text();
+    const int count = m_presetLibrary->slotGetNumPresetsInJson();
     if (count == 0) {
         qCDebug(lcApp).noquote() << "WARNING: save as refused: the library holds no preset to copy";
         return;
@@ -422,29 +422,29 @@ void MainWindow::slotSaveAs()
     bool taken = false;
     for (int n = 0; n < count && !taken; ++n) {
         const QVariantMap saved =
-            presetLibrary->savedLibrary.value(presetLibrary->slotGetPresetStringFromInt(n)).toMap();
+            m_presetLibrary->savedLibrary.value(m_presetLibrary->slotGetPresetStringFromInt(n)).toMap();
         taken = saved.value(QStringLiteral("preset_name")).toString() == text;
     }
     if (text.isEmpty() || text == trevasko::kEmptySetlistSlot || taken)
         return;
     emit signalSaveAs(text);
-    overlays->close(overlays->saveAsBox());
+    m_overlays->close(m_overlays->saveAsBox());
 }
 
 void MainWindow::slotUpdatePresets()
 {
     // The protocol module's state is shared by one composition at a time.
-    if (sendingImages) {
+    if (m_sendingImages) {
         qCDebug(lcApp).noquote() << "WARNING: Send To Trevasko is still sending; click ignored";
         return;
     }
-    sendingImages = true;
+    m_sendingImages = true;
     QList<QVariantMap> presets;
-    for (const QString &name : setlist->getSetlistMap()) {
+    for (const QString &name : m_setlist->getSetlistMap()) {
         if (name == trevasko::kEmptySetlistSlot)
             continue;
         const int number =
-            ui->presetmenu->findText(name, Qt::MatchExactly | Qt::MatchCaseSensitive);
+            m_ui->presetmenu->findText(name, Qt::MatchExactly | Qt::MatchCaseSensitive);
         // A setlist kept while its library holds none of its presets names
         // presets that cannot be sent.
         if (number < 0) {
@@ -452,10 +452,10 @@ void MainWindow::slotUpdatePresets()
                 << QStringLiteral("WARNING: setlist preset \"%1\" not found; not sent").arg(name);
             continue;
         }
-        presets.append(presetLibrary->getPresetMap(number));
+        presets.append(m_presetLibrary->getPresetMap(number));
     }
-    composer->slotComposeAttributeListFromSetlist(presets, settingsDocument->document());
-    sendingImages = false;
+    m_composer->slotComposeAttributeListFromSetlist(presets, m_settingsDocument->document());
+    m_sendingImages = false;
 }
 
 void MainWindow::takeAwayContextMenusAndFocusRects()
@@ -469,7 +469,7 @@ void MainWindow::takeAwayContextMenusAndFocusRects()
 void MainWindow::installScrollFilter()
 {
     for (QAbstractSpinBox *spinBox : findChildren<QAbstractSpinBox *>())
-        spinBox->installEventFilter(&scrollFilter);
+        spinBox->installEventFilter(&m_scrollFilter);
     for (QComboBox *comboBox : findChildren<QComboBox *>())
-        comboBox->installEventFilter(&scrollFilter);
+        comboBox->installEventFilter(&m_scrollFilter);
 }

@@ -59,7 +59,7 @@ public:
     static const char *const kDocumentationFile;
 
     // "hosted" or "standalone", as the mode switch stands.
-    QString mode() const { return currentMode; }
+    QString mode() const { return m_currentMode; }
 
 signals:
     void signalStoreValue(QString name, QVariant value, int presetNum);
@@ -143,45 +143,45 @@ private:
     void takeAwayContextMenusAndFocusRects();
     void installScrollFilter();
 
-    SysExComposer *composer = nullptr;
-    PresetInterface *presetLibrary = nullptr;
-    MidiDeviceManager *deviceManager = nullptr;
-    CopyPasteHandler *clipboard = nullptr;
-    MidiParse *sensorParser = nullptr;
+    SysExComposer *m_composer = nullptr;
+    PresetInterface *m_presetLibrary = nullptr;
+    MidiDeviceManager *m_deviceManager = nullptr;
+    CopyPasteHandler *m_clipboard = nullptr;
+    MidiParse *m_sensorParser = nullptr;
     // The settings the engine hears, and the settings window that shows them.
-    SettingsDocument *settingsDocument = nullptr;
-    Settings *settings = nullptr;
-    Setlist *setlist = nullptr;
-    OverlayBoxes *overlays = nullptr;
-    FirmwareFlow *firmware = nullptr;
-    MainMenuBar *mainMenuBar = nullptr;
-    DisplaySink *displaySink = nullptr;
-    SensorHop *sensorHop = nullptr;
-    SensorRouter *sensorRouter = nullptr;
+    SettingsDocument *m_settingsDocument = nullptr;
+    Settings *m_settings = nullptr;
+    Setlist *m_setlist = nullptr;
+    OverlayBoxes *m_overlays = nullptr;
+    FirmwareFlow *m_firmware = nullptr;
+    MainMenuBar *m_mainMenuBar = nullptr;
+    DisplaySink *m_displaySink = nullptr;
+    SensorHop *m_sensorHop = nullptr;
+    SensorRouter *m_sensorRouter = nullptr;
     // Keeps the ten key cookers' lockout lists equal; the cookers report
     // their presses and releases to it.
-    LockoutRelay *lockoutRelay = nullptr;
+    LockoutRelay *m_lockoutRelay = nullptr;
     // The keys' and the nav pad's engines; the views below show them.
-    HostedEngine *hostedEngine = nullptr;
+    HostedEngine *m_hostedEngine = nullptr;
     // By key index; their boxes sit on the form.
-    std::array<Key *, trevasko::kKeyCount> keys{};
-    NavKey *navKey = nullptr;
-    ScrollEventFilter scrollFilter;
-    QString currentMode;
+    std::array<Key *, trevasko::kKeyCount> m_keys{};
+    NavKey *m_navKey = nullptr;
+    ScrollEventFilter m_scrollFilter;
+    QString m_currentMode;
 
-    QStringList standaloneDestinations;
-    QStringList standaloneKeySources;
-    QStringList standaloneTables;
-    QStringList hostedDestinations;
-    QStringList hostedKeySources;
-    QStringList hostedKeyTables;
-    QStringList standaloneNavSources;
-    QStringList hostedNavSources;
-    QStringList hostedNavTables;
+    QStringList m_standaloneDestinations;
+    QStringList m_standaloneKeySources;
+    QStringList m_standaloneTables;
+    QStringList m_hostedDestinations;
+    QStringList m_hostedKeySources;
+    QStringList m_hostedKeyTables;
+    QStringList m_standaloneNavSources;
+    QStringList m_hostedNavSources;
+    QStringList m_hostedNavTables;
 
     // An image send waits for the device while events are processed, and
     // may not start twice.
-    bool sendingImages = false;
+    bool m_sendingImages = false;
 
-    Ui_MainWindow *ui = nullptr;
+    Ui_MainWindow *m_ui = nullptr;
 };

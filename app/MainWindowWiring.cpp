@@ -63,10 +63,10 @@ void MainWindow::slotConnectInterfaces()
     // Mode switch and raw MIDI input. The packet lives only as long as the
     // receive thread's callback: the parser and the MIDI input lines
     // (connectSettings) run right there.
-    connect(ui->mode, &QCheckBox::clicked, this, &MainWindow::slotSetMode);
-    connect(deviceManager, &MidiDeviceManager::hosted_signalParsePacket, sensorParser,
+    connect(m_ui->mode, &QCheckBox::clicked, this, &MainWindow::slotSetMode);
+    connect(m_deviceManager, &MidiDeviceManager::hosted_signalParsePacket, m_sensorParser,
             &MidiParse::slotParsePacket, Qt::DirectConnection);
-    connect(deviceManager, &MidiDeviceManager::hosted_signalPopulateDeviceMenus, this,
+    connect(m_deviceManager, &MidiDeviceManager::hosted_signalPopulateDeviceMenus, this,
             &MainWindow::slotPopulateDeviceMenus);
     connectSettings();
 
@@ -81,58 +81,58 @@ void MainWindow::slotConnectInterfaces()
     // away or came back never report their release: their lockout entries
     // go, and once the device is gone in hosted mode every key and nav
     // direction is let go and every note ends.
-    connect(deviceManager, &MidiDeviceManager::signalConnected, this, &MainWindow::slotConnected);
-    connect(deviceManager, &MidiDeviceManager::signalConnected, lockoutRelay,
+    connect(m_deviceManager, &MidiDeviceManager::signalConnected, this, &MainWindow::slotConnected);
+    connect(m_deviceManager, &MidiDeviceManager::signalConnected, m_lockoutRelay,
             &LockoutRelay::slotConnected);
-    connect(deviceManager, &MidiDeviceManager::signalConnected, this,
+    connect(m_deviceManager, &MidiDeviceManager::signalConnected, this,
             &MainWindow::hosted_slotDeviceConnected);
-    connect(presetLibrary, &PresetInterface::signalPresetMenu, this,
+    connect(m_presetLibrary, &PresetInterface::signalPresetMenu, this,
             &MainWindow::slotSetPresetMenu);
-    connect(clipboard, &CopyPasteHandler::signalPresetMenu, this, &MainWindow::slotSetPresetMenu);
-    connect(presetLibrary, &PresetInterface::signalRecallPreset, this,
+    connect(m_clipboard, &CopyPasteHandler::signalPresetMenu, this, &MainWindow::slotSetPresetMenu);
+    connect(m_presetLibrary, &PresetInterface::signalRecallPreset, this,
             &MainWindow::slotRecallPreset);
     connectKeyRecalls();
     connectNavRecalls();
-    connect(setlist, &Setlist::signalRecallPresetFromSetlist, this,
+    connect(m_setlist, &Setlist::signalRecallPresetFromSetlist, this,
             &MainWindow::slotRecallPresetFromSetlist);
 
     // Storing edits, saving and the clipboard. Store before check, so the
     // dirty check sees the new value.
-    connect(this, &MainWindow::signalStoreValue, presetLibrary, &PresetInterface::slotStoreValue);
-    connect(this, &MainWindow::signalCheckSavedState, presetLibrary,
+    connect(this, &MainWindow::signalStoreValue, m_presetLibrary, &PresetInterface::slotStoreValue);
+    connect(this, &MainWindow::signalCheckSavedState, m_presetLibrary,
             &PresetInterface::slotCheckSaveState);
     connectKeyStores();
     connectNavStores();
-    connect(ui->save, &QToolButton::clicked, presetLibrary, &PresetInterface::slotSavePreset);
-    connect(ui->revert, &QToolButton::clicked, presetLibrary, &PresetInterface::slotRevertPreset);
-    connect(presetLibrary, &PresetInterface::signalPresetDirty, this,
+    connect(m_ui->save, &QToolButton::clicked, m_presetLibrary, &PresetInterface::slotSavePreset);
+    connect(m_ui->revert, &QToolButton::clicked, m_presetLibrary, &PresetInterface::slotRevertPreset);
+    connect(m_presetLibrary, &PresetInterface::signalPresetDirty, this,
             &MainWindow::slotDisplaySaveState);
-    connect(clipboard, &CopyPasteHandler::signalUpdatePasteAvailability, this,
+    connect(m_clipboard, &CopyPasteHandler::signalUpdatePasteAvailability, this,
             &MainWindow::slotUpdatePasteAvailability);
     connectKeySelection();
 
     connectOverlayBoxes();
 
     // The setlist, the firmware identities and the standalone send.
-    connect(ui->opensetlist, &QPushButton::clicked, setlist, &Setlist::slotShowSetlist);
-    connect(presetLibrary, &PresetInterface::signalPopulateSetlistMenus, setlist,
+    connect(m_ui->opensetlist, &QPushButton::clicked, m_setlist, &Setlist::slotShowSetlist);
+    connect(m_presetLibrary, &PresetInterface::signalPopulateSetlistMenus, m_setlist,
             &Setlist::slotPopulateSetlistMenus);
     // The setlist names the presets of the library file; while that cannot
     // be read, the setlist file is kept as it is.
-    connect(presetLibrary, &PresetInterface::signalLibraryReadable, setlist,
+    connect(m_presetLibrary, &PresetInterface::signalLibraryReadable, m_setlist,
             &Setlist::slotSetLibraryReadable);
-    connect(deviceManager, &MidiDeviceManager::signalProcessFwQueryReply, composer,
+    connect(m_deviceManager, &MidiDeviceManager::signalProcessFwQueryReply, m_composer,
             &SysExComposer::slotGetConnectedVersion);
-    connect(composer, &SysExComposer::signalSendBuildNums, this, &MainWindow::slotReceiveVersions);
-    connect(deviceManager, &MidiDeviceManager::signalFwBytesLeft, firmware,
+    connect(m_composer, &SysExComposer::signalSendBuildNums, this, &MainWindow::slotReceiveVersions);
+    connect(m_deviceManager, &MidiDeviceManager::signalFwBytesLeft, m_firmware,
             &FirmwareFlow::slotShowProgress);
-    connect(deviceManager, &MidiDeviceManager::signalFwTransferFailed, firmware,
+    connect(m_deviceManager, &MidiDeviceManager::signalFwTransferFailed, m_firmware,
             &FirmwareFlow::slotTransferFailed);
-    connect(ui->update, &QToolButton::clicked, this, &MainWindow::slotUpdatePresets);
+    connect(m_ui->update, &QToolButton::clicked, this, &MainWindow::slotUpdatePresets);
 
-    connect(ui->opensettings, &QPushButton::clicked, settings, &Settings::slotOpenSettings);
+    connect(m_ui->opensettings, &QPushButton::clicked, m_settings, &Settings::slotOpenSettings);
     // Same thread, so each emission returns once the message has been sent.
-    connect(composer, &SysExComposer::signalSendSysEx, deviceManager,
+    connect(m_composer, &SysExComposer::signalSendSysEx, m_deviceManager,
             &MidiDeviceManager::slotSendSysEx);
 }
 
@@ -140,15 +140,15 @@ void MainWindow::connectKeyRecalls()
 {
     // Each key recalls its own entries (and its runtime state) before its
     // rows, whose "Once" inits see the flags the key restored.
-    for (Key *key : keys) {
-        connect(presetLibrary, &PresetInterface::signalRecallPreset, key, &Key::slotRecallPreset);
-        connect(presetLibrary, &PresetInterface::signalRecallPreset, key,
+    for (Key *key : m_keys) {
+        connect(m_presetLibrary, &PresetInterface::signalRecallPreset, key, &Key::slotRecallPreset);
+        connect(m_presetLibrary, &PresetInterface::signalRecallPreset, key,
                 &Key::slotRecallShowModlines);
         for (int m = 0; m < Key::kModlines; ++m)
-            connect(presetLibrary, &PresetInterface::signalRecallPreset, key->modline(m),
+            connect(m_presetLibrary, &PresetInterface::signalRecallPreset, key->modline(m),
                     &Modline::slotRecallPreset);
     }
-    for (Key *key : keys) {
+    for (Key *key : m_keys) {
         for (int m = 0; m < Key::kModlines; ++m)
             connect(key, &Key::signalDeleteModline, key->modline(m), &Modline::slotDeleteModline);
     }
@@ -157,15 +157,15 @@ void MainWindow::connectKeyRecalls()
 void MainWindow::connectKeyStores()
 {
     // Store before check for every sender.
-    for (Key *key : keys) {
-        connect(key, &Key::signalStoreValue, presetLibrary, &PresetInterface::slotStoreValue);
-        connect(key, &Key::signalCheckSavedState, presetLibrary,
+    for (Key *key : m_keys) {
+        connect(key, &Key::signalStoreValue, m_presetLibrary, &PresetInterface::slotStoreValue);
+        connect(key, &Key::signalCheckSavedState, m_presetLibrary,
                 &PresetInterface::slotCheckSaveState);
         for (int m = 0; m < Key::kModlines; ++m) {
             Modline *row = key->modline(m);
-            connect(row, &Modline::signalStoreValue, presetLibrary,
+            connect(row, &Modline::signalStoreValue, m_presetLibrary,
                     &PresetInterface::slotStoreValue);
-            connect(row, &Modline::signalCheckSavedState, presetLibrary,
+            connect(row, &Modline::signalCheckSavedState, m_presetLibrary,
                     &PresetInterface::slotCheckSaveState);
         }
     }
@@ -175,9 +175,9 @@ void MainWindow::connectKeySelection()
 {
     // The clicked key becomes the outlined one and the one Copy Key and
     // Paste Key act on.
-    for (Key *key : keys) {
+    for (Key *key : m_keys) {
         connect(key, &Key::signalKeySelected, this, &MainWindow::slotSelectedKey);
-        connect(key, &Key::signalKeySelected, clipboard, &CopyPasteHandler::slotSetCurrentKey);
+        connect(key, &Key::signalKeySelected, m_clipboard, &CopyPasteHandler::slotSetCurrentKey);
         connect(this, &MainWindow::signalSelectedKeyOutline, key, &Key::slotSelectedKeyOutline);
     }
 }
@@ -187,15 +187,15 @@ void MainWindow::connectSettings()
     // Backlight and scene changing to the device's command queue, the
     // external packets to the eight MIDI input lines (direct: on the receive
     // thread), the input sources to the lines' menus, and the calibration.
-    SettingsWiring::connectDeviceManager(*settings, deviceManager);
+    SettingsWiring::connectDeviceManager(*m_settings, m_deviceManager);
     // Thresholds, dead zones, accelerations, gain, sensor response, key
     // safety and the pedal trackers to keys 0 to 9, then gain, the nav
     // thresholds and the nav Y speed to the nav cooker; each cooker also
     // hears the eight MIDI input lines' values from their relay on the GUI
     // thread, keys first.
-    for (DataCooker *cooker : hostedEngine->keyCookers())
-        SettingsWiring::connectKeyCooker(*settings, cooker);
-    SettingsWiring::connectNavCooker(*settings, &hostedEngine->nav().navCooker());
+    for (DataCooker *cooker : m_hostedEngine->keyCookers())
+        SettingsWiring::connectKeyCooker(*m_settings, cooker);
+    SettingsWiring::connectNavCooker(*m_settings, &m_hostedEngine->nav().navCooker());
 }
 
 void MainWindow::connectHostedEngine()
@@ -203,39 +203,39 @@ void MainWindow::connectHostedEngine()
     // The parser runs on the receive thread; the hop carries its updates
     // to the GUI thread in batches, where the cookers take them in the
     // order the device sent them.
-    connect(sensorParser, &MidiParse::signalUpdateSensor, sensorHop, &SensorHop::slotQueueSensor,
+    connect(m_sensorParser, &MidiParse::signalUpdateSensor, m_sensorHop, &SensorHop::slotQueueSensor,
             Qt::DirectConnection);
-    connect(sensorHop, &SensorHop::signalUpdateSensor, sensorRouter,
+    connect(m_sensorHop, &SensorHop::signalUpdateSensor, m_sensorRouter,
             &SensorRouter::slotUpdateSensor);
     // What one drain makes the engine send leaves at its end, one packet
     // list per port.
-    connect(sensorHop, &SensorHop::signalDrainBegins, deviceManager,
+    connect(m_sensorHop, &SensorHop::signalDrainBegins, m_deviceManager,
             &MidiDeviceManager::hosted_slotHoldPackets, Qt::DirectConnection);
-    connect(sensorHop, &SensorHop::signalDrainEnds, deviceManager,
+    connect(m_sensorHop, &SensorHop::signalDrainEnds, m_deviceManager,
             &MidiDeviceManager::hosted_slotReleasePackets, Qt::DirectConnection);
     // Keys 0 to 9 hear each update before the nav pad does.
-    for (DataCooker *cooker : hostedEngine->keyCookers())
-        sensorRouter->addKeyCooker(cooker);
+    for (DataCooker *cooker : m_hostedEngine->keyCookers())
+        m_sensorRouter->addKeyCooker(cooker);
     // Direct: the packets pass by value within the GUI thread.
-    connect(displaySink, &DisplaySink::signalSendPacket, deviceManager,
+    connect(m_displaySink, &DisplaySink::signalSendPacket, m_deviceManager,
             &MidiDeviceManager::hosted_slotSendPacket, Qt::DirectConnection);
 }
 
 void MainWindow::connectKeyEngines()
 {
     for (int k = 0; k < trevasko::kKeyCount; ++k) {
-        KeyEngine &key = hostedEngine->key(k);
+        KeyEngine &key = m_hostedEngine->key(k);
         for (ModlineChain *chain : key.chains())
-            connectModlineToFormatter(chain, deviceManager->formatter());
-        connect(&key.alphaNumManager(), &AlphaNumManager::signalSendDisplayVals, displaySink,
+            connectModlineToFormatter(chain, m_deviceManager->formatter());
+        connect(&key.alphaNumManager(), &AlphaNumManager::signalSendDisplayVals, m_displaySink,
                 &DisplaySink::slotAddAlphaPacket, Qt::DirectConnection);
-        connect(&key.ledManager(), &LEDManager::signalSendLEDControl, displaySink,
+        connect(&key.ledManager(), &LEDManager::signalSendLEDControl, m_displaySink,
                 &DisplaySink::slotAddLEDPacket, Qt::DirectConnection);
         // Every display manager hears every key's press and release, its own
         // key's included.
         const DataCooker *cooker = &key.dataCooker();
         for (int o = 0; o < trevasko::kKeyCount; ++o) {
-            AlphaNumManager *display = &hostedEngine->key(o).alphaNumManager();
+            AlphaNumManager *display = &m_hostedEngine->key(o).alphaNumManager();
             connect(cooker, &DataCooker::signalThisKeyPressed, display,
                     &AlphaNumManager::slotDisplayKeyName);
             connect(cooker, &DataCooker::signalThisKeyOff, display, &AlphaNumManager::slotKeyOff);
@@ -247,7 +247,7 @@ void MainWindow::connectKeyPresses()
 {
     // After the display managers: a press shows on the device before the
     // other keys' sources ("Key 3 Pressed", "Other Key Pressed") hear it.
-    const QList<DataCooker *> cookers = hostedEngine->keyCookers();
+    const QList<DataCooker *> cookers = m_hostedEngine->keyCookers();
     for (DataCooker *cooker : cookers) {
         for (DataCooker *other : cookers)
             connect(cooker, &DataCooker::signalThisKeyPressed, other,
@@ -256,82 +256,82 @@ void MainWindow::connectKeyPresses()
     // In key order, so every press or release is applied to the lists in
     // key order.
     for (DataCooker *cooker : cookers)
-        lockoutRelay->addCooker(cooker);
+        m_lockoutRelay->addCooker(cooker);
 }
 
 void MainWindow::connectOverlayBoxes()
 {
     // The firmware boxes are the firmware flow's own.
-    Ui_saveAsDialogForm &saveAs = overlays->saveAsForm();
-    connect(ui->saveas, &QToolButton::clicked, this,
-            [this] { overlays->open(overlays->saveAsBox()); });
+    Ui_saveAsDialogForm &saveAs = m_overlays->saveAsForm();
+    connect(m_ui->saveas, &QToolButton::clicked, this,
+            [this] { m_overlays->open(m_overlays->saveAsBox()); });
     connect(saveAs.cancel, &QToolButton::clicked, this,
-            [this] { overlays->close(overlays->saveAsBox()); });
+            [this] { m_overlays->close(m_overlays->saveAsBox()); });
     connect(saveAs.save, &QToolButton::clicked, this, &MainWindow::slotSaveAs);
-    connect(this, &MainWindow::signalSaveAs, presetLibrary, &PresetInterface::slotSavePresetAs);
-    connect(presetLibrary, &PresetInterface::signalAddRemovePreset, this,
+    connect(this, &MainWindow::signalSaveAs, m_presetLibrary, &PresetInterface::slotSavePresetAs);
+    connect(m_presetLibrary, &PresetInterface::signalAddRemovePreset, this,
             &MainWindow::slotPopulatePresetMenu);
-    connect(clipboard, &CopyPasteHandler::signalAddRemovePreset, this,
+    connect(m_clipboard, &CopyPasteHandler::signalAddRemovePreset, this,
             &MainWindow::slotPopulatePresetMenu);
 
-    Ui_deleteDialogForm &deleteForm = overlays->deleteForm();
-    connect(ui->deletepreset, &QToolButton::clicked, this,
-            [this] { overlays->open(overlays->deleteBox()); });
+    Ui_deleteDialogForm &deleteForm = m_overlays->deleteForm();
+    connect(m_ui->deletepreset, &QToolButton::clicked, this,
+            [this] { m_overlays->open(m_overlays->deleteBox()); });
     connect(deleteForm.cancel, &QToolButton::clicked, this,
-            [this] { overlays->close(overlays->deleteBox()); });
-    connect(deleteForm.delete_2, &QToolButton::clicked, presetLibrary,
+            [this] { m_overlays->close(m_overlays->deleteBox()); });
+    connect(deleteForm.delete_2, &QToolButton::clicked, m_presetLibrary,
             &PresetInterface::slotDeletePreset);
     connect(deleteForm.delete_2, &QToolButton::clicked, this, [this] {
-        overlays->close(overlays->deleteBox());
+        m_overlays->close(m_overlays->deleteBox());
         slotPopulatePresetMenu();
     });
 
-    connect(overlays->aboutForm().ok, &QPushButton::clicked, this,
-            [this] { overlays->close(overlays->aboutBox()); });
+    connect(m_overlays->aboutForm().ok, &QPushButton::clicked, this,
+            [this] { m_overlays->close(m_overlays->aboutBox()); });
 }
 
 void MainWindow::connectMenuBar()
 {
-    MainMenuBar *bar = mainMenuBar;
-    connect(bar->exportPreset(), &QAction::triggered, presetLibrary,
+    MainMenuBar *bar = m_mainMenuBar;
+    connect(bar->exportPreset(), &QAction::triggered, m_presetLibrary,
             &PresetInterface::slotExportPreset);
-    connect(bar->importPreset(), &QAction::triggered, presetLibrary,
+    connect(bar->importPreset(), &QAction::triggered, m_presetLibrary,
             &PresetInterface::slotImportPreset);
 
-    connect(bar->copyPreset(), &QAction::triggered, clipboard, &CopyPasteHandler::slotCopyPreset);
-    connect(bar->pastePreset(), &QAction::triggered, clipboard, &CopyPasteHandler::slotPastePreset);
-    connect(bar->pasteNewPreset(), &QAction::triggered, clipboard,
+    connect(bar->copyPreset(), &QAction::triggered, m_clipboard, &CopyPasteHandler::slotCopyPreset);
+    connect(bar->pastePreset(), &QAction::triggered, m_clipboard, &CopyPasteHandler::slotPastePreset);
+    connect(bar->pasteNewPreset(), &QAction::triggered, m_clipboard,
             &CopyPasteHandler::slotPasteNewPreset);
-    connect(bar->copyKey(), &QAction::triggered, clipboard, &CopyPasteHandler::slotCopyKey);
-    connect(bar->pasteKey(), &QAction::triggered, clipboard, &CopyPasteHandler::slotPasteKey);
+    connect(bar->copyKey(), &QAction::triggered, m_clipboard, &CopyPasteHandler::slotCopyKey);
+    connect(bar->pasteKey(), &QAction::triggered, m_clipboard, &CopyPasteHandler::slotPasteKey);
 
     connect(bar->updateFirmware(), &QAction::triggered, this,
-            [this] { overlays->open(overlays->firmwareUpdateBox()); });
-    connect(firmware, &FirmwareFlow::signalUpdateAvailable, bar->updateFirmware(),
+            [this] { m_overlays->open(m_overlays->firmwareUpdateBox()); });
+    connect(m_firmware, &FirmwareFlow::signalUpdateAvailable, bar->updateFirmware(),
             &QAction::setEnabled);
-    connect(firmware, &FirmwareFlow::signalUpdating, bar, &MainMenuBar::slotTransferring);
-    connect(overlays, &OverlayBoxes::signalAnyOpen, bar, &MainMenuBar::slotBoxOpen);
+    connect(m_firmware, &FirmwareFlow::signalUpdating, bar, &MainMenuBar::slotTransferring);
+    connect(m_overlays, &OverlayBoxes::signalAnyOpen, bar, &MainMenuBar::slotBoxOpen);
 
     connect(bar->about(), &QAction::triggered, this,
-            [this] { overlays->open(overlays->aboutBox()); });
+            [this] { m_overlays->open(m_overlays->aboutBox()); });
     connect(bar->documentation(), &QAction::triggered, this, &MainWindow::slotOpenDoc);
 }
 
 void MainWindow::slotConnectElements()
 {
-    connect(ui->displayName, &QLineEdit::textEdited, this, &MainWindow::slotValueChanged,
+    connect(m_ui->displayName, &QLineEdit::textEdited, this, &MainWindow::slotValueChanged,
             Qt::UniqueConnection);
-    for (Key *key : keys)
+    for (Key *key : m_keys)
         connect(this, &MainWindow::signalSetPresetNameInKeys, key, &Key::slotSetPresetName,
                 Qt::UniqueConnection);
-    connect(this, &MainWindow::signalSetPresetNameInKeys, navKey, &NavKey::slotSetPresetName,
+    connect(this, &MainWindow::signalSetPresetNameInKeys, m_navKey, &NavKey::slotSetPresetName,
             Qt::UniqueConnection);
 }
 
 void MainWindow::slotDisconnectElements()
 {
-    disconnect(ui->displayName, &QLineEdit::textEdited, this, &MainWindow::slotValueChanged);
-    for (Key *key : keys)
+    disconnect(m_ui->displayName, &QLineEdit::textEdited, this, &MainWindow::slotValueChanged);
+    for (Key *key : m_keys)
         disconnect(this, &MainWindow::signalSetPresetNameInKeys, key, &Key::slotSetPresetName);
-    disconnect(this, &MainWindow::signalSetPresetNameInKeys, navKey, &NavKey::slotSetPresetName);
+    disconnect(this, &MainWindow::signalSetPresetNameInKeys, m_navKey, &NavKey::slotSetPresetName);
 }

@@ -30,63 +30,63 @@ void connectNavCounterToKeys(const NavDataCooker *nav, const QList<DataCooker *>
 
 void MainWindow::connectNavEngine()
 {
-    NavEngine &nav = hostedEngine->nav();
+    NavEngine &nav = m_hostedEngine->nav();
     NavDataCooker *cooker = &nav.navCooker();
     AlphaNumManager *display = &nav.alphaNumManager();
-    sensorRouter->setNavCooker(cooker);
+    m_sensorRouter->setNavCooker(cooker);
     for (ModlineChain *chain : nav.chains())
-        connectModlineToFormatter(chain, deviceManager->formatter());
-    connect(display, &AlphaNumManager::signalSendDisplayVals, displaySink,
+        connectModlineToFormatter(chain, m_deviceManager->formatter());
+    connect(display, &AlphaNumManager::signalSendDisplayVals, m_displaySink,
             &DisplaySink::slotAddAlphaPacket, Qt::DirectConnection);
     // North and south presses announce key index 0, which only the nav
     // pad's own display manager answers to.
     connect(cooker, &NavDataCooker::signalThisKeyPressed, display,
             &AlphaNumManager::slotDisplayKeyName);
     // East and west step the setlist.
-    connect(cooker, &NavDataCooker::signalPresetChange, setlist, &Setlist::slotChangePreset);
-    connectNavCounterToKeys(cooker, hostedEngine->keyCookers());
+    connect(cooker, &NavDataCooker::signalPresetChange, m_setlist, &Setlist::slotChangePreset);
+    connectNavCounterToKeys(cooker, m_hostedEngine->keyCookers());
 }
 
 void MainWindow::connectNavRecalls()
 {
     // The pad recalls its entries and restores its runtime state before its
     // rows, whose "Once" inits see the flags it restored.
-    connect(presetLibrary, &PresetInterface::signalRecallPreset, navKey, &NavKey::slotRecallPreset);
-    connect(presetLibrary, &PresetInterface::signalRecallPreset, navKey,
+    connect(m_presetLibrary, &PresetInterface::signalRecallPreset, m_navKey, &NavKey::slotRecallPreset);
+    connect(m_presetLibrary, &PresetInterface::signalRecallPreset, m_navKey,
             &NavKey::slotRecallShowModlines);
     for (int m = 0; m < NavKey::kModlines; ++m)
-        connect(presetLibrary, &PresetInterface::signalRecallPreset, navKey->modline(m),
+        connect(m_presetLibrary, &PresetInterface::signalRecallPreset, m_navKey->modline(m),
                 &ModlineRow::slotRecallPreset);
     for (int m = 0; m < NavKey::kModlines; ++m)
-        connect(navKey, &NavKey::signalDeleteModline, navKey->modline(m),
+        connect(m_navKey, &NavKey::signalDeleteModline, m_navKey->modline(m),
                 &ModlineRow::slotDeleteModline);
 }
 
 void MainWindow::connectNavStores()
 {
     // Store before check for every sender.
-    connect(navKey, &NavKey::signalStoreValue, presetLibrary, &PresetInterface::slotStoreValue);
-    connect(navKey, &NavKey::signalCheckSavedState, presetLibrary,
+    connect(m_navKey, &NavKey::signalStoreValue, m_presetLibrary, &PresetInterface::slotStoreValue);
+    connect(m_navKey, &NavKey::signalCheckSavedState, m_presetLibrary,
             &PresetInterface::slotCheckSaveState);
     for (int m = 0; m < NavKey::kModlines; ++m) {
-        NavModline *row = navKey->modline(m);
-        connect(row, &ModlineRow::signalStoreValue, presetLibrary,
+        NavModline *row = m_navKey->modline(m);
+        connect(row, &ModlineRow::signalStoreValue, m_presetLibrary,
                 &PresetInterface::slotStoreValue);
-        connect(row, &ModlineRow::signalCheckSavedState, presetLibrary,
+        connect(row, &ModlineRow::signalCheckSavedState, m_presetLibrary,
                 &PresetInterface::slotCheckSaveState);
     }
 }
 
 void MainWindow::setNavMode()
 {
-    const bool hosted = currentMode == trevasko::kHostedMode;
-    navKey->slotSetMode(currentMode);
+    const bool hosted = m_currentMode == trevasko::kHostedMode;
+    m_navKey->slotSetMode(m_currentMode);
     for (int m = 0; m < NavKey::kModlines; ++m) {
-        NavModline *row = navKey->modline(m);
-        row->slotSetMode(currentMode);
-        row->refillMenus(hosted ? hostedNavSources : standaloneNavSources,
-                         hosted ? hostedDestinations : standaloneDestinations,
-                         hosted ? hostedNavTables : standaloneTables);
+        NavModline *row = m_navKey->modline(m);
+        row->slotSetMode(m_currentMode);
+        row->refillMenus(hosted ? m_hostedNavSources : m_standaloneNavSources,
+                         hosted ? m_hostedDestinations : m_standaloneDestinations,
+                         hosted ? m_hostedNavTables : m_standaloneTables);
     }
 }
 
@@ -97,7 +97,7 @@ void MainWindow::populateNavDeviceMenus(const QMap<QString, MIDIEndpointRef> &ex
     const QMap<QString, MIDIEndpointRef> standalonePorts{
         {QString(trevasko::kNavDevicePort1Name), 0}, {QString(trevasko::kExpanderName), 0}};
     const QMap<QString, MIDIEndpointRef> &ports =
-        currentMode == trevasko::kHostedMode ? externalDevices : standalonePorts;
+        m_currentMode == trevasko::kHostedMode ? externalDevices : standalonePorts;
     for (int m = 0; m < NavKey::kModlines; ++m)
-        navKey->modline(m)->refillPortMenus(ports);
+        m_navKey->modline(m)->refillPortMenus(ports);
 }
