@@ -241,16 +241,22 @@ public:
             m_files = presetFiles();
             QProgressBar *bar = m_editor->probe->progress().progressBar;
             m_progress = {bar->minimum(), bar->maximum(), bar->value()};
+        } else {
+            m_editor->bundle.takeOver();
+            m_editor->window->show();
+            // The platform still holds the window as focused from before
+            // it hid, so it would not tell the application it is active
+            // again, as it does a window shown the first time.
+            QApplication::setActiveWindow(m_editor->window.get());
+            m_editor->settle();
         }
-        m_editor->bundle.takeOver();
         return *m_editor;
     }
-    bool started() const { return m_editor != nullptr; }
     void release() { m_editor.reset(); }
 
     // The device gone with its settings, every box closed, the fields a box
-    // keeps cleared, and the library and setlist read again from the files
-    // the window started on.
+    // keeps cleared, the library and setlist read again from the files the
+    // window started on, and the window hidden until the next get().
     void reset()
     {
         if (!m_editor)
@@ -279,8 +285,6 @@ public:
         QProgressBar *bar = p.progress().progressBar;
         bar->setRange(m_progress[0], m_progress[1]);
         bar->setValue(m_progress[2]);
-        if (QWidget *focused = QApplication::focusWidget())
-            focused->clearFocus();
 
         // Standalone and back reads the hosted library and setlist again;
         // the visit may make the standalone files, which go with the rest.
@@ -292,12 +296,17 @@ public:
         e.window->slotSetPresetMenu(0);
         restorePresetFiles();
         e.settle();
+        // Out of the way of windows other functions build: the keys and
+        // the focus go to the one shown.
+        e.window->hide();
     }
 
     // What every function sharing the window starts from; empty when all
     // holds, otherwise what does not.
     QString startState() const
     {
+        if (!m_editor)
+            return QString();
         MainWindowProbe &p = *m_editor->probe;
         QStringList wrong;
         const auto expect = [&wrong](bool holds, const char *what) {
@@ -305,7 +314,8 @@ public:
                 wrong << QLatin1String(what);
         };
         expect(!m_editor->window->findChild<OverlayBoxes *>()->anyOpen() &&
-                   !p.dimmer()->isVisible() && p.menuBar()->isEnabled(),
+                   !p.dimmer()->isVisibleTo(m_editor->window.get()) &&
+                   p.menuBar()->isEnabled(),
                "no box open and the menus at hand");
         expect(!m_editor->device.isPlugged(), "no device");
         expect(p.ui().presetmenu->currentIndex() == 0 && !p.library().hasUnsavedPresets(),
