@@ -222,8 +222,8 @@ struct Editor : WindowRig
 // files, built at the first function that asks for it: a window costs
 // seconds under the sanitizers. reset() brings it back to how it started
 // between functions, and startState() tells what a function may count on,
-// so a function that leaves anything the reset cannot undo fails the next
-// one instead of passing on its leftovers. The preset clipboard, the
+// so a function that leaves anything the reset cannot undo fails in its own
+// clean-up instead of passing its leftovers on. The preset clipboard, the
 // selected key's copy item and the firmware file the window read cannot be
 // reset: functions that touch them build windows of their own.
 class SharedEditor
@@ -250,6 +250,7 @@ public:
             QApplication::setActiveWindow(m_editor->window.get());
             m_editor->settle();
         }
+        m_used = true;
         return *m_editor;
     }
     void release() { m_editor.reset(); }
@@ -259,8 +260,9 @@ public:
     // window started on, and the window hidden until the next get().
     void reset()
     {
-        if (!m_editor)
+        if (!m_editor || !m_used)
             return;
+        m_used = false;
         Editor &e = *m_editor;
         MainWindowProbe &p = *e.probe;
         e.bundle.takeOver();
@@ -278,7 +280,7 @@ public:
                              boxes->firmwareOutOfDateBox(), boxes->firmwareProgressBox(),
                              boxes->firmwareCompleteBox(), boxes->firmwareUpdateBox(),
                              boxes->aboutBox()}) {
-            if (box->isVisible())
+            if (box->isVisibleTo(e.window.get()))
                 boxes->close(box);
         }
         p.saveAs().name->clear();
@@ -358,4 +360,6 @@ private:
     std::unique_ptr<Editor> m_editor;
     std::map<QString, QByteArray> m_files;
     std::array<int, 3> m_progress{};
+    // Whether a function had the window since the last reset.
+    bool m_used = false;
 };
