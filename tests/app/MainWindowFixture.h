@@ -7,6 +7,7 @@
 
 #include "app/FirmwareFlow.h"
 #include "app/MainWindow.h"
+#include "app/OverlayBoxes.h"
 #include "editor/Key.h"
 #include "presets/PresetInterface.h"
 #include "presets/Setlist.h"
@@ -16,6 +17,7 @@
 
 #include <QAbstractButton>
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
@@ -29,6 +31,8 @@
 #include <QToolButton>
 
 #include <algorithm>
+#include <array>
+#include <map>
 #include <memory>
 
 // The window's widgets and objects, found by object name (or by type for
@@ -212,4 +216,150 @@ struct Editor : WindowRig
     bool isOnTop(QWidget *box) const { return isBoxOnTop(window->centralWidget(), box); }
 
     std::unique_ptr<MainWindowProbe> probe;
+};
+
+// One window for the test functions of a program that start from the same
+// files, built at the first function that asks for it: a window costs
+// seconds under the sanitizers. reset() brings it back to how it started
+// between functions, and startState() tells what a function may count on,
+// so a function that leaves anything the reset cannot undo fails in its own
+// clean-up instead of passing its leftovers on. The preset clipboard, the
+// selected key's copy item and the firmware file the window read cannot be
+// reset: functions that touch them build windows of their own.
+class SharedEditor
+{
+public:
+    explicit SharedEditor(const QByteArray &firmware = QByteArray())
+        : m_firmware(firmware)
+    {}
+
+    Editor &get()
+    {
+        if (!m_editor) {
+            m_editor = std::make_unique<Editor>(m_firmware);
+            m_editor->start();
+            m_files = presetFiles();
+            QProgressBar *bar = m_editor->probe->progress().progressBar;
+            m_progress = {bar->minimum(), bar->maximum(), bar->value()};
+        } else {
+            m_editor->bundle.takeOver();
+            m_editor->window->show();
+            // The platform still holds the window as focused from before
+            // it hid, so it would not tell the application it is active
+            // again, as it does a window shown the first time.
+            QApplication::setActiveWindow(m_editor->window.get());
+            m_editor->settle();
+        }
+        m_used = true;
+        return *m_editor;
+    }
+    void release() { m_editor.reset(); }
+
+    // The device gone with its settings, every box closed, the fields a box
+    // keeps cleared, the library and setlist read again from the files the
+    // window started on, and the window hidden until the next get().
+    void reset()
+    {
+        if (!m_editor || !m_used)
+            return;
+        m_used = false;
+        Editor &e = *m_editor;
+        MainWindowProbe &p = *e.probe;
+        e.bundle.takeOver();
+        e.device.unplug();
+        e.device.clearReplyFaults();
+        e.device.clearRecords();
+        e.midi.setSysexChunkSize(256);
+        e.midi.setSysexBytesPerSecond(0);
+        e.midi.setSysexStalled(false);
+        e.midi.setSysexFailAtByte(-1);
+        e.settle();
+
+        auto *boxes = e.window->findChild<OverlayBoxes *>();
+        for (QWidget *box : {boxes->saveAsBox(), boxes->deleteBox(),
+                             boxes->firmwareOutOfDateBox(), boxes->firmwareProgressBox(),
+                             boxes->firmwareCompleteBox(), boxes->firmwareUpdateBox(),
+                             boxes->aboutBox()}) {
+            if (box->isVisibleTo(e.window.get()))
+                boxes->close(box);
+        }
+        p.saveAs().name->clear();
+        QProgressBar *bar = p.progress().progressBar;
+        bar->setRange(m_progress[0], m_progress[1]);
+        bar->setValue(m_progress[2]);
+
+        // Standalone and back reads the hosted library and setlist again;
+        // the visit may make the standalone files, which go with the rest.
+        restorePresetFiles();
+        p.ui().mode->setChecked(false);
+        e.window->slotSetMode();
+        p.ui().mode->setChecked(true);
+        e.window->slotSetMode();
+        e.window->slotSetPresetMenu(0);
+        restorePresetFiles();
+        e.settle();
+        // Out of the way of windows other functions build: the keys and
+        // the focus go to the one shown.
+        e.window->hide();
+    }
+
+    // What every function sharing the window starts from; empty when all
+    // holds, otherwise what does not.
+    QString startState() const
+    {
+        if (!m_editor)
+            return QString();
+        MainWindowProbe &p = *m_editor->probe;
+        QStringList wrong;
+        const auto expect = [&wrong](bool holds, const char *what) {
+            if (!holds)
+                wrong << QLatin1String(what);
+        };
+        expect(!m_editor->window->findChild<OverlayBoxes *>()->anyOpen() &&
+                   !p.dimmer()->isVisibleTo(m_editor->window.get()) &&
+                   p.menuBar()->isEnabled(),
+               "no box open and the menus at hand");
+        expect(!m_editor->device.isPlugged(), "no device");
+        expect(p.ui().presetmenu->currentIndex() == 0 && !p.library().hasUnsavedPresets(),
+               "the first preset current and nothing edited");
+        expect(!p.pastePreset()->isEnabled() && !p.pasteNewPreset()->isEnabled() &&
+                   !p.pasteKey()->isEnabled() && !p.copyKey()->isEnabled(),
+               "nothing copied and no key selected");
+        expect(p.saveAs().name->text().isEmpty(), "an empty SAVE AS field");
+        expect(presetFiles() == m_files, "the preset files it started on");
+        return wrong.join(QStringLiteral(", "));
+    }
+
+private:
+    std::map<QString, QByteArray> presetFiles() const
+    {
+        std::map<QString, QByteArray> files;
+        const QDir dir(m_editor->bundle.presetsPath(QString()));
+        for (const QString &name : dir.entryList(QDir::Files)) {
+            QFile file(dir.filePath(name));
+            files[name] = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+        }
+        return files;
+    }
+    void restorePresetFiles() const
+    {
+        QDir dir(m_editor->bundle.presetsPath(QString()));
+        for (const QString &name : dir.entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot)) {
+            if (m_files.count(name) == 0 && !dir.remove(name))
+                QDir(dir.filePath(name)).removeRecursively();
+        }
+        for (const auto &[name, bytes] : m_files) {
+            QFile file(dir.filePath(name));
+            if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
+                file.write(bytes) != bytes.size())
+                qFatal("the preset file %s cannot be restored", qPrintable(name));
+        }
+    }
+
+    const QByteArray m_firmware;
+    std::unique_ptr<Editor> m_editor;
+    std::map<QString, QByteArray> m_files;
+    std::array<int, 3> m_progress{};
+    // Whether a function had the window since the last reset.
+    bool m_used = false;
 };

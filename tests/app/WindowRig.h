@@ -92,6 +92,8 @@ public:
         ResourcePaths::setContentsDirOverride(dir.path());
     }
     ~Bundle() { ResourcePaths::setContentsDirOverride(QString()); }
+    // Takes the program's files back from another bundle made since.
+    void takeOver() const { ResourcePaths::setContentsDirOverride(dir.path()); }
     Bundle(const Bundle &) = delete;
     Bundle &operator=(const Bundle &) = delete;
 

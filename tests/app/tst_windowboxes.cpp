@@ -13,13 +13,22 @@ class TestWindowBoxes : public QObject
 {
     Q_OBJECT
 
+    // The window the functions that copy nothing share; a copy cannot be
+    // taken back, so those that copy build their own.
+    SharedEditor shared;
+
 private slots:
     void initTestCase() { AppLook::apply(); }
+    void cleanup()
+    {
+        shared.reset();
+        QVERIFY2(shared.startState().isEmpty(), qPrintable(shared.startState()));
+    }
+    void cleanupTestCase() { shared.release(); }
 
     void saveAsRefusesUnusableNames()
     {
-        Editor editor;
-        editor.start();
+        Editor &editor = shared.get();
         MainWindowProbe &p = *editor.probe;
         const int count = p.ui().presetmenu->count();
         const QString existing = p.ui().presetmenu->itemText(1);
@@ -47,8 +56,7 @@ private slots:
 
     void typingGoesToTheOpenBox()
     {
-        Editor editor;
-        editor.start();
+        Editor &editor = shared.get();
         MainWindowProbe &p = *editor.probe;
         editor.window->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(editor.window.get()));
@@ -100,8 +108,7 @@ private slots:
 
     void deleteAsksAndRefillsTheMenu()
     {
-        Editor editor;
-        editor.start();
+        Editor &editor = shared.get();
         MainWindowProbe &p = *editor.probe;
         const int count = p.ui().presetmenu->count();
 
@@ -145,8 +152,7 @@ private slots:
 
     void returnConfirmsAndEscapeCancelsABox()
     {
-        Editor editor;
-        editor.start();
+        Editor &editor = shared.get();
         MainWindowProbe &p = *editor.probe;
         editor.window->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(editor.window.get()));

@@ -4,6 +4,7 @@
 // the boxes and menus they leave.
 
 #include "app/AppLook.h"
+#include "device/SysExComposer.h"
 
 #include "MainWindowFixture.h"
 
@@ -11,14 +12,22 @@ class TestWindowFirmware : public QObject
 {
     Q_OBJECT
 
+    // The window most functions share, on the firmware file of kBuild.
+    SharedEditor shared{firmwareFile(kBuild, kVersion)};
+
 private slots:
     void initTestCase() { AppLook::apply(); }
+    void cleanup()
+    {
+        shared.reset();
+        QVERIFY2(shared.startState().isEmpty(), qPrintable(shared.startState()));
+    }
+    void cleanupTestCase() { shared.release(); }
 
     void anotherBuildOpensTheOutOfDateBox()
     {
-        Editor editor(firmwareFile(kBuild, kVersion));
+        Editor &editor = shared.get();
         editor.device.setQueryReply(identityPacket(66, "2.0.0"));
-        editor.start();
         MainWindowProbe &p = *editor.probe;
         editor.device.plug();
         editor.settle();
@@ -35,10 +44,9 @@ private slots:
     void firmwareUpdateRunsToCompletion()
     {
         const QByteArray firmware = firmwareFile(kBuild, kVersion);
-        Editor editor(firmware);
+        Editor &editor = shared.get();
         editor.device.setQueryReply(identityPacket(66, "2.0.0"));
         editor.midi.setSysexChunkSize(256);
-        editor.start();
         MainWindowProbe &p = *editor.probe;
         editor.device.plug();
         editor.settle();
@@ -46,7 +54,8 @@ private slots:
 
         QList<int> values;
         QList<bool> menuEnabled;
-        connect(p.progress().progressBar, &QProgressBar::valueChanged, this, [&](int value) {
+        QObject listening;
+        connect(p.progress().progressBar, &QProgressBar::valueChanged, &listening, [&](int value) {
             values.append(value);
             menuEnabled.append(p.menuBar()->isEnabled());
         });
@@ -74,20 +83,16 @@ private slots:
 
     void progressFollowsTheBytesLeft()
     {
-        QByteArray firmware = identityPacket(kBuild, kVersion);
-        QByteArray bulk(1000 - firmware.size(), '\0');
-        bulk[0] = char(0xF0);
-        bulk[bulk.size() - 1] = char(0xF7);
-        firmware += bulk;
-        Editor editor(firmware);
-        editor.start();
+        Editor &editor = shared.get();
         MainWindowProbe &p = *editor.probe;
+        const int length = editor.window->findChild<SysExComposer *>()->firmwareLength();
+        QCOMPARE(length, int(firmwareFile(kBuild, kVersion).size()));
         QProgressBar *bar = p.progress().progressBar;
-        bar->setRange(0, 1000);
+        bar->setRange(0, length);
         p.progressBox()->show();
 
         QList<int> values;
-        for (int bytesLeft : {1000, 600}) {
+        for (int bytesLeft : {length, length - 400}) {
             editor.window->slotUpdateFwProgressBar(bytesLeft);
             values << bar->value();
         }
@@ -95,16 +100,15 @@ private slots:
         QTest::ignoreMessage(QtDebugMsg, "fw update complete;");
         editor.window->slotUpdateFwProgressBar(0);
         values << bar->value();
-        QCOMPARE(values, (QList<int>{0, 400, 1000}));
+        QCOMPARE(values, (QList<int>{0, 400, length}));
         QVERIFY(!p.progressBox()->isVisible());
         QVERIFY(p.completeBox()->isVisible());
     }
 
     void failedFirmwareUpdateClosesTheProgressBox()
     {
-        Editor editor(firmwareFile(kBuild, kVersion));
+        Editor &editor = shared.get();
         editor.device.setQueryReply(identityPacket(66, "2.0.0"));
-        editor.start();
         MainWindowProbe &p = *editor.probe;
         editor.device.plug();
         editor.settle();
@@ -121,9 +125,8 @@ private slots:
     void firmwareUpdateFromTheHardwareMenu()
     {
         const QByteArray firmware = firmwareFile(kBuild, kVersion);
-        Editor editor(firmware);
+        Editor &editor = shared.get();
         editor.device.setQueryReply(identityPacket(kBuild, kVersion));
-        editor.start();
         MainWindowProbe &p = *editor.probe;
         editor.device.plug();
         editor.settle();
@@ -143,8 +146,7 @@ private slots:
 
     void firmwareUpdateRefusedWithoutDevice()
     {
-        Editor editor(firmwareFile(kBuild, kVersion));
-        editor.start();
+        Editor &editor = shared.get();
         MainWindowProbe &p = *editor.probe;
         QTest::ignoreMessage(QtDebugMsg, QRegularExpression("^WARNING: firmware update refused"));
         editor.window->slotUpdateFirmware();
@@ -153,9 +155,8 @@ private slots:
 
     void updateBoxRefusedAfterUnplugReleasesTheForm()
     {
-        Editor editor(firmwareFile(kBuild, kVersion));
+        Editor &editor = shared.get();
         editor.device.setQueryReply(identityPacket(kBuild, kVersion));
-        editor.start();
         MainWindowProbe &p = *editor.probe;
         editor.device.plug();
         editor.settle();
@@ -193,6 +194,7 @@ private slots:
 
     void withoutAFirmwareFileNoBuildIsOutOfDate()
     {
+        // A window of its own: the shared one has read a firmware file.
         Editor editor;
         editor.device.setQueryReply(identityPacket(66, "2.0.0"));
         editor.start();
@@ -208,11 +210,10 @@ private slots:
 
     void replugDuringATransferLeavesNoBoxWithoutItsDimmer()
     {
-        Editor editor(firmwareFile(kBuild, kVersion));
+        Editor &editor = shared.get();
         editor.device.setQueryReply(identityPacket(66, "2.0.0"));
         editor.midi.setSysexChunkSize(64);
         editor.midi.setSysexBytesPerSecond(20000);
-        editor.start();
         MainWindowProbe &p = *editor.probe;
         editor.device.plug();
         editor.settle();
@@ -220,7 +221,8 @@ private slots:
 
         // Out and in again quickly, once the transfer is under way.
         bool replugged = false;
-        connect(p.progress().progressBar, &QProgressBar::valueChanged, this, [&](int value) {
+        QObject listening;
+        connect(p.progress().progressBar, &QProgressBar::valueChanged, &listening, [&](int value) {
             if (replugged || value == 0)
                 return;
             replugged = true;

@@ -15,8 +15,18 @@ class TestWindowPresets : public QObject
 {
     Q_OBJECT
 
+    // The window of the functions on the factory files after start-up; those
+    // about start-up itself, or other files, build their own.
+    SharedEditor shared;
+
 private slots:
     void initTestCase() { AppLook::apply(); }
+    void cleanup()
+    {
+        shared.reset();
+        QVERIFY2(shared.startState().isEmpty(), qPrintable(shared.startState()));
+    }
+    void cleanupTestCase() { shared.release(); }
 
     void startsHostedWithoutDevice()
     {
@@ -50,8 +60,7 @@ private slots:
 
     void editingTheDisplayNameTurnsSaveRed()
     {
-        Editor editor;
-        editor.start();
+        Editor &editor = shared.get();
         MainWindowProbe &p = *editor.probe;
         const QString saved = p.ui().displayName->text();
         QSignalSpy names(editor.window.get(), &MainWindow::signalSetPresetNameInKeys);
@@ -93,8 +102,7 @@ private slots:
 
     void recallSetsTheDisplayNameWithoutStoring()
     {
-        Editor editor;
-        editor.start();
+        Editor &editor = shared.get();
         MainWindowProbe &p = *editor.probe;
         QSignalSpy stores(editor.window.get(), &MainWindow::signalStoreValue);
         QSignalSpy checks(editor.window.get(), &MainWindow::signalCheckSavedState);
@@ -108,8 +116,7 @@ private slots:
 
     void setlistNamesSelectPresets()
     {
-        Editor editor;
-        editor.start();
+        Editor &editor = shared.get();
         MainWindowProbe &p = *editor.probe;
         // The factory presets share one name: give one of them its own.
         const int added = p.ui().presetmenu->count();
@@ -147,8 +154,7 @@ private slots:
 
     void presetMenuShowsTheSelectedRowInTheAccentColour()
     {
-        Editor editor;
-        editor.start();
+        Editor &editor = shared.get();
         QComboBox *menu = editor.probe->ui().presetmenu;
         editor.window->slotSetPresetMenu(2);
         menu->showPopup();
