@@ -93,7 +93,7 @@ HeapReserve::HeapReserve(size_t bytes)
     }
     if (pieces.empty())
         return;
-    fence = pieces.back();
+    m_fence = pieces.back();
     pieces.pop_back();
     for (void *piece : pieces)
         std::free(piece);
@@ -105,6 +105,6 @@ HeapReserve::HeapReserve(size_t bytes)
 HeapReserve::~HeapReserve()
 {
 #if TREVASKO_HEAP_RESERVE
-    std::free(fence);
+    std::free(m_fence);
 #endif
 }

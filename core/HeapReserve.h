@@ -32,5 +32,5 @@ public:
 private:
     // The last piece taken, held until the end so that the free memory
     // before it is not handed back to the system at once.
-    void *fence = nullptr;
+    void *m_fence = nullptr;
 };
