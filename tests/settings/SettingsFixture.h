@@ -19,24 +19,20 @@
 
 #include <memory>
 
-struct SettingsFixture
+// The settings file's bundle and the clock, with no widget: what the
+// document's own tests need.
+struct SettingsBundle
 {
     QTemporaryDir contents;
     ManualTimerService time;
     EngineServices services = EngineServices::singleThreaded(time);
-    std::unique_ptr<SettingsDocument> document;
-    std::unique_ptr<Settings> settings;
 
-    SettingsFixture()
+    SettingsBundle()
     {
         QDir(contents.path()).mkpath(QStringLiteral("Resources/presets"));
         ResourcePaths::setContentsDirOverride(contents.path());
     }
-    ~SettingsFixture()
-    {
-        end();
-        ResourcePaths::setContentsDirOverride(QString());
-    }
+    ~SettingsBundle() { ResourcePaths::setContentsDirOverride(QString()); }
 
     QString path() const
     {
@@ -58,6 +54,16 @@ struct SettingsFixture
         QFile file(path());
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     }
+};
+
+// The bundle with the settings document and window built on it.
+struct SettingsFixture : SettingsBundle
+{
+    std::unique_ptr<SettingsDocument> document;
+    std::unique_ptr<Settings> settings;
+
+    // The window goes before the bundle's folder is let go.
+    ~SettingsFixture() { end(); }
 
     // Builds the document and the window and runs the main window's
     // start-up calls.

@@ -2,54 +2,20 @@
 // at the deadline after a burst of edits, what it sends after a recall, and
 // a damaged file kept aside.
 
-#include "core/EngineServices.h"
+#include "SettingsFixture.h"
+
 #include "core/JsonReader.h"
 #include "core/JsonWriter.h"
-#include "core/ResourcePaths.h"
-#include "core/TimerService.h"
 #include "hosted/DataCooker.h"
 #include "settings/SettingsDocument.h"
 #include "settings/SettingsWiring.h"
 
 #include <QCoreApplication>
-#include <QDir>
-#include <QFile>
 #include <QRegularExpression>
 #include <QSignalSpy>
-#include <QTemporaryDir>
 #include <QTest>
 
 namespace {
-
-struct Bundle
-{
-    QTemporaryDir contents;
-    ManualTimerService time;
-    EngineServices services = EngineServices::singleThreaded(time);
-
-    Bundle()
-    {
-        QDir(contents.path()).mkpath(QStringLiteral("Resources/presets"));
-        ResourcePaths::setContentsDirOverride(contents.path());
-    }
-    ~Bundle() { ResourcePaths::setContentsDirOverride(QString()); }
-
-    QString path() const
-    {
-        return contents.filePath(QStringLiteral("Resources/presets/settings.json"));
-    }
-    void writeFile(const QByteArray &bytes) const
-    {
-        QFile file(path());
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write(bytes);
-    }
-    QByteArray fileBytes() const
-    {
-        QFile file(path());
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-    }
-};
 
 QVariantMap doc(const QVariantMap &global)
 {
@@ -94,7 +60,7 @@ class SettingsDocumentTest : public QObject
 private slots:
     void readsTheFileAndSendsItAfterARecall()
     {
-        Bundle b;
+        SettingsBundle b;
         const QVariantMap global{
             {"key1_settings_onthresh", 42},      {"key1_settings_xdead", 500}, // above the range
             {"key2_settings_onthresh", "ten"},                                 // not a number
@@ -127,7 +93,7 @@ private slots:
 
     void aKeyCookerHearsTheDocument()
     {
-        Bundle b;
+        SettingsBundle b;
         b.writeFile(JsonWriter().serialize(
             doc({{"global_gain", 2.0}, {"adjacentkeymode", true}, {"key3_settings_xaccel", 64}})));
         SettingsDocument d(b.services);
@@ -150,7 +116,7 @@ private slots:
 
     void aBurstOfEditsIsSavedOnceAtTheDeadline()
     {
-        Bundle b;
+        SettingsBundle b;
         SettingsDocument d(b.services);
         d.slotReadSettings();
         d.slotRecallSettings();
@@ -179,7 +145,7 @@ private slots:
 
     void aPendingSaveIsWrittenWhenTheDocumentGoes()
     {
-        Bundle b;
+        SettingsBundle b;
         {
             SettingsDocument d(b.services);
             d.slotReadSettings();
@@ -194,7 +160,7 @@ private slots:
     // selected when none is.
     void keySafetyFollowsTheSwitches()
     {
-        Bundle b;
+        SettingsBundle b;
         b.writeFile(JsonWriter().serialize(
             doc({{"keylockoutmode", true}, {"adjacentkeymode", true}, {"multiplekeymode", true}})));
         SettingsDocument d(b.services);
@@ -217,7 +183,7 @@ private slots:
 
     void aDamagedFileIsKeptAsideAndSavedOverOnlyAfterThat()
     {
-        Bundle b;
+        SettingsBundle b;
         const QByteArray bytes("{ \"Global\" : { \"key1_settings_onthresh\" : 10, ");
         b.writeFile(bytes);
         QTest::ignoreMessage(
