@@ -41,24 +41,36 @@ constexpr int collapseAdvice = 25;
 // system gives them. Only advice: without it the memory is as good, and
 // comes page by page when first touched. Memory a load before gave back is
 // mapped already and stays as it is: putting it into huge pages would only
-// copy it.
+// copy it. Each advice first drains the page lists of every core, which on
+// a busy machine waits for all of them: consecutive blocks go in one advice.
 void mapAtOnce(uintptr_t begin, uintptr_t end)
 {
     constexpr size_t pagesPerBlock = hugePage / smallPage;
-    for (uintptr_t block = (begin + hugePage - 1) & ~(hugePage - 1); block + hugePage <= end;
-         block += hugePage) {
+    uintptr_t runStart = 0;
+    auto adviseRun = [&runStart](uintptr_t runEnd) {
+        if (runStart != 0 && runEnd > runStart)
+            madvise(reinterpret_cast<void *>(runStart), runEnd - runStart, collapseAdvice);
+        runStart = 0;
+    };
+    uintptr_t block = (begin + hugePage - 1) & ~(hugePage - 1);
+    for (; block + hugePage <= end; block += hugePage) {
         void *start = reinterpret_cast<void *>(block);
         unsigned char resident[pagesPerBlock];
         if (mincore(start, hugePage, resident) != 0)
-            return;
+            break;
         size_t mapped = 0;
         for (const unsigned char page : resident)
             mapped += page & 1;
         // A piece's start is written as it is handed out, a page in a
         // block of pieces: what was there is copied into the huge page.
-        if (mapped < pagesPerBlock / 8)
-            madvise(start, hugePage, collapseAdvice);
+        if (mapped < pagesPerBlock / 8) {
+            if (runStart == 0)
+                runStart = block;
+        } else {
+            adviseRun(block);
+        }
     }
+    adviseRun(block);
 }
 
 #endif
