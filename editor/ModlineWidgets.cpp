@@ -380,3 +380,139 @@ ModlineMessageFields ModlineWidgets::messageFields(ModlineDestination d) const
         return {};
     }
 }
+
+QString ModlineWidgets::chosenText(const QComboBox *menu) const
+{
+    return menu->currentIndex() >= 0 ? menu->currentText() : m_unshownText.value(menu);
+}
+
+void ModlineWidgets::choose(QComboBox *menu, const QString &text)
+{
+    const int index = menu->findText(text, Qt::MatchExactly | Qt::MatchCaseSensitive);
+    menu->setCurrentIndex(index);
+    if (index < 0 && !text.isEmpty())
+        m_unshownText.insert(menu, text);
+    else
+        m_unshownText.remove(menu);
+}
+
+PresetSettingsReader::RowSettings ModlineWidgets::chosenSettings() const
+{
+    PresetSettingsReader::RowSettings row;
+    ModlineSettings &s = row.settings;
+    s = settings();
+    s.transform.source = chosenText(source);
+    s.transform.table = chosenText(table);
+    s.transform.destination = chosenText(destination);
+    for (int d = int(ModlineDestination::NoteSet); d <= int(ModlineDestination::PolyAftertouch);
+         ++d) {
+        const auto dest = ModlineDestination(d);
+        // OSC has no port menu.
+        const QComboBox *menu = portMenuOf(dest);
+        if (!menu)
+            continue;
+        ModlineMessageFields fields = s.messageFields(dest);
+        fields.port = chosenText(menu);
+        s.setMessageFields(dest, fields);
+    }
+    row.ledGreen = ledgreen ? ledgreen->currentText() : QString();
+    row.ledRed = ledred ? ledred->currentText() : QString();
+    row.oscRoute = oscroute->text();
+    return row;
+}
+
+QComboBox *ModlineWidgets::portMenuOf(ModlineDestination d) const
+{
+    switch (d) {
+    case ModlineDestination::NoteSet:
+        return notedevice;
+    case ModlineDestination::NoteLive:
+        return notelivedevice;
+    case ModlineDestination::CC:
+        return controldevice;
+    case ModlineDestination::Bank:
+        return bankdevice;
+    case ModlineDestination::Program:
+        return programdevice;
+    case ModlineDestination::PitchBend:
+        return benddevice;
+    case ModlineDestination::MMC:
+        return mmcdevice;
+    case ModlineDestination::Aftertouch:
+        return aftertouchdevice;
+    case ModlineDestination::PolyAftertouch:
+        return polydevice;
+    default:
+        return nullptr;
+    }
+}
+
+void ModlineWidgets::show(const PresetSettingsReader::RowSettings &chosen,
+                          const PresetSettingsReader::RowMenus &menus)
+{
+    const auto fill = [](QComboBox *menu, const QStringList &items) {
+        menu->clear();
+        menu->addItems(items);
+    };
+    fill(source, menus.sources);
+    fill(table, menus.tables);
+    fill(destination, menus.destinations);
+    if (menus.ports) {
+        for (QComboBox *port : portMenus())
+            fill(port, *menus.ports);
+    }
+    // Each value as a recall puts it into its box, quietly: the model has
+    // read and reported its entries already.
+    const auto put = [](QWidget *widget, const QVariant &value) {
+        FieldValues::recall(widget, EntryReader::quiet(value));
+    };
+    const ModlineSettings &s = chosen.settings;
+    const ModlineTransformValues &t = s.transform;
+    put(enable, t.enabled);
+    put(initvalue, s.initValue);
+    choose(initmode, s.initMode);
+    put(delay, t.delay);
+    choose(source, t.source);
+    put(gain, double(t.gain));
+    put(offset, t.offset);
+    choose(table, t.table);
+    put(min, t.min);
+    put(max, t.max);
+    put(slew, t.slew);
+    choose(destination, t.destination);
+    if (ledgreen)
+        choose(ledgreen, chosen.ledGreen);
+    if (ledred)
+        choose(ledred, chosen.ledRed);
+    using D = ModlineDestination;
+    const ModlineMessageFields note = s.messageFields(D::NoteSet);
+    put(notenumber, note.number);
+    put(notevelocity, note.velocity);
+    put(notechannel, note.channel);
+    const ModlineMessageFields live = s.messageFields(D::NoteLive);
+    put(notelivevelocity, live.velocity);
+    put(notelivechannel, live.channel);
+    const ModlineMessageFields control = s.messageFields(D::CC);
+    put(cc, control.number);
+    put(controlchannel, control.channel);
+    const ModlineMessageFields bank = s.messageFields(D::Bank);
+    put(bankmsb, bank.number);
+    put(bankchannel, bank.channel);
+    put(programchannel, s.messageFields(D::Program).channel);
+    put(bendchannel, s.messageFields(D::PitchBend).channel);
+    const ModlineMessageFields mmc = s.messageFields(D::MMC);
+    put(mmcdeviceid, mmc.number);
+    choose(mmcfunction, mmc.mmcFunction);
+    put(aftertouchchannel, s.messageFields(D::Aftertouch).channel);
+    const ModlineMessageFields poly = s.messageFields(D::PolyAftertouch);
+    put(polynote, poly.number);
+    put(polychannel, poly.channel);
+    for (int d = int(D::NoteSet); d <= int(D::PolyAftertouch); ++d) {
+        const auto dest = D(d);
+        if (QComboBox *menu = portMenuOf(dest))
+            choose(menu, s.messageFields(dest).port);
+    }
+    put(oscroute, chosen.oscRoute);
+    put(modlinedisplayenable, s.displayLinked);
+    showDestinationPage();
+}

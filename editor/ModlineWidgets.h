@@ -2,6 +2,7 @@
 
 #include "device/midi/MidiTypes.h"
 #include "hosted/ModlineChain.h"
+#include "hosted/PresetSettingsReader.h"
 #include "widgets/FieldBinder.h"
 
 #include <QCheckBox>
@@ -166,6 +167,16 @@ public:
     ModlineTransformValues transformValues() const;
     // What the widgets show, as the chain's settings value.
     ModlineSettings settings() const;
+    // What the row has chosen, as its engine's row model keeps it: what the
+    // widgets show, but a source, table, destination or port menu showing
+    // no item gives the text it stands for until its items hold it.
+    PresetSettingsReader::RowSettings chosenSettings() const;
+    // Shows what a row model holds: the menus refilled with its menus (the
+    // port menus only when it has a list), then every field set from the
+    // chosen settings, a menu lacking its choice showing no item and
+    // standing for it. Stores nothing if the caller has disconnected first.
+    void show(const PresetSettingsReader::RowSettings &chosen,
+              const PresetSettingsReader::RowMenus &menus);
     ModlineMessageFields messageFields(ModlineDestination destination) const;
 
 private:
@@ -173,7 +184,13 @@ private:
     // After a recall: a menu whose items lack the recalled text keeps it
     // for a later refill.
     void keepUnshownText(QComboBox *menu, const QVariant &recalled);
+    // A menu shows its choice, or no item while its items lack it.
+    void choose(QComboBox *menu, const QString &text);
+    // The text a menu stands for: its current item's, or the one it keeps.
+    QString chosenText(const QComboBox *menu) const;
 
+    // The port menu of a destination that sends a message; nullptr for others.
+    QComboBox *portMenuOf(ModlineDestination destination) const;
     // The port menu's text as it stands, kept as it changes.
     QString portText(const QComboBox *port) const;
 
