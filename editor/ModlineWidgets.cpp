@@ -65,13 +65,12 @@ constexpr int kLastPage = 10;
 
 ModlineWidgets::Variant ModlineWidgets::Variant::keyRow()
 {
-    return {{QStringLiteral("initmode"), QStringLiteral("initvalue"), QStringLiteral("delay")},
-            true};
+    return {{QStringLiteral("initmode"), QStringLiteral("initvalue"), QStringLiteral("delay")}};
 }
 
 ModlineWidgets::Variant ModlineWidgets::Variant::navRow()
 {
-    return {{QStringLiteral("initmode"), QStringLiteral("initvalue")}, false};
+    return {{QStringLiteral("initmode"), QStringLiteral("initvalue")}};
 }
 
 ModlineWidgets::ModlineWidgets(QWidget *c, const Variant &variant)
@@ -121,7 +120,6 @@ ModlineWidgets::ModlineWidgets(QWidget *c, const Variant &variant)
     , ledgreen(find<QComboBox>(c, "ledgreen", false))
     , ledred(find<QComboBox>(c, "ledred", false))
     , modlinedisplayenable(find<QRadioButton>(c, "modlinedisplayenable"))
-    , m_variant(variant)
 {
     // The previews (raw, result, outputvalue), the read-only live note and
     // the live velocity (which mirrors the stored one) have no field.
@@ -178,63 +176,6 @@ QList<QComboBox *> ModlineWidgets::portMenus() const
             benddevice, aftertouchdevice, polydevice,    mmcdevice};
 }
 
-void ModlineWidgets::recall(const QVariantMap &preset, const QString &prefix, bool hosted)
-{
-    auto entry = [&](const char *field) { return preset.value(prefix + QLatin1String(field)); };
-    // One reader per entry: an entry several widgets show is reported once.
-    auto reader = [&](const char *field) {
-        const QString name = prefix + QLatin1String(field);
-        return m_fields.reader(preset.value(name), name);
-    };
-    using FieldValues::recall;
-
-    recall(enable, reader("enable"));
-    if (hosted || !m_variant.hostedOnlyRecall) {
-        recall(initvalue, reader("initvalue"));
-        recall(initmode, reader("initmode"));
-        recall(delay, reader("delay"));
-    }
-    recall(source, reader("source"));
-    recall(gain, reader("gain"));
-    recall(offset, reader("offset"));
-    recall(table, reader("table"));
-    recall(min, reader("min"));
-    recall(max, reader("max"));
-    recall(slew, reader("slew"));
-    recall(destination, reader("destination"));
-    keepUnshownText(source, entry("source"));
-    keepUnshownText(table, entry("table"));
-    keepUnshownText(destination, entry("destination"));
-    if (ledgreen)
-        recall(ledgreen, reader("ledgreen"));
-    if (ledred)
-        recall(ledred, reader("ledred"));
-    const FieldValues::EntryReader note = reader("note");
-    recall(notenumber, note);
-    recall(polynote, note);
-    const FieldValues::EntryReader velocity = reader("velocity");
-    recall(notevelocity, velocity);
-    recall(notelivevelocity, velocity);
-    recall(cc, reader("cc"));
-    recall(bankmsb, reader("bankmsb"));
-    const FieldValues::EntryReader channel = reader("channel");
-    for (QSpinBox *box : channelBoxes())
-        recall(box, channel);
-    const FieldValues::EntryReader device = reader("device");
-    const QList<QComboBox *> ports = portMenus();
-    for (QComboBox *port : ports) {
-        if (port != mmcdevice)
-            recall(port, device);
-    }
-    recall(mmcdeviceid, reader("mmcid"));
-    recall(mmcfunction, reader("mmcfunction"));
-    recall(mmcdevice, device);
-    for (QComboBox *port : ports)
-        keepUnshownText(port, entry("device"));
-    recall(oscroute, reader("oscroute"));
-    recall(modlinedisplayenable, reader("displaylinked"));
-}
-
 void ModlineWidgets::showDestinationPage() const
 {
     const int index = destination->currentIndex();
@@ -264,16 +205,6 @@ void ModlineWidgets::refill(QComboBox *menu, const QStringList &items)
     menu->setCurrentIndex(index);
     if (index < 0)
         m_unshownText.insert(menu, wanted);
-}
-
-void ModlineWidgets::keepUnshownText(QComboBox *menu, const QVariant &recalled)
-{
-    // Only a text stands for an item; anything else was recalled as missing.
-    const QString text = recalled.typeId() == QMetaType::QString ? recalled.toString() : QString();
-    if (menu->currentIndex() < 0 && !text.isEmpty())
-        m_unshownText.insert(menu, text);
-    else
-        m_unshownText.remove(menu);
 }
 
 void ModlineWidgets::populateMenus(const QStringList &sources,
