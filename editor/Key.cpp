@@ -105,9 +105,10 @@ void Key::buildWindow()
         m_rowsLayout->showRows(*m_shownRowsSet);
     else if (!m_lastRecalled.isEmpty())
         slotRecallShowModlines(m_lastRecalled, {});
-    // A window built before any recall shows its fresh form, as the rows do.
+    // The rows have shown their models as they were built; a window built
+    // before any recall shows its fresh header.
     if (m_recalled)
-        showEngine(true);
+        showEngine(true, false);
     emit signalWindowBuilt();
 }
 
@@ -256,12 +257,12 @@ void Key::slotRecallPreset(const QVariantMap &preset, const QVariantMap &)
     m_recalled = true;
     m_engine.recallPreset(preset);
     if (m_keyWindow)
-        showEngine(isHosted());
+        showEngine(isHosted(), true);
     else
         m_keyBoxUi.keyName->setText(m_engine.displaySettings().name);
 }
 
-void Key::showEngine(bool withCounter)
+void Key::showEngine(bool withCounter, bool rows)
 {
     slotDisconnectElements();
     const KeyEngine::DisplaySettings &display = m_engine.displaySettings();
@@ -273,6 +274,8 @@ void Key::showEngine(bool withCounter)
         shownCounter = counter;
     m_header->show({display.name, display.prefix, display.mode, shownCounter});
     slotConnectElements();
+    if (!rows)
+        return;
     for (Modline *row : m_modlines)
         row->showModel();
 }

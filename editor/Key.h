@@ -116,8 +116,9 @@ private slots:
 private:
     bool isHosted() const;
     void buildWindow();
-    // The header and rows show what the engine holds, edits disconnected.
-    void showEngine(bool withCounter);
+    // The header (and with rows the rows) show what the engine holds,
+    // edits disconnected.
+    void showEngine(bool withCounter, bool rows);
     // The counter boxes' values, to the engine's counter: after every
     // header edit.
     void pushCounterLimits();

@@ -100,7 +100,7 @@ void NavKey::buildWindow()
         m_rowsLayout->showRowsForPreset(m_lastRecalled, QStringLiteral("nav_modline%1_enable"));
     // A window built before any recall shows its fresh form, as the rows do.
     if (m_recalled) {
-        showEngine(true);
+        showEngine(true, false);
         slotUpdateModlineMode();
     }
     emit signalWindowBuilt();
@@ -344,11 +344,11 @@ void NavKey::slotRecallPreset(const QVariantMap &preset, const QVariantMap &)
         m_boxUi.keyName->setText(m_engine.displaySettings().name);
         return;
     }
-    showEngine(isHosted());
+    showEngine(isHosted(), true);
     slotUpdateModlineMode();
 }
 
-void NavKey::showEngine(bool withCounter)
+void NavKey::showEngine(bool withCounter, bool rows)
 {
     slotDisconnectElements();
     const NavEngine::DisplaySettings &display = m_engine.displaySettings();
@@ -364,6 +364,8 @@ void NavKey::showEngine(bool withCounter)
     else
         m_windowUi.navpadmode_modline->setChecked(true);
     slotConnectElements();
+    if (!rows)
+        return;
     for (NavModline *row : m_modlines)
         row->showModel();
 }

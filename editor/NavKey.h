@@ -115,9 +115,9 @@ private slots:
 private:
     bool isHosted() const;
     void buildWindow();
-    // The header, mode radios and rows show what the engine holds, edits
-    // disconnected.
-    void showEngine(bool withCounter);
+    // The header, the mode radios (and with rows the rows) show what the
+    // engine holds, edits disconnected.
+    void showEngine(bool withCounter, bool rows);
     void handCounterLimitsToCooker();
 
     NavEngine &m_engine;
