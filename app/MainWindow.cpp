@@ -86,7 +86,10 @@ MainWindow::MainWindow(MidiServices &midi, const EngineServices &services, QWidg
     slotPopulateSourceDestLists();
 
     // Each key places its box on the form by its index, and the nav pad its
-    // own; an overlay box raises itself over them when it opens. A key's
+    // own; an overlay box raises itself over them when it opens. Only the
+    // boxes are built here: a key's window and the nav pad's are built when
+    // first opened (unlike a window whose every part exists from start-up),
+    // and show what the engine holds by then. A key's
     // cooker knows its key index from the start and reaches the lockout
     // relay the wiring hands it, not the window.
     for (int i = 0; i < trevasko::kKeyCount; ++i)
@@ -170,13 +173,9 @@ void MainWindow::slotSetMode()
     const bool hosted = m_currentMode == trevasko::kHostedMode;
     for (Key *key : m_keys) {
         key->slotSetMode(m_currentMode);
-        for (int m = 0; m < Key::kModlines; ++m) {
-            Modline *row = key->modline(m);
-            row->slotSetMode(m_currentMode);
-            row->refillMenus(hosted ? m_hostedKeySources : m_standaloneKeySources,
-                             hosted ? m_hostedDestinations : m_standaloneDestinations,
-                             hosted ? m_hostedKeyTables : m_standaloneTables);
-        }
+        key->refillMenus(hosted ? m_hostedKeySources : m_standaloneKeySources,
+                         hosted ? m_hostedDestinations : m_standaloneDestinations,
+                         hosted ? m_hostedKeyTables : m_standaloneTables);
     }
     setNavMode();
 
@@ -251,10 +250,8 @@ void MainWindow::slotPopulateDeviceMenus(QMap<QString, MIDIEndpointRef> external
                                                          {QString(trevasko::kExpanderName), 0}};
     const QMap<QString, MIDIEndpointRef> &ports =
         m_currentMode == trevasko::kHostedMode ? externalDevices : standalonePorts;
-    for (Key *key : m_keys) {
-        for (int m = 0; m < Key::kModlines; ++m)
-            key->modline(m)->refillPortMenus(ports);
-    }
+    for (Key *key : m_keys)
+        key->refillPortMenus(ports);
     populateNavDeviceMenus(externalDevices);
     // Every row's device menu shows the current preset's device again.
     m_presetLibrary->slotRecallPreset(m_ui->presetmenu->currentIndex());
@@ -458,18 +455,22 @@ void MainWindow::slotUpdatePresets()
     m_sendingImages = false;
 }
 
-void MainWindow::takeAwayContextMenusAndFocusRects()
+void MainWindow::takeAwayContextMenusAndFocusRects(QWidget *root)
 {
-    for (QWidget *widget : findChildren<QWidget *>()) {
+    if (!root)
+        root = this;
+    for (QWidget *widget : root->findChildren<QWidget *>()) {
         widget->setContextMenuPolicy(Qt::NoContextMenu);
         widget->setAttribute(Qt::WA_MacShowFocusRect, false);
     }
 }
 
-void MainWindow::installScrollFilter()
+void MainWindow::installScrollFilter(QWidget *root)
 {
-    for (QAbstractSpinBox *spinBox : findChildren<QAbstractSpinBox *>())
+    if (!root)
+        root = this;
+    for (QAbstractSpinBox *spinBox : root->findChildren<QAbstractSpinBox *>())
         spinBox->installEventFilter(&m_scrollFilter);
-    for (QComboBox *comboBox : findChildren<QComboBox *>())
+    for (QComboBox *comboBox : root->findChildren<QComboBox *>())
         comboBox->installEventFilter(&m_scrollFilter);
 }

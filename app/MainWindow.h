@@ -114,6 +114,9 @@ private:
     // selection of the ten keys and their rows.
     void connectKeyRecalls();
     void connectKeyStores();
+    // A key window's rows, as the window is built: the deletions, the
+    // stores and dirty checks.
+    void connectKeyWindow(Key *key);
     void connectKeySelection();
     void connectMenuBar();
     // The hosted engine's shared ends: the sensor parser to the cookers,
@@ -138,10 +141,14 @@ private:
     void connectNavEngine();
     void connectNavRecalls();
     void connectNavStores();
+    void connectNavWindow();
     void setNavMode();
     void populateNavDeviceMenus(const QMap<QString, MIDIEndpointRef> &externalDevices);
-    void takeAwayContextMenusAndFocusRects();
-    void installScrollFilter();
+    // Every widget under root (the whole window by default; a key or nav
+    // pad window as it is built): no context menus or focus rectangles, and
+    // no wheel changes to a spin box or menu without focus.
+    void takeAwayContextMenusAndFocusRects(QWidget *root = nullptr);
+    void installScrollFilter(QWidget *root = nullptr);
 
     SysExComposer *m_composer = nullptr;
     PresetInterface *m_presetLibrary = nullptr;

@@ -2,7 +2,8 @@
 // device link, the protocol composer, the preset library, the setlist, the
 // clipboard, the settings, the keys, the nav pad, the hosted engine, the
 // menus, the overlay boxes and the form is made here (and in
-// NavPadWiring.cpp), once, at start-up.
+// NavPadWiring.cpp), once, at start-up; a key window's and the nav pad
+// window's rows are wired when the window is built.
 //
 // A signal reaches its receivers in the order they were connected, so the
 // families are made in the order the rest of the system relies on: a key's
@@ -138,36 +139,39 @@ void MainWindow::slotConnectInterfaces()
 
 void MainWindow::connectKeyRecalls()
 {
-    // Each key recalls its own entries (and its runtime state) before its
-    // rows, whose "Once" inits see the flags the key restored.
+    // Each key recalls its own entries into its engine, which restores its
+    // runtime state before its rows' models recall, so their "Once" inits
+    // see the flags it restored; its window, once built, shows the result.
     for (Key *key : m_keys) {
         connect(m_presetLibrary, &PresetInterface::signalRecallPreset, key, &Key::slotRecallPreset);
         connect(m_presetLibrary, &PresetInterface::signalRecallPreset, key,
                 &Key::slotRecallShowModlines);
-        for (int m = 0; m < Key::kModlines; ++m)
-            connect(m_presetLibrary, &PresetInterface::signalRecallPreset, key->modline(m),
-                    &Modline::slotRecallPreset);
-    }
-    for (Key *key : m_keys) {
-        for (int m = 0; m < Key::kModlines; ++m)
-            connect(key, &Key::signalDeleteModline, key->modline(m), &Modline::slotDeleteModline);
     }
 }
 
 void MainWindow::connectKeyStores()
 {
-    // Store before check for every sender.
+    // Store before check for every sender. A key's rows are connected when
+    // its window is built (connectKeyWindow).
     for (Key *key : m_keys) {
         connect(key, &Key::signalStoreValue, m_presetLibrary, &PresetInterface::slotStoreValue);
         connect(key, &Key::signalCheckSavedState, m_presetLibrary,
                 &PresetInterface::slotCheckSaveState);
-        for (int m = 0; m < Key::kModlines; ++m) {
-            Modline *row = key->modline(m);
-            connect(row, &Modline::signalStoreValue, m_presetLibrary,
-                    &PresetInterface::slotStoreValue);
-            connect(row, &Modline::signalCheckSavedState, m_presetLibrary,
-                    &PresetInterface::slotCheckSaveState);
-        }
+        connect(key, &Key::signalWindowBuilt, this, [this, key] { connectKeyWindow(key); });
+    }
+}
+
+void MainWindow::connectKeyWindow(Key *key)
+{
+    takeAwayContextMenusAndFocusRects(key->keyWindow());
+    installScrollFilter(key->keyWindow());
+    for (int m = 0; m < Key::kModlines; ++m)
+        connect(key, &Key::signalDeleteModline, key->modline(m), &Modline::slotDeleteModline);
+    for (int m = 0; m < Key::kModlines; ++m) {
+        Modline *row = key->modline(m);
+        connect(row, &Modline::signalStoreValue, m_presetLibrary, &PresetInterface::slotStoreValue);
+        connect(row, &Modline::signalCheckSavedState, m_presetLibrary,
+                &PresetInterface::slotCheckSaveState);
     }
 }
 

@@ -49,25 +49,31 @@ void MainWindow::connectNavEngine()
 
 void MainWindow::connectNavRecalls()
 {
-    // The pad recalls its entries and restores its runtime state before its
-    // rows, whose "Once" inits see the flags it restored.
+    // The pad recalls its entries into its engine, which restores its
+    // runtime state before its rows' models recall, so their "Once" inits
+    // see the flags it restored; its window, once built, shows the result.
     connect(m_presetLibrary, &PresetInterface::signalRecallPreset, m_navKey, &NavKey::slotRecallPreset);
     connect(m_presetLibrary, &PresetInterface::signalRecallPreset, m_navKey,
             &NavKey::slotRecallShowModlines);
-    for (int m = 0; m < NavKey::kModlines; ++m)
-        connect(m_presetLibrary, &PresetInterface::signalRecallPreset, m_navKey->modline(m),
-                &ModlineRow::slotRecallPreset);
-    for (int m = 0; m < NavKey::kModlines; ++m)
-        connect(m_navKey, &NavKey::signalDeleteModline, m_navKey->modline(m),
-                &ModlineRow::slotDeleteModline);
 }
 
 void MainWindow::connectNavStores()
 {
-    // Store before check for every sender.
+    // Store before check for every sender. The rows' are connected when the
+    // pad's window is built (connectNavWindow).
     connect(m_navKey, &NavKey::signalStoreValue, m_presetLibrary, &PresetInterface::slotStoreValue);
     connect(m_navKey, &NavKey::signalCheckSavedState, m_presetLibrary,
             &PresetInterface::slotCheckSaveState);
+    connect(m_navKey, &NavKey::signalWindowBuilt, this, &MainWindow::connectNavWindow);
+}
+
+void MainWindow::connectNavWindow()
+{
+    takeAwayContextMenusAndFocusRects(m_navKey->navWindow());
+    installScrollFilter(m_navKey->navWindow());
+    for (int m = 0; m < NavKey::kModlines; ++m)
+        connect(m_navKey, &NavKey::signalDeleteModline, m_navKey->modline(m),
+                &ModlineRow::slotDeleteModline);
     for (int m = 0; m < NavKey::kModlines; ++m) {
         NavModline *row = m_navKey->modline(m);
         connect(row, &ModlineRow::signalStoreValue, m_presetLibrary,
@@ -81,13 +87,9 @@ void MainWindow::setNavMode()
 {
     const bool hosted = m_currentMode == trevasko::kHostedMode;
     m_navKey->slotSetMode(m_currentMode);
-    for (int m = 0; m < NavKey::kModlines; ++m) {
-        NavModline *row = m_navKey->modline(m);
-        row->slotSetMode(m_currentMode);
-        row->refillMenus(hosted ? m_hostedNavSources : m_standaloneNavSources,
-                         hosted ? m_hostedDestinations : m_standaloneDestinations,
-                         hosted ? m_hostedNavTables : m_standaloneTables);
-    }
+    m_navKey->refillMenus(hosted ? m_hostedNavSources : m_standaloneNavSources,
+                          hosted ? m_hostedDestinations : m_standaloneDestinations,
+                          hosted ? m_hostedNavTables : m_standaloneTables);
 }
 
 void MainWindow::populateNavDeviceMenus(const QMap<QString, MIDIEndpointRef> &externalDevices)
@@ -98,6 +100,5 @@ void MainWindow::populateNavDeviceMenus(const QMap<QString, MIDIEndpointRef> &ex
         {QString(trevasko::kNavDevicePort1Name), 0}, {QString(trevasko::kExpanderName), 0}};
     const QMap<QString, MIDIEndpointRef> &ports =
         m_currentMode == trevasko::kHostedMode ? externalDevices : standalonePorts;
-    for (int m = 0; m < NavKey::kModlines; ++m)
-        m_navKey->modline(m)->refillPortMenus(ports);
+    m_navKey->refillPortMenus(ports);
 }

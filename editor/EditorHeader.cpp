@@ -55,6 +55,21 @@ void EditorHeader::recall(const QVariantMap &preset, bool hosted) const
     m_fields.recallAll(preset, m_entryPrefix, hosted);
 }
 
+void EditorHeader::show(const Shown &shown) const
+{
+    const Widgets &w = m_widgets;
+    w.boxName->setText(shown.name);
+    if (shown.counter) {
+        w.counterMin->setValue(shown.counter->min);
+        w.counterMax->setValue(shown.counter->max);
+        w.counterWrap->setChecked(shown.counter->wrap);
+    }
+    w.prefix->setText(shown.prefix);
+    w.windowName->setText(shown.name);
+    w.displayMode->setCurrentIndex(
+        w.displayMode->findText(shown.displayMode, Qt::MatchExactly | Qt::MatchCaseSensitive));
+}
+
 void EditorHeader::setCounterEnabled(bool hosted) const
 {
     m_widgets.counterMin->setEnabled(hosted);

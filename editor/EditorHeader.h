@@ -1,5 +1,6 @@
 #pragma once
 
+#include "hosted/KeyCounter.h"
 #include "widgets/FieldBinder.h"
 
 #include <QCheckBox>
@@ -86,6 +87,17 @@ public:
     // finite, with a "WARNING: " line (FieldValues). Stores nothing if the
     // caller has disconnected first.
     void recall(const QVariantMap &preset, bool hosted) const;
+    // Shows what the engine holds after its recall (ModlineOwnerEngine's
+    // display settings and, with counter, the counter limits), in the
+    // recall's order. Stores nothing if the caller has disconnected first.
+    struct Shown
+    {
+        QString name;
+        QString prefix;
+        QString displayMode;
+        std::optional<KeyCounterLimits> counter;
+    };
+    void show(const Shown &shown) const;
     // The preset's entry for a field the header does not show (the nav
     // pad's mode), read by the same rule: a finite number, or nothing.
     std::optional<double> number(const QVariantMap &preset, const QString &field) const;

@@ -2,6 +2,7 @@
 
 #include "core/SystemNames.h"
 #include "widgets/KeepOnScreen.h"
+#include "widgets/PrintableAsciiValidator.h"
 #include "editor/Modline.h"
 
 #include <QApplication>
@@ -21,13 +22,9 @@ QPoint Key::windowPosition(int keyIndex, int availableHeight)
 Key::Key(KeyEngine &engine, const EngineServices &services, QWidget *parent)
     : QWidget(parent)
     , m_engine(engine)
+    , m_services(services)
     , m_keyIndex(engine.keyIndex())
     , m_keyBox(new QWidget(this))
-    // A tool window from the start: made one after its form is built, the
-    // whole form would be restyled for the new window.
-    , m_keyWindow(new QWidget(this,
-                              Qt::Tool | Qt::WindowStaysOnTopHint | Qt::CustomizeWindowHint |
-                                  Qt::WindowCloseButtonHint))
 {
     const int keyIndex = m_keyIndex;
     setObjectName(QStringLiteral("key%1").arg(keyIndex + 1));
@@ -37,6 +34,29 @@ Key::Key(KeyEngine &engine, const EngineServices &services, QWidget *parent)
     const QPoint box = boxPosition(keyIndex);
     setGeometry(box.x(), box.y(), Ui_keyBoxForm::kWidth, Ui_keyBoxForm::kHeight);
 
+    connect(m_keyBoxUi.openWindow, &QToolButton::clicked, this, &Key::slotOpenWindow,
+            Qt::UniqueConnection);
+    connect(m_keyBoxUi.keyBackground, &QToolButton::clicked, this, &Key::slotBackgroundClicked,
+            Qt::UniqueConnection);
+    m_keyBoxUi.openWindow->setStyleSheet(StyleSheets::shared().openWindowSheets.value(keyIndex));
+    m_keyBoxUi.keyName->setValidator(new PrintableAsciiValidator(m_keyBoxUi.keyName));
+    connect(m_keyBoxUi.keyName, &QLineEdit::textEdited, this, &Key::slotBoxNameEdited);
+}
+
+Key::~Key()
+{
+    // The rows go with their window, before the key's other members.
+    delete m_keyWindow;
+    m_keyWindow = nullptr;
+}
+
+void Key::buildWindow()
+{
+    const int keyIndex = m_keyIndex;
+    // A tool window from the start: made one after its form is built, the
+    // whole form would be restyled for the new window.
+    m_keyWindow = new QWidget(this, Qt::Tool | Qt::WindowStaysOnTopHint |
+                                        Qt::CustomizeWindowHint | Qt::WindowCloseButtonHint);
     m_keyWindowUi.setupUi(m_keyWindow);
     m_keyWindow->setFixedSize(ModlineRowsLayout::kNarrowWidth, Ui_keyWindowForm::kHeight);
     m_keyWindowUi.frame->setFixedSize(ModlineRowsLayout::kNarrowWidth, Ui_keyWindowForm::kHeight);
@@ -50,15 +70,12 @@ Key::Key(KeyEngine &engine, const EngineServices &services, QWidget *parent)
     m_keyWindow->setWindowTitle(QStringLiteral("Key %1 Modulation").arg(keyLabel(keyIndex)));
     new KeepOnScreen(m_keyWindow);
 
-    connect(m_keyBoxUi.openWindow, &QToolButton::clicked, this, &Key::slotOpenWindow,
-            Qt::UniqueConnection);
-    connect(m_keyBoxUi.keyBackground, &QToolButton::clicked, this, &Key::slotBackgroundClicked,
-            Qt::UniqueConnection);
-
+    // Each row shows its model as it is built.
     QList<QWidget *> rows;
     for (int m = 0; m < kModlines; ++m) {
-        auto *row = new Modline(engine.chain(m), services, m_keyWindow);
+        auto *row = new Modline(m_engine.rowModel(m), m_services, m_keyWindow);
         m_modlines[m] = row;
+        row->slotSetMode(m_mode);
         row->slotConnectElements();
         m_displayGroup.addButton(row->displayRadio(), m);
         rows << row;
@@ -71,26 +88,59 @@ Key::Key(KeyEngine &engine, const EngineServices &services, QWidget *parent)
             Qt::UniqueConnection);
     connect(w.deletemodline, &QToolButton::clicked, this, &Key::slotAddSubtractModlines,
             Qt::UniqueConnection);
-
     w.keyWindowInstanceLabel->setText(QString::number(keyLabel(keyIndex)));
-    m_keyBoxUi.openWindow->setStyleSheet(StyleSheets::shared().openWindowSheets.value(keyIndex));
 
+    // The header takes the box's name over, mirrors and all.
+    disconnect(m_keyBoxUi.keyName, &QLineEdit::textEdited, this, &Key::slotBoxNameEdited);
     m_header = std::make_unique<EditorHeader>(
         EditorHeader::Widgets{m_keyBoxUi.keyName, w.keyname, w.displayprefix, w.leddisplaymode,
                               w.counterMin, w.counterMax, w.counterWrap},
         QStringLiteral("%1_key_").arg(keyIndex + 1));
+    m_header->setCounterEnabled(isHosted());
     m_rowsLayout = std::make_unique<ModlineRowsLayout>(
         ModlineRowsLayout::Widgets{
             m_keyWindow, {w.frame}, w.label, w.addmodline, w.deletemodline, rows},
         ModlineRowsLayout::Geometry::keyWindow());
-    pushCounterLimits();
+    if (m_shownRowsSet)
+        m_rowsLayout->showRows(*m_shownRowsSet);
+    else if (!m_lastRecalled.isEmpty())
+        slotRecallShowModlines(m_lastRecalled, {});
+    // The rows have shown their models as they were built; a window built
+    // before any recall shows its fresh header.
+    if (m_recalled)
+        showEngine(true, false);
+    emit signalWindowBuilt();
 }
 
-Key::~Key()
+int Key::shownModlines()
 {
-    // The rows go with their window, before the key's other members.
-    delete m_keyWindow;
-    m_keyWindow = nullptr;
+    keyWindow();
+    return m_rowsLayout->shownRows();
+}
+
+QWidget *Key::keyWindow()
+{
+    if (!m_keyWindow)
+        buildWindow();
+    return m_keyWindow;
+}
+
+const Ui_keyWindowForm &Key::windowForm()
+{
+    keyWindow();
+    return m_keyWindowUi;
+}
+
+Modline *Key::modline(int modlineIndex)
+{
+    keyWindow();
+    return m_modlines.at(modlineIndex);
+}
+
+const QButtonGroup &Key::displayGroup()
+{
+    keyWindow();
+    return m_displayGroup;
 }
 
 bool Key::isHosted() const
@@ -102,8 +152,9 @@ bool Key::isHosted() const
 
 void Key::slotOpenWindow()
 {
-    m_keyWindow->show();
-    m_keyWindow->raise();
+    QWidget *window = keyWindow();
+    window->show();
+    window->raise();
 }
 
 void Key::slotBackgroundClicked()
@@ -144,11 +195,20 @@ void Key::slotAddSubtractModlines()
 
 void Key::slotWindowHeight(int n)
 {
+    if (!m_keyWindow) {
+        m_shownRowsSet = n;
+        return;
+    }
     m_rowsLayout->showRows(n);
 }
 
 void Key::slotRecallShowModlines(const QVariantMap &preset, const QVariantMap &)
 {
+    if (!m_keyWindow) {
+        // The window shows the rows of the preset recalled last when built.
+        m_shownRowsSet.reset();
+        return;
+    }
     m_rowsLayout->showRowsForPreset(
         preset,
         QStringLiteral("key%1_modline%2_enable").arg(m_keyIndex + 1).arg(QLatin1String("%1")));
@@ -158,28 +218,14 @@ void Key::slotRecallShowModlines(const QVariantMap &preset, const QVariantMap &)
 
 void Key::slotConnectElements()
 {
-    m_header->connectEdits(this, &Key::slotValueChanged, isHosted());
-    for (Modline *row : m_modlines)
-        connectRow(row);
+    if (m_header)
+        m_header->connectEdits(this, &Key::slotValueChanged, isHosted());
 }
 
 void Key::slotDisconnectElements()
 {
-    m_header->disconnectEdits(this, &Key::slotValueChanged);
-    for (Modline *row : m_modlines)
-        disconnectRow(row);
-}
-
-void Key::connectRow(Modline *row)
-{
-    connect(row, &Modline::hosted_signalSetLEDMode, &m_engine.ledManager(),
-            &LEDManager::slotSetLedModes, Qt::UniqueConnection);
-}
-
-void Key::disconnectRow(Modline *row)
-{
-    disconnect(row, &Modline::hosted_signalSetLEDMode, &m_engine.ledManager(),
-               &LEDManager::slotSetLedModes);
+    if (m_header)
+        m_header->disconnectEdits(this, &Key::slotValueChanged);
 }
 
 // ---- store and recall
@@ -196,32 +242,82 @@ void Key::slotValueChanged()
     emit signalCheckSavedState();
 }
 
+void Key::slotBoxNameEdited(const QString &name)
+{
+    emit signalStoreValue(QStringLiteral("%1_key_name").arg(m_keyIndex + 1), name, -1);
+    KeyEngine::DisplaySettings display = m_engine.displaySettings();
+    display.name = name;
+    m_engine.setDisplaySettings(display);
+    emit signalCheckSavedState();
+}
+
 void Key::slotRecallPreset(const QVariantMap &preset, const QVariantMap &)
 {
+    m_lastRecalled = preset;
+    m_recalled = true;
+    m_engine.recallPreset(preset);
+    if (m_keyWindow)
+        showEngine(isHosted(), true);
+    else
+        m_keyBoxUi.keyName->setText(m_engine.displaySettings().name);
+}
+
+void Key::showEngine(bool withCounter, bool rows)
+{
     slotDisconnectElements();
-    const bool hosted = isHosted();
-    if (hosted)
-        m_engine.leavePreset(preset.value(QStringLiteral("preset_name")).toString());
-    m_header->recall(preset, hosted);
-    pushCounterLimits();
+    const KeyEngine::DisplaySettings &display = m_engine.displaySettings();
+    const KeyCounterLimits &counter = m_engine.counterLimits();
+    // The counter boxes show a recall's limits in hosted mode only; a
+    // window being built shows the limits the engine holds.
+    std::optional<KeyCounterLimits> shownCounter;
+    if (withCounter)
+        shownCounter = counter;
+    m_header->show({display.name, display.prefix, display.mode, shownCounter});
     slotConnectElements();
-    m_engine.alphaNumManager().setParamDisplayOpen(false);
-    slotSetAlphaNumSettings();
-    // The rows recall after the key, so an init of mode "Once" sees the
-    // incoming preset's init-done flag.
-    if (hosted)
-        m_engine.enterPreset();
+    if (!rows)
+        return;
+    for (Modline *row : m_modlines)
+        row->showModel();
 }
 
 void Key::slotSetMode(const QString &m)
 {
     m_mode = m;
+    m_engine.setMode(m);
+    if (!m_keyWindow)
+        return;
     m_header->setCounterEnabled(isHosted());
-    pushCounterLimits();
+    for (Modline *row : m_modlines)
+        row->slotSetMode(m);
+}
+
+void Key::refillMenus(const QStringList &sources,
+                      const QStringList &destinations,
+                      const QStringList &tables)
+{
+    // The rows refill their models with their widgets.
+    if (!m_keyWindow) {
+        m_engine.setRowMenus(sources, destinations, tables);
+        return;
+    }
+    for (Modline *row : m_modlines)
+        row->refillMenus(sources, destinations, tables);
+}
+
+void Key::refillPortMenus(const QMap<QString, MIDIEndpointRef> &ports)
+{
+    if (!m_keyWindow) {
+        m_engine.setRowPorts(ports.keys());
+        return;
+    }
+    for (Modline *row : m_modlines)
+        row->refillPortMenus(ports);
 }
 
 void Key::slotSetAlphaNumSettings()
 {
+    if (!m_keyWindow)
+        return;
     const Ui_keyWindowForm &w = m_keyWindowUi;
     m_engine.setDisplaySettings(
         {w.leddisplaymode->currentText(), w.keyname->text(), w.displayprefix->text()});

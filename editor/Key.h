@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/EngineServices.h"
+#include "device/midi/MidiTypes.h"
 #include "editor/EditorHeader.h"
 #include "editor/KeyForms.h"
 #include "editor/ModlineRowsLayout.h"
@@ -15,23 +16,33 @@
 
 #include <array>
 #include <memory>
+#include <optional>
 
 class Modline;
 
 // One foot key's view: its box on the main form (name, the button that
 // opens the key's window, the background that selects the key for copy and
 // paste) and its tool window "Key N Modulation" with the header and six
-// modline rows, of which two to six are shown. It stores every header edit
-// into the current preset, recalls presets into the header and pushes the
-// header's settings (counter limits, display settings) into its KeyEngine,
-// whose runtime state it has saved and restored around every hosted recall.
-// The engine, which holds the cooker, the managers, the state store, the
-// six chains and the counter, outlives the view.
+// modline rows, of which two to six are shown. The library's recall, the
+// mode and the menus go through it into its KeyEngine, which reads the
+// preset, saves and restores its runtime state and recalls its rows' models
+// whether the window exists or not; the window then shows what the engine
+// holds. It stores every edit into the current preset and writes it into
+// the engine (the header's counter limits and display settings, a row's
+// settings through its model). The engine, which holds the cooker, the
+// managers, the state store, the six chains, their models and the counter,
+// outlives the view.
+//
+// The window is built when first opened or first asked for (keyWindow(),
+// windowForm(), modline(), ...), not at start-up: until then only the box
+// exists, and the built window shows what the engine holds, so nothing the
+// user sees or stores depends on when it was built. signalWindowBuilt tells
+// the main window to wire the new rows.
 //
 // The main window wires what lies between subsystems: the library's recall
-// (key, then slotRecallShowModlines, then the rows), the stores and dirty
-// checks, signalDeleteModline to the rows, the selection and the preset
-// name; the engines it wires among themselves.
+// (key, then slotRecallShowModlines), the stores and dirty checks,
+// signalDeleteModline to the rows, the selection and the preset name; the
+// engines it wires among themselves.
 class Key : public QWidget
 {
     Q_OBJECT
@@ -53,14 +64,24 @@ public:
     int keyIndex() const { return m_keyIndex; }
     QString mode() const { return m_mode; }
     KeyEngine &engine() const { return m_engine; }
-    int shownModlines() const { return m_rowsLayout->shownRows(); }
 
     QWidget *keyBox() const { return m_keyBox; }
-    QWidget *keyWindow() const { return m_keyWindow; }
     const Ui_keyBoxForm &boxForm() const { return m_keyBoxUi; }
-    const Ui_keyWindowForm &windowForm() const { return m_keyWindowUi; }
-    Modline *modline(int modlineIndex) const { return m_modlines.at(modlineIndex); }
-    const QButtonGroup &displayGroup() const { return m_displayGroup; }
+    // Whether the window has been built.
+    bool hasWindow() const { return m_keyWindow != nullptr; }
+    // The window's parts; each builds the window first if need be.
+    int shownModlines();
+    QWidget *keyWindow();
+    const Ui_keyWindowForm &windowForm();
+    Modline *modline(int modlineIndex);
+    const QButtonGroup &displayGroup();
+
+    // The mode's menus and the port menus for the six rows: into the
+    // engine's row models, and shown by the rows if the window exists.
+    void refillMenus(const QStringList &sources,
+                     const QStringList &destinations,
+                     const QStringList &tables);
+    void refillPortMenus(const QMap<QString, MIDIEndpointRef> &ports);
 
 public slots:
     void slotOpenWindow();
@@ -80,24 +101,39 @@ public slots:
     void slotSetPresetName(const QString &presetDisplayName);
 
 signals:
+    // The window has just been built, its rows with it.
+    void signalWindowBuilt();
     void signalKeySelected(int val);
     void signalDeleteModline(int numModlines, bool disable);
     void signalStoreValue(const QString &name, const QVariant &value, int presetNum);
     void signalCheckSavedState();
 
+private slots:
+    // The box's name edited while the window does not exist; the window's
+    // header takes the box's name over once built.
+    void slotBoxNameEdited(const QString &name);
+
 private:
     bool isHosted() const;
-    void connectRow(Modline *row);
-    void disconnectRow(Modline *row);
+    void buildWindow();
+    // The header (and with rows the rows) show what the engine holds,
+    // edits disconnected.
+    void showEngine(bool withCounter, bool rows);
     // The counter boxes' values, to the engine's counter: after every
-    // header edit, every recall and every mode switch.
+    // header edit.
     void pushCounterLimits();
 
     KeyEngine &m_engine;
+    const EngineServices m_services;
     QButtonGroup m_displayGroup;
     const int m_keyIndex;
     QWidget *m_keyBox;
-    QWidget *m_keyWindow;
+    QWidget *m_keyWindow = nullptr;
+    // The preset recalled last and a row count set since, which a window
+    // built later shows.
+    QVariantMap m_lastRecalled;
+    bool m_recalled = false;
+    std::optional<int> m_shownRowsSet;
     std::array<Modline *, kModlines> m_modlines{};
     QString m_mode;
     Ui_keyBoxForm m_keyBoxUi;

@@ -1,16 +1,11 @@
 #include "editor/Modline.h"
 
-Modline::Modline(ModlineChain &chain, const EngineServices &services, QWidget *parent)
-    : ModlineRow(chain,
-                 QStringLiteral("key%1_modline%2_")
-                     .arg(chain.keyIndex() + 1)
-                     .arg(chain.modlineIndex() + 1),
-                 services,
-                 parent)
-    , m_keyIndex(chain.keyIndex())
+Modline::Modline(ModlineRowModel &model, const EngineServices &services, QWidget *parent)
+    : ModlineRow(model, services, parent)
+    , m_keyIndex(model.chain().keyIndex())
 {
     const int keyIndex = m_keyIndex;
-    const int modlineIndex = chain.modlineIndex();
+    const int modlineIndex = model.modlineIndex();
     setObjectName(QStringLiteral("%1_Key_%2_Modline").arg(keyIndex + 1).arg(modlineIndex + 1));
     m_form.setupUi(formHost(), modlineIndex);
     attachForm(ModlineWidgets::Variant::keyRow(),

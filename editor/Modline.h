@@ -8,14 +8,15 @@
 // "key%1_modline%2_...", the key's counter tables and its LED modes, which
 // it announces after every edit and recall.
 //
-// Its chain is one of its KeyEngine's six, connected there; the key view
-// connects the row's LED modes to the engine's LED manager.
+// Its model and chain are one of its KeyEngine's six, connected there; the
+// model hands the LED modes to the engine's LED manager.
 class Modline : public ModlineRow
 {
     Q_OBJECT
 public:
-    // chain: a key row's chain (Options::keyRow()), which outlives the row.
-    Modline(ModlineChain &chain, const EngineServices &services, QWidget *parent = nullptr);
+    // model: a key row's model (its chain with Options::keyRow()), which
+    // outlives the row.
+    Modline(ModlineRowModel &model, const EngineServices &services, QWidget *parent = nullptr);
 
     int keyIndex() const { return m_keyIndex; }
     Ui_modlineForm &form() { return m_form; }

@@ -5,16 +5,14 @@
 
 #include <QLabel>
 
-ModlineRow::ModlineRow(ModlineChain &chain,
-                       const QString &entryPrefix,
-                       const EngineServices &services,
-                       QWidget *parent)
+ModlineRow::ModlineRow(ModlineRowModel &model, const EngineServices &services, QWidget *parent)
     : QWidget(parent)
-    , m_modlineIndex(chain.modlineIndex())
-    , m_entryPrefix(entryPrefix)
+    , m_modlineIndex(model.modlineIndex())
+    , m_entryPrefix(model.entryPrefix())
     , m_services(services)
     , m_formHost(new QWidget(this))
-    , m_chain(chain)
+    , m_model(model)
+    , m_chain(model.chain())
 {}
 
 ModlineRow::~ModlineRow()
@@ -42,7 +40,7 @@ void ModlineRow::attachForm(const ModlineWidgets::Variant &variant, QSize size)
     if (m_widgets->enable->styleSheet() != enableSheet)
         m_widgets->enable->setStyleSheet(enableSheet);
 
-    pushSettings();
+    m_widgets->show(m_model.chosen(), m_model.menus());
     m_preview = new ModlinePreview(this, m_chain, *m_widgets, m_services);
 }
 
@@ -84,24 +82,16 @@ void ModlineRow::slotRecallDestinationMenu()
     m_widgets->showDestinationPage();
 }
 
-void ModlineRow::slotRecallPreset(const QVariantMap &preset, const QVariantMap &)
+void ModlineRow::showModel()
 {
     slotDisconnectElements();
-    m_widgets->recall(preset, m_entryPrefix, isHosted());
-    slotRecallDestinationMenu();
+    m_widgets->show(m_model.chosen(), m_model.menus());
     slotConnectElements();
-    slotStreamSourceData();
-    announceRowSettings();
-    // The chain holds the init settings just pushed.
-    if (isHosted())
-        m_chain.fireInitValue();
 }
 
 void ModlineRow::slotSetMode(const QString &m)
 {
-    // The hosted chain runs no more: nothing would end its notes.
-    if (isHosted() && m != trevasko::kHostedMode)
-        m_chain.endSoundingNotes();
+    m_model.setMode(m);
     m_mode = m;
     m_widgets->setHostedWidgetsEnabled(isHosted());
 }
@@ -125,18 +115,18 @@ void ModlineRow::refillMenus(const QStringList &source,
                              const QStringList &dest,
                              const QStringList &table)
 {
+    m_model.setMenus(source, dest, table);
     slotDisconnectElements();
     slotPopulateMenus(source, dest, table);
     slotConnectElements();
-    pushSettings();
 }
 
 void ModlineRow::refillPortMenus(const QMap<QString, MIDIEndpointRef> &ports)
 {
+    m_model.setPorts(ports.keys());
     slotDisconnectElements();
     hosted_slotPopulateDeviceMenu(ports);
     slotConnectElements();
-    pushSettings();
 }
 
 void ModlineRow::slotDeleteModline(int num, bool disable)
@@ -151,16 +141,7 @@ void ModlineRow::slotDeleteModline(int num, bool disable)
 
 void ModlineRow::slotStreamSourceData()
 {
-    if (!isHosted()) {
-        pushSettings();
-        return;
-    }
-    m_chain.refresh(m_widgets->settings());
-}
-
-void ModlineRow::pushSettings()
-{
-    m_chain.setSettings(m_widgets->settings());
+    m_model.edit(m_widgets->chosenSettings());
 }
 
 void ModlineRow::slotSetTransformValues()

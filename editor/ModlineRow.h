@@ -3,6 +3,7 @@
 #include "core/EngineServices.h"
 #include "device/midi/MidiTypes.h"
 #include "hosted/ModlineChain.h"
+#include "hosted/ModlineRowModel.h"
 #include "editor/ModlineWidgets.h"
 #include "widgets/StyleSheets.h"
 
@@ -17,17 +18,20 @@
 class ModlinePreview;
 
 // What a key's modline row and a nav pad row do alike: storing every edit
-// into the current preset under the row's entry names, recalling a preset
-// into the form (and, in hosted mode, firing the row's init value), the
-// mode, the menus and the port menus, the deletion of the row, the hosted
-// refresh of the chain and the previews. The two kinds differ in their
-// form, their entry names, their chain's Options and their widgets'
-// Variant; a key row also announces its LED modes (announceRowSettings).
+// into the current preset under the row's entry names and writing it into
+// the row's model, showing what the model holds after a recall, the mode,
+// the menus and the port menus, the deletion of the row and the previews.
+// The two kinds differ in their form, their entry names, their chain's
+// Options and their widgets' Variant; a key row also announces its LED
+// modes (announceRowSettings).
 //
-// The row is a view of its ModlineChain (chain()), which lives in the
-// engine (a KeyEngine or the NavEngine) and is connected there: the row
-// pushes its settings into the chain after every edit, recall and menu
-// refill, fires its init value and shows the chain's previews.
+// The row is a view of its ModlineRowModel (model()) and the model's chain,
+// which live in the engine (a KeyEngine or the NavEngine) and are recalled
+// there, view or no view. The row writes each edit into the model, which
+// hands the chain what the row now shows; after a recall it only shows what
+// the model holds, with its edits disconnected, and pushes nothing back.
+// While the row exists its owner switches the mode and refills the menus
+// through it, model and widgets alike; without a row the engine does.
 class ModlineRow : public QWidget
 {
     Q_OBJECT
@@ -44,6 +48,7 @@ public:
 
     const ModlineWidgets &widgets() const { return *m_widgets; }
     ModlineChain &chain() const { return m_chain; }
+    ModlineRowModel &model() const { return m_model; }
     const ModlinePreview &preview() const { return *m_preview; }
     // The owner gathers the six rows' display switches into one exclusive
     // group.
@@ -63,21 +68,26 @@ public slots:
     void slotDisconnectElements();
     void slotValueChanged();
     void slotRecallDestinationMenu();
-    void slotRecallPreset(const QVariantMap &preset, const QVariantMap &jsonMasterMapCopy);
+    // Shows what the model holds (after its recall), edits disconnected
+    // around it.
+    void showModel();
+    // The mode, to the model and the widgets.
     void slotSetMode(const QString &m);
     void
     slotPopulateMenus(const QStringList &source, const QStringList &dest, const QStringList &table);
     void hosted_slotPopulateDeviceMenu(const QMap<QString, MIDIEndpointRef> &externalDevices);
-    // The two fills above with the row's edits disconnected around them, so
-    // a choice the new lists lose is not stored as an edit.
+    // The model's menus refilled, then the two fills above with the row's
+    // edits disconnected around them, so a choice the new lists lose is not
+    // stored as an edit.
     void refillMenus(const QStringList &source, const QStringList &dest, const QStringList &table);
     void refillPortMenus(const QMap<QString, MIDIEndpointRef> &ports);
     // Rows 1 and 2 are always shown and never act. The row's chain is
     // refreshed at once, so a deleted row goes quiet with its next value.
     void slotDeleteModline(int num, bool disable);
 
-    // Pushes the row's settings to the chain; in hosted mode the chain also
-    // caches their transform part and announces the source.
+    // Writes what the row shows into its model, which hands it to the chain;
+    // in hosted mode the chain also caches its transform part and
+    // announces the source.
     void slotStreamSourceData();
     void slotSetTransformValues();
     void slotRawResult();
@@ -93,18 +103,15 @@ signals:
     void signalCheckSavedState();
 
 protected:
-    // The chain must outlive the row.
-    ModlineRow(ModlineChain &chain,
-               const QString &entryPrefix,
-               const EngineServices &services,
-               QWidget *parent);
+    // The model and its chain must outlive the row.
+    ModlineRow(ModlineRowModel &model, const EngineServices &services, QWidget *parent);
 
     // The widget the row's form is built on.
     QWidget *formHost() const { return m_formHost; }
     // Called by the subclass once its form is built on formHost(): finds the
-    // widgets, sizes and places the row, and readies the form as a fresh
-    // row shows it (empty destination page, raw 0, the row's own numbered
-    // enable switch).
+    // widgets, sizes and places the row, readies the form (empty
+    // destination page, raw 0, the row's own numbered enable switch) and
+    // shows what the model holds.
     void attachForm(const ModlineWidgets::Variant &variant, QSize size);
 
     // After every edit and every recall has been taken in; a key row
@@ -113,15 +120,13 @@ protected:
 
 private:
     bool isHosted() const;
-    // What the widgets show, to the chain, without a refresh: the fields it
-    // reads as it sends follow every change of the widgets.
-    void pushSettings();
 
     const int m_modlineIndex;
     const QString m_entryPrefix;
     const EngineServices m_services;
     QString m_mode;
     QWidget *m_formHost;
+    ModlineRowModel &m_model;
     ModlineChain &m_chain;
     std::unique_ptr<ModlineWidgets> m_widgets;
     ModlinePreview *m_preview = nullptr;

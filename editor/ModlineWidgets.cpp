@@ -65,13 +65,12 @@ constexpr int kLastPage = 10;
 
 ModlineWidgets::Variant ModlineWidgets::Variant::keyRow()
 {
-    return {{QStringLiteral("initmode"), QStringLiteral("initvalue"), QStringLiteral("delay")},
-            true};
+    return {{QStringLiteral("initmode"), QStringLiteral("initvalue"), QStringLiteral("delay")}};
 }
 
 ModlineWidgets::Variant ModlineWidgets::Variant::navRow()
 {
-    return {{QStringLiteral("initmode"), QStringLiteral("initvalue")}, false};
+    return {{QStringLiteral("initmode"), QStringLiteral("initvalue")}};
 }
 
 ModlineWidgets::ModlineWidgets(QWidget *c, const Variant &variant)
@@ -121,7 +120,6 @@ ModlineWidgets::ModlineWidgets(QWidget *c, const Variant &variant)
     , ledgreen(find<QComboBox>(c, "ledgreen", false))
     , ledred(find<QComboBox>(c, "ledred", false))
     , modlinedisplayenable(find<QRadioButton>(c, "modlinedisplayenable"))
-    , m_variant(variant)
 {
     // The previews (raw, result, outputvalue), the read-only live note and
     // the live velocity (which mirrors the stored one) have no field.
@@ -178,63 +176,6 @@ QList<QComboBox *> ModlineWidgets::portMenus() const
             benddevice, aftertouchdevice, polydevice,    mmcdevice};
 }
 
-void ModlineWidgets::recall(const QVariantMap &preset, const QString &prefix, bool hosted)
-{
-    auto entry = [&](const char *field) { return preset.value(prefix + QLatin1String(field)); };
-    // One reader per entry: an entry several widgets show is reported once.
-    auto reader = [&](const char *field) {
-        const QString name = prefix + QLatin1String(field);
-        return m_fields.reader(preset.value(name), name);
-    };
-    using FieldValues::recall;
-
-    recall(enable, reader("enable"));
-    if (hosted || !m_variant.hostedOnlyRecall) {
-        recall(initvalue, reader("initvalue"));
-        recall(initmode, reader("initmode"));
-        recall(delay, reader("delay"));
-    }
-    recall(source, reader("source"));
-    recall(gain, reader("gain"));
-    recall(offset, reader("offset"));
-    recall(table, reader("table"));
-    recall(min, reader("min"));
-    recall(max, reader("max"));
-    recall(slew, reader("slew"));
-    recall(destination, reader("destination"));
-    keepUnshownText(source, entry("source"));
-    keepUnshownText(table, entry("table"));
-    keepUnshownText(destination, entry("destination"));
-    if (ledgreen)
-        recall(ledgreen, reader("ledgreen"));
-    if (ledred)
-        recall(ledred, reader("ledred"));
-    const FieldValues::EntryReader note = reader("note");
-    recall(notenumber, note);
-    recall(polynote, note);
-    const FieldValues::EntryReader velocity = reader("velocity");
-    recall(notevelocity, velocity);
-    recall(notelivevelocity, velocity);
-    recall(cc, reader("cc"));
-    recall(bankmsb, reader("bankmsb"));
-    const FieldValues::EntryReader channel = reader("channel");
-    for (QSpinBox *box : channelBoxes())
-        recall(box, channel);
-    const FieldValues::EntryReader device = reader("device");
-    const QList<QComboBox *> ports = portMenus();
-    for (QComboBox *port : ports) {
-        if (port != mmcdevice)
-            recall(port, device);
-    }
-    recall(mmcdeviceid, reader("mmcid"));
-    recall(mmcfunction, reader("mmcfunction"));
-    recall(mmcdevice, device);
-    for (QComboBox *port : ports)
-        keepUnshownText(port, entry("device"));
-    recall(oscroute, reader("oscroute"));
-    recall(modlinedisplayenable, reader("displaylinked"));
-}
-
 void ModlineWidgets::showDestinationPage() const
 {
     const int index = destination->currentIndex();
@@ -264,16 +205,6 @@ void ModlineWidgets::refill(QComboBox *menu, const QStringList &items)
     menu->setCurrentIndex(index);
     if (index < 0)
         m_unshownText.insert(menu, wanted);
-}
-
-void ModlineWidgets::keepUnshownText(QComboBox *menu, const QVariant &recalled)
-{
-    // Only a text stands for an item; anything else was recalled as missing.
-    const QString text = recalled.typeId() == QMetaType::QString ? recalled.toString() : QString();
-    if (menu->currentIndex() < 0 && !text.isEmpty())
-        m_unshownText.insert(menu, text);
-    else
-        m_unshownText.remove(menu);
 }
 
 void ModlineWidgets::populateMenus(const QStringList &sources,
@@ -379,4 +310,140 @@ ModlineMessageFields ModlineWidgets::messageFields(ModlineDestination d) const
     default:
         return {};
     }
+}
+
+QString ModlineWidgets::chosenText(const QComboBox *menu) const
+{
+    return menu->currentIndex() >= 0 ? menu->currentText() : m_unshownText.value(menu);
+}
+
+void ModlineWidgets::choose(QComboBox *menu, const QString &text)
+{
+    const int index = menu->findText(text, Qt::MatchExactly | Qt::MatchCaseSensitive);
+    menu->setCurrentIndex(index);
+    if (index < 0 && !text.isEmpty())
+        m_unshownText.insert(menu, text);
+    else
+        m_unshownText.remove(menu);
+}
+
+PresetSettingsReader::RowSettings ModlineWidgets::chosenSettings() const
+{
+    PresetSettingsReader::RowSettings row;
+    ModlineSettings &s = row.settings;
+    s = settings();
+    s.transform.source = chosenText(source);
+    s.transform.table = chosenText(table);
+    s.transform.destination = chosenText(destination);
+    for (int d = int(ModlineDestination::NoteSet); d <= int(ModlineDestination::PolyAftertouch);
+         ++d) {
+        const auto dest = ModlineDestination(d);
+        // OSC has no port menu.
+        const QComboBox *menu = portMenuOf(dest);
+        if (!menu)
+            continue;
+        ModlineMessageFields fields = s.messageFields(dest);
+        fields.port = chosenText(menu);
+        s.setMessageFields(dest, fields);
+    }
+    row.ledGreen = ledgreen ? ledgreen->currentText() : QString();
+    row.ledRed = ledred ? ledred->currentText() : QString();
+    row.oscRoute = oscroute->text();
+    return row;
+}
+
+QComboBox *ModlineWidgets::portMenuOf(ModlineDestination d) const
+{
+    switch (d) {
+    case ModlineDestination::NoteSet:
+        return notedevice;
+    case ModlineDestination::NoteLive:
+        return notelivedevice;
+    case ModlineDestination::CC:
+        return controldevice;
+    case ModlineDestination::Bank:
+        return bankdevice;
+    case ModlineDestination::Program:
+        return programdevice;
+    case ModlineDestination::PitchBend:
+        return benddevice;
+    case ModlineDestination::MMC:
+        return mmcdevice;
+    case ModlineDestination::Aftertouch:
+        return aftertouchdevice;
+    case ModlineDestination::PolyAftertouch:
+        return polydevice;
+    default:
+        return nullptr;
+    }
+}
+
+void ModlineWidgets::show(const PresetSettingsReader::RowSettings &chosen,
+                          const PresetSettingsReader::RowMenus &menus)
+{
+    const auto fill = [](QComboBox *menu, const QStringList &items) {
+        menu->clear();
+        menu->addItems(items);
+    };
+    fill(source, menus.sources);
+    fill(table, menus.tables);
+    fill(destination, menus.destinations);
+    if (menus.ports) {
+        for (QComboBox *port : portMenus())
+            fill(port, *menus.ports);
+    }
+    // Each value as a recall puts it into its box, quietly: the model has
+    // read and reported its entries already.
+    const auto put = [](QWidget *widget, const QVariant &value) {
+        FieldValues::recall(widget, EntryReader::quiet(value));
+    };
+    const ModlineSettings &s = chosen.settings;
+    const ModlineTransformValues &t = s.transform;
+    put(enable, t.enabled);
+    put(initvalue, s.initValue);
+    choose(initmode, s.initMode);
+    put(delay, t.delay);
+    choose(source, t.source);
+    put(gain, double(t.gain));
+    put(offset, t.offset);
+    choose(table, t.table);
+    put(min, t.min);
+    put(max, t.max);
+    put(slew, t.slew);
+    choose(destination, t.destination);
+    if (ledgreen)
+        choose(ledgreen, chosen.ledGreen);
+    if (ledred)
+        choose(ledred, chosen.ledRed);
+    using D = ModlineDestination;
+    const ModlineMessageFields note = s.messageFields(D::NoteSet);
+    put(notenumber, note.number);
+    put(notevelocity, note.velocity);
+    put(notechannel, note.channel);
+    const ModlineMessageFields live = s.messageFields(D::NoteLive);
+    put(notelivevelocity, live.velocity);
+    put(notelivechannel, live.channel);
+    const ModlineMessageFields control = s.messageFields(D::CC);
+    put(cc, control.number);
+    put(controlchannel, control.channel);
+    const ModlineMessageFields bank = s.messageFields(D::Bank);
+    put(bankmsb, bank.number);
+    put(bankchannel, bank.channel);
+    put(programchannel, s.messageFields(D::Program).channel);
+    put(bendchannel, s.messageFields(D::PitchBend).channel);
+    const ModlineMessageFields mmc = s.messageFields(D::MMC);
+    put(mmcdeviceid, mmc.number);
+    choose(mmcfunction, mmc.mmcFunction);
+    put(aftertouchchannel, s.messageFields(D::Aftertouch).channel);
+    const ModlineMessageFields poly = s.messageFields(D::PolyAftertouch);
+    put(polynote, poly.number);
+    put(polychannel, poly.channel);
+    for (int d = int(D::NoteSet); d <= int(D::PolyAftertouch); ++d) {
+        const auto dest = D(d);
+        if (QComboBox *menu = portMenuOf(dest))
+            choose(menu, s.messageFields(dest).port);
+    }
+    put(oscroute, chosen.oscRoute);
+    put(modlinedisplayenable, s.displayLinked);
+    showDestinationPage();
 }

@@ -2,6 +2,7 @@
 
 #include "device/midi/MidiTypes.h"
 #include "hosted/ModlineChain.h"
+#include "hosted/PresetSettingsReader.h"
 #include "widgets/FieldBinder.h"
 
 #include <QCheckBox>
@@ -18,15 +19,18 @@
 
 // The widgets of one modline row's form and what a row editor does with
 // them: which preset field each one stores, connecting and disconnecting
-// them, recalling a preset into them, the destination pages, the menus and
-// the settings value the row pushes to its hosted chain. Key rows and nav rows
+// them, showing what the row's model holds, the destination pages, the
+// menus and what the row has chosen, which it writes into its model. Key rows and nav rows
 // share it: both forms carry these widgets under the same object names
 // (the nav form has no LED columns). The deliberate differences between
 // the two are the Variant.
 //
 // A row editor (ModlineRow, under Modline and NavModline) is made of the
-// shared pieces: a ModlineChain (key or nav Options), a ModlineWidgets over
-// its form (key or nav Variant) and a ModlinePreview for the boxes.
+// shared pieces: a ModlineRowModel over its ModlineChain (key or nav
+// Options), a ModlineWidgets over its form (key or nav Variant) and a
+// ModlinePreview for the boxes. Which fields a recall reads in which mode
+// is the model's (a key row's init mode, init value and delay in hosted
+// mode only).
 class ModlineWidgets final
 {
 public:
@@ -36,9 +40,6 @@ public:
         // its delay out in standalone mode too; a nav row connects its delay
         // in both modes.
         QSet<QString> hostedOnlyConnections;
-        // A key row recalls its init mode, init value and delay only in
-        // hosted mode; a nav row recalls them always.
-        bool hostedOnlyRecall = true;
 
         static Variant keyRow();
         static Variant navRow();
@@ -136,10 +137,6 @@ public:
         QObject::connect(offset, &QSpinBox::valueChanged, receiver, resultPreview);
     }
 
-    // Sets the widgets from a preset's entries named prefix + field
-    // ("key3_modline2_", "nav_modline1_"), by the rule of FieldValues::recall.
-    void recall(const QVariantMap &preset, const QString &prefix, bool hosted);
-
     // Both stacks show the current destination's page; destinations past
     // "Poly Aftertouch" have none and show the empty page 0. No current
     // item changes nothing.
@@ -166,18 +163,30 @@ public:
     ModlineTransformValues transformValues() const;
     // What the widgets show, as the chain's settings value.
     ModlineSettings settings() const;
+    // What the row has chosen, as its engine's row model keeps it: what the
+    // widgets show, but a source, table, destination or port menu showing
+    // no item gives the text it stands for until its items hold it.
+    PresetSettingsReader::RowSettings chosenSettings() const;
+    // Shows what a row model holds: the menus refilled with its menus (the
+    // port menus only when it has a list), then every field set from the
+    // chosen settings, a menu lacking its choice showing no item and
+    // standing for it. Stores nothing if the caller has disconnected first.
+    void show(const PresetSettingsReader::RowSettings &chosen,
+              const PresetSettingsReader::RowMenus &menus);
     ModlineMessageFields messageFields(ModlineDestination destination) const;
 
 private:
     void refill(QComboBox *menu, const QStringList &items);
-    // After a recall: a menu whose items lack the recalled text keeps it
-    // for a later refill.
-    void keepUnshownText(QComboBox *menu, const QVariant &recalled);
+    // A menu shows its choice, or no item while its items lack it.
+    void choose(QComboBox *menu, const QString &text);
+    // The text a menu stands for: its current item's, or the one it keeps.
+    QString chosenText(const QComboBox *menu) const;
 
+    // The port menu of a destination that sends a message; nullptr for others.
+    QComboBox *portMenuOf(ModlineDestination destination) const;
     // The port menu's text as it stands, kept as it changes.
     QString portText(const QComboBox *port) const;
 
-    Variant m_variant;
     FieldBinder m_fields{EntryReader::presetEntryNoun()};
     QHash<const QComboBox *, QString> m_portText;
     // Ends the port menus' connections with this object.

@@ -2,6 +2,7 @@
 
 #include "core/SystemNames.h"
 #include "widgets/KeepOnScreen.h"
+#include "widgets/PrintableAsciiValidator.h"
 #include "editor/NavModline.h"
 
 #include <QDebug>
@@ -16,10 +17,7 @@ QPoint NavKey::windowPosition(int availableHeight)
 NavKey::NavKey(NavEngine &engine, const EngineServices &services, QWidget *parent)
     : QWidget(parent)
     , m_engine(engine)
-    // A tool window from the start, as a key's window is.
-    , m_navWindow(new QWidget(this,
-                              Qt::Tool | Qt::WindowStaysOnTopHint | Qt::CustomizeWindowHint |
-                                  Qt::WindowCloseButtonHint))
+    , m_services(services)
     , m_navBox(new QWidget(this))
 {
     setObjectName(QStringLiteral("navKey"));
@@ -28,6 +26,24 @@ NavKey::NavKey(NavEngine &engine, const EngineServices &services, QWidget *paren
     m_navBox->setFixedSize(Ui_navBoxForm::kWidth, Ui_navBoxForm::kHeight);
     setGeometry(kBoxPosition.x(), kBoxPosition.y(), Ui_navBoxForm::kWidth, Ui_navBoxForm::kHeight);
 
+    connect(m_boxUi.openNavWindow, &QPushButton::clicked, this, &NavKey::slotOpenWindow,
+            Qt::UniqueConnection);
+    m_boxUi.keyName->setValidator(new PrintableAsciiValidator(m_boxUi.keyName));
+    connect(m_boxUi.keyName, &QLineEdit::textEdited, this, &NavKey::slotBoxNameEdited);
+}
+
+NavKey::~NavKey()
+{
+    // The rows go with their window, before the pad's other members.
+    delete m_navWindow;
+    m_navWindow = nullptr;
+}
+
+void NavKey::buildWindow()
+{
+    // A tool window from the start, as a key's window is.
+    m_navWindow = new QWidget(this, Qt::Tool | Qt::WindowStaysOnTopHint |
+                                        Qt::CustomizeWindowHint | Qt::WindowCloseButtonHint);
     m_windowUi.setupUi(m_navWindow);
     m_navWindow->setFixedSize(ModlineRowsLayout::kNarrowWidth, Ui_navKeyWindowForm::kDesignHeight);
     // The place is the available area's height only; where that area starts
@@ -40,13 +56,12 @@ NavKey::NavKey(NavEngine &engine, const EngineServices &services, QWidget *paren
     new KeepOnScreen(m_navWindow);
     m_navWindow->hide();
 
-    connect(m_boxUi.openNavWindow, &QPushButton::clicked, this, &NavKey::slotOpenWindow,
-            Qt::UniqueConnection);
-
+    // Each row shows its model as it is built.
     QList<QWidget *> rows;
     for (int m = 0; m < kModlines; ++m) {
-        auto *row = new NavModline(engine.chain(m), services, m_navWindow);
+        auto *row = new NavModline(m_engine.rowModel(m), m_services, m_navWindow);
         m_modlines[m] = row;
+        row->slotSetMode(m_mode);
         row->slotConnectElements();
         m_displayRadioGroup.addButton(row->displayRadio(), m);
         rows << row;
@@ -66,23 +81,66 @@ NavKey::NavKey(NavEngine &engine, const EngineServices &services, QWidget *paren
     m_modlineCover->setStyleSheet(QStringLiteral("background: rgba(0,0,0,100); border: none;"));
     m_modlineCover->hide();
 
+    // The header takes the box's name over, mirrors and all.
+    disconnect(m_boxUi.keyName, &QLineEdit::textEdited, this, &NavKey::slotBoxNameEdited);
     m_header = std::make_unique<EditorHeader>(
         EditorHeader::Widgets{m_boxUi.keyName, w.keyname, w.displayprefix, w.leddisplaymode,
                               w.counterMin, w.counterMax, w.counterWrap},
         QStringLiteral("nav_"));
+    m_header->setCounterEnabled(isHosted());
     // The count starts with the six rows the fresh window shows, so an add
     // before the first recall keeps them rather than shrinking the window
     // to three.
     m_rowsLayout = std::make_unique<ModlineRowsLayout>(
         ModlineRowsLayout::Widgets{m_navWindow, {}, w.label, w.addmodline, w.deletemodline, rows},
         ModlineRowsLayout::Geometry::navWindow(), ModlineRowsLayout::kMaxRows);
+    if (m_shownRowsSet)
+        m_rowsLayout->showRows(*m_shownRowsSet);
+    else if (!m_lastRecalled.isEmpty())
+        m_rowsLayout->showRowsForPreset(m_lastRecalled, QStringLiteral("nav_modline%1_enable"));
+    // A window built before any recall shows its fresh form, as the rows do.
+    if (m_recalled) {
+        showEngine(true, false);
+        slotUpdateModlineMode();
+    }
+    emit signalWindowBuilt();
 }
 
-NavKey::~NavKey()
+int NavKey::shownModlines()
 {
-    // The rows go with their window, before the pad's other members.
-    delete m_navWindow;
-    m_navWindow = nullptr;
+    navWindow();
+    return m_rowsLayout->shownRows();
+}
+
+QWidget *NavKey::navWindow()
+{
+    if (!m_navWindow)
+        buildWindow();
+    return m_navWindow;
+}
+
+QWidget *NavKey::modlineCover()
+{
+    navWindow();
+    return m_modlineCover;
+}
+
+const Ui_navKeyWindowForm &NavKey::windowForm()
+{
+    navWindow();
+    return m_windowUi;
+}
+
+NavModline *NavKey::modline(int modlineIndex)
+{
+    navWindow();
+    return m_modlines.at(modlineIndex);
+}
+
+const QButtonGroup &NavKey::displayRadioGroup()
+{
+    navWindow();
+    return m_displayRadioGroup;
 }
 
 bool NavKey::isHosted() const
@@ -92,6 +150,10 @@ bool NavKey::isHosted() const
 
 bool NavKey::isProgramChangeMode() const
 {
+    // The radios lead while the window exists: an edit reaches the engine
+    // after the display settings that read it.
+    if (!m_navWindow)
+        return m_engine.isProgramChangeMode();
     return !m_windowUi.navpadmode_modline->isChecked();
 }
 
@@ -99,8 +161,9 @@ bool NavKey::isProgramChangeMode() const
 
 void NavKey::slotOpenWindow()
 {
-    m_navWindow->show();
-    m_navWindow->raise();
+    QWidget *window = navWindow();
+    window->show();
+    window->raise();
 }
 
 void NavKey::slotShowDisplaySettings(bool on)
@@ -123,11 +186,20 @@ void NavKey::slotAddSubtractModlines()
 
 void NavKey::slotWindowHeight(int n)
 {
+    if (!m_navWindow) {
+        m_shownRowsSet = n;
+        return;
+    }
     m_rowsLayout->showRows(n);
 }
 
 void NavKey::slotRecallShowModlines(const QVariantMap &preset, const QVariantMap &)
 {
+    if (!m_navWindow) {
+        // The window shows the rows of the preset recalled last when built.
+        m_shownRowsSet.reset();
+        return;
+    }
     m_rowsLayout->showRowsForPreset(preset, QStringLiteral("nav_modline%1_enable"));
     slotUpdateModlineMode();
 }
@@ -142,11 +214,41 @@ void NavKey::slotSetPresetName(const QString &presetDisplayName)
 void NavKey::slotSetMode(const QString &m)
 {
     m_mode = m;
+    m_engine.setMode(m);
+    if (!m_navWindow)
+        return;
     m_header->setCounterEnabled(isHosted());
+    for (NavModline *row : m_modlines)
+        row->slotSetMode(m);
+}
+
+void NavKey::refillMenus(const QStringList &sources,
+                         const QStringList &destinations,
+                         const QStringList &tables)
+{
+    // The rows refill their models with their widgets.
+    if (!m_navWindow) {
+        m_engine.setRowMenus(sources, destinations, tables);
+        return;
+    }
+    for (NavModline *row : m_modlines)
+        row->refillMenus(sources, destinations, tables);
+}
+
+void NavKey::refillPortMenus(const QMap<QString, MIDIEndpointRef> &ports)
+{
+    if (!m_navWindow) {
+        m_engine.setRowPorts(ports.keys());
+        return;
+    }
+    for (NavModline *row : m_modlines)
+        row->refillPortMenus(ports);
 }
 
 void NavKey::slotSetAlphaNumSettings()
 {
+    if (!m_navWindow)
+        return;
     const Ui_navKeyWindowForm &w = m_windowUi;
     m_engine.setDisplaySettings(
         {w.leddisplaymode->currentText(), w.keyname->text(), w.displayprefix->text()},
@@ -155,6 +257,8 @@ void NavKey::slotSetAlphaNumSettings()
 
 void NavKey::slotUpdateModlineMode()
 {
+    if (!m_navWindow)
+        return;
     // The cover follows the window's size, so it spans every row shown, the
     // row buttons and the column captions, and leaves the header free.
     m_modlineCover->setGeometry(kCoverOrigin.x(), kCoverOrigin.y(),
@@ -192,8 +296,8 @@ void NavKey::slotValueChanged()
         emit signalStoreValue(m_header->entryName(field), value, -1);
         slotSetAlphaNumSettings();
     }
-    // The counter limits reach the cooker only from the widgets: after
-    // every edit and at the end of every recall.
+    // The counter limits the boxes show reach the cooker after every edit;
+    // a recall gives the engine the preset's own.
     handCounterLimitsToCooker();
     emit signalCheckSavedState();
     slotUpdateModlineMode();
@@ -201,6 +305,8 @@ void NavKey::slotValueChanged()
 
 void NavKey::slotConnectElements()
 {
+    if (!m_navWindow)
+        return;
     constexpr auto unique = Qt::UniqueConnection;
     m_header->connectEdits(this, &NavKey::slotValueChanged, isHosted());
     connect(m_windowUi.navpadmode_modline, &QRadioButton::clicked, this, &NavKey::slotValueChanged,
@@ -211,6 +317,8 @@ void NavKey::slotConnectElements()
 
 void NavKey::slotDisconnectElements()
 {
+    if (!m_navWindow)
+        return;
     m_header->disconnectEdits(this, &NavKey::slotValueChanged);
     disconnect(m_windowUi.navpadmode_modline, &QRadioButton::clicked, this,
                &NavKey::slotValueChanged);
@@ -218,35 +326,46 @@ void NavKey::slotDisconnectElements()
                &NavKey::slotValueChanged);
 }
 
+void NavKey::slotBoxNameEdited(const QString &name)
+{
+    emit signalStoreValue(QStringLiteral("nav_name"), name, -1);
+    NavEngine::DisplaySettings display = m_engine.displaySettings();
+    display.name = name;
+    m_engine.setDisplaySettings(display, m_engine.isProgramChangeMode());
+    emit signalCheckSavedState();
+}
+
 void NavKey::slotRecallPreset(const QVariantMap &preset, const QVariantMap &)
 {
-    slotDisconnectElements();
-
-    if (isHosted())
-        m_engine.leavePreset(preset.value(QStringLiteral("preset_name")).toString());
-
-    m_header->recall(preset, isHosted());
-    // Neither radio changes for a value other than 0 and 1; a missing entry
-    // reads 0.
-    const double padMode = m_header->number(preset, QStringLiteral("modlinemode")).value_or(0.0);
-    if (padMode == 0)
-        m_windowUi.navpadmode_modline->setChecked(true);
-    else if (padMode == 1)
-        m_windowUi.navpadmode_programchange->setChecked(true);
-
-    slotConnectElements();
-
-    // The device shows the preset's display name at every recall; the main
-    // window has handed it over before this runs.
-    m_engine.alphaNumManager().setParamDisplayOpen(false);
-    slotSetAlphaNumSettings();
-    m_engine.alphaNumManager().slotPresetChangeDisplayPresetName();
-
-    handCounterLimitsToCooker();
-
-    // Before the rows' own recall, which reads their init-done flags.
-    if (isHosted())
-        m_engine.enterPreset();
-
+    m_lastRecalled = preset;
+    m_recalled = true;
+    m_engine.recallPreset(preset);
+    if (!m_navWindow) {
+        m_boxUi.keyName->setText(m_engine.displaySettings().name);
+        return;
+    }
+    showEngine(isHosted(), true);
     slotUpdateModlineMode();
+}
+
+void NavKey::showEngine(bool withCounter, bool rows)
+{
+    slotDisconnectElements();
+    const NavEngine::DisplaySettings &display = m_engine.displaySettings();
+    const KeyCounterLimits &counter = m_engine.counterLimits();
+    // The counter boxes show a recall's limits in hosted mode only; a
+    // window being built shows the limits the engine holds.
+    std::optional<KeyCounterLimits> shownCounter;
+    if (withCounter)
+        shownCounter = counter;
+    m_header->show({display.name, display.prefix, display.mode, shownCounter});
+    if (m_engine.isProgramChangeMode())
+        m_windowUi.navpadmode_programchange->setChecked(true);
+    else
+        m_windowUi.navpadmode_modline->setChecked(true);
+    slotConnectElements();
+    if (!rows)
+        return;
+    for (NavModline *row : m_modlines)
+        row->showModel();
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/EngineServices.h"
+#include "device/midi/MidiTypes.h"
 #include "editor/EditorHeader.h"
 #include "editor/ModlineRowsLayout.h"
 #include "editor/NavKeyForms.h"
@@ -14,6 +15,7 @@
 
 #include <array>
 #include <memory>
+#include <optional>
 
 class NavModline;
 
@@ -21,18 +23,25 @@ class NavModline;
 // window and its name) and the tool window "Nav Pad Modulation", whose
 // header holds the pad's mode (six nav modlines, or program change), the
 // program counter's limits and the display settings, above six nav modline
-// rows of which two to six are shown. It stores every header edit into the
-// current preset, recalls presets into the header and pushes the header's
-// settings (mode, counter limits, display settings) into its NavEngine,
-// whose runtime state it has saved and restored around every hosted
-// recall. The engine, which holds the cooker, the display manager, the
-// state store and the six chains, outlives the view.
+// rows of which two to six are shown. The library's recall, the mode and
+// the menus go through it into its NavEngine, which reads the preset, saves
+// and restores its runtime state and recalls its rows' models whether the
+// window exists or not; the window then shows what the engine holds. It
+// stores every edit into the current preset and writes it into the engine
+// (mode, counter limits, display settings, a row's settings through its
+// model). The engine, which holds the cooker, the display manager, the
+// state store, the six chains and their models, outlives the view.
+//
+// The window is built when first opened or first asked for (navWindow(),
+// windowForm(), modline(), ...), not at start-up: until then only the box
+// exists, and the built window shows what the engine holds.
+// signalWindowBuilt tells the main window to wire the new rows.
 //
 // In program change mode a cover dims the rows, which keep their settings;
 // the engine shows the program counter on the device's display.
 //
 // The main window wires what lies between subsystems: the library's recall
-// (the pad, then slotRecallShowModlines, then the rows), the stores and
+// (the pad, then slotRecallShowModlines), the stores and
 // dirty checks, signalDeleteModline to the rows and the preset name; the
 // engine it wires to the sensor stream, the settings, the setlist, the keys'
 // cookers, the output formatter and the display sink.
@@ -55,16 +64,26 @@ public:
     static QPoint windowPosition(int availableHeight);
     QString mode() const { return m_mode; }
     NavEngine &engine() const { return m_engine; }
-    int shownModlines() const { return m_rowsLayout->shownRows(); }
     bool isProgramChangeMode() const;
 
     QWidget *navBox() const { return m_navBox; }
-    QWidget *navWindow() const { return m_navWindow; }
-    QWidget *modlineCover() const { return m_modlineCover; }
     const Ui_navBoxForm &boxForm() const { return m_boxUi; }
-    const Ui_navKeyWindowForm &windowForm() const { return m_windowUi; }
-    NavModline *modline(int modlineIndex) const { return m_modlines.at(modlineIndex); }
-    const QButtonGroup &displayRadioGroup() const { return m_displayRadioGroup; }
+    // Whether the window has been built.
+    bool hasWindow() const { return m_navWindow != nullptr; }
+    // The window's parts; each builds the window first if need be.
+    int shownModlines();
+    QWidget *navWindow();
+    QWidget *modlineCover();
+    const Ui_navKeyWindowForm &windowForm();
+    NavModline *modline(int modlineIndex);
+    const QButtonGroup &displayRadioGroup();
+
+    // The mode's menus and the port menus for the six rows: into the
+    // engine's row models, and shown by the rows if the window exists.
+    void refillMenus(const QStringList &sources,
+                     const QStringList &destinations,
+                     const QStringList &tables);
+    void refillPortMenus(const QMap<QString, MIDIEndpointRef> &ports);
 
 public slots:
     void slotOpenWindow();
@@ -82,17 +101,34 @@ public slots:
     void slotShowDisplaySettings(bool on);
 
 signals:
+    // The window has just been built, its rows with it.
+    void signalWindowBuilt();
     void signalStoreValue(const QString &name, const QVariant &value, int presetNum);
     void signalCheckSavedState();
     void signalDeleteModline(int numModlines, bool disable);
 
+private slots:
+    // The box's name edited while the window does not exist; the window's
+    // header takes the box's name over once built.
+    void slotBoxNameEdited(const QString &name);
+
 private:
     bool isHosted() const;
+    void buildWindow();
+    // The header, the mode radios (and with rows the rows) show what the
+    // engine holds, edits disconnected.
+    void showEngine(bool withCounter, bool rows);
     void handCounterLimitsToCooker();
 
     NavEngine &m_engine;
-    QWidget *m_navWindow;
+    const EngineServices m_services;
+    QWidget *m_navWindow = nullptr;
     QWidget *m_navBox;
+    // The preset recalled last and a row count set since, which a window
+    // built later shows.
+    QVariantMap m_lastRecalled;
+    bool m_recalled = false;
+    std::optional<int> m_shownRowsSet;
     QButtonGroup m_displayRadioGroup;
     std::array<NavModline *, kModlines> m_modlines{};
     QString m_mode;

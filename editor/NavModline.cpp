@@ -1,12 +1,9 @@
 #include "editor/NavModline.h"
 
-NavModline::NavModline(ModlineChain &chain, const EngineServices &services, QWidget *parent)
-    : ModlineRow(chain,
-                 QStringLiteral("nav_modline%1_").arg(chain.modlineIndex() + 1),
-                 services,
-                 parent)
+NavModline::NavModline(ModlineRowModel &model, const EngineServices &services, QWidget *parent)
+    : ModlineRow(model, services, parent)
 {
-    m_form.setupUi(formHost(), chain.modlineIndex());
+    m_form.setupUi(formHost(), model.modlineIndex());
     attachForm(ModlineWidgets::Variant::navRow(),
                QSize(Ui_navModlineForm::kWidth, Ui_navModlineForm::kHeight));
 }

@@ -10,13 +10,14 @@
 // and its widgets (the delay is stored in both modes, and the init value,
 // init mode and delay are recalled in both).
 //
-// Its chain is one of the NavEngine's six, connected there.
+// Its model and chain are one of the NavEngine's six, connected there.
 class NavModline : public ModlineRow
 {
     Q_OBJECT
 public:
-    // chain: a nav row's chain (Options::navRow()), which outlives the row.
-    NavModline(ModlineChain &chain, const EngineServices &services, QWidget *parent = nullptr);
+    // model: a nav row's model (its chain with Options::navRow()), which
+    // outlives the row.
+    NavModline(ModlineRowModel &model, const EngineServices &services, QWidget *parent = nullptr);
 
     Ui_navModlineForm &form() { return m_form; }
 

@@ -27,10 +27,9 @@ void HostedEngine::recallPreset(const QVariantMap &preset)
     for (KeyEngine *key : m_keys)
         key->alphaNumManager().setPresetDisplayName(displayName);
     m_nav->alphaNumManager().setPresetDisplayName(displayName);
-    const auto keyMenus = PresetSettingsReader::RowMenus::hostedKeyRow();
     for (KeyEngine *key : m_keys)
-        key->recallPreset(preset, keyMenus);
-    m_nav->recallPreset(preset, PresetSettingsReader::RowMenus::hostedNavRow());
+        key->recallPreset(preset);
+    m_nav->recallPreset(preset);
 }
 
 void HostedEngine::initStateStores(const QList<QString> &presetNames)

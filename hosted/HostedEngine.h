@@ -33,10 +33,11 @@ public:
     // The ten keys' cookers, in key order.
     QList<DataCooker *> keyCookers() const;
 
-    // A hosted recall of a preset without any view, in the window's order:
-    // the preset's display name to every display manager, then keys 0 to 9
-    // (each with its rows), then the nav pad with its rows. The rows' port
-    // names are taken as the preset holds them.
+    // A recall of a preset without any view, in the window's order: the
+    // preset's display name to every display manager, then keys 0 to 9
+    // (each with its rows), then the nav pad with its rows. In the engines'
+    // mode and with their menus (hosted, the hosted menus and the port
+    // names taken as the preset holds them, until the window sets others).
     void recallPreset(const QVariantMap &preset);
     // The state stores learn the library's preset names; only the first
     // call counts.

@@ -33,24 +33,28 @@ KeyEngine::~KeyEngine() = default;
 
 void KeyEngine::setDisplaySettings(const DisplaySettings &settings)
 {
+    m_displaySettings = settings;
     AlphaNumManager &display = alphaNumManager();
     display.setDisplayMode(settings.mode);
     display.setKeyName(settings.name);
     display.setDisplayPrefix(settings.prefix);
 }
 
-void KeyEngine::recallPreset(const QVariantMap &preset,
-                             const PresetSettingsReader::RowMenus &menus)
+void KeyEngine::recallPreset(const QVariantMap &preset)
 {
     using namespace PresetSettingsReader;
-    leavePreset(preset.value(QStringLiteral("preset_name")).toString());
+    const bool hosted = isHosted();
+    if (hosted)
+        leavePreset(preset.value(QStringLiteral("preset_name")).toString());
     const Header h =
         header(preset, QStringLiteral("%1_key_").arg(keyIndex() + 1), HeaderRanges::key());
-    setCounterLimits(h.counter);
+    if (hosted)
+        setCounterLimits(h.counter);
     alphaNumManager().setParamDisplayOpen(false);
     setDisplaySettings({h.displayMode, h.name, h.prefix});
-    enterPreset();
-    recallRows(preset, menus);
+    if (hosted)
+        enterPreset();
+    recallRows(preset);
 }
 
 void KeyEngine::setLedModes(int modlineIndex, const QString &green, const QString &red)

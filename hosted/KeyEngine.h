@@ -36,10 +36,13 @@ public:
     void setCounterLimits(const KeyCounterLimits &limits) { m_counterLimits = limits; }
     void setDisplaySettings(const DisplaySettings &settings);
 
-    // A hosted recall without a view, in the order the key's view and rows
-    // recall: the runtime state left, the header's settings, the runtime
-    // state entered, then the rows (recallRows).
-    void recallPreset(const QVariantMap &preset, const PresetSettingsReader::RowMenus &menus);
+    // The library's recall of a preset into the key, whether its view
+    // exists or not, in this order: in hosted mode the runtime state left;
+    // the header's settings (the counter limits in hosted mode only, the
+    // display settings always, the parameter display closed); in hosted
+    // mode the runtime state entered, so an init of mode "Once" sees the
+    // incoming preset's flag; then the rows (recallRows).
+    void recallPreset(const QVariantMap &preset);
 
     // Hosted mode: the state store learns the library's preset names; only
     // the first call counts.

@@ -13,6 +13,14 @@ ModlineOwnerEngine::ModlineOwnerEngine(const Kind &kind,
     for (int m = 0; m < kModlines; ++m) {
         m_chains[m] = std::make_unique<ModlineChain>(kind.keyIndex, m, kind.rowOptions, services);
         m_chainList << m_chains[m].get();
+        ModlineRowModel::LedSink leds;
+        if (kind.keyIndex >= 0) {
+            leds = [this](int modlineIndex, const QString &green, const QString &red) {
+                setLedModes(modlineIndex, green, red);
+            };
+        }
+        m_rowModels[m] = std::make_unique<ModlineRowModel>(
+            *m_chains[m], rowPrefix(m), kind.initAndDelayHostedOnly, kind.rowMenus, leds);
     }
     m_runtimeState = std::make_unique<PresetRuntimeState>(m_stateRecall, kind.pieces, m_chainList);
 }
@@ -23,6 +31,27 @@ void ModlineOwnerEngine::endSoundingNotes()
 {
     for (ModlineChain *row : m_chainList)
         row->endSoundingNotes();
+}
+
+void ModlineOwnerEngine::setMode(const QString &mode)
+{
+    m_hosted = mode == trevasko::kHostedMode;
+    for (auto &row : m_rowModels)
+        row->setMode(mode);
+}
+
+void ModlineOwnerEngine::setRowMenus(const QStringList &sources,
+                                     const QStringList &destinations,
+                                     const QStringList &tables)
+{
+    for (auto &row : m_rowModels)
+        row->setMenus(sources, destinations, tables);
+}
+
+void ModlineOwnerEngine::setRowPorts(const QStringList &ports)
+{
+    for (auto &row : m_rowModels)
+        row->setPorts(ports);
 }
 
 void ModlineOwnerEngine::leavePreset(const QString &incomingName)
@@ -42,15 +71,8 @@ QString ModlineOwnerEngine::rowPrefix(int modlineIndex) const
     return QStringLiteral("key%1_modline%2_").arg(m_kind.keyIndex + 1).arg(modlineIndex + 1);
 }
 
-void ModlineOwnerEngine::recallRows(const QVariantMap &preset,
-                                    const PresetSettingsReader::RowMenus &menus)
+void ModlineOwnerEngine::recallRows(const QVariantMap &preset)
 {
-    for (int m = 0; m < kModlines; ++m) {
-        const PresetSettingsReader::RowSettings row =
-            PresetSettingsReader::row(preset, rowPrefix(m), menus);
-        ModlineChain &rowChain = chain(m);
-        rowChain.refresh(row.settings);
-        setLedModes(m, row.ledGreen, row.ledRed);
-        rowChain.fireInitValue();
-    }
+    for (auto &row : m_rowModels)
+        row->recall(preset);
 }

@@ -4,6 +4,7 @@
 #include "core/SystemNames.h"
 #include "hosted/AlphaNumManager.h"
 #include "hosted/ModlineChain.h"
+#include "hosted/ModlineRowModel.h"
 #include "hosted/PresetRuntimeState.h"
 #include "hosted/PresetSettingsReader.h"
 #include "hosted/StateRecall.h"
@@ -29,6 +30,9 @@
 //   to the key and have counter tables and increment destinations).
 // - pieces: what the runtime state keeps (a key's previous key value and
 //   LEDs; the nav pad keeps neither).
+// - rowMenus: the hosted menus its rows start with; initAndDelayHostedOnly:
+//   a key row recalls its init mode, init value and delay in hosted mode
+//   only, a nav row always.
 // What each keeps besides (a key's cooker, LEDs and counter limits; the nav
 // pad's cooker and program counter) is the subclass's, which also says
 // which of its own pieces go into the runtime state (snapshot, restore).
@@ -51,15 +55,19 @@ public:
         int keyIndex = -1;
         ModlineChain::Options rowOptions;
         PresetRuntimeState::Pieces pieces;
+        PresetSettingsReader::RowMenus rowMenus;
+        bool initAndDelayHostedOnly = true;
 
         static Kind key(int keyIndex)
         {
             return {keyIndex, ModlineChain::Options::keyRow(),
-                    PresetRuntimeState::Pieces::key(keyIndex)};
+                    PresetRuntimeState::Pieces::key(keyIndex),
+                    PresetSettingsReader::RowMenus::hostedKeyRow(), true};
         }
         static Kind nav()
         {
-            return {-1, ModlineChain::Options::navRow(), PresetRuntimeState::Pieces::nav()};
+            return {-1, ModlineChain::Options::navRow(), PresetRuntimeState::Pieces::nav(),
+                    PresetSettingsReader::RowMenus::hostedNavRow(), false};
         }
     };
 
@@ -68,9 +76,14 @@ public:
     // 0..9, or -1 for the nav pad.
     int keyIndex() const { return m_kind.keyIndex; }
     ModlineChain &chain(int modlineIndex) const { return *m_chains.at(modlineIndex); }
+    // Row m's settings as its view shows them.
+    ModlineRowModel &rowModel(int modlineIndex) const { return *m_rowModels.at(modlineIndex); }
     const QList<ModlineChain *> &chains() const { return m_chainList; }
     AlphaNumManager &alphaNumManager() { return m_alphaNumManager; }
     StateRecall &stateRecall() { return m_stateRecall; }
+
+    // What the header shows on the display, as last recalled or edited.
+    const DisplaySettings &displaySettings() const { return m_displaySettings; }
 
     // The counter kept with the runtime state per preset.
     int counter() const { return m_counter; }
@@ -81,16 +94,28 @@ public:
     // end (ModlineChain::endSoundingNotes).
     void endSoundingNotes();
 
+    // "hosted" or "standalone" (engines start hosted): whether a recall
+    // saves and restores the runtime state and fires the rows' inits. The
+    // rows leaving hosted mode end their notes.
+    void setMode(const QString &mode);
+    bool isHosted() const { return m_hosted; }
+    // The mode's menus and the port menus of every row (ModlineRowModel).
+    void setRowMenus(const QStringList &sources,
+                     const QStringList &destinations,
+                     const QStringList &tables);
+    void setRowPorts(const QStringList &ports);
+
     // A hosted recall, in two steps around the owner's settings: leaving
     // ends the rows' notes for another preset and saves the state under the
     // preset left; entering puts the incoming preset's state back, the
     // rows' flags first, so the rows' own recall sees them.
     void leavePreset(const QString &incomingName);
     void enterPreset();
-    // The rows' part of a recall without a view, each row in order: its
-    // settings read from the preset (PresetSettingsReader) and refreshed
-    // into its chain, its LED modes on a key, then its init value fired.
-    void recallRows(const QVariantMap &preset, const PresetSettingsReader::RowMenus &menus);
+    // The rows' part of a recall, each row in order: its settings read from
+    // the preset (PresetSettingsReader) and given to its chain (refreshed
+    // in hosted mode), its LED modes on a key, then in hosted mode its init
+    // value fired (ModlineRowModel::recall).
+    void recallRows(const QVariantMap &preset);
 
 protected:
     ModlineOwnerEngine(const Kind &kind, const EngineServices &services, QObject *parent);
@@ -105,12 +130,15 @@ protected:
     QString rowPrefix(int modlineIndex) const;
 
     int m_counter = 0;
+    DisplaySettings m_displaySettings;
 
 private:
+    bool m_hosted = true;
     const Kind m_kind;
     StateRecall m_stateRecall;
     AlphaNumManager m_alphaNumManager;
     std::array<std::unique_ptr<ModlineChain>, kModlines> m_chains;
+    std::array<std::unique_ptr<ModlineRowModel>, kModlines> m_rowModels;
     QList<ModlineChain *> m_chainList;
     std::unique_ptr<PresetRuntimeState> m_runtimeState;
 };

@@ -43,6 +43,7 @@ NavEngine::~NavEngine() = default;
 
 void NavEngine::setCounterLimits(int min, int max, bool wrap)
 {
+    m_counterLimits = {min, max, wrap};
     m_navCooker.slotSetCounterParams(min, max, wrap);
 }
 
@@ -62,6 +63,7 @@ void NavEngine::setProgramChangeMode(bool programChange)
 
 void NavEngine::setDisplaySettings(const DisplaySettings &settings, bool programCounter)
 {
+    m_displaySettings = settings;
     AlphaNumManager &display = alphaNumManager();
     display.setKeyName(settings.name);
     if (programCounter) {
@@ -75,25 +77,29 @@ void NavEngine::setDisplaySettings(const DisplaySettings &settings, bool program
     }
 }
 
-void NavEngine::recallPreset(const QVariantMap &preset,
-                             const PresetSettingsReader::RowMenus &menus)
+void NavEngine::recallPreset(const QVariantMap &preset)
 {
     using namespace PresetSettingsReader;
-    leavePreset(preset.value(QStringLiteral("preset_name")).toString());
+    const bool hosted = isHosted();
+    if (hosted)
+        leavePreset(preset.value(QStringLiteral("preset_name")).toString());
     const Header h = header(preset, QStringLiteral("nav_"), HeaderRanges::nav());
     bool programChange = m_programChangeMode;
-    if (h.padMode == 0.0)
+    const double padMode = h.padMode.value_or(0.0);
+    if (padMode == 0.0)
         programChange = false;
-    else if (h.padMode == 1.0)
+    else if (padMode == 1.0)
         programChange = true;
     AlphaNumManager &display = alphaNumManager();
     display.setParamDisplayOpen(false);
     setDisplaySettings({h.displayMode, h.name, h.prefix}, programChange);
     display.slotPresetChangeDisplayPresetName();
-    setCounterLimits(h.counter.min, h.counter.max, h.counter.wrap);
-    enterPreset();
+    const KeyCounterLimits limits = hosted ? h.counter : m_counterLimits;
+    setCounterLimits(limits.min, limits.max, limits.wrap);
+    if (hosted)
+        enterPreset();
     setProgramChangeMode(programChange);
-    recallRows(preset, menus);
+    recallRows(preset);
 }
 
 void NavEngine::slotDisplayProgramChangeDecade(int d)

@@ -35,6 +35,7 @@ public:
     NavDataCooker &navCooker() { return m_navCooker; }
 
     void setCounterLimits(int min, int max, bool wrap);
+    const KeyCounterLimits &counterLimits() const { return m_counterLimits; }
     // Modline mode or program change mode, as the pad's header shows it:
     // the cooker's mode.
     void setProgramChangeMode(bool programChange);
@@ -44,11 +45,14 @@ public:
     // a prefix.
     void setDisplaySettings(const DisplaySettings &settings, bool programCounter);
 
-    // A hosted recall without a view, in the order the pad's view and rows
-    // recall: the runtime state left, the header's settings and mode (a
-    // "modlinemode" other than 0 or 1 keeps the mode), the preset's display
-    // name shown, the runtime state entered, then the rows (recallRows).
-    void recallPreset(const QVariantMap &preset, const PresetSettingsReader::RowMenus &menus);
+    // The library's recall of a preset into the pad, whether its view
+    // exists or not, in this order: in hosted mode the runtime state left;
+    // the header's settings and mode (a missing "modlinemode" reads 0,
+    // modline mode; a number other than 0 or 1 keeps the mode), the
+    // preset's display name shown, the counter limits (recalled in hosted
+    // mode only); in hosted mode the runtime state entered; the mode; then
+    // the rows (recallRows).
+    void recallPreset(const QVariantMap &preset);
 
 public slots:
     void slotDisplayProgramChangeDecade(int d);
@@ -59,5 +63,6 @@ protected:
 
 private:
     NavDataCooker m_navCooker;
+    KeyCounterLimits m_counterLimits;
     bool m_programChangeMode = false;
 };

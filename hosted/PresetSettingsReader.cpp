@@ -53,26 +53,36 @@ RowMenus RowMenus::hostedNavRow()
             MenuVocabularies::hostedDestinations(), std::nullopt};
 }
 
-RowSettings row(const QVariantMap &preset, const QString &prefix, const RowMenus &menus)
+RowSettings chosenRow(const QVariantMap &preset,
+                      const QString &prefix,
+                      const RowSettings &previous,
+                      bool readInitAndDelay)
 {
     const Entries entry(preset, prefix);
     RowSettings row;
     ModlineSettings &s = row.settings;
     ModlineTransformValues &t = s.transform;
+    const auto anyText = [](const EntryReader &reader) { return reader.text().value_or(QString()); };
 
     t.enabled = entry("enable").truth();
-    s.initValue = entry("initvalue").integerInRange(0, kValueMax);
-    s.initMode = entry("initmode").choice(MenuVocabularies::initModes());
-    t.delay = entry("delay").integerInRange(0, kTimeMax);
-    t.source = entry("source").choice(menus.sources);
+    if (readInitAndDelay) {
+        s.initValue = entry("initvalue").integerInRange(0, kValueMax);
+        s.initMode = entry("initmode").choice(MenuVocabularies::initModes());
+        t.delay = entry("delay").integerInRange(0, kTimeMax);
+    } else {
+        s.initValue = previous.settings.initValue;
+        s.initMode = previous.settings.initMode;
+        t.delay = previous.settings.transform.delay;
+    }
+    t.source = anyText(entry("source"));
     const double gain = entry("gain").numberInRange(-kGainLimit, kGainLimit);
     t.gain = float(std::round(gain * kGainSteps) / kGainSteps);
     t.offset = entry("offset").integerInRange(-kValueMax, kValueMax);
-    t.table = entry("table").choice(menus.tables);
+    t.table = anyText(entry("table"));
     t.min = entry("min").integerInRange(0, kValueMax);
     t.max = entry("max").integerInRange(0, kValueMax);
     t.slew = entry("slew").integerInRange(0, kTimeMax);
-    t.destination = entry("destination").choice(menus.destinations);
+    t.destination = anyText(entry("destination"));
     row.ledGreen = entry("ledgreen").choice(MenuVocabularies::ledModes());
     row.ledRed = entry("ledred").choice(MenuVocabularies::ledModes());
 
@@ -81,10 +91,10 @@ RowSettings row(const QVariantMap &preset, const QString &prefix, const RowMenus
     const int cc = entry("cc").integerInRange(0, kValueMax);
     const int bankMsb = entry("bankmsb").integerInRange(0, kValueMax);
     const int channel = entry("channel").integerInRange(0, kChannelMax);
-    const EntryReader device = entry("device");
-    const QString port = menus.ports ? device.choice(*menus.ports) : device.text().value_or(QString());
+    const QString port = anyText(entry("device"));
     const int mmcId = entry("mmcid").integerInRange(0, kValueMax);
     const QString mmcFunction = entry("mmcfunction").choice(MenuVocabularies::mmcFunctions());
+    row.oscRoute = anyText(entry("oscroute"));
     s.displayLinked = entry("displaylinked").truth();
 
     using D = ModlineDestination;
@@ -97,6 +107,42 @@ RowSettings row(const QVariantMap &preset, const QString &prefix, const RowMenus
     s.setMessageFields(D::MMC, {port, 0, mmcId, 0, mmcFunction});
     s.setMessageFields(D::Aftertouch, {port, channel, 0, 0, {}});
     s.setMessageFields(D::PolyAftertouch, {port, channel, note, 0, {}});
+    return row;
+}
+
+ModlineSettings shownSettings(const ModlineSettings &chosen, const RowMenus &menus)
+{
+    const auto held = [](const QString &text, const QStringList &items) {
+        return items.contains(text) ? text : QString();
+    };
+    ModlineSettings s = chosen;
+    ModlineTransformValues &t = s.transform;
+    t.source = held(t.source, menus.sources);
+    t.table = held(t.table, menus.tables);
+    t.destination = held(t.destination, menus.destinations);
+    if (menus.ports) {
+        for (int d = int(ModlineDestination::NoteSet); d <= int(ModlineDestination::PolyAftertouch);
+             ++d) {
+            const auto destination = ModlineDestination(d);
+            ModlineMessageFields fields = s.messageFields(destination);
+            fields.port = held(fields.port, *menus.ports);
+            s.setMessageFields(destination, fields);
+        }
+    }
+    return s;
+}
+
+QString refilledChoice(const QString &chosen, bool filledBefore, const QStringList &items)
+{
+    if (chosen.isEmpty() && !filledBefore)
+        return items.value(0);
+    return chosen;
+}
+
+RowSettings row(const QVariantMap &preset, const QString &prefix, const RowMenus &menus)
+{
+    RowSettings row = chosenRow(preset, prefix, RowSettings{}, true);
+    row.settings = shownSettings(row.settings, menus);
     return row;
 }
 

@@ -31,16 +31,36 @@ struct RowMenus
     static RowMenus hostedNavRow();
 };
 
-// A row's settings and its LED modes (key rows; empty on a nav row).
+// A row's settings, its LED modes (key rows; empty on a nav row) and its
+// OSC route, which only the row's view shows.
 struct RowSettings
 {
     ModlineSettings settings;
     QString ledGreen;
     QString ledRed;
+    QString oscRoute;
 };
 
 // The row's entries prefix + field ("key3_modline2_", "nav_modline1_").
 RowSettings row(const QVariantMap &preset, const QString &prefix, const RowMenus &menus);
+
+// What a recall chooses for a row before its menus are applied: the
+// source, table, destination and port texts as the preset holds them
+// (a menu lacking one shows nothing for it but keeps it for a later
+// refill). Without readInitAndDelay the init mode, init value and delay
+// are not read and stay as previous holds them (a key row in standalone
+// mode).
+RowSettings chosenRow(const QVariantMap &preset,
+                      const QString &prefix,
+                      const RowSettings &previous,
+                      bool readInitAndDelay);
+// The settings a row's chosen texts give against its menus: a source,
+// table, destination or port its menu does not hold reads as the empty
+// text.
+ModlineSettings shownSettings(const ModlineSettings &chosen, const RowMenus &menus);
+// The choice a menu refilled with items keeps: the chosen text; a menu
+// that was empty before takes its first item when nothing is chosen.
+QString refilledChoice(const QString &chosen, bool filledBefore, const QStringList &items);
 
 // The header of a key ("3_key_") or of the nav pad ("nav_"). The counter
 // boxes bound their values: a key's both to 0..127, the nav pad's minimum

@@ -75,14 +75,16 @@ void BM_ChainSourceToPacket(benchmark::State &state)
 }
 BENCHMARK(BM_ChainSourceToPacket);
 
-// The row as a key shows it: built over its chain, in hosted mode, never
-// shown.
+// The row as a key shows it: built over its model and chain, in hosted
+// mode, never shown.
 void BM_HiddenRowSourceToPacket(benchmark::State &state)
 {
     ManualTimerService time;
     const EngineServices services{&time, &WorkerHosting::inlineHosting()};
     ModlineChain chain(2, 0, ModlineChain::Options::keyRow(), services);
-    Modline row(chain, services);
+    ModlineRowModel model(chain, QStringLiteral("key3_modline1_"), true,
+                          PresetSettingsReader::RowMenus::hostedKeyRow());
+    Modline row(model, services);
     row.slotSetMode(QStringLiteral("hosted"));
     row.slotPopulateMenus(MenuVocabularies::hostedKeySources(),
                           MenuVocabularies::hostedDestinations(),

@@ -58,7 +58,7 @@ template <typename Build> void buildRepeatedly(benchmark::State &state, Build bu
 void BM_BuildKeyRow(benchmark::State &state)
 {
     buildRepeatedly(state, [](Rig &rig) {
-        return std::make_unique<Modline>(rig.engine.key(2).chain(3), rig.services);
+        return std::make_unique<Modline>(rig.engine.key(2).rowModel(3), rig.services);
     });
 }
 BENCHMARK(BM_BuildKeyRow)->Unit(benchmark::kMillisecond);
@@ -66,7 +66,7 @@ BENCHMARK(BM_BuildKeyRow)->Unit(benchmark::kMillisecond);
 void BM_BuildNavRow(benchmark::State &state)
 {
     buildRepeatedly(state, [](Rig &rig) {
-        return std::make_unique<NavModline>(rig.engine.nav().chain(3), rig.services);
+        return std::make_unique<NavModline>(rig.engine.nav().rowModel(3), rig.services);
     });
 }
 BENCHMARK(BM_BuildNavRow)->Unit(benchmark::kMillisecond);

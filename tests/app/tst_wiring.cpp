@@ -26,9 +26,11 @@
 #include <QMetaMethod>
 #include <QSignalSpy>
 #include <QTest>
+#include <QPushButton>
 #include <QToolButton>
 
 #include <algorithm>
+#include <tuple>
 
 namespace {
 
@@ -100,11 +102,11 @@ struct WiringRig : WindowRig
         for (Key *key : keys) {
             objects << &key->engine().alphaNumManager() << &key->engine().ledManager();
             for (int m = 0; m < Key::kModlines; ++m)
-                objects << &key->modline(m)->chain();
+                objects << &key->engine().chain(m);
         }
         objects << &nav->engine().alphaNumManager();
         for (int m = 0; m < NavKey::kModlines; ++m)
-            objects << &nav->modline(m)->chain();
+            objects << &nav->engine().chain(m);
         Settings *settings = window->findChild<Settings *>();
         for (int i = 0; i < Settings::kInputLineCount; ++i)
             objects << &settings->inputLine(i);
@@ -112,6 +114,24 @@ struct WiringRig : WindowRig
         std::sort(objects.begin(), objects.end());
         objects.erase(std::unique(objects.begin(), objects.end()), objects.end());
         return objects;
+    }
+    // The connections made while run() runs, counted by "Class::signal".
+    template <typename Run> QMap<QString, int> madeBy(Run run) const
+    {
+        const auto before = receivers();
+        run();
+        const auto after = receivers();
+        QMap<QString, int> made;
+        for (auto it = after.cbegin(); it != after.cend(); ++it) {
+            const int added = it.value() - before.value(it.key());
+            if (added == 0)
+                continue;
+            const QObject *sender = it.key().first;
+            const QMetaMethod signal = sender->metaObject()->method(it.key().second);
+            made[QStringLiteral("%1::%2").arg(QLatin1String(sender->metaObject()->className()),
+                                              QLatin1String(signal.name()))] += added;
+        }
+        return made;
     }
     // Receivers of every signal of every object, by sender and signal.
     QHash<QPair<const QObject *, int>, int> receivers() const
@@ -150,12 +170,54 @@ private slots:
     }
     void cleanupTestCase() { rig.reset(); }
 
+    void openingAWindowWiresItsRows();
     void modeSwitchKeepsEveryRowsChoices();
     void connectionsBetweenTheSubsystems();
 
 private:
     std::unique_ptr<WiringRig> rig;
 };
+
+// No key window and not the nav pad's exists until opened; opening one
+// wires its rows (their stores and dirty checks, the deletions) and nothing
+// else: the library's recall and the engine are wired from the start.
+void TestWiring::openingAWindowWiresItsRows()
+{
+    WiringRig &r = *rig;
+    for (Key *key : std::as_const(r.keys))
+        QVERIFY(!key->hasWindow());
+    QVERIFY(!r.nav->hasWindow());
+    QVERIFY(r.window->findChildren<ModlineRow *>().isEmpty());
+
+    const QMap<QString, int> keyMade =
+        r.madeBy([&r] { r.keys[7]->boxForm().openWindow->click(); });
+    QVERIFY(r.keys[7]->keyWindow()->isVisible());
+    const QMap<QString, int> navMade =
+        r.madeBy([&r] { r.nav->boxForm().openNavWindow->click(); });
+    QVERIFY(r.nav->navWindow()->isVisible());
+
+    const QList<std::tuple<const QMap<QString, int> *, const char *, int>> families{
+        {&keyMade, "Key::signalDeleteModline", 6},
+        {&keyMade, "Modline::signalStoreValue", 6},
+        {&keyMade, "Modline::signalCheckSavedState", 6},
+        {&keyMade, "PresetInterface::signalRecallPreset", 0},
+        {&keyMade, "ModlineChain::hosted_signalNoteSet", 0},
+        {&keyMade, "Key::signalStoreValue", 0},
+        {&navMade, "NavKey::signalDeleteModline", 6},
+        {&navMade, "NavModline::signalStoreValue", 6},
+        {&navMade, "NavModline::signalCheckSavedState", 6},
+        {&navMade, "PresetInterface::signalRecallPreset", 0},
+        {&navMade, "NavKey::signalStoreValue", 0},
+    };
+    for (const auto &[made, family, count] : families)
+        QVERIFY2(made->value(QLatin1String(family)) == count,
+                 qPrintable(QStringLiteral("%1: %2 made, %3 expected")
+                                .arg(QLatin1String(family))
+                                .arg(made->value(QLatin1String(family)))
+                                .arg(count)));
+    r.keys[7]->keyWindow()->hide();
+    r.nav->navWindow()->hide();
+}
 
 void TestWiring::modeSwitchKeepsEveryRowsChoices()
 {
@@ -253,21 +315,10 @@ void TestWiring::connectionsBetweenTheSubsystems()
              11);
 
     // What the wiring makes: the connections a second run adds, by signal.
-    const auto before = r.receivers();
-    r.window->slotConnectInterfaces();
-    const auto after = r.receivers();
-    QMap<QString, int> made;
+    const QMap<QString, int> made = r.madeBy([&r] { r.window->slotConnectInterfaces(); });
     int total = 0;
-    for (auto it = after.cbegin(); it != after.cend(); ++it) {
-        const int added = it.value() - before.value(it.key());
-        if (added == 0)
-            continue;
-        const QObject *sender = it.key().first;
-        const QMetaMethod signal = sender->metaObject()->method(it.key().second);
-        made[QStringLiteral("%1::%2").arg(QLatin1String(sender->metaObject()->className()),
-                                          QLatin1String(signal.name()))] += added;
+    for (const int added : made)
         total += added;
-    }
 
     // The families of connections, with how many each makes.
     const QMap<QString, int> expected{
@@ -316,22 +367,23 @@ void TestWiring::connectionsBetweenTheSubsystems()
         {"MidiDeviceManager::signalConnected", 3},
         {"PresetInterface::signalPresetMenu", 1},
         {"CopyPasteHandler::signalPresetMenu", 1},
-        {"PresetInterface::signalRecallPreset", 89},
-        {"Key::signalDeleteModline", 60},
-        {"NavKey::signalDeleteModline", 6},
+        // The recall reaches the window, then each key and the nav pad
+        // twice (its engine's recall and its shown rows); the engines
+        // recall their rows.
+        {"PresetInterface::signalRecallPreset", 23},
         {"NavDataCooker::signalPresetChange", 1},
         {"Setlist::signalRecallPresetFromSetlist", 1},
         // Storing edits, saving, the clipboard and the key selection.
         {"MainWindow::signalStoreValue", 1},
         {"MainWindow::signalCheckSavedState", 1},
+        // A key window's and the nav pad window's rows are wired as the
+        // window is built (openingAWindowWiresItsRows).
         {"Key::signalStoreValue", 10},
         {"Key::signalCheckSavedState", 10},
-        {"Modline::signalStoreValue", 60},
-        {"Modline::signalCheckSavedState", 60},
+        {"Key::signalWindowBuilt", 10},
         {"NavKey::signalStoreValue", 1},
         {"NavKey::signalCheckSavedState", 1},
-        {"NavModline::signalStoreValue", 6},
-        {"NavModline::signalCheckSavedState", 6},
+        {"NavKey::signalWindowBuilt", 1},
         {"PresetInterface::signalPresetDirty", 1},
         {"CopyPasteHandler::signalUpdatePasteAvailability", 1},
         {"Key::signalKeySelected", 20},
@@ -397,8 +449,11 @@ void TestWiring::connectionsBetweenTheSubsystems()
             expected.contains(it.key()),
             qPrintable(QStringLiteral("%1: %2 made, none expected").arg(it.key()).arg(it.value())));
 
-    // The window makes 1,485 connections between its subsystems. Most are
-    // one per sender and receiver; these families are shaped otherwise:
+    // The window makes 1,232 connections between its subsystems with no key
+    // window and not the nav pad's built: none reaches a modline row, whose
+    // stores, dirty checks and deletions are wired as its window is built.
+    // Most are one per sender and receiver; these families are shaped
+    // otherwise:
     //  - the sensor parser reaches the eleven cookers through the sensor
     //    hop (two connections), and the eight input lines reach them
     //    through one hop and a relay (eleven connections to the cookers);
@@ -415,7 +470,7 @@ void TestWiring::connectionsBetweenTheSubsystems()
     //  - the sensor hop frames each drain for the device manager (two
     //    connections), which sends what the drain made as one packet list
     //    per port.
-    QCOMPARE(total, 1485);
+    QCOMPARE(total, 1232);
 }
 
 QTEST_MAIN(TestWiring)

@@ -1,7 +1,8 @@
 #pragma once
 
 // The nav pad against a real preset library, wired as the main window wires
-// it: the library's recall to the pad, its row count and rows 1 to 6; every
+// it: the library's recall to the pad (its engine recalls rows 1 to 6) and
+// its row count; every
 // store and dirty check to the library; the delete button to the rows; the
 // rows' MIDI requests to the real output formatter; the display manager's
 // packets to a log of the texts the device would show. On the manual clock.
@@ -57,8 +58,6 @@ public:
                          &PresetInterface::slotCheckSaveState);
         for (int m = 0; m < NavKey::kModlines; ++m) {
             NavModline *row = nav.modline(m);
-            QObject::connect(lib, &PresetInterface::signalRecallPreset, row,
-                             &ModlineRow::slotRecallPreset);
             QObject::connect(row, &ModlineRow::signalStoreValue, lib,
                              &PresetInterface::slotStoreValue);
             QObject::connect(row, &ModlineRow::signalCheckSavedState, lib,

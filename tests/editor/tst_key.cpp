@@ -104,9 +104,6 @@ public:
         QObject::connect(lib, &PresetInterface::signalRecallPreset, &key, &Key::slotRecallPreset);
         QObject::connect(lib, &PresetInterface::signalRecallPreset, &key,
                          &Key::slotRecallShowModlines);
-        for (int m = 0; m < 6; ++m)
-            QObject::connect(lib, &PresetInterface::signalRecallPreset, key.modline(m),
-                             &Modline::slotRecallPreset);
         QObject::connect(&key, &Key::signalStoreValue, lib, &PresetInterface::slotStoreValue);
         QObject::connect(&key, &Key::signalCheckSavedState, lib,
                          &PresetInterface::slotCheckSaveState);

@@ -54,7 +54,10 @@ public:
         for (int m = 0; m < 6; ++m) {
             chains[m] = std::make_unique<ModlineChain>(kKey, m, ModlineChain::Options::keyRow(),
                                                        services);
-            rows[m] = new Modline(*chains[m], services, &window);
+            models[m] = std::make_unique<ModlineRowModel>(
+                *chains[m], QStringLiteral("key%1_modline%2_").arg(kKey + 1).arg(m + 1), true,
+                PresetSettingsReader::RowMenus::hostedKeyRow());
+            rows[m] = new Modline(*models[m], services, &window);
             Modline *row = rows[m];
             row->slotConnectElements();
             group.addButton(row->displayRadio(), m);
@@ -62,8 +65,12 @@ public:
                              &PresetInterface::slotStoreValue);
             QObject::connect(row, &Modline::signalCheckSavedState, &library.library,
                              &PresetInterface::slotCheckSaveState);
+            // The key's engine recalls the row's model; the row shows it.
             QObject::connect(&library.library, &PresetInterface::signalRecallPreset, row,
-                             &Modline::slotRecallPreset);
+                             [row](const QVariantMap &preset) {
+                                 row->model().recall(preset);
+                                 row->showModel();
+                             });
             connectModlineToFormatter(&row->chain(), &formatter);
         }
         applyMode(mode);
@@ -114,6 +121,7 @@ public:
     PacketLog log{formatter};
     // Outlive the rows, which the window holds.
     std::array<std::unique_ptr<ModlineChain>, 6> chains;
+    std::array<std::unique_ptr<ModlineRowModel>, 6> models;
     QWidget window;
     std::array<Modline *, 6> rows{};
     QButtonGroup group;

@@ -183,8 +183,28 @@ private slots:
             key->slotSetMode(QStringLiteral("hosted"));
             row = &key->modline(3)->chain();
         }
+        // Every preset holds the row as it plays: a recall gives it its
+        // settings, so only the runtime state decides the note's fate.
+        const ModlineTransformValues values =
+            chainValues(QStringLiteral("Linear"), QStringLiteral("Note Set"));
+        ModlineOwnerEngine &owner = pad ? static_cast<ModlineOwnerEngine &>(*padEngine)
+                                        : static_cast<ModlineOwnerEngine &>(*keyEngine);
+        owner.setRowMenus({values.source}, {values.destination}, {values.table});
+        const QString prefix = owner.rowModel(3).entryPrefix();
+        const ModlineMessageFields &f = fields.fields;
+        const QVariantMap rowEntries{{prefix + "enable", values.enabled},
+                                     {prefix + "source", values.source},
+                                     {prefix + "gain", double(values.gain)},
+                                     {prefix + "table", values.table},
+                                     {prefix + "max", values.max},
+                                     {prefix + "destination", values.destination},
+                                     {prefix + "device", f.port},
+                                     {prefix + "channel", f.channel},
+                                     {prefix + "note", f.number},
+                                     {prefix + "velocity", f.velocity}};
         const auto recall = [&](const QString &name) {
-            const QVariantMap preset{{QStringLiteral("preset_name"), name}};
+            QVariantMap preset = rowEntries;
+            preset.insert(QStringLiteral("preset_name"), name);
             if (pad)
                 pad->slotRecallPreset(preset, {});
             else
@@ -192,10 +212,6 @@ private slots:
         };
 
         recall(QStringLiteral("A"));
-        const ModlineTransformValues values =
-            chainValues(QStringLiteral("Linear"), QStringLiteral("Note Set"));
-        row->setTransformValues(values);
-        row->setSettings(fields.settings(values));
         QSignalSpy notes(row, &ModlineChain::hosted_signalNoteSet);
         row->slotTransformSource(100, row->modlineIndex(), QStringLiteral("Pressure Live"));
         QCOMPARE(row->soundingSetNotes(), 1);

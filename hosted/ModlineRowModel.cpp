@@ -1,0 +1,99 @@
+#include "hosted/ModlineRowModel.h"
+
+#include "core/MenuVocabularies.h"
+#include "core/SystemNames.h"
+
+ModlineRowModel::ModlineRowModel(ModlineChain &chain,
+                                 const QString &entryPrefix,
+                                 bool initAndDelayHostedOnly,
+                                 const RowMenus &menus,
+                                 LedSink leds)
+    : m_chain(chain)
+    , m_entryPrefix(entryPrefix)
+    , m_initAndDelayHostedOnly(initAndDelayHostedOnly)
+    , m_leds(std::move(leds))
+    , m_menus(menus)
+{
+    // A fresh row's fixed menus show their first items.
+    m_chosen.settings.initMode = MenuVocabularies::initModes().value(0);
+    ModlineMessageFields mmc = m_chosen.settings.messageFields(ModlineDestination::MMC);
+    mmc.mmcFunction = MenuVocabularies::mmcFunctions().value(0);
+    m_chosen.settings.setMessageFields(ModlineDestination::MMC, mmc);
+    if (m_leds) {
+        m_chosen.ledGreen = MenuVocabularies::ledModes().value(0);
+        m_chosen.ledRed = m_chosen.ledGreen;
+    }
+    m_chain.setSettings(shownSettings());
+}
+
+ModlineSettings ModlineRowModel::shownSettings() const
+{
+    return PresetSettingsReader::shownSettings(m_chosen.settings, m_menus);
+}
+
+void ModlineRowModel::setMode(const QString &mode)
+{
+    const bool hosted = mode == trevasko::kHostedMode;
+    if (m_hosted && !hosted)
+        m_chain.endSoundingNotes();
+    m_hosted = hosted;
+}
+
+void ModlineRowModel::setMenus(const QStringList &sources,
+                               const QStringList &destinations,
+                               const QStringList &tables)
+{
+    using PresetSettingsReader::refilledChoice;
+    ModlineTransformValues &t = m_chosen.settings.transform;
+    t.source = refilledChoice(t.source, m_sourcesFilled, sources);
+    t.table = refilledChoice(t.table, m_tablesFilled, tables);
+    t.destination = refilledChoice(t.destination, m_destinationsFilled, destinations);
+    m_menus.sources = sources;
+    m_menus.tables = tables;
+    m_menus.destinations = destinations;
+    m_sourcesFilled = !sources.isEmpty();
+    m_tablesFilled = !tables.isEmpty();
+    m_destinationsFilled = !destinations.isEmpty();
+    m_chain.setSettings(shownSettings());
+}
+
+void ModlineRowModel::setPorts(const QStringList &ports)
+{
+    ModlineSettings &s = m_chosen.settings;
+    for (int d = int(ModlineDestination::NoteSet); d <= int(ModlineDestination::PolyAftertouch);
+         ++d) {
+        const auto destination = ModlineDestination(d);
+        ModlineMessageFields fields = s.messageFields(destination);
+        fields.port = PresetSettingsReader::refilledChoice(fields.port, m_portsFilled, ports);
+        s.setMessageFields(destination, fields);
+    }
+    m_menus.ports = ports;
+    m_portsFilled = !ports.isEmpty();
+    m_chain.setSettings(shownSettings());
+}
+
+void ModlineRowModel::recall(const QVariantMap &preset)
+{
+    m_chosen = PresetSettingsReader::chosenRow(preset, m_entryPrefix, m_chosen,
+                                               m_hosted || !m_initAndDelayHostedOnly);
+    push();
+    // The chain holds the init settings just pushed.
+    if (m_hosted)
+        m_chain.fireInitValue();
+}
+
+void ModlineRowModel::edit(const RowSettings &chosen)
+{
+    m_chosen = chosen;
+    push();
+}
+
+void ModlineRowModel::push()
+{
+    if (m_hosted)
+        m_chain.refresh(shownSettings());
+    else
+        m_chain.setSettings(shownSettings());
+    if (m_leds)
+        m_leds(modlineIndex(), m_chosen.ledGreen, m_chosen.ledRed);
+}

@@ -1,0 +1,87 @@
+#pragma once
+
+#include "hosted/ModlineChain.h"
+#include "hosted/PresetSettingsReader.h"
+
+#include <QString>
+#include <QStringList>
+#include <QVariantMap>
+
+#include <functional>
+
+// One modline row's settings as its view shows them, kept in the engine so
+// the row works alike whether its view exists or not: what the last recall
+// or edit chose in every field, the mode and the menus the window fills.
+// A choice stays chosen while a menu lacks it; what reaches the chain is
+// the choice read against the menus, so a source, table, destination or
+// port the menu does not hold reads as the empty text, as the menu shows
+// no item for it (PresetSettingsReader::shownSettings).
+//
+// Recalls, mode switches and menu refills come from the window's wiring
+// through the row's owner engine; a row's view writes its edits here
+// (edit) and shows what the model holds.
+class ModlineRowModel
+{
+public:
+    using RowSettings = PresetSettingsReader::RowSettings;
+    using RowMenus = PresetSettingsReader::RowMenus;
+    // Where a key row's LED modes go; a nav row has none.
+    using LedSink = std::function<void(int modlineIndex, const QString &green, const QString &red)>;
+
+    // chain: outlives the model. entryPrefix: "key3_modline2_",
+    // "nav_modline2_". initAndDelayHostedOnly: a key row recalls its init
+    // mode, init value and delay in hosted mode only, a nav row always.
+    // menus: the menus until the window fills others; without port menus
+    // every port is taken as it stands.
+    ModlineRowModel(ModlineChain &chain,
+                    const QString &entryPrefix,
+                    bool initAndDelayHostedOnly,
+                    const RowMenus &menus,
+                    LedSink leds = {});
+
+    ModlineChain &chain() const { return m_chain; }
+    int modlineIndex() const { return m_chain.modlineIndex(); }
+    const QString &entryPrefix() const { return m_entryPrefix; }
+    bool isHosted() const { return m_hosted; }
+    // What the row chose, menus not applied.
+    const RowSettings &chosen() const { return m_chosen; }
+    // What the row's menus hold now.
+    const RowMenus &menus() const { return m_menus; }
+    // The chosen settings against the menus: what the chain holds.
+    ModlineSettings shownSettings() const;
+
+    // "hosted" or "standalone". Leaving hosted mode ends the chain's notes:
+    // nothing would end them later.
+    void setMode(const QString &mode);
+    // The mode's menus and the port menus, refilled: every choice is kept
+    // (a menu that held no items takes its first when nothing is chosen),
+    // and the chain gets what the choices now give.
+    void setMenus(const QStringList &sources,
+                  const QStringList &destinations,
+                  const QStringList &tables);
+    void setPorts(const QStringList &ports);
+    // A recall of the row's entries (PresetSettingsReader::chosenRow), in
+    // order: the settings into the chain (refreshed in hosted mode), the
+    // LED modes, then in hosted mode the init value fired.
+    void recall(const QVariantMap &preset);
+    // A view's edit: what it now shows, chosen; the chain gets it as a
+    // recall gives it, then the LED modes.
+    void edit(const RowSettings &chosen);
+
+private:
+    void push();
+
+    ModlineChain &m_chain;
+    const QString m_entryPrefix;
+    const bool m_initAndDelayHostedOnly;
+    const LedSink m_leds;
+    RowSettings m_chosen;
+    RowMenus m_menus;
+    bool m_hosted = true;
+    // Whether each refilled menu held items before its refill (a fresh
+    // row's menus hold their design items).
+    bool m_sourcesFilled = true;
+    bool m_tablesFilled = true;
+    bool m_destinationsFilled = true;
+    bool m_portsFilled = true;
+};

@@ -1,0 +1,401 @@
+// A key's window and the nav pad's window built when first opened, after
+// recalls, mode switches and menu refills that reached only their engines,
+// show what windows built at once show, and their edits store the same
+// entries and give the engine the same settings.
+
+#include "../presets/LibraryFixture.h"
+#include "core/TimerService.h"
+#include "device/midi/MidiTypes.h"
+#include "core/MenuVocabularies.h"
+#include "editor/Key.h"
+#include "editor/Modline.h"
+#include "editor/NavKey.h"
+#include "editor/NavModline.h"
+
+#include <QAbstractButton>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDoubleSpinBox>
+#include <QLineEdit>
+#include <QSignalSpy>
+#include <QSpinBox>
+#include <QStackedWidget>
+#include <QTest>
+
+#include <functional>
+#include <memory>
+
+namespace {
+
+constexpr int kKey = 2; // key 3
+
+QString keyRow(int row, const char *field)
+{
+    return QStringLiteral("key%1_modline%2_%3").arg(kKey + 1).arg(row).arg(QLatin1String(field));
+}
+QString keyHeader(const char *field)
+{
+    return QStringLiteral("%1_key_%2").arg(kKey + 1).arg(QLatin1String(field));
+}
+QString navRow(int row, const char *field)
+{
+    return QStringLiteral("nav_modline%1_%2").arg(row).arg(QLatin1String(field));
+}
+
+const QString kShare = QStringLiteral("Trevasko Share");
+const QString kExpander = QStringLiteral("Trevasko Expander");
+
+// Preset A puts hosted-only choices and a shared port on key 3's row 2 and
+// the nav pad's row 2; preset B differs where standalone mode recalls
+// nothing (a key row's init and delay, the counters).
+QVariantMap presetA()
+{
+    return merged(factoryPreset(QStringLiteral("hosted"), QStringLiteral("A")),
+                  {{keyRow(2, "enable"), true},
+                   {keyRow(2, "source"), "Top"},
+                   {keyRow(2, "table"), "Counter Inc"},
+                   {keyRow(2, "destination"), "Y Inc Set"},
+                   {keyRow(2, "device"), kShare},
+                   {keyRow(2, "initmode"), "Once"},
+                   {keyRow(2, "initvalue"), 55},
+                   {keyRow(2, "delay"), 300},
+                   {keyRow(2, "channel"), 5},
+                   {keyRow(2, "note"), 61},
+                   {keyRow(2, "ledgreen"), "True"},
+                   {keyRow(4, "enable"), true},
+                   {keyHeader("counter_min"), 2},
+                   {keyHeader("counter_max"), 9},
+                   {keyHeader("counter_wrap"), true},
+                   {keyHeader("name"), "K3"},
+                   {keyHeader("prefix"), "P"},
+                   {keyHeader("displaymode"), "Always"},
+                   {navRow(2, "source"), "Nav Y"},
+                   {navRow(2, "destination"), "CC"},
+                   {navRow(2, "device"), kShare},
+                   {navRow(2, "initvalue"), 17},
+                   {QStringLiteral("nav_modlinemode"), 1},
+                   {QStringLiteral("nav_counter_max"), 5},
+                   {QStringLiteral("nav_name"), "NV"}});
+}
+
+QVariantMap presetB()
+{
+    return merged(factoryPreset(QStringLiteral("hosted"), QStringLiteral("B")),
+                  {{keyRow(2, "initvalue"), 99},
+                   {keyRow(2, "delay"), 10},
+                   {keyHeader("counter_max"), 1},
+                   {keyHeader("name"), "BB"},
+                   {QStringLiteral("nav_counter_max"), 2},
+                   {QStringLiteral("nav_modlinemode"), 0}});
+}
+
+using Ports = QMap<QString, MIDIEndpointRef>;
+const Ports kHostedPorts{{kShare, 3}, {kExpander, 2}, {QStringLiteral("Synth In"), 4}};
+const Ports kStandalonePorts{{QStringLiteral("TRCOM Port 1"), 0}, {kExpander, 0}};
+
+// Everything a window shows that a user reads or stores, by the widget's
+// path of object names: values, menus, checks, pages, enabled and hidden
+// states. The previews (raw, result, output value) follow the chain's
+// traffic, not the settings, and are left out.
+QStringList shown(QWidget *window)
+{
+    QStringList lines;
+    for (QWidget *w : window->findChildren<QWidget *>()) {
+        const QString name = w->objectName();
+        if (name.isEmpty() || name == QLatin1String("raw") || name == QLatin1String("result") ||
+            name == QLatin1String("outputvalue") || name.startsWith(QLatin1String("qt_")))
+            continue;
+        QString path = name;
+        for (QWidget *p = w->parentWidget(); p && p != window; p = p->parentWidget()) {
+            if (!p->objectName().isEmpty())
+                path.prepend(p->objectName() + QLatin1Char('/'));
+        }
+        QString value;
+        if (auto *box = qobject_cast<QComboBox *>(w)) {
+            QStringList items;
+            for (int i = 0; i < box->count(); ++i)
+                items << box->itemText(i);
+            value = QStringLiteral("%1 [%2]").arg(box->currentIndex()).arg(items.join(u'|'));
+        } else if (auto *spin = qobject_cast<QSpinBox *>(w)) {
+            value = QString::number(spin->value());
+        } else if (auto *real = qobject_cast<QDoubleSpinBox *>(w)) {
+            value = QString::number(real->value());
+        } else if (auto *button = qobject_cast<QAbstractButton *>(w)) {
+            value = button->isChecked() ? QStringLiteral("on") : QStringLiteral("off");
+        } else if (auto *edit = qobject_cast<QLineEdit *>(w)) {
+            value = edit->text();
+        } else if (auto *stack = qobject_cast<QStackedWidget *>(w)) {
+            value = QString::number(stack->currentIndex());
+        }
+        lines << QStringLiteral("%1 = %2%3%4")
+                     .arg(path, value, w->isEnabled() ? QString() : QStringLiteral(" disabled"),
+                          w->isHidden() ? QStringLiteral(" hidden") : QString());
+    }
+    lines.sort();
+    return lines;
+}
+
+// What a chain works from, as text.
+QString settingsText(const ModlineChain &chain)
+{
+    const ModlineSettings &s = chain.settings();
+    const ModlineTransformValues &t = s.transform;
+    QStringList parts{QString::number(t.enabled), t.source, t.table, t.destination,
+                      QString::number(t.gain), QString::number(t.offset),
+                      QString::number(t.min), QString::number(t.max), QString::number(t.slew),
+                      QString::number(t.delay), s.initMode, QString::number(s.initValue),
+                      QString::number(s.displayLinked)};
+    for (int d = int(ModlineDestination::NoteSet); d <= int(ModlineDestination::PolyAftertouch);
+         ++d) {
+        const ModlineMessageFields f = s.messageFields(ModlineDestination(d));
+        parts << QStringLiteral("%1/%2/%3/%4/%5")
+                     .arg(f.port)
+                     .arg(f.channel)
+                     .arg(f.number)
+                     .arg(f.velocity)
+                     .arg(f.mmcFunction);
+    }
+    return parts.join(u',');
+}
+
+// Two views of the same kind over two engines, both wired to one library as
+// the main window wires them: "early" has its window built at once, as a
+// window built at start-up; "late" only when a test asks for it.
+template <typename View, typename Engine> struct Twins
+{
+    Twins(const std::function<Engine *(const EngineServices &)> &makeEngine, bool navPad)
+        : library(QStringLiteral("hosted"), libraryOf({presetA(), presetB()}))
+        , earlyEngine(makeEngine(services))
+        , lateEngine(makeEngine(services))
+        , early(*earlyEngine, services)
+        , late(*lateEngine, services)
+        , m_navPad(navPad)
+    {
+        early.slotConnectElements();
+        late.slotConnectElements();
+        earlyWindow();
+        for (View *view : {&early, &late}) {
+            QObject::connect(&library.library, &PresetInterface::signalRecallPreset, view,
+                             &View::slotRecallPreset);
+            QObject::connect(&library.library, &PresetInterface::signalRecallPreset, view,
+                             &View::slotRecallShowModlines);
+        }
+    }
+
+    QWidget *earlyWindow()
+    {
+        if constexpr (std::is_same_v<View, Key>)
+            return early.keyWindow();
+        else
+            return early.navWindow();
+    }
+    QWidget *lateWindow()
+    {
+        if constexpr (std::is_same_v<View, Key>)
+            return late.keyWindow();
+        else
+            return late.navWindow();
+    }
+
+    // The main window's mode switch: the mode, the mode's menus, then the
+    // device menus.
+    void applyMode(const QString &mode, const Ports &ports)
+    {
+        const bool hosted = mode == QLatin1String("hosted");
+        using V = MenuVocabularies;
+        const QStringList sources =
+            m_navPad ? (hosted ? V::hostedNavSources() : V::standaloneNavSources())
+                     : (hosted ? V::hostedKeySources() : V::standaloneKeySources());
+        const QStringList tables =
+            hosted ? (m_navPad ? V::hostedNavTables() : V::hostedKeyTables())
+                   : V::standaloneTables();
+        const QStringList destinations =
+            hosted ? V::hostedDestinations() : V::standaloneDestinations();
+        for (View *view : {&early, &late}) {
+            view->slotSetMode(mode);
+            view->refillMenus(sources, destinations, tables);
+            view->refillPortMenus(ports);
+        }
+    }
+
+    // Recalls, mode switches and port refills while only the early window
+    // exists, ending in hosted mode with a port list that lacks the share.
+    void play()
+    {
+        applyMode(QStringLiteral("hosted"), kHostedPorts);
+        library.select(0);
+        applyMode(QStringLiteral("standalone"), kStandalonePorts);
+        library.select(1);
+        library.select(0);
+        applyMode(QStringLiteral("hosted"), kHostedPorts);
+        library.select(1);
+        for (View *view : {&early, &late})
+            view->refillPortMenus({{kExpander, 2}});
+        library.select(0);
+    }
+
+    ManualTimerService time;
+    EngineServices services{&time, &WorkerHosting::inlineHosting()};
+    LibraryFixture library;
+    std::unique_ptr<Engine> earlyEngine;
+    std::unique_ptr<Engine> lateEngine;
+    View early;
+    View late;
+
+private:
+    bool m_navPad;
+};
+
+using KeyTwins = Twins<Key, KeyEngine>;
+using NavTwins = Twins<NavKey, NavEngine>;
+
+std::unique_ptr<KeyTwins> keyTwins()
+{
+    return std::make_unique<KeyTwins>(
+        [](const EngineServices &services) { return new KeyEngine(kKey, services); }, false);
+}
+
+std::unique_ptr<NavTwins> navTwins()
+{
+    return std::make_unique<NavTwins>(
+        [](const EngineServices &services) { return new NavEngine(services); }, true);
+}
+
+} // namespace
+
+class TestLazyWindows : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init() { registerMidiMetaTypes(); }
+
+    void keyWindowOpenedLateShowsWhatTheEarlyOneShows();
+    void navWindowOpenedLateShowsWhatTheEarlyOneShows();
+    void editsInALateWindowStoreAsInAnEarlyOne();
+};
+
+void TestLazyWindows::keyWindowOpenedLateShowsWhatTheEarlyOneShows()
+{
+    auto twins = keyTwins();
+    twins->play();
+    QVERIFY(!twins->late.hasWindow());
+    QCOMPARE(settingsText(twins->lateEngine->chain(1)), settingsText(twins->earlyEngine->chain(1)));
+
+    const QStringList lateShown = shown(twins->lateWindow());
+    // Every row's fields and the header's, at least.
+    QVERIFY(lateShown.size() > 6 * 40);
+    QCOMPARE(lateShown, shown(twins->earlyWindow()));
+    QCOMPARE(twins->late.shownModlines(), twins->early.shownModlines());
+
+    // What the stored preset says, with the share missing from the ports
+    // and standalone's recalls of B leaving init and delay alone.
+    const Ui_keyWindowForm &w = twins->late.windowForm();
+    const Ui_modlineForm &row = twins->late.modline(1)->form();
+    QCOMPARE(twins->late.shownModlines(), 4);
+    QCOMPARE(twins->late.boxForm().keyName->text(), QStringLiteral("K3"));
+    QCOMPARE(w.keyname->text(), QStringLiteral("K3"));
+    QCOMPARE(w.displayprefix->text(), QStringLiteral("P"));
+    QCOMPARE(w.leddisplaymode->currentText(), QStringLiteral("Always"));
+    QCOMPARE(w.counterMin->value(), 2);
+    QCOMPARE(w.counterMax->value(), 9);
+    QVERIFY(w.counterWrap->isChecked() && w.counterMin->isEnabled());
+    QVERIFY(row.enable->isChecked());
+    QCOMPARE(row.source->currentText(), QStringLiteral("Top"));
+    QCOMPARE(row.table->currentText(), QStringLiteral("Counter Inc"));
+    QCOMPARE(row.destination->currentText(), QStringLiteral("Y Inc Set"));
+    QCOMPARE(row.initmode->currentText(), QStringLiteral("Once"));
+    QCOMPARE(row.initvalue->value(), 55);
+    QCOMPARE(row.delay->value(), 300);
+    QCOMPARE(row.notechannel->value(), 5);
+    QCOMPARE(row.polynote->value(), 61);
+    QCOMPARE(row.ledgreen->currentText(), QStringLiteral("True"));
+    QCOMPARE(row.notedevice->currentIndex(), -1);
+
+    // The port the menus lacked comes back with them, in both windows.
+    for (Key *view : {&twins->early, &twins->late})
+        view->refillPortMenus(kHostedPorts);
+    QCOMPARE(row.notedevice->currentText(), kShare);
+    QCOMPARE(shown(twins->lateWindow()), shown(twins->earlyWindow()));
+    QCOMPARE(settingsText(twins->lateEngine->chain(1)), settingsText(twins->earlyEngine->chain(1)));
+}
+
+void TestLazyWindows::navWindowOpenedLateShowsWhatTheEarlyOneShows()
+{
+    auto twins = navTwins();
+    twins->play();
+    QVERIFY(!twins->late.hasWindow());
+    QCOMPARE(twins->lateEngine->isProgramChangeMode(), twins->earlyEngine->isProgramChangeMode());
+
+    QCOMPARE(shown(twins->lateWindow()), shown(twins->earlyWindow()));
+    const Ui_navKeyWindowForm &w = twins->late.windowForm();
+    const Ui_navModlineForm &row = twins->late.modline(1)->form();
+    QVERIFY(w.navpadmode_programchange->isChecked());
+    QVERIFY(twins->late.modlineCover()->isVisibleTo(twins->lateWindow()));
+    QCOMPARE(w.counterMax->value(), 5);
+    QCOMPARE(twins->late.boxForm().keyName->text(), QStringLiteral("NV"));
+    QCOMPARE(row.source->currentText(), QStringLiteral("Nav Y"));
+    QCOMPARE(row.destination->currentText(), QStringLiteral("CC"));
+    QCOMPARE(row.initvalue->value(), 17);
+    QCOMPARE(row.controldevice->currentIndex(), -1);
+
+    for (NavKey *view : {&twins->early, &twins->late})
+        view->refillPortMenus(kHostedPorts);
+    QCOMPARE(row.controldevice->currentText(), kShare);
+    QCOMPARE(shown(twins->lateWindow()), shown(twins->earlyWindow()));
+    QCOMPARE(settingsText(twins->lateEngine->chain(1)), settingsText(twins->earlyEngine->chain(1)));
+}
+
+// The same edits in both windows: the same entries stored in the same
+// order, the same dirty checks, the same settings in the engine.
+void TestLazyWindows::editsInALateWindowStoreAsInAnEarlyOne()
+{
+    auto twins = keyTwins();
+    twins->play();
+    twins->lateWindow();
+
+    struct Spies
+    {
+        explicit Spies(Key &key)
+            : stores(&key, &Key::signalStoreValue)
+            , checks(&key, &Key::signalCheckSavedState)
+            , rowStores(key.modline(1), &ModlineRow::signalStoreValue)
+            , rowChecks(key.modline(1), &ModlineRow::signalCheckSavedState)
+        {}
+        QSignalSpy stores;
+        QSignalSpy checks;
+        QSignalSpy rowStores;
+        QSignalSpy rowChecks;
+    };
+    Spies early(twins->early);
+    Spies late(twins->late);
+
+    const QList<std::function<void(Key &)>> edits{
+        [](Key &k) { k.modline(1)->form().cc->setValue(33); },
+        [](Key &k) { k.modline(1)->form().source->setCurrentText(QStringLiteral("Y Live")); },
+        [](Key &k) { k.modline(1)->form().destination->setCurrentText(QStringLiteral("CC")); },
+        [](Key &k) { k.modline(1)->form().controldevice->setCurrentText(kExpander); },
+        [](Key &k) { k.modline(1)->form().gain->setValue(0.25); },
+        [](Key &k) { k.modline(1)->form().ledred->setCurrentText(QStringLiteral("True")); },
+        [](Key &k) { k.windowForm().counterMax->setValue(12); },
+        [](Key &k) { QTest::keyClicks(k.windowForm().displayprefix, QStringLiteral("Q")); },
+        [](Key &k) { QTest::keyClicks(k.boxForm().keyName, QStringLiteral("X")); },
+    };
+    for (const auto &edit : edits) {
+        edit(twins->early);
+        edit(twins->late);
+    }
+
+    QVERIFY(!late.rowStores.isEmpty() && !late.stores.isEmpty());
+    QCOMPARE(late.stores, early.stores);
+    QCOMPARE(late.checks.count(), early.checks.count());
+    QCOMPARE(late.rowStores, early.rowStores);
+    QCOMPARE(late.rowChecks.count(), early.rowChecks.count());
+    QCOMPARE(settingsText(twins->lateEngine->chain(1)), settingsText(twins->earlyEngine->chain(1)));
+    QCOMPARE(twins->lateEngine->counterLimits().max, 12);
+    QCOMPARE(twins->lateEngine->displaySettings().name,
+             twins->earlyEngine->displaySettings().name);
+}
+
+QTEST_MAIN(TestLazyWindows)
+#include "tst_lazywindows.moc"
