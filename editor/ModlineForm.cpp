@@ -5,6 +5,7 @@
 #include "widgets/FormParts.h"
 #include "widgets/StyleSheets.h"
 
+#include <QCoreApplication>
 #include <QEvent>
 
 namespace {
@@ -25,6 +26,25 @@ protected:
     bool eventFilter(QObject *, QEvent *event) override
     {
         return event->type() == QEvent::FontChange;
+    }
+};
+
+// Keeps style and font changes from reaching the strip's combo boxes while
+// the strip is set up. Designer's stack pages are filled before the stack
+// takes them, and taking a page restyles what it holds: a combo box answers
+// either change by building its drop-down list at once. A list made later
+// is styled as it is made.
+class QuietMenuRestyles : public QObject
+{
+public:
+    QuietMenuRestyles() { QCoreApplication::instance()->installEventFilter(this); }
+    ~QuietMenuRestyles() override { QCoreApplication::instance()->removeEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        return (event->type() == QEvent::StyleChange || event->type() == QEvent::FontChange) &&
+               qobject_cast<QComboBox *>(watched);
     }
 };
 
@@ -98,7 +118,10 @@ QString Ui_modlineFormBase::enableSheet(int modlineIndex)
 
 void Ui_modlineFormBase::setupStrip(QWidget *form, int modlineIndex)
 {
-    Ui_modlineStrip::setupUi(form);
+    {
+        const QuietMenuRestyles quiet;
+        Ui_modlineStrip::setupUi(form);
+    }
     enable->setStyleSheet(enableSheet(modlineIndex));
     setupOutputs();
     setFonts();
