@@ -292,7 +292,7 @@ void TestKey::formsAndTheirImages()
     QCOMPARE(key.keyWindow()->children().indexOf(w.frame), 0);
 
     // Every image a sheet of the box, the window or its rows names exists.
-    QStringList sheets{Ui_keyBoxForm::boxSheet(), Ui_keyWindowForm::windowSheet()};
+    QStringList sheets;
     for (const QWidget *widget : key.findChildren<QWidget *>())
         sheets << widget->styleSheet();
     QSet<QString> urls;

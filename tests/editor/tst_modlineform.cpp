@@ -25,19 +25,16 @@ QStringList childNames(const QWidget *parent)
     return names;
 }
 
-// Every sheet the form and the style sheet loader set.
+// Every sheet a key row's form and the style sheet loader set.
 QStringList allSheets()
 {
     StyleSheets loaded;
-    QStringList sheets{Ui_modlineForm::rowSheet(),          Ui_modlineForm::initModeSheet(),
-                       Ui_modlineForm::initValueSheet(),    Ui_modlineForm::liveValueSheet(),
-                       Ui_modlineForm::displayValueSheet(), Ui_modlineForm::tableSheet(),
-                       Ui_modlineForm::greenLedSheet(),     Ui_modlineForm::redLedSheet(),
-                       Ui_modlineForm::valueStackSheet(),   Ui_modlineForm::portMenuSheet(),
-                       Ui_modlineForm::labelStackSheet(),   Ui_modlineForm::noteLiveLabelSheet(),
-                       Ui_modlineForm::numberLabelSheet(),  Ui_modlineForm::dimHeaderSheet(),
-                       Ui_modlineForm::dividerSheet(),      Ui_modlineForm::arrowSheet(),
-                       Ui_modlineForm::borderSheet()};
+    QWidget row;
+    Ui_modlineForm form;
+    form.setupUi(&row);
+    QStringList sheets{row.styleSheet()};
+    for (const QWidget *widget : row.findChildren<QWidget *>())
+        sheets << widget->styleSheet();
     sheets << loaded.modlineEnableSheets << loaded.openWindowSheets << loaded.boxSelectedSheet
            << loaded.boxNotSelectedSheet;
     return sheets;

@@ -1,0 +1,45 @@
+// What building a modline row's form costs in drop-down lists: a combo box
+// builds its list when first restyled or handed a font, and a row holds
+// sixteen menus, so the forms build one list only, the one the port menus'
+// size policy asks for.
+
+#include "editor/ModlineForm.h"
+
+#include <QAbstractItemView>
+#include <QTest>
+
+namespace {
+
+QStringList menusWithLists(const QWidget *form)
+{
+    QStringList names;
+    for (const QComboBox *menu : form->findChildren<QComboBox *>()) {
+        if (menu->findChild<QAbstractItemView *>())
+            names << menu->objectName();
+    }
+    return names;
+}
+
+} // namespace
+
+class TestModlineFormLists : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void aBuiltRowHoldsOneList()
+    {
+        QWidget keyRow;
+        Ui_modlineForm key;
+        key.setupUi(&keyRow, 2);
+        QCOMPARE(menusWithLists(&keyRow), QStringList{"notedevice"});
+
+        QWidget navRow;
+        Ui_navModlineForm nav;
+        nav.setupUi(&navRow, 4);
+        QCOMPARE(menusWithLists(&navRow), QStringList{"notedevice"});
+    }
+};
+
+QTEST_MAIN(TestModlineFormLists)
+#include "tst_modlineformlists.moc"
