@@ -218,7 +218,7 @@ void MainWindow::connectSettings()
     for (DataCooker *cooker : m_hostedEngine->keyCookers())
         SettingsWiring::connectKeyCooker(*m_settings, cooker);
     SettingsWiring::connectNavCooker(*m_settings, &m_hostedEngine->nav().navCooker());
-    // The settings and setlist windows are built when first opened.
+    // The settings window is built when first opened.
     connect(m_settings, &Settings::signalWindowBuilt, this,
             [this](QWidget *window) { prepareWindowBuiltLater(window, &m_scrollFilter); });
 }

@@ -385,6 +385,9 @@ void TestWiring::connectionsBetweenTheSubsystems()
         {"Settings::signalTetherOnOffInStandalone", 1},
         {"MidiDeviceManager::signalStartStandaloneCalibration", 1},
         {"MidiDeviceManager::signalStopStandaloneCalibration", 1},
+        // The settings window, built when first opened, gets the start-up's
+        // pass over its widgets then.
+        {"Settings::signalWindowBuilt", 1},
     };
     for (auto it = expected.cbegin(); it != expected.cend(); ++it)
         QVERIFY2(made.value(it.key()) == it.value(),
@@ -397,7 +400,7 @@ void TestWiring::connectionsBetweenTheSubsystems()
             expected.contains(it.key()),
             qPrintable(QStringLiteral("%1: %2 made, none expected").arg(it.key()).arg(it.value())));
 
-    // The window makes 1,485 connections between its subsystems. Most are
+    // The window makes 1,486 connections between its subsystems. Most are
     // one per sender and receiver; these families are shaped otherwise:
     //  - the sensor parser reaches the eleven cookers through the sensor
     //    hop (two connections), and the eight input lines reach them
@@ -414,8 +417,10 @@ void TestWiring::connectionsBetweenTheSubsystems()
     //    device is gone;
     //  - the sensor hop frames each drain for the device manager (two
     //    connections), which sends what the drain made as one packet list
-    //    per port.
-    QCOMPARE(total, 1485);
+    //    per port;
+    //  - the settings window, built when first opened, reaches the window
+    //    once for its widgets' pass.
+    QCOMPARE(total, 1486);
 }
 
 QTEST_MAIN(TestWiring)
