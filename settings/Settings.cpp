@@ -4,6 +4,7 @@
 #include "core/TimerService.h"
 #include "settings/MidiInputRelay.h"
 #include "settings/SettingsLog.h"
+#include "settings/TableInerface.h"
 
 #include <QComboBox>
 
@@ -20,38 +21,85 @@ Settings::Settings(SettingsDocument &document, const EngineServices &services, Q
     , m_document(document)
 {
     hide();
+    m_inputLines = new MidiInputLines(m_document, services, this);
+    connect(m_inputLines, &MidiInputLines::signalSourcesChanged, this,
+            &Settings::fillDeviceMenus);
+    connect(&m_document, &SettingsDocument::signalModeChanged, this, [this](const QString &mode) {
+        if (m_settingsWindow)
+            slotShowMode(mode);
+    });
+    connect(&m_document, &SettingsDocument::signalRecallSettings, this,
+            [this](const QVariantMap &preset) { documentRecalled(preset); });
+    connect(this, &Settings::signalStoreValue, &m_document, &SettingsDocument::slotStoreSettings);
+    connect(&m_inputLines->relay(), &MidiInputRelay::signalLineValue, this,
+            &Settings::slotShowInputValue);
+    createCalibrationTimers(services);
+}
+
+// Deliberately not built at start-up: the window and its forms are built the
+// first time the window is opened (or its widgets are asked for), and then
+// show what the document and the calibration hold, so what the user sees
+// is the same as if they had been built with the main window.
+void Settings::ensureWindow()
+{
+    if (m_settingsWindow)
+        return;
+    m_ui = std::make_unique<Ui_settingsForm>();
     m_settingsWindow = new QWidget(this, Qt::Tool | Qt::WindowStaysOnTopHint |
                                              Qt::CustomizeWindowHint | Qt::WindowCloseButtonHint);
     m_settingsWindow->hide();
-    m_ui.setupUi(m_settingsWindow);
+    m_ui->setupUi(m_settingsWindow);
     m_settingsWindow->setWindowTitle(QStringLiteral("Settings"));
 
     bindFormFields();
 
-    static const char letters[] = "ABCDEFGH";
-    for (int i = 0; i < kInputLineCount; ++i)
-        m_inputLines[size_t(i)].setInstance(QString(QLatin1Char(letters[i])));
-    m_inputRelay = new MidiInputRelay(m_inputLines, services, this);
-
-    connect(&m_document, &SettingsDocument::signalModeChanged, this, &Settings::slotShowMode);
-    connect(&m_document, &SettingsDocument::signalSaved, this,
-            &Settings::slotSetMidiInputLineParams);
-    slotConnectElements();
-
-    m_ui.settingsViews->setCurrentIndex(0);
+    m_ui->settingsViews->setCurrentIndex(0);
     for (int page = 0; page < kPageCount; ++page)
-        connect(m_ui.tabButton(page), &QRadioButton::clicked, this, &Settings::slotViewSelector);
-
-    // The window shows the document as it stands; the document's next
-    // recall shows it again.
-    slotRecallPreset(m_document.global(), m_document.document());
-    if (!m_document.currentMode().isEmpty())
-        slotShowMode(m_document.currentMode());
+        connect(m_ui->tabButton(page), &QRadioButton::clicked, this, &Settings::slotViewSelector);
 
     // The OSC settings are shown and kept, never used.
-    m_ui.oscinputframe->setEnabled(false);
-    buildCalibrationView(services);
+    m_ui->oscinputframe->setEnabled(false);
+    m_calibrationView = new TableInerface(m_ui->pedalLiveWidget);
     m_settingsWindow->setFixedSize(m_settingsWindow->width(), 396);
+
+    // The window shows the document as it stands, with the sources, the
+    // line values and the calibration as they are now.
+    fillDeviceMenus(m_inputLines->sourceNames());
+    showRecalled(m_document.global());
+    if (!m_document.currentMode().isEmpty())
+        slotShowMode(m_document.currentMode());
+    if (m_livePedalValue)
+        m_ui->livepedalvalue->setValue(*m_livePedalValue);
+    showCalibrationLabels();
+    if (m_curveIsLinear)
+        m_calibrationView->slotDrawLinear();
+    else
+        drawCalibrationValues();
+    emit signalWindowBuilt(m_settingsWindow);
+}
+
+QWidget *Settings::settingsWindowWidget()
+{
+    ensureWindow();
+    return m_settingsWindow;
+}
+
+TableInerface *Settings::calibrationTableView()
+{
+    ensureWindow();
+    return m_calibrationView;
+}
+
+Ui_settingsForm &Settings::form()
+{
+    ensureWindow();
+    return *m_ui;
+}
+
+const QList<QComboBox *> &Settings::deviceMenus()
+{
+    ensureWindow();
+    return m_inputDeviceMenus;
 }
 
 // ---- recall
@@ -59,8 +107,27 @@ Settings::Settings(SettingsDocument &document, const EngineServices &services, Q
 void Settings::slotRecallPreset(QVariantMap preset, QVariantMap settings)
 {
     Q_UNUSED(settings);
+    ensureWindow();
+    showRecalled(preset);
+}
+
+void Settings::documentRecalled(const QVariantMap &preset)
+{
+    // The recalled values replace the lines' last values in their boxes.
+    m_lineValues.fill(std::nullopt);
+    if (m_settingsWindow)
+        showRecalled(preset);
+}
+
+void Settings::showRecalled(const QVariantMap &preset)
+{
     slotDisconnectElements();
     m_formFields.recallAll(preset);
+    // The values seen since the recall show over it.
+    for (int line = 0; line < kInputLineCount; ++line) {
+        if (m_lineValues[size_t(line)])
+            m_ui->midiRows[line].inputvalue->setValue(*m_lineValues[size_t(line)]);
+    }
     slotConnectElements();
 }
 
@@ -105,34 +172,29 @@ void Settings::bindFormFields()
 
 // ---- connections
 
+// The window's widgets; the document, the lines and the calibration stay
+// connected to this object all along.
 void Settings::slotConnectElements()
 {
-    connect(m_ui.global_gain_resetbutton, &QToolButton::clicked, this,
+    if (!m_settingsWindow)
+        return;
+    connect(m_ui->global_gain_resetbutton, &QToolButton::clicked, this,
             &Settings::slotResetGlobalGain, Qt::UniqueConnection);
     m_formFields.connectEdits(this, &Settings::slotValueChanged);
-    connect(m_inputRelay, &MidiInputRelay::signalLineValue, this, &Settings::slotShowInputValue,
-            Qt::UniqueConnection);
-    connect(&m_document, &SettingsDocument::signalRecallSettings, this, &Settings::slotRecallPreset,
-            Qt::UniqueConnection);
-    connect(this, &Settings::signalStoreValue, &m_document, &SettingsDocument::slotStoreSettings,
-            Qt::UniqueConnection);
-    connect(m_ui.startcalibration_button, &QToolButton::clicked, this,
+    connect(m_ui->startcalibration_button, &QToolButton::clicked, this,
             &Settings::slotStartCalibration, Qt::UniqueConnection);
-    connect(m_ui.resetcalibration_button, &QToolButton::clicked, this,
+    connect(m_ui->resetcalibration_button, &QToolButton::clicked, this,
             &Settings::slotResetCalibration, Qt::UniqueConnection);
 }
 
 void Settings::slotDisconnectElements()
 {
+    if (!m_settingsWindow)
+        return;
     m_formFields.disconnectEdits(this, &Settings::slotValueChanged);
-    disconnect(m_inputRelay, &MidiInputRelay::signalLineValue, this, &Settings::slotShowInputValue);
-    disconnect(&m_document, &SettingsDocument::signalRecallSettings, this,
-               &Settings::slotRecallPreset);
-    disconnect(this, &Settings::signalStoreValue, &m_document,
-               &SettingsDocument::slotStoreSettings);
-    disconnect(m_ui.startcalibration_button, &QToolButton::clicked, this,
+    disconnect(m_ui->startcalibration_button, &QToolButton::clicked, this,
                &Settings::slotStartCalibration);
-    disconnect(m_ui.resetcalibration_button, &QToolButton::clicked, this,
+    disconnect(m_ui->resetcalibration_button, &QToolButton::clicked, this,
                &Settings::slotResetCalibration);
 }
 
@@ -160,11 +222,13 @@ void Settings::slotValueChanged()
 
 void Settings::slotResetGlobalGain()
 {
-    m_ui.global_gain_slider->setValue(100);
+    ensureWindow();
+    m_ui->global_gain_slider->setValue(100);
 }
 
 void Settings::slotOpenSettings()
 {
+    ensureWindow();
     m_settingsWindow->show();
     m_settingsWindow->raise();
 }
@@ -174,8 +238,8 @@ void Settings::slotViewSelector()
     qCDebug(lcSettings) << "slotViewSelectorCalled";
     static const int heights[kPageCount] = {396, 480, 495, 415};
     for (int page = 0; page < kPageCount; ++page) {
-        if (sender() == m_ui.tabButton(page)) {
-            m_ui.settingsViews->setCurrentIndex(page);
+        if (sender() == m_ui->tabButton(page)) {
+            m_ui->settingsViews->setCurrentIndex(page);
             m_settingsWindow->setFixedSize(kWindowWidth, heights[page]);
             return;
         }
@@ -184,7 +248,8 @@ void Settings::slotViewSelector()
 
 void Settings::slotShowMode(QString mode)
 {
+    ensureWindow();
     const bool hosted = mode == trevasko::kHostedMode;
-    m_ui.scenechange_enable->setEnabled(!hosted);
-    m_ui.midiinputframe->setEnabled(hosted);
+    m_ui->scenechange_enable->setEnabled(!hosted);
+    m_ui->midiinputframe->setEnabled(hosted);
 }

@@ -4,6 +4,7 @@
 #include "core/SystemNames.h"
 #include "device/midi/MidiTypes.h"
 #include "settings/MidiInput.h"
+#include "settings/MidiInputLines.h"
 #include "settings/SettingsDocument.h"
 #include "settings/SettingsForm.h"
 #include "widgets/FieldBinder.h"
@@ -17,6 +18,8 @@
 #include <QWidget>
 
 #include <array>
+#include <memory>
+#include <optional>
 
 class EngineTimer;
 class MidiInputRelay;
@@ -25,13 +28,16 @@ class TableInerface;
 
 // The settings window: a view of the settings document (SettingsDocument)
 // that shows what it holds and writes each edit into it, the eight external
-// MIDI input lines, and the pedal calibration with its table file and its
-// view (SettingsCalibration.cpp).
+// MIDI input lines (MidiInputLines, set from the document), and the pedal
+// calibration with its table file and its view (SettingsCalibration.cpp).
 //
-// Each recall of the document sets every widget; each edit is stored into
-// the document at once and moves the document's save deadline on. The
-// engine hears the document, not the widgets; the input lines take the
-// rows' choices after each save and each refill of their device menus.
+// The window is built the first time it is opened or its widgets are asked
+// for, not at start-up: until then the document serves the engine, the
+// lines and the files, and this object keeps only what the window shows
+// besides the document (the calibration's state, the last live values).
+// Once built, the window shows what the document holds; each recall of the
+// document sets every widget; each edit is stored into the document at once
+// and moves the document's save deadline on.
 //
 // A never-shown widget (hidden), so that its tool window descends from the
 // main window; everything runs on the GUI thread except the input lines'
@@ -54,15 +60,19 @@ public:
     SettingsDocument &document() const { return m_document; }
     QString currentMode() const { return m_document.currentMode(); }
 
-    QWidget *settingsWindowWidget() const { return m_settingsWindow; }
-    TableInerface *calibrationTableView() const { return m_calibrationView; }
+    // The window and its parts, built when first asked for.
+    bool isWindowBuilt() const { return m_settingsWindow != nullptr; }
+    QWidget *settingsWindowWidget();
+    TableInerface *calibrationTableView();
+    Ui_settingsForm &form();
+    const QList<QComboBox *> &deviceMenus();
+
     bool isCalibrating() const { return m_calibrating; }
     const QList<int> &calibrationCurve() const { return m_calibrationValues; }
-    Ui_settingsForm &form() { return m_ui; }
-    MidiInput &inputLine(int index) { return m_inputLines[size_t(index)]; }
+    MidiInputLines &inputLines() const { return *m_inputLines; }
+    MidiInput &inputLine(int index) { return m_inputLines->line(index); }
     // The lines' values on the GUI thread, for the cookers.
-    MidiInputRelay &midiInputRelay() const { return *m_inputRelay; }
-    const QList<QComboBox *> &deviceMenus() const { return m_inputDeviceMenus; }
+    MidiInputRelay &midiInputRelay() const { return m_inputLines->relay(); }
 
 signals:
     // An edit of a stored field, for the document.
@@ -75,8 +85,13 @@ signals:
     void signalInitPedalTable(QByteArray table);
     void signalTetherOnOffInStandalone(bool onOff);
 
+    // The window was just built, hidden, for the main window's pass over
+    // its widgets.
+    void signalWindowBuilt(QWidget *window);
+
 public slots:
-    // Shows a recalled "Global" member in every widget.
+    // Shows a recalled "Global" member in every widget, building the window
+    // when it is not yet.
     void slotRecallPreset(QVariantMap preset, QVariantMap settings);
 
     // The window's widgets.
@@ -90,8 +105,9 @@ public slots:
     // MIDI input lines in hosted mode.
     void slotShowMode(QString mode);
 
-    // The MIDI input lines.
+    // The MIDI input lines: the sources for the lines and the device menus.
     void slotPopulateInputMenus(QMap<QString, MIDIEndpointRef> midiSources);
+    // Every line takes what the document holds.
     void slotSetMidiInputLineParams();
     // A line's value in its value box.
     void slotShowInputValue(int line, int value);
@@ -110,6 +126,20 @@ public slots:
     void slotCalibrationFailed();
 
 private:
+    // A calibration's last word on the pedal page.
+    enum class CalibrationNote { None, Complete, Failed };
+
+    // Builds the window once, showing the document and the state kept
+    // here.
+    void ensureWindow();
+    // The document was recalled.
+    void documentRecalled(const QVariantMap &preset);
+    // Every widget shows preset, with the lines' values seen since.
+    void showRecalled(const QVariantMap &preset);
+    // The device menus list the lines' sources, each with its stored
+    // device chosen when it is offered.
+    void fillDeviceMenus(const QStringList &names);
+    void showCalibrationLabels();
     // The window's fields, by the settings' policy table: value displays
     // recalled but never stored, the gain slider in hundredths, the key
     // safety and sensor response buttons by name. Also finds the input
@@ -117,8 +147,7 @@ private:
     void bindFormFields();
     // Selects the item whose text is exactly text, or none.
     static void selectExactText(QComboBox *menu, const QString &text);
-    void hideCalibrationLabels();
-    void buildCalibrationView(const EngineServices &services);
+    void createCalibrationTimers(const EngineServices &services);
     void beginCalibrationDisplay();
     void endCalibrationDisplay();
     // Clears the view and draws every value but the smallest as a block.
@@ -126,12 +155,14 @@ private:
     void showTableInUse();
 
     SettingsDocument &m_document;
-    Ui_settingsForm m_ui;
+    std::unique_ptr<Ui_settingsForm> m_ui;
     QWidget *m_settingsWindow = nullptr;
     FieldBinder m_formFields{QStringLiteral("setting")};
     QList<QComboBox *> m_inputDeviceMenus;
-    std::array<MidiInput, kInputLineCount> m_inputLines;
-    MidiInputRelay *m_inputRelay = nullptr;
+    MidiInputLines *m_inputLines = nullptr;
+    // Each line's last value since the document's last recall, which the
+    // value boxes show over the recalled one.
+    std::array<std::optional<int>, kInputLineCount> m_lineValues;
 
     // Pedal calibration.
     TableInerface *m_calibrationView = nullptr;
@@ -142,6 +173,10 @@ private:
     QList<int> m_calibrationValues;
     // The bytes of the table the trackers hold, as read or last written.
     QByteArray m_pedalTableInUse;
+    // The curve drawn is the straight line of a reset, not the values.
+    bool m_curveIsLinear = false;
+    CalibrationNote m_calibrationNote = CalibrationNote::None;
+    std::optional<int> m_livePedalValue;
     EngineTimer *m_calibrationStopTimer = nullptr;
     EngineTimer *m_completeHideTimer = nullptr;
 };

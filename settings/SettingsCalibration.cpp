@@ -50,9 +50,8 @@ QList<int> distinctValuesOf(const QByteArray &table)
 
 } // namespace
 
-void Settings::buildCalibrationView(const EngineServices &services)
+void Settings::createCalibrationTimers(const EngineServices &services)
 {
-    m_calibrationView = new TableInerface(m_ui.pedalLiveWidget);
     // One timer each, restarted when armed: a second START moves the end of
     // the calibration instead of adding another one.
     m_calibrationStopTimer = services.time->createTimer(this);
@@ -61,14 +60,18 @@ void Settings::buildCalibrationView(const EngineServices &services)
     m_completeHideTimer = services.time->createTimer(this);
     m_completeHideTimer->setSingleShot(true);
     connect(m_completeHideTimer, &EngineTimer::timeout, this, &Settings::slotHideComplete);
-    hideCalibrationLabels();
 }
 
-void Settings::hideCalibrationLabels()
+void Settings::showCalibrationLabels()
 {
-    m_ui.rockyourpedal->hide();
-    m_ui.pedal_arrow->hide();
-    m_ui.calibrationcomplete->hide();
+    if (!m_settingsWindow)
+        return;
+    m_ui->rockyourpedal->setVisible(m_calibrating);
+    m_ui->pedal_arrow->setVisible(m_calibrating);
+    if (m_calibrationNote != CalibrationNote::None)
+        m_ui->calibrationcomplete->setText(
+            m_calibrationNote == CalibrationNote::Complete ? kCompleteText : kFailedText);
+    m_ui->calibrationcomplete->setVisible(m_calibrationNote != CalibrationNote::None);
 }
 
 // ---- the table file
@@ -148,9 +151,9 @@ void Settings::beginCalibrationDisplay()
     m_calibrationValues.clear();
     m_calibrationStopTimer->start(kCalibrationMs);
     m_completeHideTimer->stop();
-    m_ui.rockyourpedal->show();
-    m_ui.pedal_arrow->show();
-    m_ui.calibrationcomplete->hide();
+    m_curveIsLinear = false;
+    m_calibrationNote = CalibrationNote::None;
+    showCalibrationLabels();
     emit signalStartCalibration();
 }
 
@@ -162,10 +165,8 @@ void Settings::endCalibrationDisplay()
         return;
     m_calibrating = false;
     m_calibrationStopTimer->stop();
-    m_ui.rockyourpedal->hide();
-    m_ui.pedal_arrow->hide();
-    m_ui.calibrationcomplete->setText(kCompleteText);
-    m_ui.calibrationcomplete->show();
+    m_calibrationNote = CalibrationNote::Complete;
+    showCalibrationLabels();
     // The first key's tracker answers at once: with the write of the new
     // table, or with slotCalibrationFailed.
     emit signalStopCalibration();
@@ -174,23 +175,27 @@ void Settings::endCalibrationDisplay()
 
 void Settings::slotCalibrationFailed()
 {
-    m_ui.calibrationcomplete->setText(kFailedText);
-    m_ui.calibrationcomplete->show();
+    m_calibrationNote = CalibrationNote::Failed;
+    showCalibrationLabels();
     showTableInUse();
 }
 
 void Settings::slotHideComplete()
 {
-    m_ui.calibrationcomplete->hide();
+    m_calibrationNote = CalibrationNote::None;
+    showCalibrationLabels();
 }
 
 void Settings::slotResetCalibration()
 {
     m_calibrationValues.clear();
-    m_calibrationView->slotClearTable();
     for (int value = 0; value < 127; ++value)
         m_calibrationValues.append(value);
-    m_calibrationView->slotDrawLinear();
+    m_curveIsLinear = true;
+    if (m_calibrationView) {
+        m_calibrationView->slotClearTable();
+        m_calibrationView->slotDrawLinear();
+    }
     emit signalResetCalibration();
 }
 
@@ -198,7 +203,9 @@ void Settings::slotSetLiveValue(int val)
 {
     // The slider's range shows values above 127 as 127. Its change signal
     // reaches slotValueChanged, which leaves this slider alone.
-    m_ui.livepedalvalue->setValue(val);
+    m_livePedalValue = val;
+    if (m_settingsWindow)
+        m_ui->livepedalvalue->setValue(val);
     if (!m_calibrating)
         return;
     const auto at = std::lower_bound(m_calibrationValues.begin(), m_calibrationValues.end(), val);
@@ -213,11 +220,15 @@ void Settings::slotSetLiveValue(int val)
 void Settings::showTableInUse()
 {
     m_calibrationValues = distinctValuesOf(m_pedalTableInUse);
+    m_curveIsLinear = false;
     drawCalibrationValues();
 }
 
 void Settings::drawCalibrationValues()
 {
+    // Without a window the values wait for the view.
+    if (!m_calibrationView)
+        return;
     m_calibrationView->slotClearTable();
     const qsizetype n = m_calibrationValues.size();
     if (n < 2)

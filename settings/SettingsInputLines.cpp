@@ -1,4 +1,4 @@
-// The device menus of the MIDI input lines and the lines' parameters.
+// The device menus of the MIDI input lines and the lines' values.
 
 #include "settings/Settings.h"
 
@@ -7,8 +7,15 @@
 
 void Settings::slotPopulateInputMenus(QMap<QString, MIDIEndpointRef> midiSources)
 {
-    // Only the names count: the lines match packets by their source's name.
-    const QStringList names = midiSources.keys();
+    // The lines follow the new sources, as they would after a save; the
+    // window's menus follow the lines.
+    m_inputLines->slotSetSources(midiSources.keys());
+}
+
+void Settings::fillDeviceMenus(const QStringList &names)
+{
+    if (!m_settingsWindow)
+        return;
     const QVariantMap global = m_document.global();
     for (QComboBox *menu : std::as_const(m_inputDeviceMenus)) {
         // The program refills the menu: nothing is stored and no save is
@@ -23,25 +30,16 @@ void Settings::slotPopulateInputMenus(QMap<QString, MIDIEndpointRef> midiSources
         else
             menu->setCurrentIndex(-1);
     }
-    // The lines follow what the menus now show, as they would after a save.
-    slotSetMidiInputLineParams();
 }
 
 void Settings::slotSetMidiInputLineParams()
 {
-    for (int i = 0; i < kInputLineCount; ++i) {
-        const Ui_settingsForm::MidiRow &row = m_ui.midiRows[i];
-        MidiInput::Params params;
-        params.enabled = row.enable->isChecked();
-        params.device = row.device->currentText();
-        params.channel = row.channel->value();
-        params.messageType = row.messagetype->currentText();
-        params.number = row.number->value();
-        m_inputLines[size_t(i)].setParams(params);
-    }
+    m_inputLines->slotApplyParams();
 }
 
 void Settings::slotShowInputValue(int line, int value)
 {
-    m_ui.midiRows[line].inputvalue->setValue(value);
+    m_lineValues[size_t(line)] = value;
+    if (m_settingsWindow)
+        m_ui->midiRows[line].inputvalue->setValue(value);
 }

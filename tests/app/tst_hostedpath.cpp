@@ -281,7 +281,8 @@ void TestHostedPath::settingsAndInputLinesReachTheKeys()
     // the settings are saved and sent.
     onThreshold->setValue(120);
     Ui_settingsForm::MidiRow &lineA = r.settings->form().midiRows[0];
-    lineA.enable->setChecked(true);
+    lineA.enable->click();
+    QVERIFY(lineA.enable->isChecked());
     lineA.device->setCurrentIndex(lineA.device->findText(QStringLiteral("Synth Out")));
     QCOMPARE(lineA.device->currentText(), QStringLiteral("Synth Out"));
     lineA.channel->setValue(1);

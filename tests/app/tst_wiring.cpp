@@ -437,6 +437,9 @@ void TestWiring::connectionsBetweenTheSubsystems()
         {"Settings::signalTetherOnOffInStandalone", 1},
         {"MidiDeviceManager::signalStartStandaloneCalibration", 1},
         {"MidiDeviceManager::signalStopStandaloneCalibration", 1},
+        // The settings window, built when first opened, gets the start-up's
+        // pass over its widgets then.
+        {"Settings::signalWindowBuilt", 1},
     };
     for (auto it = expected.cbegin(); it != expected.cend(); ++it)
         QVERIFY2(made.value(it.key()) == it.value(),
@@ -449,7 +452,7 @@ void TestWiring::connectionsBetweenTheSubsystems()
             expected.contains(it.key()),
             qPrintable(QStringLiteral("%1: %2 made, none expected").arg(it.key()).arg(it.value())));
 
-    // The window makes 1,232 connections between its subsystems with no key
+    // The window makes 1,233 connections between its subsystems with no key
     // window and not the nav pad's built: none reaches a modline row, whose
     // stores, dirty checks and deletions are wired as its window is built.
     // Most are one per sender and receiver; these families are shaped
@@ -469,8 +472,10 @@ void TestWiring::connectionsBetweenTheSubsystems()
     //    device is gone;
     //  - the sensor hop frames each drain for the device manager (two
     //    connections), which sends what the drain made as one packet list
-    //    per port.
-    QCOMPARE(total, 1232);
+    //    per port;
+    //  - the settings window, built when first opened, reaches the window
+    //    once for its widgets' pass.
+    QCOMPARE(total, 1233);
 }
 
 QTEST_MAIN(TestWiring)

@@ -477,6 +477,7 @@ private slots:
         f.writeDocument(doc({{"scenechange_enable", true}, {"sensorresponse_checkbox", false}},
                             {{"Other", "x"}}));
         f.start();
+        f.form();
         QSignalSpy sent(f.document.get(), &SettingsDocument::signalSetBacklight);
         f.document->slotWriteDefaultSettings();
         const QVariantMap written = JsonReader().parse(f.fileBytes()).toMap();

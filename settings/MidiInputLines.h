@@ -1,0 +1,62 @@
+#pragma once
+
+#include "core/EngineServices.h"
+#include "core/SystemNames.h"
+#include "settings/MidiInput.h"
+
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <QVariantMap>
+
+#include <array>
+
+class MidiInputRelay;
+class SettingsDocument;
+
+// The eight external MIDI input lines, "A" to "H", with their relay to the
+// GUI thread, set from the settings document with no window: a line takes
+// its stored parameters after each save of the document and each new list
+// of the input sources, read by the rules the settings window shows them
+// with (a channel bounded to 1..16, a number to 0..127, a message type that
+// is one of the menu's three or none, and a device only while a source of
+// exactly that name is offered; a stored device that is not plugged in stays
+// stored for when it is). Qt Core only.
+class MidiInputLines : public QObject
+{
+    Q_OBJECT
+public:
+    static constexpr int kLineCount = trevasko::kInputLineCount;
+
+    MidiInputLines(SettingsDocument &document, const EngineServices &services,
+                   QObject *parent = nullptr);
+
+    MidiInput &line(int index) { return m_lines[size_t(index)]; }
+    MidiInputRelay &relay() const { return *m_relay; }
+    // The sources' names, as the device menus list them.
+    const QStringList &sourceNames() const { return m_sourceNames; }
+
+    // A line's stored entry field ("enable", "device", "channel",
+    // "messagetype", "number", "inputvalue") under its name in "Global".
+    static QString entryName(int line, const QString &field);
+    // What line takes from the document's "Global" member while sources
+    // are offered.
+    static MidiInput::Params paramsOf(const QVariantMap &global, int line,
+                                      const QStringList &sources);
+
+signals:
+    // The sources changed: the device menus list these.
+    void signalSourcesChanged(QStringList names);
+
+public slots:
+    // Only the names count: the lines match packets by their source's name.
+    void slotSetSources(const QStringList &names);
+    // Every line takes what the document holds.
+    void slotApplyParams();
+
+private:
+    SettingsDocument &m_document;
+    std::array<MidiInput, kLineCount> m_lines;
+    MidiInputRelay *m_relay = nullptr;
+    QStringList m_sourceNames;
+};

@@ -1,0 +1,241 @@
+// The settings window built when first opened: until then no widget exists
+// and the document and the input lines serve alone; once built it shows what
+// a window built at start-up shows after the same recalls, mode switches,
+// edits, line values and calibration.
+
+#include "SettingsFixture.h"
+
+#include "settings/MidiInputLines.h"
+
+#include <QAbstractButton>
+#include <QAbstractSlider>
+#include <QComboBox>
+#include <QLabel>
+#include <QSignalSpy>
+#include <QSpinBox>
+
+namespace {
+
+QVariantMap doc(const QVariantMap &global)
+{
+    return {{QStringLiteral("Global"), global}};
+}
+
+// Every named widget of the window as it shows: its value or text, its
+// items, whether it is enabled and whether it would be seen.
+QMap<QString, QString> snapshot(QWidget *window)
+{
+    QMap<QString, QString> shown;
+    for (QWidget *widget : window->findChildren<QWidget *>()) {
+        if (widget->objectName().isEmpty() || widget->objectName().startsWith(QLatin1String("qt_")))
+            continue;
+        QString state = QStringLiteral("%1 %2 ").arg(widget->isEnabled()).arg(
+            widget->isVisibleTo(window));
+        if (auto *box = qobject_cast<QSpinBox *>(widget))
+            state += QString::number(box->value());
+        else if (auto *slider = qobject_cast<QAbstractSlider *>(widget))
+            state += QString::number(slider->value());
+        else if (auto *button = qobject_cast<QAbstractButton *>(widget))
+            state += QString::number(button->isChecked());
+        else if (auto *menu = qobject_cast<QComboBox *>(widget)) {
+            QStringList items;
+            for (int i = 0; i < menu->count(); ++i)
+                items.append(menu->itemText(i));
+            state += QString::number(menu->currentIndex()) + items.join(QLatin1Char('|'));
+        } else if (auto *label = qobject_cast<QLabel *>(widget))
+            state += label->text();
+        shown.insert(widget->objectName(), state);
+    }
+    return shown;
+}
+
+MIDIPacket packetOf(std::initializer_list<quint8> bytes)
+{
+    const QList<quint8> data(bytes);
+    return MIDIPacket::fromBytes(data.constData(), int(data.size()));
+}
+
+} // namespace
+
+class SettingsOpenLaterTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void openedLaterShowsWhatOneBuiltAtStartShows()
+    {
+        SettingsFixture f;
+        f.writeDocument(doc({{"midib_settings_device", "Synth"},
+                             {"midib_settings_enable", true},
+                             {"midib_settings_messagetype", "CC"},
+                             {"midib_settings_number", 7},
+                             {"key3_settings_onthresh", 40},
+                             {"global_gain", 1.5}}));
+        // The later views exist from the start, as the main window's does;
+        // the fixture's is built at once.
+        f.document = std::make_unique<SettingsDocument>(f.services);
+        Settings openedMidway(*f.document, f.services);
+        Settings openedAtEnd(*f.document, f.services);
+        f.settings = std::make_unique<Settings>(*f.document, f.services);
+        Settings &early = *f.settings;
+        early.form();
+        f.document->slotReadSettings();
+        f.document->slotRecallSettings();
+        f.document->slotSetMode(QStringLiteral("hosted"));
+        QVERIFY(openedMidway.findChildren<QWidget *>().isEmpty());
+        const QList<Settings *> all{&early, &openedMidway, &openedAtEnd};
+        const auto each = [&all](const std::function<void(Settings &)> &act) {
+            for (Settings *s : all)
+                act(*s);
+        };
+
+        each([](Settings &s) { s.slotPopulateInputMenus({{"Synth", 1}, {"Other", 2}}); });
+        each([](Settings &s) { s.slotShowInputValue(1, 99); });
+        // Edits in the open window go into the document and its save.
+        early.form().keySettings[0][Ui_settingsForm::OnThresh]->setValue(77);
+        early.form().midiRows[2].device->setCurrentIndex(1);
+        f.time.advance(SettingsDocument::kSaveDelayMs);
+        // A running calibration with the pedal's live values.
+        each([](Settings &s) {
+            s.slotStartCalibration();
+            s.slotSetLiveValue(64);
+            s.slotSetLiveValue(20);
+        });
+        QVERIFY(!openedMidway.isWindowBuilt());
+        QCOMPARE(snapshot(openedMidway.settingsWindowWidget()),
+                 snapshot(early.settingsWindowWidget()));
+        QCOMPARE(openedMidway.calibrationCurve(), early.calibrationCurve());
+
+        each([](Settings &s) { s.slotCalibrationFailed(); });
+        f.document->slotSetMode(QStringLiteral("standalone"));
+        // A recall shows the recalled values; a line's value after it shows
+        // over them.
+        f.document->slotRecallSettings();
+        each([](Settings &s) { s.slotShowInputValue(3, 12); });
+        early.form().backlighting_enable->click();
+        QVERIFY(!openedAtEnd.isWindowBuilt());
+        const QMap<QString, QString> shown = snapshot(openedAtEnd.settingsWindowWidget());
+        QCOMPARE(shown, snapshot(early.settingsWindowWidget()));
+        QVERIFY(shown.value("calibrationcomplete").endsWith(QLatin1String(" FAILED")));
+        QVERIFY(shown.value("midib_settings_inputvalue").endsWith(QLatin1String(" 0")));
+        QVERIFY(shown.value("midid_settings_inputvalue").endsWith(QLatin1String(" 12")));
+        for (int line = 0; line < Settings::kInputLineCount; ++line)
+            QCOMPARE(openedAtEnd.inputLine(line).params(), early.inputLine(line).params());
+        QCOMPARE(early.inputLine(2).params().device, QStringLiteral("Synth"));
+        QCOMPARE(openedAtEnd.calibrationCurve(), early.calibrationCurve());
+    }
+
+    void nothingButOpeningBuildsTheWindow()
+    {
+        SettingsFixture f;
+        Settings &s = f.start();
+        s.slotPopulateInputMenus({{"Synth", 1}});
+        s.slotShowInputValue(0, 5);
+        s.slotSetLiveValue(3);
+        s.slotLoadTableOnStartup();
+        s.slotResetCalibration();
+        f.document->slotSetMode(QStringLiteral("standalone"));
+        f.document->slotRecallSettings();
+        QVERIFY(!s.isWindowBuilt());
+        QVERIFY(s.findChildren<QWidget *>().isEmpty());
+
+        QSignalSpy built(&s, &Settings::signalWindowBuilt);
+        s.slotOpenSettings();
+        QCOMPARE(built.size(), 1);
+        QVERIFY(s.settingsWindowWidget()->isVisible());
+        QCOMPARE(built.at(0).at(0).value<QWidget *>(), s.settingsWindowWidget());
+        QVERIFY(!s.form().midiinputframe->isEnabled());
+        s.slotOpenSettings();
+        QCOMPARE(built.size(), 1);
+    }
+
+    void theLinesFollowTheDocumentWithNoWindow()
+    {
+        SettingsBundle b;
+        b.writeDocument(doc({{"midia_settings_device", "Synth"},
+                             {"midia_settings_enable", true},
+                             {"midia_settings_channel", 2},
+                             {"midia_settings_messagetype", "CC"},
+                             {"midia_settings_number", 7}}));
+        SettingsDocument document(b.services);
+        document.slotReadSettings();
+        document.slotRecallSettings();
+        MidiInputLines lines(document, b.services);
+        QSignalSpy offered(&lines, &MidiInputLines::signalSourcesChanged);
+        QSignalSpy values(&lines.line(0), &MidiInput::signalSendInputToModlines);
+        const MIDIPacket cc = packetOf({0xB1, 7, 100});
+
+        // The lines listen once the sources are known.
+        lines.line(0).slotReceiveInput(&cc, QStringLiteral("Synth"));
+        QCOMPARE(values.size(), 0);
+        lines.slotSetSources({QStringLiteral("Synth")});
+        QCOMPARE(offered.size(), 1);
+        lines.line(0).slotReceiveInput(&cc, QStringLiteral("Synth"));
+        QCOMPARE(values.size(), 1);
+        QCOMPARE(values.at(0).at(0).toInt(), 100);
+        QCOMPARE(values.at(0).at(1).toString(), QStringLiteral("A"));
+
+        // An edit counts from the save on.
+        document.slotStoreSettings(QStringLiteral("midia_settings_number"), 8);
+        document.restartSaveCountdown();
+        lines.line(0).slotReceiveInput(&cc, QStringLiteral("Synth"));
+        QCOMPARE(values.size(), 2);
+        b.time.advance(SettingsDocument::kSaveDelayMs);
+        lines.line(0).slotReceiveInput(&cc, QStringLiteral("Synth"));
+        QCOMPARE(values.size(), 2);
+        const MIDIPacket cc8 = packetOf({0xB1, 8, 1});
+        lines.line(0).slotReceiveInput(&cc8, QStringLiteral("Synth"));
+        QCOMPARE(values.size(), 3);
+    }
+
+    void aLineReadsItsEntriesAsItsRowShowsThem_data()
+    {
+        QTest::addColumn<QVariantMap>("global");
+        QTest::addColumn<QStringList>("sources");
+        QTest::addColumn<bool>("enabled");
+        QTest::addColumn<QString>("device");
+        QTest::addColumn<int>("channel");
+        QTest::addColumn<QString>("type");
+        QTest::addColumn<int>("number");
+
+        const QStringList synth{QStringLiteral("Synth")};
+        QTest::newRow("nothing stored") << QVariantMap() << synth << false << "" << 1 << "" << 0;
+        QTest::newRow("everything")
+            << QVariantMap{{"midic_settings_enable", true},
+                           {"midic_settings_device", "Synth"},
+                           {"midic_settings_channel", 16},
+                           {"midic_settings_messagetype", "Program Change"},
+                           {"midic_settings_number", 127}}
+            << synth << true << "Synth" << 16 << "Program Change" << 127;
+        QTest::newRow("numbers bounded")
+            << QVariantMap{{"midic_settings_channel", 0}, {"midic_settings_number", 300}} << synth
+            << false << "" << 1 << "" << 127;
+        QTest::newRow("device not offered")
+            << QVariantMap{{"midic_settings_device", "Synth"}} << QStringList() << false << ""
+            << 1 << "" << 0;
+        QTest::newRow("names exactly, case included")
+            << QVariantMap{{"midic_settings_device", "synth"},
+                           {"midic_settings_messagetype", "cc"}}
+            << synth << false << "" << 1 << "" << 0;
+        QTest::newRow("wrong types")
+            << QVariantMap{{"midic_settings_device", 3},
+                           {"midic_settings_channel", "9"},
+                           {"midic_settings_enable", 1}}
+            << synth << true << "" << 1 << "" << 0;
+    }
+
+    void aLineReadsItsEntriesAsItsRowShowsThem()
+    {
+        QFETCH(QVariantMap, global);
+        QFETCH(QStringList, sources);
+        const MidiInput::Params params = MidiInputLines::paramsOf(global, 2, sources);
+        QTEST(params.enabled, "enabled");
+        QTEST(params.device, "device");
+        QTEST(params.channel, "channel");
+        QTEST(params.messageType, "type");
+        QTEST(params.number, "number");
+    }
+};
+
+QTEST_MAIN(SettingsOpenLaterTest)
+#include "tst_settingsopenlater.moc"
