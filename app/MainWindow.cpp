@@ -457,9 +457,12 @@ void MainWindow::slotUpdatePresets()
 
 void MainWindow::takeAwayContextMenusAndFocusRects(QWidget *root)
 {
-    if (!root)
-        root = this;
-    for (QWidget *widget : root->findChildren<QWidget *>()) {
+    // A tool window built later is a child of this window at start-up's
+    // pass, so it is treated itself too.
+    QList<QWidget *> widgets = (root ? root : this)->findChildren<QWidget *>();
+    if (root)
+        widgets.prepend(root);
+    for (QWidget *widget : std::as_const(widgets)) {
         widget->setContextMenuPolicy(Qt::NoContextMenu);
         widget->setAttribute(Qt::WA_MacShowFocusRect, false);
     }

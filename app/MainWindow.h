@@ -144,9 +144,10 @@ private:
     void connectNavWindow();
     void setNavMode();
     void populateNavDeviceMenus(const QMap<QString, MIDIEndpointRef> &externalDevices);
-    // Every widget under root (the whole window by default; a key or nav
-    // pad window as it is built): no context menus or focus rectangles, and
-    // no wheel changes to a spin box or menu without focus.
+    // Every widget under root (the whole window by default; a key, nav pad
+    // or settings window as it is built, and that window itself): no
+    // context menus or focus rectangles, and no wheel changes to a spin box
+    // or menu without focus.
     void takeAwayContextMenusAndFocusRects(QWidget *root = nullptr);
     void installScrollFilter(QWidget *root = nullptr);
 

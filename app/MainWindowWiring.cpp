@@ -59,28 +59,6 @@
 #include "settings/Settings.h"
 #include "settings/SettingsWiring.h"
 
-#include <QAbstractSpinBox>
-#include <QComboBox>
-
-namespace {
-
-// What the start-up's pass gives every widget of the window, for a tool
-// window built later, when first opened: no context menus or focus
-// rectangles, and no value changed by scrolling over a box.
-void prepareWindowBuiltLater(QWidget *window, QObject *scrollFilter)
-{
-    QList<QWidget *> widgets = window->findChildren<QWidget *>();
-    widgets.prepend(window);
-    for (QWidget *widget : std::as_const(widgets)) {
-        widget->setContextMenuPolicy(Qt::NoContextMenu);
-        widget->setAttribute(Qt::WA_MacShowFocusRect, false);
-        if (qobject_cast<QAbstractSpinBox *>(widget) || qobject_cast<QComboBox *>(widget))
-            widget->installEventFilter(scrollFilter);
-    }
-}
-
-} // namespace
-
 void MainWindow::slotConnectInterfaces()
 {
     // Mode switch and raw MIDI input. The packet lives only as long as the
@@ -224,7 +202,10 @@ void MainWindow::connectSettings()
     SettingsWiring::connectNavCooker(*m_settings, &m_hostedEngine->nav().navCooker());
     // The settings window is built when first opened.
     connect(m_settings, &Settings::signalWindowBuilt, this,
-            [this](QWidget *window) { prepareWindowBuiltLater(window, &m_scrollFilter); });
+            [this](QWidget *window) {
+                takeAwayContextMenusAndFocusRects(window);
+                installScrollFilter(window);
+            });
 }
 
 void MainWindow::connectHostedEngine()
