@@ -204,6 +204,15 @@ void DataCooker::slotSetSource(const QString &source, int modlineInstance)
     m_anyChainSource = false;
     for (ChainSource kind : m_chain)
         m_anyChainSource |= kind != ChainSource::Other && kind != ChainSource::Pedal;
+    const QStringList &outputs = MenuVocabularies::modlineOutputSources();
+    for (int output = 0; output < modlineCount && output < outputs.size(); ++output) {
+        quint8 rows = 0;
+        for (int row = 0; row < modlineCount; ++row) {
+            if (m_sources[row].contains(outputs[output]))
+                rows |= quint8(1u << row);
+        }
+        m_outputListeners[output] = rows;
+    }
 }
 
 // ---- cooked values
@@ -485,11 +494,16 @@ void DataCooker::slotReceiveModlineOutput(int modlineNum, int val)
     }
     if (modlineNum < 0 || modlineNum >= modlineCount)
         return;
+    // A row does not feed itself.
+    const quint8 rows = m_outputListeners[modlineNum] & quint8(~(1u << modlineNum));
+    if (rows == 0)
+        return;
     const QString &name = MenuVocabularies::modlineOutputSources()[modlineNum];
     ++m_outputDepth;
-    // A row does not feed itself.
-    offerToModlines(
-        m_sources, name, [&](int row) { serve(val, row, name); }, modlineNum);
+    for (int row = 0; row < modlineCount; ++row) {
+        if (rows & (1u << row))
+            serve(val, row, name);
+    }
     if (--m_outputDepth == 0)
         m_outputLoopWarned = false;
 }

@@ -228,6 +228,9 @@ private:
     ModlineRowDispatch m_rows;
     std::array<QString, modlineCount> m_sources;
     std::array<ChainSource, modlineCount> m_chain{};
+    // Per row output ("Modline n Output"), the rows whose source holds its
+    // name, one bit per row: worked out when a source is set, not per value.
+    std::array<quint8, modlineCount> m_outputListeners{};
     bool m_anyChainSource = false;
 
     Pedal *m_pedalTracker;
