@@ -68,6 +68,7 @@ MidiDeviceManager::MidiDeviceManager(MidiServices &midi,
     , m_outgoing([this](const HostedPacketLists::Target &target, const MIDIPacketList &packets) {
         sendPacketList(target, packets);
     })
+    , m_portRoutes([this](const QString &port) { return resolvePort(port); })
 {
     m_commandQueue = new DeviceCommandQueue([this](const DeviceCommand &c) { sendCommand(c); },
                                             [this] { return isSysExBusy(); }, services, this);
@@ -131,11 +132,13 @@ int MidiDeviceManager::getDestination()
         const MIDIEndpointRef endpoint = m_services.destination(i);
         if (isDevicePort1(getDisplayName(endpoint))) {
             m_deviceDestination = endpoint;
+            m_portRoutes.clear();
             return i;
         }
     }
     // No sends to an endpoint that has gone.
     m_deviceDestination = 0;
+    m_portRoutes.clear();
     return -1;
 }
 
@@ -214,6 +217,7 @@ void MidiDeviceManager::hosted_slotRepopulateMidiSourceDests()
         else
             m_destinationMap.insert(name, endpoint);
     }
+    m_portRoutes.clear();
     emit hosted_signalPopulateDeviceMenus(m_destinationMap);
 }
 
@@ -243,8 +247,10 @@ void MidiDeviceManager::slotSetMode(const QString &m)
     const bool hosted = m == trevasko::kHostedMode;
     m_hosted = hosted;
     if (hosted) {
-        if (!m_shareSource)
+        if (!m_shareSource) {
             m_shareSource = m_services.sourceCreate(m_midiClient, kShareName);
+            m_portRoutes.clear();
+        }
         if (!m_externalInPort) {
             m_externalInPort = m_services.inputPortCreate(
                 m_midiClient, QStringLiteral("Trevasko External MIDI In Port"),
@@ -257,6 +263,7 @@ void MidiDeviceManager::slotSetMode(const QString &m)
         if (m_shareSource) {
             m_services.endpointDispose(m_shareSource);
             m_shareSource = 0;
+            m_portRoutes.clear();
         }
         if (m_externalInPort) {
             m_services.portDispose(m_externalInPort);
@@ -320,14 +327,7 @@ void MidiDeviceManager::hosted_slotSendPacket(const QString &port, const MIDIPac
 {
     if (packet.length > kMaxHostedPacketData)
         return;
-    HostedPacketLists::Target target;
-    if (port == kShareName) {
-        target = {true, m_shareSource};
-    } else if (isDevicePort1(port)) {
-        target = {false, m_deviceDestination};
-    } else {
-        target = {false, m_destinationMap.value(port, 0)};
-    }
+    const HostedPacketLists::Target target = m_portRoutes.route(port);
     if (!target.endpoint)
         return;
     // An event loop run inside the frame (a wait) would hold this packet
@@ -338,6 +338,15 @@ void MidiDeviceManager::hosted_slotSendPacket(const QString &port, const MIDIPac
         return;
     }
     m_outgoing.add(target, packet);
+}
+
+HostedPacketLists::Target MidiDeviceManager::resolvePort(const QString &port) const
+{
+    if (port == kShareName)
+        return {true, m_shareSource};
+    if (isDevicePort1(port))
+        return {false, m_deviceDestination};
+    return {false, m_destinationMap.value(port, 0)};
 }
 
 void MidiDeviceManager::hosted_slotHoldPackets()

@@ -3,6 +3,7 @@
 #include "core/SystemNames.h"
 #include "device/DeviceCommandQueue.h"
 #include "device/HostedPacketLists.h"
+#include "device/HostedPortRoutes.h"
 #include "device/SysExAssembler.h"
 #include "device/midi/MidiServices.h"
 #include "device/midi/MidiTypes.h"
@@ -137,6 +138,9 @@ private:
     void midiInputIncomingMidi(const MIDIPacketList &packets, quintptr connectionRef);
     void sendCommand(const DeviceCommand &command);
     void sendPacketList(const HostedPacketLists::Target &target, const MIDIPacketList &packets);
+    // Where a hosted packet for port goes by the current ports; an endpoint
+    // of 0 sends nothing.
+    HostedPacketLists::Target resolvePort(const QString &port) const;
 
     void startNextSysEx();
     void sysExComplete(MIDISysexSendRequest *request);
@@ -165,6 +169,9 @@ private:
     std::atomic<bool> m_queryReplySeen{false};
     MidiFormatOutput m_formatter;
     HostedPacketLists m_outgoing;
+    // Cleared whenever an endpoint it resolves by changes (the device's
+    // destination, the share source, the destination menu).
+    HostedPortRoutes m_portRoutes;
     // The event loop depth the outermost hold began in.
     int m_holdLoopLevel = 0;
     DeviceMenuMap m_destinationMap;

@@ -177,7 +177,7 @@ void DataCooker::slotUpdateVals(int cc, int val)
         return;
     for (int i = 0; i < modlineCount; ++i) {
         if (m_chain[i] == ChainSource::Pedal)
-            emit signalTransformSource(m_pedalValue, i, pedalName);
+            serve(m_pedalValue, i, pedalName);
     }
 }
 
@@ -204,6 +204,15 @@ void DataCooker::slotSetSource(const QString &source, int modlineInstance)
     m_anyChainSource = false;
     for (ChainSource kind : m_chain)
         m_anyChainSource |= kind != ChainSource::Other && kind != ChainSource::Pedal;
+    const QStringList &outputs = MenuVocabularies::modlineOutputSources();
+    for (int output = 0; output < modlineCount && output < outputs.size(); ++output) {
+        quint8 rows = 0;
+        for (int row = 0; row < modlineCount; ++row) {
+            if (m_sources[row].contains(outputs[output]))
+                rows |= quint8(1u << row);
+        }
+        m_outputListeners[output] = rows;
+    }
 }
 
 // ---- cooked values
@@ -338,13 +347,13 @@ void DataCooker::cookSources()
     for (int i = 0; i < modlineCount; ++i) {
         switch (m_chain[i]) {
         case ChainSource::PressureLive:
-            emit signalTransformSource(pressureLive(), i, pressureLiveName);
+            serve(pressureLive(), i, pressureLiveName);
             break;
         case ChainSource::XLive:
-            emit signalTransformSource(xLive(), i, xLiveName);
+            serve(xLive(), i, xLiveName);
             break;
         case ChainSource::YLive:
-            emit signalTransformSource(yLive(), i, yLiveName);
+            serve(yLive(), i, yLiveName);
             break;
         case ChainSource::PressureLatch:
             latchStep(m_pressureLatcher, pressureLive(), i);
@@ -356,10 +365,10 @@ void DataCooker::cookSources()
             latchStep(m_yLatcher, yLive(), i);
             break;
         case ChainSource::FootOn:
-            emit signalTransformSource(footOn(), i, footOnName);
+            serve(footOn(), i, footOnName);
             break;
         case ChainSource::FootOff:
-            emit signalTransformSource(footOff(), i, footOffName);
+            serve(footOff(), i, footOffName);
             break;
         case ChainSource::XIncrement:
             incrementStep(Axis::X);
@@ -368,10 +377,10 @@ void DataCooker::cookSources()
             incrementStep(Axis::Y);
             break;
         case ChainSource::Top:
-            emit signalTransformSource(top(), i, topName);
+            serve(top(), i, topName);
             break;
         case ChainSource::Bottom:
-            emit signalTransformSource(bottom(), i, bottomName);
+            serve(bottom(), i, bottomName);
             break;
         case ChainSource::FastTrig:
             triggerStep(ArmedFast);
@@ -404,10 +413,16 @@ void DataCooker::cookSources()
     }
 }
 
+void DataCooker::serve(int value, int row, const QString &source)
+{
+    m_rows.deliver(value, row, source);
+    emit signalTransformSource(value, row, source);
+}
+
 void DataCooker::emitToAll(int value, const QString &source)
 {
     for (int i = 0; i < modlineCount; ++i)
-        emit signalTransformSource(value, i, source);
+        serve(value, i, source);
 }
 
 // ---- sources from elsewhere
@@ -423,28 +438,28 @@ void DataCooker::slotReceiveKeyPressed(int keyPressed)
         if (source.isEmpty())
             continue;
         if (source == anyKeyValueName) {
-            emit signalTransformSource(n, i, anyKeyValueName);
+            serve(n, i, anyKeyValueName);
         } else if (source == thisKeyValueName) {
             if (n == own)
-                emit signalTransformSource(n, i, thisKeyValueName);
+                serve(n, i, thisKeyValueName);
         } else if (source == prevKeyValueName) {
             if (m_prevKeyValue != -1)
-                emit signalTransformSource(m_prevKeyValue, i, prevKeyValueName);
+                serve(m_prevKeyValue, i, prevKeyValueName);
         } else if (source.contains(QLatin1String("Key")) &&
                    source.contains(QLatin1String("Pressed")) &&
                    !source.contains(QLatin1String("Other"))) {
             // A fresh rising value on every press.
             const QString name = QStringLiteral("Key %1 Pressed").arg(n);
-            emit signalTransformSource(0, i, name);
-            emit signalTransformSource(127, i, name);
+            serve(0, i, name);
+            serve(127, i, name);
         } else if (source == otherKeyPressedName) {
             if (n != own) {
-                emit signalTransformSource(0, i, otherKeyPressedName);
-                emit signalTransformSource(127, i, otherKeyPressedName);
+                serve(0, i, otherKeyPressedName);
+                serve(127, i, otherKeyPressedName);
             }
         } else if (source == navYx10KeyName) {
             if (n == own)
-                emit signalTransformSource(n + m_navDecade, i, navYx10KeyName);
+                serve(n + m_navDecade, i, navYx10KeyName);
         }
     }
 }
@@ -454,7 +469,7 @@ void DataCooker::slotReceiveNavY(int count)
     for (int i = 0; i < modlineCount; ++i) {
         if (m_sources[i] == navYName) {
             qCDebug(lcHosted) << "nav y count in key" << count << i;
-            emit signalTransformSource(count, i, navYName);
+            serve(count, i, navYName);
         }
     }
 }
@@ -479,11 +494,16 @@ void DataCooker::slotReceiveModlineOutput(int modlineNum, int val)
     }
     if (modlineNum < 0 || modlineNum >= modlineCount)
         return;
+    // A row does not feed itself.
+    const quint8 rows = m_outputListeners[modlineNum] & quint8(~(1u << modlineNum));
+    if (rows == 0)
+        return;
     const QString &name = MenuVocabularies::modlineOutputSources()[modlineNum];
     ++m_outputDepth;
-    // A row does not feed itself.
-    offerToModlines(
-        m_sources, name, [&](int row) { emit signalTransformSource(val, row, name); }, modlineNum);
+    for (int row = 0; row < modlineCount; ++row) {
+        if (rows & (1u << row))
+            serve(val, row, name);
+    }
     if (--m_outputDepth == 0)
         m_outputLoopWarned = false;
 }
@@ -491,7 +511,7 @@ void DataCooker::slotReceiveModlineOutput(int modlineNum, int val)
 void DataCooker::slotReceiveMidiInput(int val, const QString &instance)
 {
     offerMidiInput(m_sources, instance, [&](int row, const QString &name) {
-        emit signalTransformSource(val, row, name);
+        serve(val, row, name);
     });
 }
 

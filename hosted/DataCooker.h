@@ -3,6 +3,7 @@
 #include "core/EngineServices.h"
 #include "core/SystemNames.h"
 #include "hosted/Latcher.h"
+#include "hosted/ModlineRowDispatch.h"
 #include "hosted/Trigger.h"
 
 #include <QList>
@@ -73,6 +74,10 @@ public:
     bool lockoutRemove(int keyNumber);
     void clearLockoutList() { m_lockoutList.clear(); }
 
+    // The key's rows, attached once by the key's engine: each value goes
+    // to its row's chain alone, then out through signalTransformSource.
+    void attachRow(int row, ModlineChain *chain) { m_rows.attach(row, chain); }
+
     Pedal *pedalTracker() const { return m_pedalTracker; }
     Trigger &keyTrigger() { return m_keyTrigger; }
 
@@ -131,6 +136,7 @@ public slots:
     void slotLongTriggerLatchOff();
 
 signals:
+    // Every value served to a row, once the row's attached chain has had it.
     void signalTransformSource(int data, int modlineNum, const QString &source);
     void signalThisKeyPressed(int keyPressed);
     void signalThisKeyOff(int keyOff);
@@ -193,6 +199,7 @@ private:
     bool lockoutAdmits() const;
     void cookRaw();
     void cookSources();
+    void serve(int value, int row, const QString &source);
     void emitToAll(int value, const QString &source);
     void incrementStep(Axis axis);
     void tickIncrement(Axis axis, const QString &source);
@@ -218,8 +225,12 @@ private:
     LockoutRelay *m_relay = nullptr;
 
     bool m_keyDown = false;
+    ModlineRowDispatch m_rows;
     std::array<QString, modlineCount> m_sources;
     std::array<ChainSource, modlineCount> m_chain{};
+    // Per row output ("Modline n Output"), the rows whose source holds its
+    // name, one bit per row: worked out when a source is set, not per value.
+    std::array<quint8, modlineCount> m_outputListeners{};
     bool m_anyChainSource = false;
 
     Pedal *m_pedalTracker;

@@ -10,8 +10,7 @@ KeyEngine::KeyEngine(int keyIndex, const EngineServices &services, QObject *pare
     AlphaNumManager *display = &alphaNumManager();
     for (ModlineChain *chain : chains()) {
         connect(chain, &ModlineChain::signalSetSource, cooker, &DataCooker::slotSetSource);
-        connect(cooker, &DataCooker::signalTransformSource, chain,
-                &ModlineChain::slotTransformSource);
+        cooker->attachRow(chain->modlineIndex(), chain);
         connect(chain, &ModlineChain::hosted_signalSendModlineOutput, cooker,
                 &DataCooker::slotReceiveModlineOutput);
         connect(chain, &ModlineChain::hosted_signalYIncSet, cooker, &DataCooker::slotYIncSet);

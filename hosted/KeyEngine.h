@@ -9,7 +9,7 @@
 // manager and what it shares with the nav pad (ModlineOwnerEngine: six
 // chains, display manager, state store, runtime state), tied together once
 // for the engine's life:
-//   cooker.signalTransformSource      -> every chain's entry
+//   cooker's value for a row          -> that row's chain alone (attached)
 //   chain.signalSetSource             -> cooker (what the row listens to)
 //   chain's outputs                   -> cooker ("Modline n Output") and LEDs
 //   chain's "Y Inc Set", "X Inc Set"  -> cooker

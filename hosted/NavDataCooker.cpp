@@ -106,7 +106,7 @@ void NavDataCooker::slotUpdateVals(int cc, int val)
     for (int i = 0; i < modlineCount; ++i) {
         if (m_sources[i] == pedalName) {
             qCDebug(lcHosted) << "nav pad" << m_pedalValue << i;
-            emit signalTransformSource(m_pedalValue, i, pedalName);
+            serve(m_pedalValue, i, pedalName);
         }
     }
 }
@@ -162,19 +162,19 @@ void NavDataCooker::sourceStep()
         if (source.isEmpty())
             continue;
         if (source == navYName) {
-            emit signalTransformSource(readCounter(), i, navYName);
+            serve(readCounter(), i, navYName);
         } else if (source == navYDecadeName) {
-            emit signalTransformSource(readCounter() * 10, i, navYDecadeName);
+            serve(readCounter() * 10, i, navYDecadeName);
         } else if (source == navYIncDecName) {
             incrementControl();
         } else if (source == navNFootOnName) {
-            emit signalTransformSource(navNFootOn(), i, navNFootOnName);
+            serve(navNFootOn(), i, navNFootOnName);
         } else if (source == navSFootOnName) {
-            emit signalTransformSource(navSFootOn(), i, navSFootOnName);
+            serve(navSFootOn(), i, navSFootOnName);
         } else if (source == navNFootOffName) {
-            emit signalTransformSource(navNFootOff(), i, navNFootOffName);
+            serve(navNFootOff(), i, navNFootOffName);
         } else if (source == navSFootOffName) {
-            emit signalTransformSource(navSFootOff(), i, navSFootOffName);
+            serve(navSFootOff(), i, navSFootOffName);
         } else {
             for (Direction direction : {North, South}) {
                 for (int kind = 0; kind < TriggerKindCount; ++kind) {
@@ -279,10 +279,16 @@ void NavDataCooker::triggerStep(Direction direction, TriggerKind kind)
     }
 }
 
+void NavDataCooker::serve(int value, int row, const QString &source)
+{
+    m_rows.deliver(value, row, source);
+    emit signalTransformSource(value, row, source);
+}
+
 void NavDataCooker::emitToAll(int value, const QString &source)
 {
     for (int i = 0; i < modlineCount; ++i)
-        emit signalTransformSource(value, i, source);
+        serve(value, i, source);
 }
 
 void NavDataCooker::triggerReturn(Direction direction, TriggerKind kind)
@@ -384,7 +390,7 @@ void NavDataCooker::slotReceiveMidiInput(int val, const QString &instance)
     if (m_modlineMode != modlineModeName)
         return;
     offerMidiInput(m_sources, instance, [&](int row, const QString &name) {
-        emit signalTransformSource(val, row, name);
+        serve(val, row, name);
     });
 }
 

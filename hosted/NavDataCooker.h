@@ -2,6 +2,7 @@
 
 #include "core/EngineServices.h"
 #include "core/SystemNames.h"
+#include "hosted/ModlineRowDispatch.h"
 #include "hosted/Trigger.h"
 
 #include <QObject>
@@ -45,6 +46,10 @@ public:
     int navWFootOn() const { return m_navDown[West] ? 1 : 0; }
     int navNFootOff() const { return m_navDown[North] ? 0 : 1; }
     int navSFootOff() const { return m_navDown[South] ? 0 : 1; }
+
+    // The pad's rows, attached once by the nav engine: each value goes to
+    // its row's chain alone, then out through signalTransformSource.
+    void attachRow(int row, ModlineChain *chain) { m_rows.attach(row, chain); }
 
     Trigger &northTrigger() { return m_northTrigger; }
     Trigger &southTrigger() { return m_southTrigger; }
@@ -94,6 +99,7 @@ public slots:
     void slotDblTriggerOffS();
 
 signals:
+    // Every value served to a row, once the row's attached chain has had it.
     void signalTransformSource(int data, int modlineNum, const QString &source);
     void signalThisKeyPressed(int keyPressed);
     void signalPresetChange(bool next);
@@ -109,6 +115,7 @@ private:
     int readCounter();
     void incrementControl();
     void triggerStep(Direction direction, TriggerKind kind);
+    void serve(int value, int row, const QString &source);
     void emitToAll(int value, const QString &source);
     void triggerReturn(Direction direction, TriggerKind kind);
     void triggerOff(Direction direction, TriggerKind kind);
@@ -128,6 +135,7 @@ private:
     int m_counterMax = 0;
     bool m_counterWrap = false;
     QString m_modlineMode;
+    ModlineRowDispatch m_rows;
     std::array<QString, modlineCount> m_sources;
     int m_incrementValue = 0;
     bool m_incrementRising = false;

@@ -30,8 +30,7 @@ NavEngine::NavEngine(const EngineServices &services, QObject *parent)
     AlphaNumManager *display = &alphaNumManager();
     for (ModlineChain *chain : chains()) {
         connect(chain, &ModlineChain::signalSetSource, cooker, &NavDataCooker::slotSetSource);
-        connect(cooker, &NavDataCooker::signalTransformSource, chain,
-                &ModlineChain::slotTransformSource);
+        cooker->attachRow(chain->modlineIndex(), chain);
         connect(chain, &ModlineChain::hosted_signalSendParamDisplayOutput, display,
                 &AlphaNumManager::slotDisplayParam);
     }

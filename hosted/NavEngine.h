@@ -6,7 +6,7 @@
 // The nav pad's engine, free of widgets: its cooker and what it shares with
 // a key's engine (ModlineOwnerEngine: six chains, display manager, state
 // store, runtime state), tied together once for the engine's life:
-//   cooker.signalTransformSource      -> every chain's entry
+//   cooker's value for a row          -> that row's chain alone (attached)
 //   chain.signalSetSource             -> cooker
 //   chain's display-linked output     -> display manager
 //   cooker's program counter          -> display manager, as "<counter>_"

@@ -306,6 +306,52 @@ private slots:
                             {"Keys", QByteArray::fromHex("903C40")},
                             {"TRCOM Port 2", QByteArray::fromHex("B00A14")}}));
     }
+
+    // A row sends every packet with the one port string its settings hold;
+    // where that string leads follows the ports as they go and come back.
+    void aRowsPortFollowsItsEndpointAwayAndBack()
+    {
+        Link link;
+        QMutex mutex;
+        QList<QByteArray> firstSynth;
+        QList<QByteArray> secondSynth;
+        const auto recordInto = [&](QList<QByteArray> &got) {
+            return [&mutex, &got](const MIDIPacket &p) {
+                QMutexLocker lock(&mutex);
+                got.append(QByteArray(reinterpret_cast<const char *>(p.data.data()), p.length));
+            };
+        };
+        link.manager.slotSetMode("hosted");
+        link.device.plug();
+        const MIDIEndpointRef synth =
+            link.services.addExternalDestination("Synth", recordInto(firstSynth));
+        link.settle();
+        link.device.clearRecords();
+
+        const QString synthPort = QString::fromLatin1("Synth");
+        const QString devicePort = QString::fromLatin1("TRCOM Port 1");
+        const auto sendToBoth = [&](int value) {
+            link.manager.hosted_slotSendPacket(synthPort,
+                                               MIDIPacket::fromBytes({0xB0, 1, quint8(value)}));
+            link.manager.hosted_slotSendPacket(devicePort,
+                                               MIDIPacket::fromBytes({0xB0, 2, quint8(value)}));
+            link.settle();
+        };
+        sendToBoth(10);
+        link.services.removeExternalEndpoint(synth);
+        link.device.unplug();
+        link.settle();
+        sendToBoth(20); // neither is there
+        link.services.addExternalDestination("Synth", recordInto(secondSynth));
+        link.device.plug();
+        link.settle();
+        sendToBoth(30);
+
+        QMutexLocker lock(&mutex);
+        QCOMPARE(firstSynth, QList<QByteArray>{QByteArray::fromHex("B0010A")});
+        QCOMPARE(secondSynth, QList<QByteArray>{QByteArray::fromHex("B0011E")});
+        QCOMPARE(link.device.controlChanges(1), (QList<QPair<int, int>>{{2, 10}, {2, 30}}));
+    }
 };
 
 TREVASKO_REAL_THREAD_TEST_MAIN(DeviceManagerTest)
