@@ -14,6 +14,7 @@
 #include "SimulatedDevice.h"
 
 #include <QEventLoop>
+#include <QScopeGuard>
 #include <QTest>
 #include <QTimer>
 
@@ -149,6 +150,9 @@ private slots:
                 shareLists.append(list);
             });
         QVERIFY(rig.world.portConnectSource(in, rig.manager.shareSource(), 0));
+        // The drains below reach the listener too, on the delivery thread:
+        // its port goes before the list and the lock it writes into.
+        const auto disposeListener = qScopeGuard([&] { rig.world.portDispose(in); });
 
         for (int value = 1; value <= 3; ++value)
             rig.hop.slotQueueSensor(40 + value, value);
