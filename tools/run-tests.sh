@@ -4,7 +4,9 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash tools/deps.sh
-cmake -S . -B build-tests -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTREVASKO_SANITIZE=ON
+# The tests need files and lines in their stack traces, not a debugger's
+# locals: line tables only make the build a fifth cheaper.
+cmake -S . -B build-tests -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTREVASKO_SANITIZE=ON -DTREVASKO_DEBUG_LINES_ONLY=ON
 jobs="${JOBS:-$(nproc)}"
 cmake --build build-tests -j "$jobs"
 export QT_QPA_PLATFORM=offscreen
