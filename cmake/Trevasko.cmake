@@ -4,12 +4,27 @@ set(TREVASKO_BUNDLE_DIR ${CMAKE_BINARY_DIR}/TrevaskoAdvancedEditor.app)
 set(TREVASKO_BUNDLE_MACOS_DIR ${TREVASKO_BUNDLE_DIR}/Contents/MacOS)
 set(TREVASKO_BUNDLE_RESOURCES_DIR ${TREVASKO_BUNDLE_DIR}/Contents/Resources)
 
+include(CheckLinkerFlag)
+
+option(TREVASKO_DEBUG_LINES_ONLY
+  "Debug information as line tables only (-g1): stack traces keep their files and lines, a debugger loses the locals" OFF)
+
 add_library(trevasko_options INTERFACE)
 target_compile_options(trevasko_options INTERFACE -Wall -Wextra)
 if(TREVASKO_SANITIZE)
   target_compile_options(trevasko_options INTERFACE
     -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   target_link_options(trevasko_options INTERFACE -fsanitize=address,undefined)
+endif()
+if(TREVASKO_DEBUG_LINES_ONLY)
+  target_compile_options(trevasko_options INTERFACE $<$<CONFIG:Debug,RelWithDebInfo>:-g1>)
+endif()
+# The sanitized programs with their debug information are large, and each
+# test is a program of its own: lld links them several times faster than the
+# default linker. Where it is missing the default linker is used.
+check_linker_flag(CXX -fuse-ld=lld TREVASKO_HAVE_LLD)
+if(TREVASKO_HAVE_LLD)
+  target_link_options(trevasko_options INTERFACE -fuse-ld=lld)
 endif()
 
 # trevasko_library(<name> [LIBS <targets>...] [EXTRA_SOURCES <files>...])

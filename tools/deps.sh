@@ -11,7 +11,7 @@ packages=(
   qml6-module-qtquick qml6-module-qtquick-window qml6-module-qtqml-workerscript
   libgl-dev libasound2-dev libsimdjson-dev libbenchmark-dev
   fonts-texgyre fonts-beteckna fonts-dejavu-extra fonts-noto-mono
-  clang libclang-rt-14-dev
+  clang libclang-rt-14-dev lld
 )
 
 missing=()
