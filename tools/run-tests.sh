@@ -4,11 +4,12 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash tools/deps.sh
-# DEBUG_LINES_ONLY=ON (as CI runs it) keeps only the files and lines that
-# stack traces need, not a debugger's locals, and is cheaper to compile and
-# link. Given on every run, so the folder follows the last run's choice.
+# The tests need the files and lines of stack traces, not a debugger's
+# locals: line tables only are cheaper to compile and link
+# (DEBUG_LINES_ONLY=OFF keeps full debug information). Given on every run,
+# so the folder follows the last run's choice.
 cmake -S . -B build-tests -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTREVASKO_SANITIZE=ON \
-  -DTREVASKO_DEBUG_LINES_ONLY="${DEBUG_LINES_ONLY:-OFF}"
+  -DTREVASKO_DEBUG_LINES_ONLY="${DEBUG_LINES_ONLY:-ON}"
 jobs="${JOBS:-$(nproc)}"
 cmake --build build-tests -j "$jobs"
 export QT_QPA_PLATFORM=offscreen
