@@ -88,8 +88,8 @@ MainWindow::MainWindow(MidiServices &midi, const EngineServices &services, QWidg
     // Each key places its box on the form by its index, and the nav pad its
     // own; an overlay box raises itself over them when it opens. Only the
     // boxes are built here: a key's window and the nav pad's are built when
-    // first opened (unlike a window whose every part exists from start-up),
-    // and show what the engine holds by then. A key's
+    // first opened, deliberately not at start-up, and show what the engine
+    // holds by then. A key's
     // cooker knows its key index from the start and reaches the lockout
     // relay the wiring hands it, not the window.
     for (int i = 0; i < trevasko::kKeyCount; ++i)

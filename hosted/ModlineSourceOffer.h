@@ -15,16 +15,12 @@
 
 using ModlineSources = std::array<QString, trevasko::kModlineCount>;
 
-// Calls offer(row) for each row whose source holds name, in row order,
-// leaving skippedRow out.
+// Calls offer(row) for each row whose source holds name, in row order.
 template <typename Offer>
-void offerToModlines(const ModlineSources &sources,
-                     const QString &name,
-                     Offer offer,
-                     int skippedRow = -1)
+void offerToModlines(const ModlineSources &sources, const QString &name, Offer offer)
 {
     for (int row = 0; row < trevasko::kModlineCount; ++row) {
-        if (row != skippedRow && sources[std::size_t(row)].contains(name))
+        if (sources[std::size_t(row)].contains(name))
             offer(row);
     }
 }

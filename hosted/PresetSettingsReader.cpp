@@ -139,13 +139,6 @@ QString refilledChoice(const QString &chosen, bool filledBefore, const QStringLi
     return chosen;
 }
 
-RowSettings row(const QVariantMap &preset, const QString &prefix, const RowMenus &menus)
-{
-    RowSettings row = chosenRow(preset, prefix, RowSettings{}, true);
-    row.settings = shownSettings(row.settings, menus);
-    return row;
-}
-
 Header header(const QVariantMap &preset, const QString &prefix, const HeaderRanges &ranges)
 {
     const Entries entry(preset, prefix);

@@ -41,9 +41,6 @@ struct RowSettings
     QString oscRoute;
 };
 
-// The row's entries prefix + field ("key3_modline2_", "nav_modline1_").
-RowSettings row(const QVariantMap &preset, const QString &prefix, const RowMenus &menus);
-
 // What a recall chooses for a row before its menus are applied: the
 // source, table, destination and port texts as the preset holds them
 // (a menu lacking one shows nothing for it but keeps it for a later

@@ -107,8 +107,6 @@ public slots:
 
     // The MIDI input lines: the sources for the lines and the device menus.
     void slotPopulateInputMenus(QMap<QString, MIDIEndpointRef> midiSources);
-    // Every line takes what the document holds.
-    void slotSetMidiInputLineParams();
     // A line's value in its value box.
     void slotShowInputValue(int line, int value);
 

@@ -32,11 +32,6 @@ void Settings::fillDeviceMenus(const QStringList &names)
     }
 }
 
-void Settings::slotSetMidiInputLineParams()
-{
-    m_inputLines->slotApplyParams();
-}
-
 void Settings::slotShowInputValue(int line, int value)
 {
     m_lineValues[size_t(line)] = value;
