@@ -96,37 +96,19 @@ void ModlineRow::slotSetMode(const QString &m)
     m_widgets->setHostedWidgetsEnabled(isHosted());
 }
 
-void ModlineRow::slotPopulateMenus(const QStringList &source,
-                                   const QStringList &dest,
-                                   const QStringList &table)
-{
-    m_widgets->populateMenus(source, dest, table);
-    // The destination chosen again keeps its page.
-    slotRecallDestinationMenu();
-}
-
-void ModlineRow::hosted_slotPopulateDeviceMenu(
-    const QMap<QString, MIDIEndpointRef> &externalDevices)
-{
-    m_widgets->populatePortMenus(externalDevices);
-}
-
+// The model decides what a refill keeps; the row shows what it decided.
 void ModlineRow::refillMenus(const QStringList &source,
                              const QStringList &dest,
                              const QStringList &table)
 {
     m_model.setMenus(source, dest, table);
-    slotDisconnectElements();
-    slotPopulateMenus(source, dest, table);
-    slotConnectElements();
+    showModel();
 }
 
 void ModlineRow::refillPortMenus(const QMap<QString, MIDIEndpointRef> &ports)
 {
     m_model.setPorts(ports.keys());
-    slotDisconnectElements();
-    hosted_slotPopulateDeviceMenu(ports);
-    slotConnectElements();
+    showModel();
 }
 
 void ModlineRow::slotDeleteModline(int num, bool disable)

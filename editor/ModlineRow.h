@@ -73,12 +73,9 @@ public slots:
     void showModel();
     // The mode, to the model and the widgets.
     void slotSetMode(const QString &m);
-    void
-    slotPopulateMenus(const QStringList &source, const QStringList &dest, const QStringList &table);
-    void hosted_slotPopulateDeviceMenu(const QMap<QString, MIDIEndpointRef> &externalDevices);
-    // The model's menus refilled, then the two fills above with the row's
-    // edits disconnected around them, so a choice the new lists lose is not
-    // stored as an edit.
+    // The model's menus refilled (it decides which choices stay), then the
+    // row shows the model with its edits disconnected, so a choice the new
+    // lists lose is not stored as an edit.
     void refillMenus(const QStringList &source, const QStringList &dest, const QStringList &table);
     void refillPortMenus(const QMap<QString, MIDIEndpointRef> &ports);
     // Rows 1 and 2 are always shown and never act. The row's chain is

@@ -186,44 +186,6 @@ void ModlineWidgets::showDestinationPage() const
     deviceViewLabels->setCurrentIndex(page);
 }
 
-void ModlineWidgets::refill(QComboBox *menu, const QStringList &items)
-{
-    const bool filledBefore = menu->count() > 0;
-    const QString wanted =
-        menu->currentIndex() >= 0 ? menu->currentText() : m_unshownText.value(menu);
-    menu->clear();
-    menu->addItems(items);
-    m_unshownText.remove(menu);
-    if (wanted.isEmpty()) {
-        // A menu that showed nothing keeps showing nothing; only one never
-        // filled takes its first item.
-        if (filledBefore)
-            menu->setCurrentIndex(-1);
-        return;
-    }
-    const int index = menu->findText(wanted, Qt::MatchExactly | Qt::MatchCaseSensitive);
-    menu->setCurrentIndex(index);
-    if (index < 0)
-        m_unshownText.insert(menu, wanted);
-}
-
-void ModlineWidgets::populateMenus(const QStringList &sources,
-                                   const QStringList &destinations,
-                                   const QStringList &tables)
-{
-    refill(source, sources);
-    refill(table, tables);
-    refill(destination, destinations);
-}
-
-void ModlineWidgets::populatePortMenus(const QMap<QString, MIDIEndpointRef> &ports)
-{
-    // Only the names: from here on a port is its text.
-    const QStringList names = ports.keys();
-    for (QComboBox *port : portMenus())
-        refill(port, names);
-}
-
 void ModlineWidgets::setHostedWidgetsEnabled(bool hosted) const
 {
     initmode->setEnabled(hosted);

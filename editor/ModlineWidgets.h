@@ -141,18 +141,6 @@ public:
     // "Poly Aftertouch" have none and show the empty page 0. No current
     // item changes nothing.
     void showDestinationPage() const;
-    // The mode's menus, each cleared and refilled in list order. A refill
-    // changes no choice: each menu shows the text it showed, or the text
-    // last recalled into it or shown before that the old items lacked, as
-    // soon as its items hold it, and no item while they do not. So a
-    // source that only hosted mode offers is blank in standalone mode and
-    // back when hosted mode returns, and nothing is stored meanwhile.
-    void populateMenus(const QStringList &sources,
-                       const QStringList &destinations,
-                       const QStringList &tables);
-    // Every port menu cleared and refilled with the map's names in its
-    // order, keeping its choice as the mode's menus do.
-    void populatePortMenus(const QMap<QString, MIDIEndpointRef> &ports);
     // Init mode, init value and delay serve hosted mode only.
     void setHostedWidgetsEnabled(bool hosted) const;
 
@@ -176,7 +164,6 @@ public:
     ModlineMessageFields messageFields(ModlineDestination destination) const;
 
 private:
-    void refill(QComboBox *menu, const QStringList &items);
     // A menu shows its choice, or no item while its items lack it.
     void choose(QComboBox *menu, const QString &text);
     // The text a menu stands for: its current item's, or the one it keeps.

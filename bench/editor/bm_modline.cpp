@@ -86,12 +86,10 @@ void BM_HiddenRowSourceToPacket(benchmark::State &state)
                           PresetSettingsReader::RowMenus::hostedKeyRow());
     Modline row(model, services);
     row.slotSetMode(QStringLiteral("hosted"));
-    row.slotPopulateMenus(MenuVocabularies::hostedKeySources(),
-                          MenuVocabularies::hostedDestinations(),
-                          MenuVocabularies::hostedKeyTables());
-    row.hosted_slotPopulateDeviceMenu(
+    row.refillMenus(MenuVocabularies::hostedKeySources(), MenuVocabularies::hostedDestinations(),
+                    MenuVocabularies::hostedKeyTables());
+    row.refillPortMenus(
         {{QStringLiteral("Trevasko Share"), 1}, {QStringLiteral("TRCOM Port 1"), 2}});
-    row.slotConnectElements();
     Ui_modlineForm &f = row.form();
     f.enable->setChecked(true);
     f.gain->setValue(1.0);
