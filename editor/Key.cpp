@@ -110,21 +110,9 @@ void Key::buildWindow()
     emit signalWindowBuilt();
 }
 
-const Ui_keyWindowForm &Key::windowForm()
-{
-    keyWindow();
-    return m_keyWindowUi;
-}
-
 Modline *Key::modline(int modlineIndex)
 {
     return static_cast<Modline *>(row(modlineIndex));
-}
-
-const QButtonGroup &Key::displayGroup()
-{
-    keyWindow();
-    return m_displayGroup;
 }
 
 // ---- box and window

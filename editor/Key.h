@@ -59,9 +59,9 @@ public:
     const Ui_keyBoxForm &boxForm() const { return m_keyBoxUi; }
     // The window's parts; each builds the window first if need be.
     QWidget *keyWindow() { return builtWindow(); }
-    const Ui_keyWindowForm &windowForm();
+    const Ui_keyWindowForm &windowForm() { builtWindow(); return m_keyWindowUi; }
     Modline *modline(int modlineIndex);
-    const QButtonGroup &displayGroup();
+    const QButtonGroup &displayGroup() { return builtDisplayGroup(); }
 
 public slots:
     void slotOpenWindow();

@@ -30,6 +30,12 @@ ModlineRow *ModlineOwnerView::row(int modlineIndex)
     return m_rows.at(modlineIndex);
 }
 
+const QButtonGroup &ModlineOwnerView::builtDisplayGroup()
+{
+    builtWindow();
+    return m_displayGroup;
+}
+
 int ModlineOwnerView::shownModlines()
 {
     builtWindow();

@@ -70,6 +70,7 @@ protected:
     // The window, built first if need be.
     QWidget *builtWindow();
     ModlineRow *row(int modlineIndex);
+    const QButtonGroup &builtDisplayGroup();
     // The end of buildWindow: the row count set since the last recall, or
     // the rows of the preset recalled last, and what the engine holds if a
     // recall came before; a window built before any recall shows its fresh

@@ -98,27 +98,9 @@ void NavKey::buildWindow()
     emit signalWindowBuilt();
 }
 
-QWidget *NavKey::modlineCover()
-{
-    navWindow();
-    return m_modlineCover;
-}
-
-const Ui_navKeyWindowForm &NavKey::windowForm()
-{
-    navWindow();
-    return m_windowUi;
-}
-
 NavModline *NavKey::modline(int modlineIndex)
 {
     return static_cast<NavModline *>(row(modlineIndex));
-}
-
-const QButtonGroup &NavKey::displayRadioGroup()
-{
-    navWindow();
-    return m_displayGroup;
 }
 
 bool NavKey::isProgramChangeMode() const

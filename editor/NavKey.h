@@ -64,10 +64,10 @@ public:
     const Ui_navBoxForm &boxForm() const { return m_boxUi; }
     // The window's parts; each builds the window first if need be.
     QWidget *navWindow() { return builtWindow(); }
-    QWidget *modlineCover();
-    const Ui_navKeyWindowForm &windowForm();
+    QWidget *modlineCover() { builtWindow(); return m_modlineCover; }
+    const Ui_navKeyWindowForm &windowForm() { builtWindow(); return m_windowUi; }
     NavModline *modline(int modlineIndex);
-    const QButtonGroup &displayRadioGroup();
+    const QButtonGroup &displayRadioGroup() { return builtDisplayGroup(); }
 
 public slots:
     void slotOpenWindow();
