@@ -1,7 +1,6 @@
 #include "editor/Key.h"
 
 #include "widgets/KeepOnScreen.h"
-#include "widgets/PrintableAsciiValidator.h"
 #include "editor/Modline.h"
 
 #include <QApplication>
@@ -43,9 +42,8 @@ Key::Key(KeyEngine &engine, const EngineServices &services, QWidget *parent)
     connect(m_keyBoxUi.keyBackground, &QToolButton::clicked, this, &Key::slotBackgroundClicked,
             Qt::UniqueConnection);
     m_keyBoxUi.openWindow->setStyleSheet(StyleSheets::shared().openWindowSheets.value(keyIndex));
-    m_keyBoxUi.keyName->setValidator(new PrintableAsciiValidator(m_keyBoxUi.keyName));
+    setBoxName(m_keyBoxUi.keyName);
     connect(m_keyBoxUi.keyName, &QLineEdit::textEdited, this, &Key::slotBoxNameEdited);
-    m_boxName = m_keyBoxUi.keyName;
 }
 
 Key::~Key()
@@ -58,10 +56,7 @@ Key::~Key()
 void Key::buildWindow()
 {
     const int keyIndex = m_keyIndex;
-    // A tool window from the start: made one after its form is built, the
-    // whole form would be restyled for the new window.
-    m_window = new QWidget(this, Qt::Tool | Qt::WindowStaysOnTopHint |
-                                        Qt::CustomizeWindowHint | Qt::WindowCloseButtonHint);
+    makeToolWindow();
     m_keyWindowUi.setupUi(m_window);
     m_window->setFixedSize(ModlineRowsLayout::kNarrowWidth, Ui_keyWindowForm::kHeight);
     m_keyWindowUi.frame->setFixedSize(ModlineRowsLayout::kNarrowWidth, Ui_keyWindowForm::kHeight);
@@ -116,13 +111,6 @@ Modline *Key::modline(int modlineIndex)
 }
 
 // ---- box and window
-
-void Key::slotOpenWindow()
-{
-    QWidget *window = keyWindow();
-    window->show();
-    window->raise();
-}
 
 void Key::slotBackgroundClicked()
 {

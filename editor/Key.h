@@ -64,7 +64,6 @@ public:
     const QButtonGroup &displayGroup() { return builtDisplayGroup(); }
 
 public slots:
-    void slotOpenWindow();
     void slotBackgroundClicked();
     void slotSelectedKeyOutline(int selectedKey, bool outlined);
     void slotShowDisplaySettings(bool on);

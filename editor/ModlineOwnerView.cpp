@@ -2,6 +2,7 @@
 
 #include "core/SystemNames.h"
 #include "editor/ModlineRow.h"
+#include "widgets/PrintableAsciiValidator.h"
 
 ModlineOwnerView::ModlineOwnerView(ModlineOwnerEngine &engine,
                                    const QString &enableEntry,
@@ -10,6 +11,25 @@ ModlineOwnerView::ModlineOwnerView(ModlineOwnerEngine &engine,
     , m_ownerEngine(engine)
     , m_enableEntry(enableEntry)
 {
+}
+
+void ModlineOwnerView::setBoxName(QLineEdit *boxName)
+{
+    m_boxName = boxName;
+    boxName->setValidator(new PrintableAsciiValidator(boxName));
+}
+
+void ModlineOwnerView::makeToolWindow()
+{
+    m_window = new QWidget(this, Qt::Tool | Qt::WindowStaysOnTopHint | Qt::CustomizeWindowHint |
+                                     Qt::WindowCloseButtonHint);
+}
+
+void ModlineOwnerView::slotOpenWindow()
+{
+    QWidget *window = builtWindow();
+    window->show();
+    window->raise();
 }
 
 bool ModlineOwnerView::isHosted() const

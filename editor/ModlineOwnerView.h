@@ -54,6 +54,7 @@ public:
     void refillPortMenus(const QMap<QString, MIDIEndpointRef> &ports);
 
 public slots:
+    void slotOpenWindow();
     void slotSetMode(const QString &m);
     void slotWindowHeight(int n);
     void slotRecallShowModlines(const QVariantMap &preset, const QVariantMap &jsonMasterMapCopy);
@@ -66,6 +67,13 @@ protected:
     // ("key3_modline%1_enable", "nav_modline%1_enable").
     ModlineOwnerView(ModlineOwnerEngine &engine, const QString &enableEntry, QWidget *parent);
 
+    // The box's name field: printable ASCII only, and the recall's name
+    // while the window does not exist.
+    void setBoxName(QLineEdit *boxName);
+    // The window, for buildWindow: a tool window from the start, since made
+    // one after its form is built the whole form would be restyled for the
+    // new window.
+    void makeToolWindow();
     bool isHosted() const;
     // The window, built first if need be.
     QWidget *builtWindow();
@@ -90,9 +98,6 @@ protected:
 
     ModlineOwnerEngine &m_ownerEngine;
     const QString m_enableEntry;
-    // Set by the subclass: the box's name field, which shows a recall's
-    // name while the window does not exist.
-    QLineEdit *m_boxName = nullptr;
     // Built by buildWindow; the subclass deletes the window first when it
     // goes, so its rows go before the members they use.
     QWidget *m_window = nullptr;
@@ -103,6 +108,7 @@ protected:
     QString m_mode;
 
 private:
+    QLineEdit *m_boxName = nullptr;
     // The preset recalled last and a row count set since, which a window
     // built later shows.
     QVariantMap m_lastRecalled;

@@ -1,7 +1,6 @@
 #include "editor/NavKey.h"
 
 #include "widgets/KeepOnScreen.h"
-#include "widgets/PrintableAsciiValidator.h"
 #include "editor/NavModline.h"
 
 #include <QDebug>
@@ -27,9 +26,8 @@ NavKey::NavKey(NavEngine &engine, const EngineServices &services, QWidget *paren
 
     connect(m_boxUi.openNavWindow, &QPushButton::clicked, this, &NavKey::slotOpenWindow,
             Qt::UniqueConnection);
-    m_boxUi.keyName->setValidator(new PrintableAsciiValidator(m_boxUi.keyName));
+    setBoxName(m_boxUi.keyName);
     connect(m_boxUi.keyName, &QLineEdit::textEdited, this, &NavKey::slotBoxNameEdited);
-    m_boxName = m_boxUi.keyName;
 }
 
 NavKey::~NavKey()
@@ -41,9 +39,7 @@ NavKey::~NavKey()
 
 void NavKey::buildWindow()
 {
-    // A tool window from the start, as a key's window is.
-    m_window = new QWidget(this, Qt::Tool | Qt::WindowStaysOnTopHint |
-                                        Qt::CustomizeWindowHint | Qt::WindowCloseButtonHint);
+    makeToolWindow();
     m_windowUi.setupUi(m_window);
     m_window->setFixedSize(ModlineRowsLayout::kNarrowWidth, Ui_navKeyWindowForm::kDesignHeight);
     // The place is the available area's height only; where that area starts
@@ -113,13 +109,6 @@ bool NavKey::isProgramChangeMode() const
 }
 
 // ---- box, window and rows shown
-
-void NavKey::slotOpenWindow()
-{
-    QWidget *window = navWindow();
-    window->show();
-    window->raise();
-}
 
 void NavKey::slotShowDisplaySettings(bool on)
 {

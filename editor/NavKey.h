@@ -70,7 +70,6 @@ public:
     const QButtonGroup &displayRadioGroup() { return builtDisplayGroup(); }
 
 public slots:
-    void slotOpenWindow();
     void slotSetPresetName(const QString &presetDisplayName);
     void slotValueChanged();
     void slotConnectElements() override;
