@@ -1,8 +1,6 @@
 #include "editor/Key.h"
 
-#include "core/SystemNames.h"
 #include "widgets/KeepOnScreen.h"
-#include "widgets/PrintableAsciiValidator.h"
 #include "editor/Modline.h"
 
 #include <QApplication>
@@ -20,7 +18,12 @@ QPoint Key::windowPosition(int keyIndex, int availableHeight)
 }
 
 Key::Key(KeyEngine &engine, const EngineServices &services, QWidget *parent)
-    : QWidget(parent)
+    : ModlineOwnerView(
+          engine,
+          QStringLiteral("key%1_modline%2_enable")
+              .arg(engine.keyIndex() + 1)
+              .arg(QLatin1String("%1")),
+          parent)
     , m_engine(engine)
     , m_services(services)
     , m_keyIndex(engine.keyIndex())
@@ -39,42 +42,39 @@ Key::Key(KeyEngine &engine, const EngineServices &services, QWidget *parent)
     connect(m_keyBoxUi.keyBackground, &QToolButton::clicked, this, &Key::slotBackgroundClicked,
             Qt::UniqueConnection);
     m_keyBoxUi.openWindow->setStyleSheet(StyleSheets::shared().openWindowSheets.value(keyIndex));
-    m_keyBoxUi.keyName->setValidator(new PrintableAsciiValidator(m_keyBoxUi.keyName));
+    setBoxName(m_keyBoxUi.keyName);
     connect(m_keyBoxUi.keyName, &QLineEdit::textEdited, this, &Key::slotBoxNameEdited);
 }
 
 Key::~Key()
 {
     // The rows go with their window, before the key's other members.
-    delete m_keyWindow;
-    m_keyWindow = nullptr;
+    delete m_window;
+    m_window = nullptr;
 }
 
 void Key::buildWindow()
 {
     const int keyIndex = m_keyIndex;
-    // A tool window from the start: made one after its form is built, the
-    // whole form would be restyled for the new window.
-    m_keyWindow = new QWidget(this, Qt::Tool | Qt::WindowStaysOnTopHint |
-                                        Qt::CustomizeWindowHint | Qt::WindowCloseButtonHint);
-    m_keyWindowUi.setupUi(m_keyWindow);
-    m_keyWindow->setFixedSize(ModlineRowsLayout::kNarrowWidth, Ui_keyWindowForm::kHeight);
+    makeToolWindow();
+    m_keyWindowUi.setupUi(m_window);
+    m_window->setFixedSize(ModlineRowsLayout::kNarrowWidth, Ui_keyWindowForm::kHeight);
     m_keyWindowUi.frame->setFixedSize(ModlineRowsLayout::kNarrowWidth, Ui_keyWindowForm::kHeight);
     // The place is the available area's height only; where that area starts
     // is not added.
     const QScreen *screen = QGuiApplication::primaryScreen();
     const QPoint window =
         windowPosition(keyIndex, screen ? screen->availableGeometry().height() : 0);
-    m_keyWindow->setGeometry(window.x(), window.y(), ModlineRowsLayout::kNarrowWidth,
+    m_window->setGeometry(window.x(), window.y(), ModlineRowsLayout::kNarrowWidth,
                              Ui_keyWindowForm::kHeight);
-    m_keyWindow->setWindowTitle(QStringLiteral("Key %1 Modulation").arg(keyLabel(keyIndex)));
-    new KeepOnScreen(m_keyWindow);
+    m_window->setWindowTitle(QStringLiteral("Key %1 Modulation").arg(keyLabel(keyIndex)));
+    new KeepOnScreen(m_window);
 
     // Each row shows its model as it is built.
     QList<QWidget *> rows;
     for (int m = 0; m < kModlines; ++m) {
-        auto *row = new Modline(m_engine.rowModel(m), m_services, m_keyWindow);
-        m_modlines[m] = row;
+        auto *row = new Modline(m_engine.rowModel(m), m_services, m_window);
+        m_rows[m] = row;
         row->slotSetMode(m_mode);
         row->slotConnectElements();
         m_displayGroup.addButton(row->displayRadio(), m);
@@ -99,63 +99,18 @@ void Key::buildWindow()
     m_header->setCounterEnabled(isHosted());
     m_rowsLayout = std::make_unique<ModlineRowsLayout>(
         ModlineRowsLayout::Widgets{
-            m_keyWindow, {w.frame}, w.label, w.addmodline, w.deletemodline, rows},
+            m_window, {w.frame}, w.label, w.addmodline, w.deletemodline, rows},
         ModlineRowsLayout::Geometry::keyWindow());
-    if (m_shownRowsSet)
-        m_rowsLayout->showRows(*m_shownRowsSet);
-    else if (!m_lastRecalled.isEmpty())
-        slotRecallShowModlines(m_lastRecalled, {});
-    // The rows have shown their models as they were built; a window built
-    // before any recall shows its fresh header.
-    if (m_recalled)
-        showEngine(true, false);
+    showStateInNewWindow();
     emit signalWindowBuilt();
-}
-
-int Key::shownModlines()
-{
-    keyWindow();
-    return m_rowsLayout->shownRows();
-}
-
-QWidget *Key::keyWindow()
-{
-    if (!m_keyWindow)
-        buildWindow();
-    return m_keyWindow;
-}
-
-const Ui_keyWindowForm &Key::windowForm()
-{
-    keyWindow();
-    return m_keyWindowUi;
 }
 
 Modline *Key::modline(int modlineIndex)
 {
-    keyWindow();
-    return m_modlines.at(modlineIndex);
-}
-
-const QButtonGroup &Key::displayGroup()
-{
-    keyWindow();
-    return m_displayGroup;
-}
-
-bool Key::isHosted() const
-{
-    return m_mode == trevasko::kHostedMode;
+    return static_cast<Modline *>(row(modlineIndex));
 }
 
 // ---- box and window
-
-void Key::slotOpenWindow()
-{
-    QWidget *window = keyWindow();
-    window->show();
-    window->raise();
-}
 
 void Key::slotBackgroundClicked()
 {
@@ -191,27 +146,6 @@ void Key::slotAddSubtractModlines()
         emit signalDeleteModline(m_rowsLayout->shownRows(), false);
         m_rowsLayout->stepRows(-1);
     }
-}
-
-void Key::slotWindowHeight(int n)
-{
-    if (!m_keyWindow) {
-        m_shownRowsSet = n;
-        return;
-    }
-    m_rowsLayout->showRows(n);
-}
-
-void Key::slotRecallShowModlines(const QVariantMap &preset, const QVariantMap &)
-{
-    if (!m_keyWindow) {
-        // The window shows the rows of the preset recalled last when built.
-        m_shownRowsSet.reset();
-        return;
-    }
-    m_rowsLayout->showRowsForPreset(
-        preset,
-        QStringLiteral("key%1_modline%2_enable").arg(m_keyIndex + 1).arg(QLatin1String("%1")));
 }
 
 // ---- connections
@@ -251,72 +185,9 @@ void Key::slotBoxNameEdited(const QString &name)
     emit signalCheckSavedState();
 }
 
-void Key::slotRecallPreset(const QVariantMap &preset, const QVariantMap &)
-{
-    m_lastRecalled = preset;
-    m_recalled = true;
-    m_engine.recallPreset(preset);
-    if (m_keyWindow)
-        showEngine(isHosted(), true);
-    else
-        m_keyBoxUi.keyName->setText(m_engine.displaySettings().name);
-}
-
-void Key::showEngine(bool withCounter, bool rows)
-{
-    slotDisconnectElements();
-    const KeyEngine::DisplaySettings &display = m_engine.displaySettings();
-    const KeyCounterLimits &counter = m_engine.counterLimits();
-    // The counter boxes show a recall's limits in hosted mode only; a
-    // window being built shows the limits the engine holds.
-    std::optional<KeyCounterLimits> shownCounter;
-    if (withCounter)
-        shownCounter = counter;
-    m_header->show({display.name, display.prefix, display.mode, shownCounter});
-    slotConnectElements();
-    if (!rows)
-        return;
-    for (Modline *row : m_modlines)
-        row->showModel();
-}
-
-void Key::slotSetMode(const QString &m)
-{
-    m_mode = m;
-    m_engine.setMode(m);
-    if (!m_keyWindow)
-        return;
-    m_header->setCounterEnabled(isHosted());
-    for (Modline *row : m_modlines)
-        row->slotSetMode(m);
-}
-
-void Key::refillMenus(const QStringList &sources,
-                      const QStringList &destinations,
-                      const QStringList &tables)
-{
-    // The rows refill their models with their widgets.
-    if (!m_keyWindow) {
-        m_engine.setRowMenus(sources, destinations, tables);
-        return;
-    }
-    for (Modline *row : m_modlines)
-        row->refillMenus(sources, destinations, tables);
-}
-
-void Key::refillPortMenus(const QMap<QString, MIDIEndpointRef> &ports)
-{
-    if (!m_keyWindow) {
-        m_engine.setRowPorts(ports.keys());
-        return;
-    }
-    for (Modline *row : m_modlines)
-        row->refillPortMenus(ports);
-}
-
 void Key::slotSetAlphaNumSettings()
 {
-    if (!m_keyWindow)
+    if (!m_window)
         return;
     const Ui_keyWindowForm &w = m_keyWindowUi;
     m_engine.setDisplaySettings(

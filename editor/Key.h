@@ -1,22 +1,15 @@
 #pragma once
 
 #include "core/EngineServices.h"
-#include "device/midi/MidiTypes.h"
-#include "editor/EditorHeader.h"
 #include "editor/KeyForms.h"
-#include "editor/ModlineRowsLayout.h"
+#include "editor/ModlineOwnerView.h"
 #include "hosted/KeyEngine.h"
 #include "widgets/StyleSheets.h"
 
 #include <QButtonGroup>
-#include <QList>
 #include <QPoint>
 #include <QVariantMap>
 #include <QWidget>
-
-#include <array>
-#include <memory>
-#include <optional>
 
 class Modline;
 
@@ -43,12 +36,10 @@ class Modline;
 // (key, then slotRecallShowModlines), the stores and dirty checks,
 // signalDeleteModline to the rows, the selection and the preset name; the
 // engines it wires among themselves.
-class Key : public QWidget
+class Key : public ModlineOwnerView
 {
     Q_OBJECT
 public:
-    static constexpr int kModlines = KeyEngine::kModlines;
-
     Key(KeyEngine &engine, const EngineServices &services, QWidget *parent = nullptr);
     ~Key() override;
 
@@ -62,41 +53,25 @@ public:
     static QPoint windowPosition(int keyIndex, int availableHeight);
 
     int keyIndex() const { return m_keyIndex; }
-    QString mode() const { return m_mode; }
     KeyEngine &engine() const { return m_engine; }
 
     QWidget *keyBox() const { return m_keyBox; }
     const Ui_keyBoxForm &boxForm() const { return m_keyBoxUi; }
-    // Whether the window has been built.
-    bool hasWindow() const { return m_keyWindow != nullptr; }
     // The window's parts; each builds the window first if need be.
-    int shownModlines();
-    QWidget *keyWindow();
-    const Ui_keyWindowForm &windowForm();
+    QWidget *keyWindow() { return builtWindow(); }
+    const Ui_keyWindowForm &windowForm() { builtWindow(); return m_keyWindowUi; }
     Modline *modline(int modlineIndex);
-    const QButtonGroup &displayGroup();
-
-    // The mode's menus and the port menus for the six rows: into the
-    // engine's row models, and shown by the rows if the window exists.
-    void refillMenus(const QStringList &sources,
-                     const QStringList &destinations,
-                     const QStringList &tables);
-    void refillPortMenus(const QMap<QString, MIDIEndpointRef> &ports);
+    const QButtonGroup &displayGroup() { return builtDisplayGroup(); }
 
 public slots:
-    void slotOpenWindow();
     void slotBackgroundClicked();
     void slotSelectedKeyOutline(int selectedKey, bool outlined);
     void slotShowDisplaySettings(bool on);
     void slotAddSubtractModlines();
-    void slotWindowHeight(int n);
-    void slotRecallShowModlines(const QVariantMap &preset, const QVariantMap &jsonMasterMapCopy);
 
-    void slotConnectElements();
-    void slotDisconnectElements();
+    void slotConnectElements() override;
+    void slotDisconnectElements() override;
     void slotValueChanged();
-    void slotRecallPreset(const QVariantMap &preset, const QVariantMap &jsonMasterMapCopy);
-    void slotSetMode(const QString &m);
     void slotSetAlphaNumSettings();
     void slotSetPresetName(const QString &presetDisplayName);
 
@@ -114,30 +89,17 @@ private slots:
     void slotBoxNameEdited(const QString &name);
 
 private:
-    bool isHosted() const;
-    void buildWindow();
-    // The header (and with rows the rows) show what the engine holds,
-    // edits disconnected.
-    void showEngine(bool withCounter, bool rows);
+    void buildWindow() override;
+    void recallEngine(const QVariantMap &preset) override { m_engine.recallPreset(preset); }
+    const KeyCounterLimits &counterLimits() const override { return m_engine.counterLimits(); }
     // The counter boxes' values, to the engine's counter: after every
     // header edit.
     void pushCounterLimits();
 
     KeyEngine &m_engine;
     const EngineServices m_services;
-    QButtonGroup m_displayGroup;
     const int m_keyIndex;
     QWidget *m_keyBox;
-    QWidget *m_keyWindow = nullptr;
-    // The preset recalled last and a row count set since, which a window
-    // built later shows.
-    QVariantMap m_lastRecalled;
-    bool m_recalled = false;
-    std::optional<int> m_shownRowsSet;
-    std::array<Modline *, kModlines> m_modlines{};
-    QString m_mode;
     Ui_keyBoxForm m_keyBoxUi;
     Ui_keyWindowForm m_keyWindowUi;
-    std::unique_ptr<EditorHeader> m_header;
-    std::unique_ptr<ModlineRowsLayout> m_rowsLayout;
 };

@@ -1,8 +1,6 @@
 #include "editor/NavKey.h"
 
-#include "core/SystemNames.h"
 #include "widgets/KeepOnScreen.h"
-#include "widgets/PrintableAsciiValidator.h"
 #include "editor/NavModline.h"
 
 #include <QDebug>
@@ -15,7 +13,7 @@ QPoint NavKey::windowPosition(int availableHeight)
 }
 
 NavKey::NavKey(NavEngine &engine, const EngineServices &services, QWidget *parent)
-    : QWidget(parent)
+    : ModlineOwnerView(engine, QStringLiteral("nav_modline%1_enable"), parent)
     , m_engine(engine)
     , m_services(services)
     , m_navBox(new QWidget(this))
@@ -28,42 +26,40 @@ NavKey::NavKey(NavEngine &engine, const EngineServices &services, QWidget *paren
 
     connect(m_boxUi.openNavWindow, &QPushButton::clicked, this, &NavKey::slotOpenWindow,
             Qt::UniqueConnection);
-    m_boxUi.keyName->setValidator(new PrintableAsciiValidator(m_boxUi.keyName));
+    setBoxName(m_boxUi.keyName);
     connect(m_boxUi.keyName, &QLineEdit::textEdited, this, &NavKey::slotBoxNameEdited);
 }
 
 NavKey::~NavKey()
 {
     // The rows go with their window, before the pad's other members.
-    delete m_navWindow;
-    m_navWindow = nullptr;
+    delete m_window;
+    m_window = nullptr;
 }
 
 void NavKey::buildWindow()
 {
-    // A tool window from the start, as a key's window is.
-    m_navWindow = new QWidget(this, Qt::Tool | Qt::WindowStaysOnTopHint |
-                                        Qt::CustomizeWindowHint | Qt::WindowCloseButtonHint);
-    m_windowUi.setupUi(m_navWindow);
-    m_navWindow->setFixedSize(ModlineRowsLayout::kNarrowWidth, Ui_navKeyWindowForm::kDesignHeight);
+    makeToolWindow();
+    m_windowUi.setupUi(m_window);
+    m_window->setFixedSize(ModlineRowsLayout::kNarrowWidth, Ui_navKeyWindowForm::kDesignHeight);
     // The place is the available area's height only; where that area starts
     // is not added.
     const QScreen *screen = QGuiApplication::primaryScreen();
     const QPoint window = windowPosition(screen ? screen->availableGeometry().height() : 0);
-    m_navWindow->setGeometry(window.x(), window.y(), ModlineRowsLayout::kNarrowWidth,
+    m_window->setGeometry(window.x(), window.y(), ModlineRowsLayout::kNarrowWidth,
                              Ui_navKeyWindowForm::kDesignHeight);
-    m_navWindow->setWindowTitle(QStringLiteral("Nav Pad Modulation"));
-    new KeepOnScreen(m_navWindow);
-    m_navWindow->hide();
+    m_window->setWindowTitle(QStringLiteral("Nav Pad Modulation"));
+    new KeepOnScreen(m_window);
+    m_window->hide();
 
     // Each row shows its model as it is built.
     QList<QWidget *> rows;
     for (int m = 0; m < kModlines; ++m) {
-        auto *row = new NavModline(m_engine.rowModel(m), m_services, m_navWindow);
-        m_modlines[m] = row;
+        auto *row = new NavModline(m_engine.rowModel(m), m_services, m_window);
+        m_rows[m] = row;
         row->slotSetMode(m_mode);
         row->slotConnectElements();
-        m_displayRadioGroup.addButton(row->displayRadio(), m);
+        m_displayGroup.addButton(row->displayRadio(), m);
         rows << row;
     }
 
@@ -75,7 +71,7 @@ void NavKey::buildWindow()
     connect(w.deletemodline, &QToolButton::clicked, this, &NavKey::slotAddSubtractModlines,
             Qt::UniqueConnection);
 
-    m_modlineCover = new QWidget(m_navWindow);
+    m_modlineCover = new QWidget(m_window);
     m_modlineCover->setObjectName(QStringLiteral("modlineCover"));
     // Its look never changes; only its place follows the window.
     m_modlineCover->setStyleSheet(QStringLiteral("background: rgba(0,0,0,100); border: none;"));
@@ -92,79 +88,27 @@ void NavKey::buildWindow()
     // before the first recall keeps them rather than shrinking the window
     // to three.
     m_rowsLayout = std::make_unique<ModlineRowsLayout>(
-        ModlineRowsLayout::Widgets{m_navWindow, {}, w.label, w.addmodline, w.deletemodline, rows},
+        ModlineRowsLayout::Widgets{m_window, {}, w.label, w.addmodline, w.deletemodline, rows},
         ModlineRowsLayout::Geometry::navWindow(), ModlineRowsLayout::kMaxRows);
-    if (m_shownRowsSet)
-        m_rowsLayout->showRows(*m_shownRowsSet);
-    else if (!m_lastRecalled.isEmpty())
-        m_rowsLayout->showRowsForPreset(m_lastRecalled, QStringLiteral("nav_modline%1_enable"));
-    // A window built before any recall shows its fresh form, as the rows do.
-    if (m_recalled) {
-        showEngine(true, false);
-        slotUpdateModlineMode();
-    }
+    showStateInNewWindow();
     emit signalWindowBuilt();
-}
-
-int NavKey::shownModlines()
-{
-    navWindow();
-    return m_rowsLayout->shownRows();
-}
-
-QWidget *NavKey::navWindow()
-{
-    if (!m_navWindow)
-        buildWindow();
-    return m_navWindow;
-}
-
-QWidget *NavKey::modlineCover()
-{
-    navWindow();
-    return m_modlineCover;
-}
-
-const Ui_navKeyWindowForm &NavKey::windowForm()
-{
-    navWindow();
-    return m_windowUi;
 }
 
 NavModline *NavKey::modline(int modlineIndex)
 {
-    navWindow();
-    return m_modlines.at(modlineIndex);
-}
-
-const QButtonGroup &NavKey::displayRadioGroup()
-{
-    navWindow();
-    return m_displayRadioGroup;
-}
-
-bool NavKey::isHosted() const
-{
-    return m_mode == trevasko::kHostedMode;
+    return static_cast<NavModline *>(row(modlineIndex));
 }
 
 bool NavKey::isProgramChangeMode() const
 {
     // The radios lead while the window exists: an edit reaches the engine
     // after the display settings that read it.
-    if (!m_navWindow)
+    if (!m_window)
         return m_engine.isProgramChangeMode();
     return !m_windowUi.navpadmode_modline->isChecked();
 }
 
 // ---- box, window and rows shown
-
-void NavKey::slotOpenWindow()
-{
-    QWidget *window = navWindow();
-    window->show();
-    window->raise();
-}
 
 void NavKey::slotShowDisplaySettings(bool on)
 {
@@ -184,26 +128,6 @@ void NavKey::slotAddSubtractModlines()
     slotUpdateModlineMode();
 }
 
-void NavKey::slotWindowHeight(int n)
-{
-    if (!m_navWindow) {
-        m_shownRowsSet = n;
-        return;
-    }
-    m_rowsLayout->showRows(n);
-}
-
-void NavKey::slotRecallShowModlines(const QVariantMap &preset, const QVariantMap &)
-{
-    if (!m_navWindow) {
-        // The window shows the rows of the preset recalled last when built.
-        m_shownRowsSet.reset();
-        return;
-    }
-    m_rowsLayout->showRowsForPreset(preset, QStringLiteral("nav_modline%1_enable"));
-    slotUpdateModlineMode();
-}
-
 // ---- mode and display
 
 void NavKey::slotSetPresetName(const QString &presetDisplayName)
@@ -211,43 +135,9 @@ void NavKey::slotSetPresetName(const QString &presetDisplayName)
     m_engine.alphaNumManager().setPresetDisplayName(presetDisplayName);
 }
 
-void NavKey::slotSetMode(const QString &m)
-{
-    m_mode = m;
-    m_engine.setMode(m);
-    if (!m_navWindow)
-        return;
-    m_header->setCounterEnabled(isHosted());
-    for (NavModline *row : m_modlines)
-        row->slotSetMode(m);
-}
-
-void NavKey::refillMenus(const QStringList &sources,
-                         const QStringList &destinations,
-                         const QStringList &tables)
-{
-    // The rows refill their models with their widgets.
-    if (!m_navWindow) {
-        m_engine.setRowMenus(sources, destinations, tables);
-        return;
-    }
-    for (NavModline *row : m_modlines)
-        row->refillMenus(sources, destinations, tables);
-}
-
-void NavKey::refillPortMenus(const QMap<QString, MIDIEndpointRef> &ports)
-{
-    if (!m_navWindow) {
-        m_engine.setRowPorts(ports.keys());
-        return;
-    }
-    for (NavModline *row : m_modlines)
-        row->refillPortMenus(ports);
-}
-
 void NavKey::slotSetAlphaNumSettings()
 {
-    if (!m_navWindow)
+    if (!m_window)
         return;
     const Ui_navKeyWindowForm &w = m_windowUi;
     m_engine.setDisplaySettings(
@@ -257,17 +147,17 @@ void NavKey::slotSetAlphaNumSettings()
 
 void NavKey::slotUpdateModlineMode()
 {
-    if (!m_navWindow)
+    if (!m_window)
         return;
     // The cover follows the window's size, so it spans every row shown, the
     // row buttons and the column captions, and leaves the header free.
     m_modlineCover->setGeometry(kCoverOrigin.x(), kCoverOrigin.y(),
-                                m_navWindow->width() - 2 * kCoverOrigin.x(),
-                                m_navWindow->height() - kCoverOrigin.y() - 4);
+                                m_window->width() - 2 * kCoverOrigin.x(),
+                                m_window->height() - kCoverOrigin.y() - 4);
     m_modlineCover->raise();
     m_engine.setProgramChangeMode(isProgramChangeMode());
     m_modlineCover->setVisible(isProgramChangeMode());
-    for (NavModline *row : m_modlines)
+    for (ModlineRow *row : m_rows)
         row->lower();
 }
 
@@ -305,7 +195,7 @@ void NavKey::slotValueChanged()
 
 void NavKey::slotConnectElements()
 {
-    if (!m_navWindow)
+    if (!m_window)
         return;
     constexpr auto unique = Qt::UniqueConnection;
     m_header->connectEdits(this, &NavKey::slotValueChanged, isHosted());
@@ -317,7 +207,7 @@ void NavKey::slotConnectElements()
 
 void NavKey::slotDisconnectElements()
 {
-    if (!m_navWindow)
+    if (!m_window)
         return;
     m_header->disconnectEdits(this, &NavKey::slotValueChanged);
     disconnect(m_windowUi.navpadmode_modline, &QRadioButton::clicked, this,
@@ -335,37 +225,10 @@ void NavKey::slotBoxNameEdited(const QString &name)
     emit signalCheckSavedState();
 }
 
-void NavKey::slotRecallPreset(const QVariantMap &preset, const QVariantMap &)
+void NavKey::showOwnHeaderParts()
 {
-    m_lastRecalled = preset;
-    m_recalled = true;
-    m_engine.recallPreset(preset);
-    if (!m_navWindow) {
-        m_boxUi.keyName->setText(m_engine.displaySettings().name);
-        return;
-    }
-    showEngine(isHosted(), true);
-    slotUpdateModlineMode();
-}
-
-void NavKey::showEngine(bool withCounter, bool rows)
-{
-    slotDisconnectElements();
-    const NavEngine::DisplaySettings &display = m_engine.displaySettings();
-    const KeyCounterLimits &counter = m_engine.counterLimits();
-    // The counter boxes show a recall's limits in hosted mode only; a
-    // window being built shows the limits the engine holds.
-    std::optional<KeyCounterLimits> shownCounter;
-    if (withCounter)
-        shownCounter = counter;
-    m_header->show({display.name, display.prefix, display.mode, shownCounter});
     if (m_engine.isProgramChangeMode())
         m_windowUi.navpadmode_programchange->setChecked(true);
     else
         m_windowUi.navpadmode_modline->setChecked(true);
-    slotConnectElements();
-    if (!rows)
-        return;
-    for (NavModline *row : m_modlines)
-        row->showModel();
 }

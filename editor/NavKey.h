@@ -1,21 +1,14 @@
 #pragma once
 
 #include "core/EngineServices.h"
-#include "device/midi/MidiTypes.h"
-#include "editor/EditorHeader.h"
-#include "editor/ModlineRowsLayout.h"
+#include "editor/ModlineOwnerView.h"
 #include "editor/NavKeyForms.h"
 #include "hosted/NavEngine.h"
 
 #include <QButtonGroup>
-#include <QList>
 #include <QPoint>
 #include <QVariantMap>
 #include <QWidget>
-
-#include <array>
-#include <memory>
-#include <optional>
 
 class NavModline;
 
@@ -35,7 +28,10 @@ class NavModline;
 // The window is built when first opened or first asked for (navWindow(),
 // windowForm(), modline(), ...), not at start-up: until then only the box
 // exists, and the built window shows what the engine holds.
-// signalWindowBuilt tells the main window to wire the new rows.
+// signalWindowBuilt tells the main window to wire the new rows. The mode,
+// the menus, the recall and what the window shows of the engine are
+// ModlineOwnerView's, as a key's are; the mode radios and the cover are the
+// pad's own.
 //
 // In program change mode a cover dims the rows, which keep their settings;
 // the engine shows the program counter on the device's display.
@@ -45,11 +41,10 @@ class NavModline;
 // dirty checks, signalDeleteModline to the rows and the preset name; the
 // engine it wires to the sensor stream, the settings, the setlist, the keys'
 // cookers, the output formatter and the display sink.
-class NavKey : public QWidget
+class NavKey : public ModlineOwnerView
 {
     Q_OBJECT
 public:
-    static constexpr int kModlines = NavEngine::kModlines;
     static constexpr QPoint kBoxPosition{579, 204};
     static constexpr int kWindowX = 170;
     // The cover leaves the header above the line under it free, and 4 or 5
@@ -62,42 +57,26 @@ public:
     // Where the window first opens, for the default screen's available
     // height.
     static QPoint windowPosition(int availableHeight);
-    QString mode() const { return m_mode; }
     NavEngine &engine() const { return m_engine; }
     bool isProgramChangeMode() const;
 
     QWidget *navBox() const { return m_navBox; }
     const Ui_navBoxForm &boxForm() const { return m_boxUi; }
-    // Whether the window has been built.
-    bool hasWindow() const { return m_navWindow != nullptr; }
     // The window's parts; each builds the window first if need be.
-    int shownModlines();
-    QWidget *navWindow();
-    QWidget *modlineCover();
-    const Ui_navKeyWindowForm &windowForm();
+    QWidget *navWindow() { return builtWindow(); }
+    QWidget *modlineCover() { builtWindow(); return m_modlineCover; }
+    const Ui_navKeyWindowForm &windowForm() { builtWindow(); return m_windowUi; }
     NavModline *modline(int modlineIndex);
-    const QButtonGroup &displayRadioGroup();
-
-    // The mode's menus and the port menus for the six rows: into the
-    // engine's row models, and shown by the rows if the window exists.
-    void refillMenus(const QStringList &sources,
-                     const QStringList &destinations,
-                     const QStringList &tables);
-    void refillPortMenus(const QMap<QString, MIDIEndpointRef> &ports);
+    const QButtonGroup &displayRadioGroup() { return builtDisplayGroup(); }
 
 public slots:
-    void slotOpenWindow();
     void slotSetPresetName(const QString &presetDisplayName);
-    void slotSetMode(const QString &m);
     void slotValueChanged();
-    void slotRecallPreset(const QVariantMap &preset, const QVariantMap &jsonMasterMapCopy);
-    void slotRecallShowModlines(const QVariantMap &preset, const QVariantMap &jsonMasterMapCopy);
-    void slotConnectElements();
-    void slotDisconnectElements();
+    void slotConnectElements() override;
+    void slotDisconnectElements() override;
     void slotSetAlphaNumSettings();
     void slotUpdateModlineMode();
     void slotAddSubtractModlines();
-    void slotWindowHeight(int n);
     void slotShowDisplaySettings(bool on);
 
 signals:
@@ -113,28 +92,18 @@ private slots:
     void slotBoxNameEdited(const QString &name);
 
 private:
-    bool isHosted() const;
-    void buildWindow();
-    // The header, the mode radios (and with rows the rows) show what the
-    // engine holds, edits disconnected.
-    void showEngine(bool withCounter, bool rows);
+    void buildWindow() override;
+    void recallEngine(const QVariantMap &preset) override { m_engine.recallPreset(preset); }
+    const KeyCounterLimits &counterLimits() const override { return m_engine.counterLimits(); }
+    // The mode radios show the engine's mode with the header.
+    void showOwnHeaderParts() override;
+    void updateRowsCover() override { slotUpdateModlineMode(); }
     void handCounterLimitsToCooker();
 
     NavEngine &m_engine;
     const EngineServices m_services;
-    QWidget *m_navWindow = nullptr;
     QWidget *m_navBox;
-    // The preset recalled last and a row count set since, which a window
-    // built later shows.
-    QVariantMap m_lastRecalled;
-    bool m_recalled = false;
-    std::optional<int> m_shownRowsSet;
-    QButtonGroup m_displayRadioGroup;
-    std::array<NavModline *, kModlines> m_modlines{};
-    QString m_mode;
     QWidget *m_modlineCover = nullptr;
     Ui_navBoxForm m_boxUi;
     Ui_navKeyWindowForm m_windowUi;
-    std::unique_ptr<EditorHeader> m_header;
-    std::unique_ptr<ModlineRowsLayout> m_rowsLayout;
 };
