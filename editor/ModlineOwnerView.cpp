@@ -118,10 +118,11 @@ void ModlineOwnerView::slotRecallShowModlines(const QVariantMap &preset, const Q
 
 void ModlineOwnerView::slotRecallPreset(const QVariantMap &preset, const QVariantMap &)
 {
-    m_lastRecalled = preset;
     m_recalled = true;
     recallEngine(preset);
     if (!m_window) {
+        // What the window shows of the rows when it is built.
+        m_lastRecalled = preset;
         m_boxName->setText(m_ownerEngine.displaySettings().name);
         return;
     }
@@ -135,10 +136,15 @@ void ModlineOwnerView::showStateInNewWindow()
         m_rowsLayout->showRows(*m_shownRowsSet);
     else if (!m_lastRecalled.isEmpty())
         m_rowsLayout->showRowsForPreset(m_lastRecalled, m_enableEntry);
+    // Built, the window needs the preset no more.
+    m_lastRecalled.clear();
     // The rows have shown their models as they were built.
     if (m_recalled) {
         showEngine(true, false);
         updateRowsCover();
+    } else {
+        // Nothing recalled yet: the header's edits are still the user's.
+        slotConnectElements();
     }
 }
 

@@ -57,7 +57,9 @@ void NavKey::buildWindow()
     for (int m = 0; m < kModlines; ++m) {
         auto *row = new NavModline(m_engine.rowModel(m), m_services, m_window);
         m_rows[m] = row;
-        row->slotSetMode(m_mode);
+        // Before any mode reaches the view, the row keeps its model's.
+        if (!mode().isEmpty())
+            row->slotSetMode(mode());
         row->slotConnectElements();
         m_displayGroup.addButton(row->displayRadio(), m);
         rows << row;

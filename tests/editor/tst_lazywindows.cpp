@@ -273,6 +273,7 @@ private slots:
     void keyWindowOpenedLateShowsWhatTheEarlyOneShows();
     void navWindowOpenedLateShowsWhatTheEarlyOneShows();
     void editsInALateWindowStoreAsInAnEarlyOne();
+    void aWindowBuiltBeforeAnyRecallStoresItsHeaderEdits();
 };
 
 void TestLazyWindows::keyWindowOpenedLateShowsWhatTheEarlyOneShows()
@@ -395,6 +396,26 @@ void TestLazyWindows::editsInALateWindowStoreAsInAnEarlyOne()
     QCOMPARE(twins->lateEngine->counterLimits().max, 12);
     QCOMPARE(twins->lateEngine->displaySettings().name,
              twins->earlyEngine->displaySettings().name);
+}
+
+// A window opened before the library's first recall reaches it still takes
+// the user's header edits into the preset and the engine.
+void TestLazyWindows::aWindowBuiltBeforeAnyRecallStoresItsHeaderEdits()
+{
+    auto keys = keyTwins();
+    QSignalSpy keyStores(&keys->late, &Key::signalStoreValue);
+    keys->lateWindow();
+    QTest::keyClicks(keys->late.windowForm().displayprefix, QStringLiteral("Q"));
+    QCOMPARE(keyStores.count(), 1);
+    QCOMPARE(keyStores.at(0).at(0).toString(), keyHeader("prefix"));
+    QCOMPARE(keys->lateEngine->displaySettings().prefix, QStringLiteral("Q"));
+
+    auto pads = navTwins();
+    QSignalSpy navStores(&pads->late, &NavKey::signalStoreValue);
+    pads->lateWindow();
+    QTest::keyClicks(pads->late.windowForm().displayprefix, QStringLiteral("Q"));
+    QCOMPARE(navStores.count(), 1);
+    QCOMPARE(navStores.at(0).at(0).toString(), QStringLiteral("nav_prefix"));
 }
 
 QTEST_MAIN(TestLazyWindows)
