@@ -44,12 +44,6 @@ QVariant EditorHeader::valueOf(const QObject *sender) const
     return m_fields.valueOf(sender);
 }
 
-std::optional<double> EditorHeader::number(const QVariantMap &preset, const QString &field) const
-{
-    const QString name = entryName(field);
-    return m_fields.reader(preset.value(name), name).number();
-}
-
 void EditorHeader::recall(const QVariantMap &preset, bool hosted) const
 {
     m_fields.recallAll(preset, m_entryPrefix, hosted);

@@ -98,9 +98,6 @@ public:
         std::optional<KeyCounterLimits> counter;
     };
     void show(const Shown &shown) const;
-    // The preset's entry for a field the header does not show (the nav
-    // pad's mode), read by the same rule: a finite number, or nothing.
-    std::optional<double> number(const QVariantMap &preset, const QString &field) const;
 
     // The counter fields serve hosted mode only.
     void setCounterEnabled(bool hosted) const;
