@@ -132,13 +132,6 @@ ModlineWidgets::ModlineWidgets(QWidget *c, const Variant &variant)
     }
     table.append(FieldBinder::Rule{.isField = false});
     m_fields.bindForm(c, table);
-    // A message reads its port from here: a combo box's text goes through
-    // its item model, which costs more than the rest of the message.
-    for (QComboBox *port : portMenus()) {
-        m_portText.insert(port, port->currentText());
-        QObject::connect(port, &QComboBox::currentTextChanged, &m_portTextContext,
-                         [this, port](const QString &text) { m_portText.insert(port, text); });
-    }
 }
 
 QList<QWidget *> ModlineWidgets::storingWidgets() const
@@ -157,11 +150,6 @@ QString ModlineWidgets::fieldOf(const QObject *widget) const
 QVariant ModlineWidgets::valueOf(const QObject *widget) const
 {
     return m_fields.valueOf(widget);
-}
-
-QString ModlineWidgets::portText(const QComboBox *port) const
-{
-    return m_portText.value(port);
 }
 
 QList<QSpinBox *> ModlineWidgets::channelBoxes() const
@@ -246,7 +234,7 @@ ModlineMessageFields ModlineWidgets::messageFields(ModlineDestination d) const
 {
     switch (d) {
     case ModlineDestination::NoteSet:
-        return {portText(notedevice),
+        return {chosenText(notedevice),
                 notechannel->value(),
                 notenumber->value(),
                 notevelocity->value(),
@@ -254,21 +242,21 @@ ModlineMessageFields ModlineWidgets::messageFields(ModlineDestination d) const
     case ModlineDestination::NoteLive:
         // The live velocity mirrors the stored one, which an edit of either
         // has set by the time the row hears of it.
-        return {portText(notelivedevice), notelivechannel->value(), 0, notevelocity->value(), {}};
+        return {chosenText(notelivedevice), notelivechannel->value(), 0, notevelocity->value(), {}};
     case ModlineDestination::CC:
-        return {portText(controldevice), controlchannel->value(), cc->value(), 0, {}};
+        return {chosenText(controldevice), controlchannel->value(), cc->value(), 0, {}};
     case ModlineDestination::Bank:
-        return {portText(bankdevice), bankchannel->value(), bankmsb->value(), 0, {}};
+        return {chosenText(bankdevice), bankchannel->value(), bankmsb->value(), 0, {}};
     case ModlineDestination::Program:
-        return {portText(programdevice), programchannel->value(), 0, 0, {}};
+        return {chosenText(programdevice), programchannel->value(), 0, 0, {}};
     case ModlineDestination::PitchBend:
-        return {portText(benddevice), bendchannel->value(), 0, 0, {}};
+        return {chosenText(benddevice), bendchannel->value(), 0, 0, {}};
     case ModlineDestination::MMC:
-        return {portText(mmcdevice), 0, mmcdeviceid->value(), 0, mmcfunction->currentText()};
+        return {chosenText(mmcdevice), 0, mmcdeviceid->value(), 0, mmcfunction->currentText()};
     case ModlineDestination::Aftertouch:
-        return {portText(aftertouchdevice), aftertouchchannel->value(), 0, 0, {}};
+        return {chosenText(aftertouchdevice), aftertouchchannel->value(), 0, 0, {}};
     case ModlineDestination::PolyAftertouch:
-        return {portText(polydevice), polychannel->value(), polynote->value(), 0, {}};
+        return {chosenText(polydevice), polychannel->value(), polynote->value(), 0, {}};
     default:
         return {};
     }
@@ -297,17 +285,6 @@ PresetSettingsReader::RowSettings ModlineWidgets::chosenSettings() const
     s.transform.source = chosenText(source);
     s.transform.table = chosenText(table);
     s.transform.destination = chosenText(destination);
-    for (int d = int(ModlineDestination::NoteSet); d <= int(ModlineDestination::PolyAftertouch);
-         ++d) {
-        const auto dest = ModlineDestination(d);
-        // OSC has no port menu.
-        const QComboBox *menu = portMenuOf(dest);
-        if (!menu)
-            continue;
-        ModlineMessageFields fields = s.messageFields(dest);
-        fields.port = chosenText(menu);
-        s.setMessageFields(dest, fields);
-    }
     row.ledGreen = ledgreen ? ledgreen->currentText() : QString();
     row.ledRed = ledred ? ledred->currentText() : QString();
     row.oscRoute = oscroute->text();

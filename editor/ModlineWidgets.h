@@ -149,7 +149,8 @@ public:
     void showPreviews(const ModlineChain &chain, bool entry, bool output) const;
 
     ModlineTransformValues transformValues() const;
-    // What the widgets show, as the chain's settings value.
+    // What the widgets show, as the chain's settings value; a port menu
+    // showing no item gives the text it stands for.
     ModlineSettings settings() const;
     // What the row has chosen, as its engine's row model keeps it: what the
     // widgets show, but a source, table, destination or port menu showing
@@ -171,13 +172,8 @@ private:
 
     // The port menu of a destination that sends a message; nullptr for others.
     QComboBox *portMenuOf(ModlineDestination destination) const;
-    // The port menu's text as it stands, kept as it changes.
-    QString portText(const QComboBox *port) const;
 
     FieldBinder m_fields{EntryReader::presetEntryNoun()};
-    QHash<const QComboBox *, QString> m_portText;
-    // Ends the port menus' connections with this object.
-    QObject m_portTextContext;
     // The text each menu stands for while none of its items shows it.
     QHash<const QComboBox *, QString> m_unshownText;
 };
