@@ -71,12 +71,17 @@ public slots:
     // is not written over.
     void slotSetLibraryReadable(bool readable);
 
+private slots:
+    // A slot menu's choice, made in the window, goes into the model.
+    void slotMenuChanged(int index);
+
 private:
     void ensureWindow();
     // The model's names in every menu, then every slot's choice.
     void showNames();
     void showChoice(int slot);
-    void slotMenuChanged(int index);
+    // A press on a filled slot's box empties the slot; an empty slot's
+    // box cannot be checked.
     bool emptyEnabledSlot(QCheckBox *box);
 
     SetlistModel m_model;
