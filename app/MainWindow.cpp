@@ -102,6 +102,9 @@ MainWindow::MainWindow(MidiServices &midi, const EngineServices &services, QWidg
     // window, a view of the document.
     m_settingsDocument = new SettingsDocument(services, this);
     m_settings = new Settings(*m_settingsDocument, services, this);
+    // The setlist's window is built when first opened, deliberately not at
+    // start-up; until then the setlist's model serves the nav pad, the
+    // standalone send and the file.
     m_setlist = new Setlist(this);
     // A holder of the setlist's tool window, never shown itself.
     m_setlist->hide();

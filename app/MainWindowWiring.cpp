@@ -122,6 +122,11 @@ void MainWindow::slotConnectInterfaces()
     // be read, the setlist file is kept as it is.
     connect(m_presetLibrary, &PresetInterface::signalLibraryReadable, m_setlist,
             &Setlist::slotSetLibraryReadable);
+    // The setlist window is built when first opened.
+    connect(m_setlist, &Setlist::signalWindowBuilt, this, [this](QWidget *window) {
+        takeAwayContextMenusAndFocusRects(window);
+        installScrollFilter(window);
+    });
     connect(m_deviceManager, &MidiDeviceManager::signalProcessFwQueryReply, m_composer,
             &SysExComposer::slotGetConnectedVersion);
     connect(m_composer, &SysExComposer::signalSendBuildNums, this, &MainWindow::slotReceiveVersions);

@@ -1,13 +1,11 @@
 #pragma once
 
-#include "core/JsonReader.h"
-#include "core/JsonWriter.h"
 #include "core/SystemNames.h"
+#include "presets/SetlistModel.h"
 
 #include <QList>
 #include <QString>
 #include <QStringList>
-#include <QVariantMap>
 #include <QWidget>
 
 #include <memory>
@@ -16,10 +14,18 @@ class QCheckBox;
 class QComboBox;
 class Ui_setlistForm;
 
-// The 16-slot setlist of the current mode: each slot names a preset of the
-// preset menu or "[EMPTY]". The slots live in the setlist window (a tool
-// window owned by this never-shown widget) and in the mode's setlist file,
-// which is rewritten after every change. Stepping walks the filled slots.
+// The setlist of the current mode (SetlistModel: the 16 slots, the mode's
+// setlist file, stepping) and its tool window, a view of the model.
+//
+// The window is built the first time it is opened or asked for, not at
+// start-up: until then the model alone serves the nav pad's stepping, the
+// standalone send and the file. Once built, the window shows what the model
+// holds (the names a slot may hold once the model has any, each slot's
+// choice, a box checked exactly while its slot is filled) and follows it;
+// each choice made in the window goes into the model at once.
+//
+// A never-shown widget (hidden), so that its tool window descends from the
+// main window.
 class Setlist : public QWidget
 {
     Q_OBJECT
@@ -30,18 +36,25 @@ public:
     explicit Setlist(QWidget *parent = nullptr);
     ~Setlist() override;
 
-    // The preset names of the filled slots, in slot order, read from the
-    // slot menus.
-    QStringList getSetlistMap() const;
+    SetlistModel &model() { return m_model; }
+    const SetlistModel &model() const { return m_model; }
+
+    // The preset names of the filled slots, in slot order.
+    QStringList getSetlistMap() const { return m_model.getSetlistMap(); }
 
     bool eventFilter(QObject *watched, QEvent *event) override;
 
-    // The tool window with the rows; for the main window's widget sweep.
-    QWidget *setlistWindowWidget() const { return setlistWindow; }
-    QString path() const { return setlistPath; }
+    // Whether the window has been built, and the window itself, built first
+    // if need be.
+    bool isWindowBuilt() const { return m_setlistWindow != nullptr; }
+    QWidget *setlistWindowWidget();
+    QString path() const { return m_model.path(); }
 
 signals:
     void signalRecallPresetFromSetlist(QString presetName);
+    // The window was just built, hidden, for the main window's pass over
+    // its widgets.
+    void signalWindowBuilt(QWidget *window);
 
 public slots:
     void slotSetMode(QString m);
@@ -51,35 +64,31 @@ public slots:
     void slotPopulateSetlistMenus(QComboBox *presetMenu);
     void slotRefreshSetlistMenus(QComboBox *presetMenu);
     void slotCompileSetlist();
-    void slotMenuChanged(int menuNum);
     // true steps to the next filled slot, false to the previous one.
     void slotChangePreset(bool prevOrNext);
     void slotShowSetlist();
-    void slotInitComponents();
-    // While the current mode's library could not be read, its presets are
-    // not in the preset menu and a rewrite would drop every name: the file
-    // is then not written over.
+    // While the current mode's library could not be read, the setlist file
+    // is not written over.
     void slotSetLibraryReadable(bool readable);
 
+private slots:
+    // A slot menu's choice, made in the window, goes into the model.
+    void slotMenuChanged(int index);
+
 private:
+    void ensureWindow();
+    // The model's names in every menu, then every slot's choice.
+    void showNames();
+    void showChoice(int slot);
+    // A press on a filled slot's box empties the slot; an empty slot's
+    // box cannot be checked.
     bool emptyEnabledSlot(QCheckBox *box);
 
-    QString mode;
-    QWidget *setlistWindow = nullptr;
-    QList<QComboBox *> setlistMenus;
-    QList<QCheckBox *> enableBoxes;
-    QVariantMap setlistMap;
-    JsonReader jsonParser;
-    JsonWriter jsonSerializer;
-    QString setlistPath;
-    bool menusRefreshing = false;
-    // The file exists but could not be read and has no copy aside.
-    bool fileUnreadable = false;
-    bool libraryReadable = true;
-    // One warning per read (or library report) that holds the file.
-    bool holdReported = false;
-    int setlistPosition = -1;
-    // True until the first compile, so no step can search an unfilled list.
-    bool setlistEmpty = true;
-    std::unique_ptr<Ui_setlistForm> ui;
+    SetlistModel m_model;
+    QWidget *m_setlistWindow = nullptr;
+    QList<QComboBox *> m_setlistMenus;
+    QList<QCheckBox *> m_enableBoxes;
+    // Set while the window shows the model, so nothing shown goes back.
+    bool m_showing = false;
+    std::unique_ptr<Ui_setlistForm> m_ui;
 };

@@ -13,6 +13,7 @@
 #include "editor/NavKey.h"
 #include "hosted/DataCooker.h"
 #include "hosted/NavDataCooker.h"
+#include "presets/Setlist.h"
 #include "settings/FactorySettings.h"
 #include "settings/Settings.h"
 
@@ -331,6 +332,8 @@ void TestHostedPath::navPadStepsTheSetlistAndNoNoteHangs()
     r.tap(kWest);
     QCOMPARE(r.presetMenu->currentText(), QStringLiteral("LIVE"));
     QCOMPARE(r.lastDisplayText(), QStringLiteral("LIVE"));
+    // The setlist stepped with its window never opened.
+    QVERIFY(!r.window->findChild<Setlist *>()->isWindowBuilt());
 }
 
 // The device goes away while key 1 and north are held: its notes end at

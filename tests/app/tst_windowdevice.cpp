@@ -56,7 +56,9 @@ private slots:
         editor.device.plug();
         editor.settle();
         editor.device.clearRecords();
-        // Slots 2 and 5 name the presets 3 and 1.
+        // Slots 2 and 5 name the presets 3 and 1, chosen in the setlist
+        // window.
+        editor.setlist()->slotShowSetlist();
         auto *slot2 = editor.window->findChild<QComboBox *>(QStringLiteral("setlistmenu2"));
         auto *slot5 = editor.window->findChild<QComboBox *>(QStringLiteral("setlistmenu5"));
         QVERIFY(slot2 && slot5);
@@ -91,6 +93,7 @@ private slots:
         editor.device.plug();
         editor.settle();
         editor.device.clearRecords();
+        editor.setlist()->slotShowSetlist();
         auto *slot2 = editor.window->findChild<QComboBox *>(QStringLiteral("setlistmenu2"));
         QVERIFY(slot2);
         slot2->setCurrentIndex(4); // preset 3

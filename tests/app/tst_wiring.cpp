@@ -14,6 +14,7 @@
 #include "editor/NavKey.h"
 #include "editor/NavModline.h"
 #include "presets/PresetInterface.h"
+#include "presets/Setlist.h"
 #include "settings/FactorySettings.h"
 #include "settings/Settings.h"
 
@@ -171,6 +172,7 @@ private slots:
     void cleanupTestCase() { rig.reset(); }
 
     void openingAWindowWiresItsRows();
+    void openingTheSetlistWiresItsMenus();
     void modeSwitchKeepsEveryRowsChoices();
     void connectionsBetweenTheSubsystems();
 
@@ -217,6 +219,33 @@ void TestWiring::openingAWindowWiresItsRows()
                                 .arg(count)));
     r.keys[7]->keyWindow()->hide();
     r.nav->navWindow()->hide();
+}
+
+// The setlist window does not exist until opened; opening it wires its
+// sixteen menus to the setlist and nothing else: the stepping, the recall
+// and the library's names reach the setlist from the start.
+void TestWiring::openingTheSetlistWiresItsMenus()
+{
+    WiringRig &r = *rig;
+    Setlist *setlist = r.window->findChild<Setlist *>();
+    QVERIFY(!setlist->isWindowBuilt());
+    QVERIFY(!r.window->findChild<QComboBox *>(QStringLiteral("setlistmenu1")));
+    auto *open = r.window->findChild<QPushButton *>(QStringLiteral("opensetlist"));
+    const QMap<QString, int> made = r.madeBy([open] { open->click(); });
+    QVERIFY(setlist->setlistWindowWidget()->isVisible());
+    QVERIFY(r.window->findChild<QComboBox *>(QStringLiteral("setlistmenu16")));
+    for (const auto &[family, count] :
+         {std::pair{"QComboBox::currentIndexChanged", 16},
+          std::pair{"Setlist::signalRecallPresetFromSetlist", 0},
+          std::pair{"Setlist::signalWindowBuilt", 0},
+          std::pair{"NavDataCooker::signalPresetChange", 0},
+          std::pair{"PresetInterface::signalPopulateSetlistMenus", 0}})
+        QVERIFY2(made.value(QLatin1String(family)) == count,
+                 qPrintable(QStringLiteral("%1: %2 made, %3 expected")
+                                .arg(QLatin1String(family))
+                                .arg(made.value(QLatin1String(family)))
+                                .arg(count)));
+    setlist->setlistWindowWidget()->hide();
 }
 
 void TestWiring::modeSwitchKeepsEveryRowsChoices()
@@ -440,6 +469,7 @@ void TestWiring::connectionsBetweenTheSubsystems()
         // The settings window, built when first opened, gets the start-up's
         // pass over its widgets then.
         {"Settings::signalWindowBuilt", 1},
+        {"Setlist::signalWindowBuilt", 1},
     };
     for (auto it = expected.cbegin(); it != expected.cend(); ++it)
         QVERIFY2(made.value(it.key()) == it.value(),
@@ -452,7 +482,7 @@ void TestWiring::connectionsBetweenTheSubsystems()
             expected.contains(it.key()),
             qPrintable(QStringLiteral("%1: %2 made, none expected").arg(it.key()).arg(it.value())));
 
-    // The window makes 1,233 connections between its subsystems with no key
+    // The window makes 1,234 connections between its subsystems with no key
     // window and not the nav pad's built: none reaches a modline row, whose
     // stores, dirty checks and deletions are wired as its window is built.
     // Most are one per sender and receiver; these families are shaped
@@ -473,9 +503,9 @@ void TestWiring::connectionsBetweenTheSubsystems()
     //  - the sensor hop frames each drain for the device manager (two
     //    connections), which sends what the drain made as one packet list
     //    per port;
-    //  - the settings window, built when first opened, reaches the window
-    //    once for its widgets' pass.
-    QCOMPARE(total, 1233);
+    //  - the settings window and the setlist window, each built when first
+    //    opened, reach the window once each for their widgets' pass.
+    QCOMPARE(total, 1234);
 }
 
 QTEST_MAIN(TestWiring)

@@ -1,0 +1,220 @@
+#include "presets/SetlistModel.h"
+
+#include "core/GuardedJsonFile.h"
+#include "core/ResourcePaths.h"
+#include "presets/PresetsLog.h"
+
+#include <QDebug>
+
+#include <algorithm>
+
+namespace {
+const QString kEmptySlot = trevasko::kEmptySetlistSlot;
+
+// A slot value as the refresh looks it up: texts, numbers and truth values
+// by their text form; lists, objects and missing keys match no name.
+QString storedText(const QVariant &value)
+{
+    switch (value.typeId()) {
+    case QMetaType::QVariantList:
+    case QMetaType::QVariantMap:
+    case QMetaType::UnknownType:
+        return QString();
+    default:
+        return value.toString();
+    }
+}
+} // namespace
+
+SetlistModel::SetlistModel(QObject *parent)
+    : QObject(parent)
+{}
+
+int SetlistModel::choice(int slot) const
+{
+    return slot >= 0 && slot < kSlotCount ? m_choices[size_t(slot)] : 0;
+}
+
+QString SetlistModel::slotText(int slot) const
+{
+    // Before the first list of names every slot is empty.
+    return m_names.value(choice(slot), kEmptySlot);
+}
+
+QStringList SetlistModel::getSetlistMap() const
+{
+    QStringList names;
+    for (int slot = 0; slot < kSlotCount; ++slot) {
+        const QString text = slotText(slot);
+        if (text != kEmptySlot)
+            names.append(text);
+    }
+    return names;
+}
+
+void SetlistModel::choose(int slot, int index)
+{
+    if (m_choices[size_t(slot)] == index)
+        return;
+    m_choices[size_t(slot)] = index;
+    emit signalChoiceChanged(slot);
+}
+
+void SetlistModel::setChoice(int slot, int index)
+{
+    if (slot < 0 || slot >= kSlotCount || index < 0 || index >= m_names.size() ||
+        m_choices[size_t(slot)] == index)
+        return;
+    choose(slot, index);
+    if (!m_refreshing)
+        slotCompileSetlist();
+}
+
+void SetlistModel::slotSetMode(QString m)
+{
+    m_mode = m;
+}
+
+void SetlistModel::slotUpdateJSONPath()
+{
+    const QString file = m_mode == trevasko::kHostedMode ? QStringLiteral("hosted_setlist.json")
+                                                         : QStringLiteral("setlist.json");
+    m_path = ResourcePaths::presetsDir() + file;
+}
+
+void SetlistModel::slotReadSetlist()
+{
+    m_holdReported = false;
+    // The compile that follows a read rewrites the file from the slots; what
+    // the user had is kept aside before that happens.
+    const GuardedJsonFile::Read file =
+        GuardedJsonFile::read(m_path, m_jsonParser, [](const GuardedJsonFile::Read &read) {
+            return !read.blank && !read.isObject();
+        });
+    m_fileUnreadable = file.protect;
+    // When even creating a missing file fails the previous slots stay.
+    if (!file.isOpen())
+        return;
+    m_setlistMap = file.isObject() ? file.content.toMap() : QVariantMap();
+}
+
+void SetlistModel::slotWriteSetlist()
+{
+    // Every compile writes the file, so a held write is said once per read
+    // (the library and the settings say it at every write). The setlist is
+    // also held while the library of its presets could not be read.
+    if (!m_fileUnreadable && !m_libraryReadable) {
+        if (!m_holdReported)
+            qCDebug(lcPresets).noquote()
+                << QStringLiteral("WARNING: %1 is not written over while the "
+                                  "library of its presets could not be read")
+                       .arg(m_path);
+        m_holdReported = true;
+        return;
+    }
+    if (m_fileUnreadable) {
+        if (m_holdReported)
+            return;
+        m_holdReported = true;
+    }
+    GuardedJsonFile::write(m_path, m_fileUnreadable, [this]() -> std::optional<QByteArray> {
+        bool ok = false;
+        QByteArray text = m_jsonSerializer.serialize(m_setlistMap, &ok);
+        if (!ok)
+            return std::nullopt;
+        return text;
+    });
+}
+
+void SetlistModel::slotPopulateSetlistMenus(const QStringList &presetNames)
+{
+    m_names.clear();
+    m_names.reserve(presetNames.size() + 1);
+    m_names.append(kEmptySlot);
+    m_names.append(presetNames);
+    m_choices.fill(0);
+    emit signalNamesChanged();
+}
+
+void SetlistModel::slotRefreshSetlistMenus(const QStringList &presetNames)
+{
+    // A library read without presets (its file was missing, or its last
+    // preset deleted) names nothing the slots could show: following it
+    // would rewrite the file with every slot empty and lose the user's
+    // setlist. The slots show empty and the file keeps its names until the
+    // library holds presets again. (A library that could not be read holds
+    // the file back in slotWriteSetlist.)
+    if (m_libraryReadable && presetNames.isEmpty() && !m_setlistMap.isEmpty()) {
+        const bool named =
+            std::any_of(m_setlistMap.cbegin(), m_setlistMap.cend(),
+                        [](const QVariant &v) { return storedText(v) != kEmptySlot; });
+        if (named) {
+            qCDebug(lcPresets).noquote()
+                << QStringLiteral("WARNING: %1 names presets of an empty library; it is kept as "
+                                  "it is")
+                       .arg(m_path);
+            for (int slot = 0; slot < kSlotCount; ++slot)
+                choose(slot, 0);
+            return;
+        }
+    }
+    // Only as many slots as the compiled list has entries are looked at, by
+    // their keys; the others keep their choice.
+    m_refreshing = true;
+    const int refreshed = qMin(int(m_setlistMap.size()), int(kSlotCount));
+    for (int slot = 0; slot < refreshed; ++slot) {
+        const QString name = storedText(m_setlistMap.value(QString::number(slot)));
+        const int index = presetNames.indexOf(name) + 1;
+        // A name beyond the names the slots were given is no choice.
+        choose(slot, index < m_names.size() ? index : 0);
+    }
+    m_refreshing = false;
+    slotCompileSetlist();
+}
+
+void SetlistModel::slotCompileSetlist()
+{
+    m_setlistMap.clear();
+    m_setlistEmpty = true;
+    for (int slot = 0; slot < kSlotCount; ++slot) {
+        const QString text = slotText(slot);
+        m_setlistMap.insert(QString::number(slot), text);
+        if (!text.contains(kEmptySlot))
+            m_setlistEmpty = false;
+    }
+    slotWriteSetlist();
+}
+
+void SetlistModel::slotChangePreset(bool prevOrNext)
+{
+    if (m_setlistEmpty) {
+        m_position = -1;
+        return;
+    }
+    const int last = kSlotCount - 1;
+    int position = m_position;
+    // At most one full turn: slots that changed since the last compile must
+    // not make the search spin. From "none" (-1) either direction starts at
+    // its own end. A slot is looked at as it is chosen now; what it recalls
+    // is what the last compile listed for it.
+    for (int tries = 0; tries <= last; ++tries) {
+        position += prevOrNext ? 1 : -1;
+        if (position > last)
+            position = 0;
+        else if (position < 0)
+            position = last;
+        if (!slotText(position).contains(kEmptySlot)) {
+            m_position = position;
+            emit signalRecallPresetFromSetlist(
+                m_setlistMap.value(QString::number(m_position)).toString());
+            return;
+        }
+    }
+    m_position = -1;
+}
+
+void SetlistModel::slotSetLibraryReadable(bool readable)
+{
+    m_libraryReadable = readable;
+    m_holdReported = false;
+}

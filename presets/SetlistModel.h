@@ -1,0 +1,95 @@
+#pragma once
+
+#include "core/JsonReader.h"
+#include "core/JsonWriter.h"
+#include "core/SystemNames.h"
+
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <QVariantMap>
+
+#include <array>
+
+// The 16-slot setlist of the current mode, free of widgets: what each slot
+// has chosen from the names it may hold ("[EMPTY]" first, then the preset
+// menu's texts), the list compiled from the slots, the mode's setlist file
+// (rewritten after every compile) and stepping through the filled slots.
+//
+// A slot's choice is an index into the names, as a menu's would be: a name
+// the preset menu holds twice is chosen by its first entry. The compiled
+// list is what stepping recalls and the file holds; it follows the choices
+// at every compile (each choice made outside a refresh, and the end of a
+// refresh).
+class SetlistModel : public QObject
+{
+    Q_OBJECT
+
+public:
+    static constexpr int kSlotCount = trevasko::kSetlistSlotCount;
+
+    explicit SetlistModel(QObject *parent = nullptr);
+
+    QString path() const { return m_path; }
+
+    // The names a slot may hold; empty until the first list of presets.
+    const QStringList &names() const { return m_names; }
+    // A slot's choice (an index into names()), its text ("[EMPTY]" or a
+    // preset name), and whether it is filled.
+    int choice(int slot) const;
+    QString slotText(int slot) const;
+    bool isEnabled(int slot) const { return choice(slot) != 0; }
+
+    // The preset names of the filled slots, in slot order.
+    QStringList getSetlistMap() const;
+
+    // Chooses names()[index] for the slot and compiles; an index outside
+    // the names is no choice.
+    void setChoice(int slot, int index);
+
+signals:
+    void signalRecallPresetFromSetlist(QString presetName);
+    // The names were replaced; every slot is empty.
+    void signalNamesChanged();
+    void signalChoiceChanged(int slot);
+
+public slots:
+    void slotSetMode(QString m);
+    void slotUpdateJSONPath();
+    void slotReadSetlist();
+    void slotWriteSetlist();
+    // The names become "[EMPTY]" and the preset menu's texts; every slot
+    // is emptied and nothing is compiled.
+    void slotPopulateSetlistMenus(const QStringList &presetNames);
+    // Each slot chooses again, by name, the preset the compiled list holds
+    // for it, then the list is compiled.
+    void slotRefreshSetlistMenus(const QStringList &presetNames);
+    void slotCompileSetlist();
+    // true steps to the next filled slot, false to the previous one.
+    void slotChangePreset(bool prevOrNext);
+    // While the current mode's library could not be read, its presets are
+    // not in the preset menu and a rewrite would drop every name: the file
+    // is then not written over.
+    void slotSetLibraryReadable(bool readable);
+
+private:
+    // Sets a choice without compiling.
+    void choose(int slot, int index);
+
+    QString m_mode;
+    QString m_path;
+    QStringList m_names;
+    std::array<int, kSlotCount> m_choices{};
+    QVariantMap m_setlistMap;
+    JsonReader m_jsonParser;
+    JsonWriter m_jsonSerializer;
+    bool m_refreshing = false;
+    // The file exists but could not be read and has no copy aside.
+    bool m_fileUnreadable = false;
+    bool m_libraryReadable = true;
+    // One warning per read (or library report) that holds the file.
+    bool m_holdReported = false;
+    int m_position = -1;
+    // True until the first compile, so no step can search an unfilled list.
+    bool m_setlistEmpty = true;
+};

@@ -1,0 +1,96 @@
+// The setlist window of the main window: none until the Setlist button
+// first opens it; then it shows the library's names and the slots chosen
+// so far, it gets the start-up's pass over its widgets, and its choices
+// reach the file and the standalone send's list.
+
+#include "app/AppLook.h"
+#include "core/JsonReader.h"
+#include "presets/Setlist.h"
+
+#include "MainWindowFixture.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFile>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+#include <QWheelEvent>
+
+class TestSetlistWindow : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { AppLook::apply(); }
+
+    void theSetlistButtonBuildsTheWindowOnce()
+    {
+        Editor editor;
+        editor.start();
+        Setlist *setlist = editor.setlist();
+        QComboBox *presetMenu = editor.probe->ui().presetmenu;
+        QVERIFY(presetMenu->count() >= 2);
+        QVERIFY(!setlist->isWindowBuilt());
+        QVERIFY(!editor.window->findChild<QComboBox *>(QStringLiteral("setlistmenu1")));
+
+        // A choice made while there is no window.
+        setlist->model().setChoice(2, 2);
+        QSignalSpy built(setlist, &Setlist::signalWindowBuilt);
+        QTest::mouseClick(editor.window->findChild<QPushButton *>(QStringLiteral("opensetlist")),
+                          Qt::LeftButton);
+        QCOMPARE(built.count(), 1);
+        QWidget *window = setlist->setlistWindowWidget();
+        QVERIFY(window->isVisible());
+
+        QStringList names{QStringLiteral("[EMPTY]")};
+        for (int i = 0; i < presetMenu->count(); ++i)
+            names << presetMenu->itemText(i);
+        QList<QComboBox *> menus;
+        for (int row = 1; row <= Setlist::slotCount; ++row) {
+            auto *menu = window->findChild<QComboBox *>(QStringLiteral("setlistmenu%1").arg(row));
+            auto *box = window->findChild<QCheckBox *>(QStringLiteral("enable%1").arg(row));
+            QVERIFY(menu && box);
+            QStringList items;
+            for (int i = 0; i < menu->count(); ++i)
+                items << menu->itemText(i);
+            QCOMPARE(items, names);
+            QCOMPARE(menu->currentIndex(), row == 3 ? 2 : 0);
+            QCOMPARE(box->isChecked(), row == 3);
+            menus << menu;
+        }
+
+        // The start-up's pass: no context menu, no focus rectangle, and a
+        // wheel turned over no menu changes none.
+        for (QWidget *widget : window->findChildren<QWidget *>()) {
+            if (widget->window()->windowType() == Qt::Popup)
+                continue;
+            QCOMPARE(widget->contextMenuPolicy(), Qt::NoContextMenu);
+            QVERIFY(!widget->testAttribute(Qt::WA_MacShowFocusRect));
+        }
+        QWheelEvent wheel(QPointF(5, 5), menus[4]->mapToGlobal(QPointF(5, 5)), QPoint(),
+                          QPoint(0, -120), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase,
+                          false);
+        QCoreApplication::sendEvent(menus[4], &wheel);
+        QCOMPARE(menus[4]->currentIndex(), 0);
+
+        // A choice in the window is the setlist's at once.
+        menus[4]->setCurrentIndex(1);
+        QCOMPARE(setlist->getSetlistMap(), (QStringList{names[1], names[2]}));
+        QFile file(editor.bundle.presetsPath(QStringLiteral("hosted_setlist.json")));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QVariantMap stored = JsonReader().parse(file.readAll()).toMap();
+        QCOMPARE(stored.value(QStringLiteral("2")).toString(), names[2]);
+        QCOMPARE(stored.value(QStringLiteral("4")).toString(), names[1]);
+
+        // Closed and opened again, it is the same window.
+        window->hide();
+        setlist->slotShowSetlist();
+        QCOMPARE(setlist->setlistWindowWidget(), window);
+        QCOMPARE(built.count(), 1);
+        QCOMPARE(menus[4]->currentIndex(), 1);
+    }
+};
+
+QTEST_MAIN(TestSetlistWindow)
+#include "tst_setlistwindow.moc"
