@@ -437,9 +437,10 @@ void TestWiring::connectionsBetweenTheSubsystems()
         {"Settings::signalTetherOnOffInStandalone", 1},
         {"MidiDeviceManager::signalStartStandaloneCalibration", 1},
         {"MidiDeviceManager::signalStopStandaloneCalibration", 1},
-        // The settings window, built when first opened, gets the start-up's
-        // pass over its widgets then.
+        // The settings window, built when first opened, and each page built
+        // when first shown get the start-up's pass over their widgets then.
         {"Settings::signalWindowBuilt", 1},
+        {"Settings::signalPageBuilt", 1},
     };
     for (auto it = expected.cbegin(); it != expected.cend(); ++it)
         QVERIFY2(made.value(it.key()) == it.value(),
@@ -452,7 +453,7 @@ void TestWiring::connectionsBetweenTheSubsystems()
             expected.contains(it.key()),
             qPrintable(QStringLiteral("%1: %2 made, none expected").arg(it.key()).arg(it.value())));
 
-    // The window makes 1,233 connections between its subsystems with no key
+    // The window makes 1,234 connections between its subsystems with no key
     // window and not the nav pad's built: none reaches a modline row, whose
     // stores, dirty checks and deletions are wired as its window is built.
     // Most are one per sender and receiver; these families are shaped
@@ -473,9 +474,10 @@ void TestWiring::connectionsBetweenTheSubsystems()
     //  - the sensor hop frames each drain for the device manager (two
     //    connections), which sends what the drain made as one packet list
     //    per port;
-    //  - the settings window, built when first opened, reaches the window
-    //    once for its widgets' pass.
-    QCOMPARE(total, 1233);
+    //  - the settings window, built when first opened, and its pages built
+    //    when first shown reach the window once each for their widgets'
+    //    pass.
+    QCOMPARE(total, 1234);
 }
 
 QTEST_MAIN(TestWiring)
