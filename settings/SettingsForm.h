@@ -34,7 +34,7 @@
 // key grid, a MIDI input line, an OSC input line), set up once per key or
 // line, named for it and moved into place; their widgets, and the nav pad's
 // and the OSC address's, are gathered in the tables below. A page's members
-// are null until its page is built.
+// and tables are set only once its page is built (isPageBuilt).
 class Ui_settingsForm : public Ui_settingsFormDesign,
                         public Ui_settingsGlobalPage,
                         public Ui_settingsKeyPage,
