@@ -205,12 +205,14 @@ void MainWindow::connectSettings()
     for (DataCooker *cooker : m_hostedEngine->keyCookers())
         SettingsWiring::connectKeyCooker(*m_settings, cooker);
     SettingsWiring::connectNavCooker(*m_settings, &m_hostedEngine->nav().navCooker());
-    // The settings window is built when first opened.
-    connect(m_settings, &Settings::signalWindowBuilt, this,
-            [this](QWidget *window) {
-                takeAwayContextMenusAndFocusRects(window);
-                installScrollFilter(window);
-            });
+    // The settings window is built when first opened, and a page of it
+    // other than the first when first shown.
+    const auto treatBuilt = [this](QWidget *built) {
+        takeAwayContextMenusAndFocusRects(built);
+        installScrollFilter(built);
+    };
+    connect(m_settings, &Settings::signalWindowBuilt, this, treatBuilt);
+    connect(m_settings, &Settings::signalPageBuilt, this, treatBuilt);
 }
 
 void MainWindow::connectHostedEngine()

@@ -12,7 +12,7 @@ namespace {
 
 const QString kLivePedalName = QStringLiteral("livepedalvalue");
 const QLatin1String kDeviceMenuMark("_settings_device");
-constexpr int kPageCount = 4;
+constexpr int kPageCount = Ui_settingsForm::PageCount;
 
 } // namespace
 
@@ -37,8 +37,9 @@ Settings::Settings(SettingsDocument &document, const EngineServices &services, Q
 }
 
 // Deliberately not built at start-up: the window and its forms are built the
-// first time the window is opened (or its widgets are asked for), and then
-// show what the document and the calibration hold, so what the user sees
+// first time the window is opened (or its widgets are asked for), and a page
+// other than the one it opens on when that page is first shown; each then
+// shows what the document and the calibration hold, so what the user sees
 // is the same as if they had been built with the main window.
 void Settings::ensureWindow()
 {
@@ -48,57 +49,95 @@ void Settings::ensureWindow()
     m_settingsWindow = new QWidget(this, Qt::Tool | Qt::WindowStaysOnTopHint |
                                              Qt::CustomizeWindowHint | Qt::WindowCloseButtonHint);
     m_settingsWindow->hide();
-    m_ui->setupUi(m_settingsWindow);
+    m_ui->setupWindow(m_settingsWindow);
     m_settingsWindow->setWindowTitle(QStringLiteral("Settings"));
 
-    bindFormFields();
+    // The pages are still empty: these are the tab bar's fields.
+    bindFormFields(m_formFields[0], m_settingsWindow);
 
-    m_ui->settingsViews->setCurrentIndex(0);
+    m_ui->settingsViews->setCurrentIndex(Ui_settingsForm::GlobalPage);
     for (int page = 0; page < kPageCount; ++page)
         connect(m_ui->tabButton(page), &QRadioButton::clicked, this, &Settings::slotViewSelector);
-
-    // The OSC settings are shown and kept, never used.
-    m_ui->oscinputframe->setEnabled(false);
-    m_calibrationView = new TableInerface(m_ui->pedalLiveWidget);
     m_settingsWindow->setFixedSize(m_settingsWindow->width(), 396);
 
-    // The window shows the document as it stands, with the sources, the
-    // line values and the calibration as they are now.
-    fillDeviceMenus(m_inputLines->sourceNames());
-    showRecalled(m_document.global());
+    buildPage(Ui_settingsForm::GlobalPage);
+    emit signalWindowBuilt(m_settingsWindow);
+}
+
+void Settings::ensurePage(Ui_settingsForm::Page page)
+{
+    ensureWindow();
+    if (m_ui->isPageBuilt(page))
+        return;
+    buildPage(page);
+    emit signalPageBuilt(m_ui->pageWidget(page));
+}
+
+void Settings::ensureAllPages()
+{
+    for (int page = 0; page < kPageCount; ++page)
+        ensurePage(Ui_settingsForm::Page(page));
+}
+
+void Settings::buildPage(Ui_settingsForm::Page page)
+{
+    m_ui->setupPage(page);
+    FieldBinder &fields = m_formFields[size_t(page) + 1];
+    bindFormFields(fields, m_ui->pageWidget(page));
+    // The page shows the document as it stands, with the sources, the line
+    // values and the calibration as they are now.
+    showPageState(page);
+    showRecalled(m_document.global(), fields);
     if (!m_document.currentMode().isEmpty())
         slotShowMode(m_document.currentMode());
-    if (m_livePedalValue)
-        m_ui->livepedalvalue->setValue(*m_livePedalValue);
-    showCalibrationLabels();
-    if (m_curveIsLinear)
-        m_calibrationView->slotDrawLinear();
-    else
-        drawCalibrationValues();
-    emit signalWindowBuilt(m_settingsWindow);
+}
+
+void Settings::showPageState(Ui_settingsForm::Page page)
+{
+    switch (page) {
+    case Ui_settingsForm::InputPage:
+        // The OSC settings are shown and kept, never used.
+        m_ui->oscinputframe->setEnabled(false);
+        fillDeviceMenus(m_inputLines->sourceNames());
+        return;
+    case Ui_settingsForm::PedalPage:
+        m_calibrationView = new TableInerface(m_ui->pedalLiveWidget);
+        if (m_livePedalValue)
+            m_ui->livepedalvalue->setValue(*m_livePedalValue);
+        showCalibrationLabels();
+        if (m_curveIsLinear)
+            m_calibrationView->slotDrawLinear();
+        else
+            drawCalibrationValues();
+        return;
+    case Ui_settingsForm::GlobalPage:
+    case Ui_settingsForm::KeyPage:
+    case Ui_settingsForm::PageCount:
+        return;
+    }
 }
 
 QWidget *Settings::settingsWindowWidget()
 {
-    ensureWindow();
+    ensureAllPages();
     return m_settingsWindow;
 }
 
 TableInerface *Settings::calibrationTableView()
 {
-    ensureWindow();
+    ensurePage(Ui_settingsForm::PedalPage);
     return m_calibrationView;
 }
 
 Ui_settingsForm &Settings::form()
 {
-    ensureWindow();
+    ensureAllPages();
     return *m_ui;
 }
 
 const QList<QComboBox *> &Settings::deviceMenus()
 {
-    ensureWindow();
+    ensurePage(Ui_settingsForm::InputPage);
     return m_inputDeviceMenus;
 }
 
@@ -107,7 +146,8 @@ const QList<QComboBox *> &Settings::deviceMenus()
 void Settings::slotRecallPreset(QVariantMap preset, QVariantMap settings)
 {
     Q_UNUSED(settings);
-    ensureWindow();
+    // The preset need not be the document's: every page shows it now.
+    ensureAllPages();
     showRecalled(preset);
 }
 
@@ -122,13 +162,29 @@ void Settings::documentRecalled(const QVariantMap &preset)
 void Settings::showRecalled(const QVariantMap &preset)
 {
     slotDisconnectElements();
-    m_formFields.recallAll(preset);
+    for (const FieldBinder &fields : m_formFields)
+        fields.recallAll(preset);
+    showLineValues();
+    slotConnectElements();
+}
+
+void Settings::showRecalled(const QVariantMap &preset, const FieldBinder &fields)
+{
+    slotDisconnectElements();
+    fields.recallAll(preset);
+    showLineValues();
+    slotConnectElements();
+}
+
+void Settings::showLineValues()
+{
     // The values seen since the recall show over it.
+    if (!isPageBuilt(Ui_settingsForm::InputPage))
+        return;
     for (int line = 0; line < kInputLineCount; ++line) {
         if (m_lineValues[size_t(line)])
             m_ui->midiRows[line].inputvalue->setValue(*m_lineValues[size_t(line)]);
     }
-    slotConnectElements();
 }
 
 void Settings::selectExactText(QComboBox *menu, const QString &text)
@@ -136,12 +192,12 @@ void Settings::selectExactText(QComboBox *menu, const QString &text)
     menu->setCurrentIndex(menu->findText(text, Qt::MatchExactly | Qt::MatchCaseSensitive));
 }
 
-void Settings::bindFormFields()
+void Settings::bindFormFields(FieldBinder &binder, QWidget *root)
 {
     using Change = FieldBinder::Change;
     using Match = FieldBinder::Rule::Match;
-    m_formFields.bindForm(
-        m_settingsWindow,
+    binder.bindForm(
+        root,
         {
             // Value displays show incoming values: recalled, never edited.
             {.kind = Change::SpinValue,
@@ -163,11 +219,20 @@ void Settings::bindFormFields()
             // Every other field stores under its object name.
             {},
         });
-    for (const FieldBinder::Field &field : m_formFields.fields()) {
+    for (const FieldBinder::Field &field : binder.fields()) {
         if (field.change == FieldBinder::Change::CurrentIndex &&
             field.widget->objectName().contains(kDeviceMenuMark))
             m_inputDeviceMenus.append(static_cast<QComboBox *>(field.widget));
     }
+}
+
+const FieldBinder::Field *Settings::fieldOf(const QObject *widget) const
+{
+    for (const FieldBinder &fields : m_formFields) {
+        if (const FieldBinder::Field *field = fields.fieldOf(widget))
+            return field;
+    }
+    return nullptr;
 }
 
 // ---- connections
@@ -178,24 +243,31 @@ void Settings::slotConnectElements()
 {
     if (!m_settingsWindow)
         return;
-    connect(m_ui->global_gain_resetbutton, &QToolButton::clicked, this,
-            &Settings::slotResetGlobalGain, Qt::UniqueConnection);
-    m_formFields.connectEdits(this, &Settings::slotValueChanged);
-    connect(m_ui->startcalibration_button, &QToolButton::clicked, this,
-            &Settings::slotStartCalibration, Qt::UniqueConnection);
-    connect(m_ui->resetcalibration_button, &QToolButton::clicked, this,
-            &Settings::slotResetCalibration, Qt::UniqueConnection);
+    if (isPageBuilt(Ui_settingsForm::GlobalPage))
+        connect(m_ui->global_gain_resetbutton, &QToolButton::clicked, this,
+                &Settings::slotResetGlobalGain, Qt::UniqueConnection);
+    for (const FieldBinder &fields : m_formFields)
+        fields.connectEdits(this, &Settings::slotValueChanged);
+    if (isPageBuilt(Ui_settingsForm::PedalPage)) {
+        connect(m_ui->startcalibration_button, &QToolButton::clicked, this,
+                &Settings::slotStartCalibration, Qt::UniqueConnection);
+        connect(m_ui->resetcalibration_button, &QToolButton::clicked, this,
+                &Settings::slotResetCalibration, Qt::UniqueConnection);
+    }
 }
 
 void Settings::slotDisconnectElements()
 {
     if (!m_settingsWindow)
         return;
-    m_formFields.disconnectEdits(this, &Settings::slotValueChanged);
-    disconnect(m_ui->startcalibration_button, &QToolButton::clicked, this,
-               &Settings::slotStartCalibration);
-    disconnect(m_ui->resetcalibration_button, &QToolButton::clicked, this,
-               &Settings::slotResetCalibration);
+    for (const FieldBinder &fields : m_formFields)
+        fields.disconnectEdits(this, &Settings::slotValueChanged);
+    if (isPageBuilt(Ui_settingsForm::PedalPage)) {
+        disconnect(m_ui->startcalibration_button, &QToolButton::clicked, this,
+                   &Settings::slotStartCalibration);
+        disconnect(m_ui->resetcalibration_button, &QToolButton::clicked, this,
+                   &Settings::slotResetCalibration);
+    }
 }
 
 // ---- edits
@@ -212,17 +284,17 @@ void Settings::slotValueChanged()
         return;
     m_document.restartSaveCountdown();
 
-    const FieldBinder::Field *field = m_formFields.fieldOf(source);
+    const FieldBinder::Field *field = fieldOf(source);
     if (!field || !field->stored)
         return;
-    emit signalStoreValue(field->name, m_formFields.valueOf(*field));
+    emit signalStoreValue(field->name, m_formFields[0].valueOf(*field));
 }
 
 // ---- the window
 
 void Settings::slotResetGlobalGain()
 {
-    ensureWindow();
+    ensurePage(Ui_settingsForm::GlobalPage);
     m_ui->global_gain_slider->setValue(100);
 }
 
@@ -238,7 +310,9 @@ void Settings::slotViewSelector()
     qCDebug(lcSettings) << "slotViewSelectorCalled";
     static const int heights[kPageCount] = {396, 480, 495, 415};
     for (int page = 0; page < kPageCount; ++page) {
-        if (sender() == m_ui->tabButton(page)) {
+        if (m_ui && sender() == m_ui->tabButton(page)) {
+            // Built before it is shown, so its widgets show with it.
+            ensurePage(Ui_settingsForm::Page(page));
             m_ui->settingsViews->setCurrentIndex(page);
             m_settingsWindow->setFixedSize(kWindowWidth, heights[page]);
             return;
@@ -250,6 +324,8 @@ void Settings::slotShowMode(QString mode)
 {
     ensureWindow();
     const bool hosted = mode == trevasko::kHostedMode;
-    m_ui->scenechange_enable->setEnabled(!hosted);
-    m_ui->midiinputframe->setEnabled(hosted);
+    if (isPageBuilt(Ui_settingsForm::GlobalPage))
+        m_ui->scenechange_enable->setEnabled(!hosted);
+    if (isPageBuilt(Ui_settingsForm::InputPage))
+        m_ui->midiinputframe->setEnabled(hosted);
 }

@@ -35,9 +35,11 @@ class TableInerface;
 // for, not at start-up: until then the document serves the engine, the
 // lines and the files, and this object keeps only what the window shows
 // besides the document (the calibration's state, the last live values).
-// Once built, the window shows what the document holds; each recall of the
-// document sets every widget; each edit is stored into the document at once
-// and moves the document's save deadline on.
+// Opening it builds the window with the page it shows; every other page is
+// built when its tab is first chosen (or when its widgets are asked for).
+// Once built, a page shows what the document holds; each recall of the
+// document sets every built page's widgets; each edit is stored into the
+// document at once and moves the document's save deadline on.
 //
 // A never-shown widget (hidden), so that its tool window descends from the
 // main window; everything runs on the GUI thread except the input lines'
@@ -60,8 +62,13 @@ public:
     SettingsDocument &document() const { return m_document; }
     QString currentMode() const { return m_document.currentMode(); }
 
-    // The window and its parts, built when first asked for.
+    // The window and its parts, built when first asked for: these build the
+    // window with every page.
     bool isWindowBuilt() const { return m_settingsWindow != nullptr; }
+    bool isPageBuilt(Ui_settingsForm::Page page) const
+    {
+        return m_ui && m_ui->isPageBuilt(page);
+    }
     QWidget *settingsWindowWidget();
     TableInerface *calibrationTableView();
     Ui_settingsForm &form();
@@ -86,8 +93,10 @@ signals:
     void signalTetherOnOffInStandalone(bool onOff);
 
     // The window was just built, hidden, for the main window's pass over
-    // its widgets.
+    // its widgets; so was a page of it built later, for the same pass over
+    // the page.
     void signalWindowBuilt(QWidget *window);
+    void signalPageBuilt(QWidget *page);
 
 public slots:
     // Shows a recalled "Global" member in every widget, building the window
@@ -127,22 +136,35 @@ private:
     // A calibration's last word on the pedal page.
     enum class CalibrationNote { None, Complete, Failed };
 
-    // Builds the window once, showing the document and the state kept
-    // here.
+    // Builds the window once with its current page, and a page once,
+    // showing the document and the state kept here.
     void ensureWindow();
+    void ensurePage(Ui_settingsForm::Page page);
+    void ensureAllPages();
+    // Builds a page of the built window, its fields bound and showing the
+    // document.
+    void buildPage(Ui_settingsForm::Page page);
+    // What a page shows besides its fields: the device menus and the line
+    // values, the OSC lines kept unused, the calibration view and labels.
+    void showPageState(Ui_settingsForm::Page page);
     // The document was recalled.
     void documentRecalled(const QVariantMap &preset);
-    // Every widget shows preset, with the lines' values seen since.
+    // Every built page's widgets show preset, with the lines' values seen
+    // since; or those of one page only.
     void showRecalled(const QVariantMap &preset);
+    void showRecalled(const QVariantMap &preset, const FieldBinder &fields);
+    void showLineValues();
     // The device menus list the lines' sources, each with its stored
     // device chosen when it is offered.
     void fillDeviceMenus(const QStringList &names);
     void showCalibrationLabels();
-    // The window's fields, by the settings' policy table: value displays
-    // recalled but never stored, the gain slider in hundredths, the key
-    // safety and sensor response buttons by name. Also finds the input
-    // lines' device menus.
-    void bindFormFields();
+    // The fields under root (the window before its pages, or one page), by
+    // the settings' policy table: value displays recalled but never
+    // stored, the gain slider in hundredths, the key safety and sensor
+    // response buttons by name. Also finds the input lines' device menus.
+    void bindFormFields(FieldBinder &binder, QWidget *root);
+    // The field of a widget of any built page, or nullptr.
+    const FieldBinder::Field *fieldOf(const QObject *widget) const;
     // Selects the item whose text is exactly text, or none.
     static void selectExactText(QComboBox *menu, const QString &text);
     void createCalibrationTimers(const EngineServices &services);
@@ -155,7 +177,11 @@ private:
     SettingsDocument &m_document;
     std::unique_ptr<Ui_settingsForm> m_ui;
     QWidget *m_settingsWindow = nullptr;
-    FieldBinder m_formFields{QStringLiteral("setting")};
+    // The fields of the window around its pages, then of each page.
+    std::array<FieldBinder, Ui_settingsForm::PageCount + 1> m_formFields{
+        FieldBinder{QStringLiteral("setting")}, FieldBinder{QStringLiteral("setting")},
+        FieldBinder{QStringLiteral("setting")}, FieldBinder{QStringLiteral("setting")},
+        FieldBinder{QStringLiteral("setting")}};
     QList<QComboBox *> m_inputDeviceMenus;
     MidiInputLines *m_inputLines = nullptr;
     // Each line's last value since the document's last recall, which the

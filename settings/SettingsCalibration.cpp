@@ -64,7 +64,7 @@ void Settings::createCalibrationTimers(const EngineServices &services)
 
 void Settings::showCalibrationLabels()
 {
-    if (!m_settingsWindow)
+    if (!isPageBuilt(Ui_settingsForm::PedalPage))
         return;
     m_ui->rockyourpedal->setVisible(m_calibrating);
     m_ui->pedal_arrow->setVisible(m_calibrating);
@@ -204,7 +204,7 @@ void Settings::slotSetLiveValue(int val)
     // The slider's range shows values above 127 as 127. Its change signal
     // reaches slotValueChanged, which leaves this slider alone.
     m_livePedalValue = val;
-    if (m_settingsWindow)
+    if (isPageBuilt(Ui_settingsForm::PedalPage))
         m_ui->livepedalvalue->setValue(val);
     if (!m_calibrating)
         return;
@@ -226,7 +226,7 @@ void Settings::showTableInUse()
 
 void Settings::drawCalibrationValues()
 {
-    // Without a window the values wait for the view.
+    // Until the pedal page is built the values wait for the view.
     if (!m_calibrationView)
         return;
     m_calibrationView->slotClearTable();

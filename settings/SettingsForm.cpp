@@ -79,30 +79,66 @@ QRadioButton *Ui_settingsForm::tabButton(int page) const
 
 void Ui_settingsForm::setupUi(QWidget *settingsForm)
 {
+    setupWindow(settingsForm);
+    for (int page = 0; page < PageCount; ++page)
+        setupPage(Page(page));
+}
+
+void Ui_settingsForm::setupWindow(QWidget *settingsForm)
+{
     Ui_settingsFormDesign::setupUi(settingsForm);
+    setTabOrder();
+}
 
-    QLabel *const heads[KeyFieldCount] = {label_13, label_14, label_16,
-                                          label_15, label_17, label_18};
-    std::copy(std::begin(heads), std::end(heads), std::begin(keyColumnHeads));
-    navColumnHeads[North] = label_22;
-    navColumnHeads[South] = label_20;
-    navColumnHeads[East] = label_21;
-    navColumnHeads[West] = label_25;
-    navOnThresh[North] = nav_north_settings_onthresh;
-    navOnThresh[South] = nav_south_settings_onthresh;
-    navOnThresh[East] = nav_east_settings_onthresh;
-    navOnThresh[West] = nav_west_settings_onthresh;
-    navOffThresh[North] = nav_north_settings_offthresh;
-    navOffThresh[South] = nav_south_settings_offthresh;
-    navOffThresh[East] = nav_east_settings_offthresh;
-    navOffThresh[West] = nav_west_settings_offthresh;
-    osc_ip[0] = osc_ip_1;
-    osc_ip[1] = osc_ip_2;
-    osc_ip[2] = osc_ip_3;
-    osc_ip[3] = osc_ip_4;
+QWidget *Ui_settingsForm::pageWidget(Page page) const
+{
+    return settingsViews->widget(page);
+}
 
-    setupKeyRows();
-    setupInputLines();
+void Ui_settingsForm::setupPage(Page page)
+{
+    if (m_pageBuilt[page])
+        return;
+    m_pageBuilt[page] = true;
+    QWidget *const widget = pageWidget(page);
+    switch (page) {
+    case GlobalPage:
+        Ui_settingsGlobalPage::setupUi(widget);
+        break;
+    case KeyPage: {
+        Ui_settingsKeyPage::setupUi(widget);
+        QLabel *const heads[KeyFieldCount] = {label_13, label_14, label_16,
+                                              label_15, label_17, label_18};
+        std::copy(std::begin(heads), std::end(heads), std::begin(keyColumnHeads));
+        navColumnHeads[North] = label_22;
+        navColumnHeads[South] = label_20;
+        navColumnHeads[East] = label_21;
+        navColumnHeads[West] = label_25;
+        navOnThresh[North] = nav_north_settings_onthresh;
+        navOnThresh[South] = nav_south_settings_onthresh;
+        navOnThresh[East] = nav_east_settings_onthresh;
+        navOnThresh[West] = nav_west_settings_onthresh;
+        navOffThresh[North] = nav_north_settings_offthresh;
+        navOffThresh[South] = nav_south_settings_offthresh;
+        navOffThresh[East] = nav_east_settings_offthresh;
+        navOffThresh[West] = nav_west_settings_offthresh;
+        setupKeyRows();
+        break;
+    }
+    case InputPage:
+        Ui_settingsInputPage::setupUi(widget);
+        osc_ip[0] = osc_ip_1;
+        osc_ip[1] = osc_ip_2;
+        osc_ip[2] = osc_ip_3;
+        osc_ip[3] = osc_ip_4;
+        setupInputLines();
+        break;
+    case PedalPage:
+        Ui_settingsPedalPage::setupUi(widget);
+        break;
+    case PageCount:
+        return;
+    }
     setTexts();
     setTabOrder();
 }
@@ -166,41 +202,55 @@ void Ui_settingsForm::setupInputLines()
     }
 }
 
-// The texts that differ from row to row.
+// The texts that differ from row to row, on the pages built.
 void Ui_settingsForm::setTexts()
 {
-    for (int key = 0; key < keyCount; ++key)
-        keyRowLabels[key]->setText(QString::number((key + 1) % 10));
-    for (int line = 0; line < lineCount; ++line)
-        midiRows[line].letter->setText(upperLetter(line));
-    for (int input = 0; input < oscCount; ++input)
-        oscRows[input].letter->setText(upperLetter(input));
+    if (m_pageBuilt[KeyPage]) {
+        for (int key = 0; key < keyCount; ++key)
+            keyRowLabels[key]->setText(QString::number((key + 1) % 10));
+    }
+    if (m_pageBuilt[InputPage]) {
+        for (int line = 0; line < lineCount; ++line)
+            midiRows[line].letter->setText(upperLetter(line));
+        for (int input = 0; input < oscCount; ++input)
+            oscRows[input].letter->setText(upperLetter(input));
+    }
 }
 
+// The whole chain of the built pages is laid again after each page: the
+// page's fields then stand between the pages before and after it.
 void Ui_settingsForm::setTabOrder()
 {
-    QList<QWidget *> order{settingsglobalbutton,    settingskeybutton,   settingsinputbutton,
-                           settingspedalbutton,     backlighting_enable, scenechange_enable,
-                           sensorresponse_checkbox, keylockoutmode,      adjacentkeymode,
-                           multiplekeymode,         global_gain_slider,  global_gain_resetbutton};
-    for (int key = 0; key < keyCount; ++key) {
-        for (KeyField field : keyColumnOrder)
-            order.append(keySettings[key][field]);
+    QList<QWidget *> order{settingsglobalbutton, settingskeybutton, settingsinputbutton,
+                           settingspedalbutton};
+    if (m_pageBuilt[GlobalPage])
+        order << backlighting_enable << scenechange_enable << sensorresponse_checkbox
+              << keylockoutmode << adjacentkeymode << multiplekeymode << global_gain_slider
+              << global_gain_resetbutton;
+    if (m_pageBuilt[KeyPage]) {
+        for (int key = 0; key < keyCount; ++key) {
+            for (KeyField field : keyColumnOrder)
+                order.append(keySettings[key][field]);
+        }
+        for (QSpinBox *box : navOnThresh)
+            order.append(box);
+        for (QSpinBox *box : navOffThresh)
+            order.append(box);
+        order.append(nav_settings_yaccel);
     }
-    for (QSpinBox *box : navOnThresh)
-        order.append(box);
-    for (QSpinBox *box : navOffThresh)
-        order.append(box);
-    order.append(nav_settings_yaccel);
-    for (const MidiRow &row : midiRows)
-        order << row.enable << row.device << row.channel << row.messagetype << row.number
-              << row.inputvalue;
-    for (const OscRow &row : oscRows)
-        order << row.enable << row.route << row.value;
-    for (QSpinBox *box : osc_ip)
-        order.append(box);
-    order << osc_out_port << osc_in_port;
-    order << startcalibration_button << livepedalvalue << pedalsmoothing << resetcalibration_button;
+    if (m_pageBuilt[InputPage]) {
+        for (const MidiRow &row : midiRows)
+            order << row.enable << row.device << row.channel << row.messagetype << row.number
+                  << row.inputvalue;
+        for (const OscRow &row : oscRows)
+            order << row.enable << row.route << row.value;
+        for (QSpinBox *box : osc_ip)
+            order.append(box);
+        order << osc_out_port << osc_in_port;
+    }
+    if (m_pageBuilt[PedalPage])
+        order << startcalibration_button << livepedalvalue << pedalsmoothing
+              << resetcalibration_button;
     for (int i = 1; i < order.size(); ++i)
         QWidget::setTabOrder(order[i - 1], order[i]);
 }
@@ -208,11 +258,21 @@ void Ui_settingsForm::setTabOrder()
 void Ui_settingsForm::retranslateUi(QWidget *settingsForm)
 {
     Ui_settingsFormDesign::retranslateUi(settingsForm);
-    for (Ui_settingsKeyRow &part : m_keyRows)
-        part.retranslateUi(settingsForm);
-    for (Ui_settingsMidiLine &part : m_midiLines)
-        part.retranslateUi(settingsForm);
-    for (Ui_settingsOscLine &part : m_oscLines)
-        part.retranslateUi(settingsForm);
+    if (m_pageBuilt[GlobalPage])
+        Ui_settingsGlobalPage::retranslateUi(pageWidget(GlobalPage));
+    if (m_pageBuilt[KeyPage]) {
+        Ui_settingsKeyPage::retranslateUi(pageWidget(KeyPage));
+        for (Ui_settingsKeyRow &part : m_keyRows)
+            part.retranslateUi(settingsForm);
+    }
+    if (m_pageBuilt[InputPage]) {
+        Ui_settingsInputPage::retranslateUi(pageWidget(InputPage));
+        for (Ui_settingsMidiLine &part : m_midiLines)
+            part.retranslateUi(settingsForm);
+        for (Ui_settingsOscLine &part : m_oscLines)
+            part.retranslateUi(settingsForm);
+    }
+    if (m_pageBuilt[PedalPage])
+        Ui_settingsPedalPage::retranslateUi(pageWidget(PedalPage));
     setTexts();
 }

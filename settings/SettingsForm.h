@@ -3,9 +3,13 @@
 #include "core/SystemNames.h"
 
 #include "ui_SettingsForm.h"
+#include "ui_SettingsGlobalPage.h"
+#include "ui_SettingsInputPage.h"
+#include "ui_SettingsKeyPage.h"
 #include "ui_SettingsKeyRow.h"
 #include "ui_SettingsMidiLine.h"
 #include "ui_SettingsOscLine.h"
+#include "ui_SettingsPedalPage.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -22,17 +26,28 @@
 // "global_gain". The form only builds widgets and sets their texts: it
 // connects nothing.
 //
-// The window and every widget that appears once are its Designer file. The
-// repeated parts are Designer files of one row each (a key row of the key
-// grid, a MIDI input line, an OSC input line), set up once per key or line,
-// named for it and moved into place; their widgets, and the nav pad's and
-// the OSC address's, are gathered in the tables below.
-class Ui_settingsForm : public Ui_settingsFormDesign
+// The window (title, tab bar and the stack of four empty pages) is one
+// Designer file and each page's contents another, set up on its page of the
+// stack, so a page can be built when it is first shown: the page's widgets
+// are made as children of a page already in the window and are styled once.
+// The repeated parts are Designer files of one row each (a key row of the
+// key grid, a MIDI input line, an OSC input line), set up once per key or
+// line, named for it and moved into place; their widgets, and the nav pad's
+// and the OSC address's, are gathered in the tables below. A page's members
+// and tables are set only once its page is built (isPageBuilt).
+class Ui_settingsForm : public Ui_settingsFormDesign,
+                        public Ui_settingsGlobalPage,
+                        public Ui_settingsKeyPage,
+                        public Ui_settingsInputPage,
+                        public Ui_settingsPedalPage
 {
 public:
     static constexpr int keyCount = trevasko::kKeyCount;
     static constexpr int lineCount = trevasko::kInputLineCount;
     static constexpr int oscCount = trevasko::kOscInputCount;
+
+    // The pages of settingsViews, in stack and tab order.
+    enum Page { GlobalPage, KeyPage, InputPage, PedalPage, PageCount };
 
     // A key row's fields, in the order of the settings' names and of the
     // values sent per key; the columns on screen are ordered by
@@ -76,10 +91,17 @@ public:
     OscRow oscRows[oscCount];
     QSpinBox *osc_ip[4] = {};
 
-    // On the pedal page the settings object places the calibration view
-    // inside pedalLiveWidget.
+    // The window with every page. On the pedal page the settings object
+    // places the calibration view inside pedalLiveWidget.
     void setupUi(QWidget *settingsForm);
     void retranslateUi(QWidget *settingsForm);
+
+    // The window with its pages still empty, then each page once; the
+    // focus chain leads through the built pages in page order.
+    void setupWindow(QWidget *settingsForm);
+    void setupPage(Page page);
+    bool isPageBuilt(Page page) const { return m_pageBuilt[page]; }
+    QWidget *pageWidget(Page page) const;
 
     // The tab buttons in page order.
     QRadioButton *tabButton(int page) const;
@@ -89,6 +111,8 @@ private:
     void setupInputLines();
     void setTexts();
     void setTabOrder();
+
+    bool m_pageBuilt[PageCount] = {};
 
     Ui_settingsKeyRow m_keyRows[keyCount] = {};
     Ui_settingsMidiLine m_midiLines[lineCount] = {};

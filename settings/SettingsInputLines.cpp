@@ -35,6 +35,6 @@ void Settings::fillDeviceMenus(const QStringList &names)
 void Settings::slotShowInputValue(int line, int value)
 {
     m_lineValues[size_t(line)] = value;
-    if (m_settingsWindow)
+    if (isPageBuilt(Ui_settingsForm::InputPage))
         m_ui->midiRows[line].inputvalue->setValue(value);
 }

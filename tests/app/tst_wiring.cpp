@@ -466,10 +466,11 @@ void TestWiring::connectionsBetweenTheSubsystems()
         {"Settings::signalTetherOnOffInStandalone", 1},
         {"MidiDeviceManager::signalStartStandaloneCalibration", 1},
         {"MidiDeviceManager::signalStopStandaloneCalibration", 1},
-        // The settings window, built when first opened, gets the start-up's
-        // pass over its widgets then.
+        // The settings window, built when first opened, and each page built
+        // when first shown get the start-up's pass over their widgets then.
         {"Settings::signalWindowBuilt", 1},
         {"Setlist::signalWindowBuilt", 1},
+        {"Settings::signalPageBuilt", 1},
     };
     for (auto it = expected.cbegin(); it != expected.cend(); ++it)
         QVERIFY2(made.value(it.key()) == it.value(),
@@ -504,8 +505,9 @@ void TestWiring::connectionsBetweenTheSubsystems()
     //    connections), which sends what the drain made as one packet list
     //    per port;
     //  - the settings window and the setlist window, each built when first
-    //    opened, reach the window once each for their widgets' pass.
-    QCOMPARE(total, 1234);
+    //    opened, and the settings pages built when first shown reach the
+    //    window once each for their widgets' pass.
+    QCOMPARE(total, 1235);
 }
 
 QTEST_MAIN(TestWiring)

@@ -69,18 +69,41 @@ class tst_SettingsFocus : public QObject
     Q_OBJECT
 
 private slots:
+    void tabLeadsThroughThePagesInReadingOrder_data()
+    {
+        using Page = Ui_settingsForm::Page;
+        QTest::addColumn<QList<Page>>("buildOrder");
+        QTest::newRow("the whole form") << QList<Page>();
+        // The window opens on the global page; the others follow as their
+        // tabs are chosen.
+        QTest::newRow("pages as their tabs are chosen")
+            << QList<Page>{Ui_settingsForm::GlobalPage, Ui_settingsForm::PedalPage,
+                           Ui_settingsForm::KeyPage, Ui_settingsForm::InputPage};
+        QTest::newRow("last page first")
+            << QList<Page>{Ui_settingsForm::PedalPage, Ui_settingsForm::InputPage,
+                           Ui_settingsForm::GlobalPage, Ui_settingsForm::KeyPage};
+    }
+
     void tabLeadsThroughThePagesInReadingOrder()
     {
+        QFETCH(QList<Ui_settingsForm::Page>, buildOrder);
         QWidget window;
         Ui_settingsForm ui;
-        ui.setupUi(&window);
+        if (buildOrder.isEmpty()) {
+            ui.setupUi(&window);
+        } else {
+            ui.setupWindow(&window);
+            for (Ui_settingsForm::Page page : buildOrder)
+                ui.setupPage(page);
+        }
 
         const QStringList expected = expectedChain();
         QStringList chain;
-        for (QWidget *w = ui.settingsglobalbutton; chain.size() < expected.size();
-             w = w->nextInFocusChain()) {
+        QWidget *w = ui.settingsglobalbutton;
+        for (int step = 0; chain.size() < expected.size() && step < 4 * expected.size(); ++step) {
             if (isStop(w))
                 chain << w->objectName();
+            w = w->nextInFocusChain();
         }
         QCOMPARE(chain, expected);
     }

@@ -6,11 +6,15 @@
 #include "SettingsFixture.h"
 
 #include "settings/MidiInputLines.h"
+#include "settings/TableInerface.h"
 
 #include <QAbstractButton>
 #include <QAbstractSlider>
 #include <QComboBox>
 #include <QLabel>
+#include <QQuickItem>
+#include <QQuickWidget>
+#include <QRadioButton>
 #include <QSignalSpy>
 #include <QSpinBox>
 
@@ -47,6 +51,15 @@ QMap<QString, QString> snapshot(QWidget *window)
         shown.insert(widget->objectName(), state);
     }
     return shown;
+}
+
+// Chooses a page by its tab, as the user does, without asking for the whole
+// form.
+void chooseTab(Settings &s, const char *tab)
+{
+    auto *button = s.findChild<QRadioButton *>(QLatin1String(tab));
+    QVERIFY(button);
+    button->click();
 }
 
 MIDIPacket packetOf(std::initializer_list<quint8> bytes)
@@ -147,6 +160,101 @@ private slots:
         QVERIFY(!s.form().midiinputframe->isEnabled());
         s.slotOpenSettings();
         QCOMPARE(built.size(), 1);
+    }
+
+    // Opening builds the page the window opens on; a tab's page is built
+    // before it is shown, so its widgets show with it.
+    void openingBuildsItsPageAndATabBuildsItsOwn()
+    {
+        SettingsFixture f;
+        Settings &s = f.start();
+        QSignalSpy windowBuilt(&s, &Settings::signalWindowBuilt);
+        QSignalSpy pageBuilt(&s, &Settings::signalPageBuilt);
+        s.slotOpenSettings();
+        QCOMPARE(windowBuilt.size(), 1);
+        QVERIFY(s.isPageBuilt(Ui_settingsForm::GlobalPage));
+        for (auto page : {Ui_settingsForm::KeyPage, Ui_settingsForm::InputPage,
+                          Ui_settingsForm::PedalPage})
+            QVERIFY(!s.isPageBuilt(page));
+        QVERIFY(!s.findChild<QSpinBox *>(QStringLiteral("key1_settings_onthresh")));
+        QVERIFY(!s.findChild<TableInerface *>());
+
+        chooseTab(s, "settingsinputbutton");
+        QCOMPARE(pageBuilt.size(), 1);
+        QCOMPARE(pageBuilt.at(0).at(0).value<QWidget *>()->objectName(),
+                 QStringLiteral("settingsinputpage"));
+        QVERIFY(s.findChild<QComboBox *>(QStringLiteral("midia_settings_device"))->isVisible());
+        QVERIFY(!s.isPageBuilt(Ui_settingsForm::KeyPage));
+        chooseTab(s, "settingsglobalbutton");
+        chooseTab(s, "settingsinputbutton");
+        QCOMPARE(pageBuilt.size(), 1);
+        QCOMPARE(windowBuilt.size(), 1);
+    }
+
+    // Pages built one by one at different moments (the keys after an edit
+    // on the window, the pedal page during a calibration, the inputs after
+    // a mode switch and the lines' values) show what a window built whole
+    // shows, and an edit on a page built later stores the same entry.
+    void pagesBuiltLaterShowWhatOneBuiltWholeShows()
+    {
+        SettingsFixture f;
+        f.writeDocument(doc({{"midib_settings_device", "Synth"},
+                             {"midib_settings_enable", true},
+                             {"key3_settings_onthresh", 40},
+                             {"nav_east_settings_offthresh", 6},
+                             {"global_gain", 1.5}}));
+        f.document = std::make_unique<SettingsDocument>(f.services);
+        Settings byTabs(*f.document, f.services);
+        f.settings = std::make_unique<Settings>(*f.document, f.services);
+        Settings &whole = *f.settings;
+        whole.form();
+        f.document->slotReadSettings();
+        f.document->slotRecallSettings();
+        f.document->slotSetMode(QStringLiteral("hosted"));
+        const auto each = [&](const std::function<void(Settings &)> &act) {
+            act(whole);
+            act(byTabs);
+        };
+        byTabs.slotOpenSettings();
+        each([](Settings &s) { s.slotPopulateInputMenus({{"Synth", 1}, {"Other", 2}}); });
+
+        QSignalSpy storedWhole(&whole, &Settings::signalStoreValue);
+        QSignalSpy storedByTabs(&byTabs, &Settings::signalStoreValue);
+        chooseTab(byTabs, "settingskeybutton");
+        auto *onThresh = byTabs.findChild<QSpinBox *>(QStringLiteral("key3_settings_onthresh"));
+        QCOMPARE(onThresh->value(), 40);
+        onThresh->setValue(41);
+        whole.form().keySettings[2][Ui_settingsForm::OnThresh]->setValue(41);
+        QCOMPARE(storedByTabs.size(), 1);
+        QCOMPARE(storedByTabs.at(0), storedWhole.at(0));
+        QCOMPARE(f.global().value("key3_settings_onthresh").toInt(), 41);
+
+        each([](Settings &s) {
+            s.slotStartCalibration();
+            s.slotSetLiveValue(64);
+            s.slotSetLiveValue(20);
+            s.slotSetLiveValue(90);
+        });
+        chooseTab(byTabs, "settingspedalbutton");
+        QVERIFY(byTabs.findChild<QLabel *>(QStringLiteral("rockyourpedal"))->isVisible());
+        each([](Settings &s) { s.slotSetLiveValue(30); });
+
+        f.document->slotSetMode(QStringLiteral("standalone"));
+        each([](Settings &s) { s.slotShowInputValue(1, 99); });
+        chooseTab(byTabs, "settingsinputbutton");
+        chooseTab(byTabs, "settingsglobalbutton");
+
+        for (int page = 0; page < Ui_settingsForm::PageCount; ++page)
+            QVERIFY(byTabs.isPageBuilt(Ui_settingsForm::Page(page)));
+        const QMap<QString, QString> shown = snapshot(byTabs.settingsWindowWidget());
+        QCOMPARE(shown, snapshot(whole.settingsWindowWidget()));
+        QVERIFY(shown.value("midib_settings_inputvalue").endsWith(QLatin1String(" 99")));
+        QVERIFY(shown.value("key3_settings_onthresh").endsWith(QLatin1String(" 41")));
+        const auto blocksOf = [](Settings &s) {
+            return s.calibrationTableView()->quickWidget()->rootObject()->property("blocksShown");
+        };
+        QCOMPARE(blocksOf(byTabs), blocksOf(whole));
+        QCOMPARE(blocksOf(byTabs).toInt(), 3);
     }
 
     void theLinesFollowTheDocumentWithNoWindow()
