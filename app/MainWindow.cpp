@@ -471,6 +471,12 @@ void MainWindow::takeAwayContextMenusAndFocusRects(QWidget *root)
     }
 }
 
+void MainWindow::treatBuiltWidgets(QWidget *root)
+{
+    takeAwayContextMenusAndFocusRects(root);
+    installScrollFilter(root);
+}
+
 void MainWindow::installScrollFilter(QWidget *root)
 {
     if (!root)

@@ -150,6 +150,8 @@ private:
     // or menu without focus.
     void takeAwayContextMenusAndFocusRects(QWidget *root = nullptr);
     void installScrollFilter(QWidget *root = nullptr);
+    // Both of the above for a window or page built after start-up.
+    void treatBuiltWidgets(QWidget *root);
 
     SysExComposer *m_composer = nullptr;
     PresetInterface *m_presetLibrary = nullptr;

@@ -123,10 +123,7 @@ void MainWindow::slotConnectInterfaces()
     connect(m_presetLibrary, &PresetInterface::signalLibraryReadable, m_setlist,
             &Setlist::slotSetLibraryReadable);
     // The setlist window is built when first opened.
-    connect(m_setlist, &Setlist::signalWindowBuilt, this, [this](QWidget *window) {
-        takeAwayContextMenusAndFocusRects(window);
-        installScrollFilter(window);
-    });
+    connect(m_setlist, &Setlist::signalWindowBuilt, this, &MainWindow::treatBuiltWidgets);
     connect(m_deviceManager, &MidiDeviceManager::signalProcessFwQueryReply, m_composer,
             &SysExComposer::slotGetConnectedVersion);
     connect(m_composer, &SysExComposer::signalSendBuildNums, this, &MainWindow::slotReceiveVersions);
@@ -207,12 +204,8 @@ void MainWindow::connectSettings()
     SettingsWiring::connectNavCooker(*m_settings, &m_hostedEngine->nav().navCooker());
     // The settings window is built when first opened, and a page of it
     // other than the first when first shown.
-    const auto treatBuilt = [this](QWidget *built) {
-        takeAwayContextMenusAndFocusRects(built);
-        installScrollFilter(built);
-    };
-    connect(m_settings, &Settings::signalWindowBuilt, this, treatBuilt);
-    connect(m_settings, &Settings::signalPageBuilt, this, treatBuilt);
+    connect(m_settings, &Settings::signalWindowBuilt, this, &MainWindow::treatBuiltWidgets);
+    connect(m_settings, &Settings::signalPageBuilt, this, &MainWindow::treatBuiltWidgets);
 }
 
 void MainWindow::connectHostedEngine()

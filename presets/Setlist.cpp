@@ -42,8 +42,7 @@ Setlist::~Setlist()
 }
 
 // Deliberately not built at start-up: the window is built the first time it
-// is opened (or asked for) and then shows what the model holds, so what the
-// user sees is the same as if it had been built with the main window.
+// is opened (or asked for) and then shows what the model holds.
 void Setlist::ensureWindow()
 {
     if (m_setlistWindow)

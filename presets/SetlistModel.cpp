@@ -66,8 +66,7 @@ void SetlistModel::setChoice(int slot, int index)
         m_choices[size_t(slot)] == index)
         return;
     choose(slot, index);
-    if (!m_refreshing)
-        slotCompileSetlist();
+    slotCompileSetlist();
 }
 
 void SetlistModel::slotSetMode(QString m)
@@ -160,7 +159,6 @@ void SetlistModel::slotRefreshSetlistMenus(const QStringList &presetNames)
     }
     // Only as many slots as the compiled list has entries are looked at, by
     // their keys; the others keep their choice.
-    m_refreshing = true;
     const int refreshed = qMin(int(m_setlistMap.size()), int(kSlotCount));
     for (int slot = 0; slot < refreshed; ++slot) {
         const QString name = storedText(m_setlistMap.value(QString::number(slot)));
@@ -168,7 +166,6 @@ void SetlistModel::slotRefreshSetlistMenus(const QStringList &presetNames)
         // A name beyond the names the slots were given is no choice.
         choose(slot, index < m_names.size() ? index : 0);
     }
-    m_refreshing = false;
     slotCompileSetlist();
 }
 

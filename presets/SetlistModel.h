@@ -83,7 +83,6 @@ private:
     QVariantMap m_setlistMap;
     JsonReader m_jsonParser;
     JsonWriter m_jsonSerializer;
-    bool m_refreshing = false;
     // The file exists but could not be read and has no copy aside.
     bool m_fileUnreadable = false;
     bool m_libraryReadable = true;

@@ -5,6 +5,7 @@
 #include "settings/MidiInputRelay.h"
 #include "settings/SettingsLog.h"
 #include "settings/TableInerface.h"
+#include "widgets/FieldValues.h"
 
 #include <QComboBox>
 
@@ -87,7 +88,7 @@ void Settings::buildPage(Ui_settingsForm::Page page)
     // The page shows the document as it stands, with the sources, the line
     // values and the calibration as they are now.
     showPageState(page);
-    showRecalled(m_document.global(), fields);
+    showRecalled(m_document.global(), std::span(&fields, 1));
     if (!m_document.currentMode().isEmpty())
         slotShowMode(m_document.currentMode());
 }
@@ -146,9 +147,9 @@ const QList<QComboBox *> &Settings::deviceMenus()
 void Settings::slotRecallPreset(QVariantMap preset, QVariantMap settings)
 {
     Q_UNUSED(settings);
-    // The preset need not be the document's: every page shows it now.
+    // The preset need not be the document's: every page shows it at once.
     ensureAllPages();
-    showRecalled(preset);
+    showRecalled(preset, m_formFields);
 }
 
 void Settings::documentRecalled(const QVariantMap &preset)
@@ -156,22 +157,14 @@ void Settings::documentRecalled(const QVariantMap &preset)
     // The recalled values replace the lines' last values in their boxes.
     m_lineValues.fill(std::nullopt);
     if (m_settingsWindow)
-        showRecalled(preset);
+        showRecalled(preset, m_formFields);
 }
 
-void Settings::showRecalled(const QVariantMap &preset)
+void Settings::showRecalled(const QVariantMap &preset, std::span<const FieldBinder> binders)
 {
     slotDisconnectElements();
-    for (const FieldBinder &fields : m_formFields)
+    for (const FieldBinder &fields : binders)
         fields.recallAll(preset);
-    showLineValues();
-    slotConnectElements();
-}
-
-void Settings::showRecalled(const QVariantMap &preset, const FieldBinder &fields)
-{
-    slotDisconnectElements();
-    fields.recallAll(preset);
     showLineValues();
     slotConnectElements();
 }
@@ -287,7 +280,7 @@ void Settings::slotValueChanged()
     const FieldBinder::Field *field = fieldOf(source);
     if (!field || !field->stored)
         return;
-    emit signalStoreValue(field->name, m_formFields[0].valueOf(*field));
+    emit signalStoreValue(field->name, FieldValues::stored(field->widget, field->scale));
 }
 
 // ---- the window

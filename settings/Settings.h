@@ -20,6 +20,7 @@
 #include <array>
 #include <memory>
 #include <optional>
+#include <span>
 
 class EngineTimer;
 class MidiInputRelay;
@@ -62,8 +63,9 @@ public:
     SettingsDocument &document() const { return m_document; }
     QString currentMode() const { return m_document.currentMode(); }
 
-    // The window and its parts, built when first asked for: these build the
-    // window with every page.
+    // The window and its parts, built when first asked for: the window and
+    // form() with every page, the calibration view with the pedal page and
+    // the device menus with the input page.
     bool isWindowBuilt() const { return m_settingsWindow != nullptr; }
     bool isPageBuilt(Ui_settingsForm::Page page) const
     {
@@ -149,10 +151,9 @@ private:
     void showPageState(Ui_settingsForm::Page page);
     // The document was recalled.
     void documentRecalled(const QVariantMap &preset);
-    // Every built page's widgets show preset, with the lines' values seen
-    // since; or those of one page only.
-    void showRecalled(const QVariantMap &preset);
-    void showRecalled(const QVariantMap &preset, const FieldBinder &fields);
+    // The widgets of the given binders (every built page's, or one page's)
+    // show preset, with the lines' values seen since.
+    void showRecalled(const QVariantMap &preset, std::span<const FieldBinder> binders);
     void showLineValues();
     // The device menus list the lines' sources, each with its stored
     // device chosen when it is offered.

@@ -483,7 +483,7 @@ void TestWiring::connectionsBetweenTheSubsystems()
             expected.contains(it.key()),
             qPrintable(QStringLiteral("%1: %2 made, none expected").arg(it.key()).arg(it.value())));
 
-    // The window makes 1,234 connections between its subsystems with no key
+    // The window makes 1,235 connections between its subsystems with no key
     // window and not the nav pad's built: none reaches a modline row, whose
     // stores, dirty checks and deletions are wired as its window is built.
     // Most are one per sender and receiver; these families are shaped
