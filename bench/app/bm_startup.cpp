@@ -9,9 +9,13 @@
 // what the editor's main() does, against the in-process MIDI world and a
 // temporary bundle holding freshly generated factory files; it reports the
 // moment the window is first painted with the widgets and objects alive and
-// the resident memory at that moment, and then opens one key window and the
-// settings window for the first time and reports how long each took to be
-// painted. The time from process start to the first paint is the figure.
+// the resident memory at that moment; as main() does, it reads the library
+// only after that first paint, and reports the moment its start-up is
+// complete (library read, first preset recalled, device listened to) with
+// the resident memory then ("main_to_loaded_ms", "loaded_rss_mb"); then it
+// opens one key window and the settings window for the first time and
+// reports how long each took to be painted. The time from process start to
+// the first paint is the figure.
 // After every editor, untimed, the program starts again in its plain role: a
 // plain Qt window holding as many visible widgets as the editor showed, under
 // an application style sheet, reporting the same figures; and then once more
@@ -19,9 +23,8 @@
 // start-up) holds 1000 generated presets, as a user's full library would.
 // The counters give each side (the large library's prefixed "large_") and
 // the ratios: editor over plain, and the large library over the factory
-// files. The library is read before the window is first painted, so the
-// resident memory at the first paint holds it. Tearing the processes down
-// is not timed.
+// files, at the first paint and once the library has been read. Tearing
+// the processes down is not timed.
 //
 // BM_IdleAfterStartUp starts the editor the same way (no device, the system's
 // clocks and threads) and leaves it alone: after a settle time it measures
@@ -236,13 +239,21 @@ int runEditor(int argc, char **argv, const QString &contentsDir)
     AppLook::apply();
     {
         const std::unique_ptr<MidiServices> midi = createMidiServices();
-        MainWindow window(*midi, EngineServices::system());
+        MainWindow window(*midi, EngineServices::system(), nullptr,
+                          MainWindow::StartUp::LibraryAfterFirstPaint);
         {
             FirstPaint watch(&window);
             window.show();
             watch.wait();
         }
         reportShown(sinceMain.nsecsElapsed() / 1000, objectsCounted);
+        while (!window.isStartedUp())
+            QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents,
+                                            5);
+        std::printf("loaded %lld rss_kb %lld\n",
+                    static_cast<long long>(sinceMain.nsecsElapsed() / 1000),
+                    static_cast<long long>(residentKb()));
+        std::fflush(stdout);
         const QList<QAbstractButton *> keyOpeners =
             window.findChildren<QAbstractButton *>(QStringLiteral("openWindow"));
         timeFirstOpening(keyOpeners.value(0), "key");
@@ -479,7 +490,8 @@ int runIdle(int argc, char **argv, const QString &what, int settleMs, int window
     ResourcePaths::setContentsDirOverride(what);
     AppLook::apply();
     const std::unique_ptr<MidiServices> midi = createMidiServices();
-    MainWindow window(*midi, EngineServices::system());
+    MainWindow window(*midi, EngineServices::system(), nullptr,
+                      MainWindow::StartUp::LibraryAfterFirstPaint);
     return measureIdle(app, window, settleMs, windowMs, windows);
 }
 
@@ -626,6 +638,15 @@ struct Side
     double visible = 0;
     double objects = 0;
     double rssMb = 0;
+    double mainToLoadedMs = 0;
+    double loadedRssMb = 0;
+
+    // An editor's figures once its library has been read.
+    void addLoaded(const QMap<QByteArray, double> &loaded)
+    {
+        mainToLoadedMs += loaded.value("loaded") / 1000.0;
+        loadedRssMb += loaded.value("rss_kb") / 1024.0;
+    }
 
     void add(const QMap<QByteArray, double> &shown, double execMs)
     {
@@ -649,6 +670,17 @@ struct Side
         state.counters[prefix + "visible_widgets"] = average(visible);
         state.counters[prefix + "objects"] = average(objects);
         state.counters[prefix + "rss_mb"] = average(rssMb);
+    }
+
+    // The figures once the library has been read, each name behind the
+    // prefix.
+    void reportLoaded(benchmark::State &state, const std::string &prefix) const
+    {
+        const auto average = [](double sum) {
+            return benchmark::Counter(sum, benchmark::Counter::kAvgIterations);
+        };
+        state.counters[prefix + "main_to_loaded_ms"] = average(mainToLoadedMs);
+        state.counters[prefix + "loaded_rss_mb"] = average(loadedRssMb);
     }
 };
 
@@ -687,6 +719,7 @@ QMap<QByteArray, double> startEditor(benchmark::State *timed, const FactoryFiles
     }
     const QMap<QByteArray, double> shown = fieldsOf(line);
     side.add(shown, execMs);
+    side.addLoaded(fieldsOf(readLineOf(child)));
     keyWindowMs += openingMs(readLineOf(child));
     settingsWindowMs += openingMs(readLineOf(child));
     child.waitForFinished(60000);
@@ -737,6 +770,8 @@ void BM_StartUpToWindowShown(benchmark::State &state)
     editor.report(state, "");
     plain.report(state, "plain_");
     large.report(state, "large_");
+    editor.reportLoaded(state, "");
+    large.reportLoaded(state, "large_");
     const auto average = [](double sum) {
         return benchmark::Counter(sum, benchmark::Counter::kAvgIterations);
     };
@@ -747,6 +782,7 @@ void BM_StartUpToWindowShown(benchmark::State &state)
     state.counters["x_rss"] = ratio(editor.rssMb, plain.rssMb);
     state.counters["x_large_main_to_shown"] = ratio(large.mainToShownMs, editor.mainToShownMs);
     state.counters["x_large_rss"] = ratio(large.rssMb, editor.rssMb);
+    state.counters["x_large_main_to_loaded"] = ratio(large.mainToLoadedMs, editor.mainToLoadedMs);
     state.counters["key_window_first_open_ms"] = average(keyWindowMs);
     state.counters["settings_window_first_open_ms"] = average(settingsWindowMs);
     state.counters["large_key_window_first_open_ms"] = average(largeKeyWindowMs);
