@@ -46,7 +46,8 @@
 
 const char *const MainWindow::kDocumentationFile = "Resources/README.md";
 
-MainWindow::MainWindow(MidiServices &midi, const EngineServices &services, QWidget *parent)
+MainWindow::MainWindow(MidiServices &midi, const EngineServices &services, QWidget *parent,
+                       StartUp startUp)
     : QMainWindow(parent)
 {
     // The composer reads the firmware file as it is made.
@@ -121,16 +122,53 @@ MainWindow::MainWindow(MidiServices &midi, const EngineServices &services, QWidg
     m_settings->slotConnectElements();
     m_settingsDocument->slotRecallSettings();
 
+    takeAwayContextMenusAndFocusRects();
+    installScrollFilter();
+
+    if (startUp == StartUp::Complete) {
+        finishStartUp();
+    } else {
+        // Nothing may be edited, stored or opened before there is a preset
+        // to hold it.
+        m_ui->centralWidget->setEnabled(false);
+        m_mainMenuBar->setEnabled(false);
+        m_awaitingFirstPaint = true;
+    }
+}
+
+void MainWindow::finishStartUp()
+{
     slotSetMode();
     slotSetPresetMenu(0);
 
+    // The device is listened to once a preset is recalled, so that the
+    // engine plays nothing but what a preset holds.
     m_deviceManager->connectSource();
     // Whatever the mode: the device starts streaming for the editor.
     m_deviceManager->slotHostedOnOff(true);
     m_settings->slotLoadTableOnStartup();
 
-    takeAwayContextMenusAndFocusRects();
-    installScrollFilter();
+    m_ui->centralWidget->setEnabled(true);
+    m_mainMenuBar->setEnabled(true);
+    m_startedUp = true;
+    emit signalStartedUp();
+}
+
+bool MainWindow::event(QEvent *event)
+{
+    if (m_awaitingFirstPaint && event->type() == QEvent::Paint) {
+        m_awaitingFirstPaint = false;
+        // Queued, so the painted window reaches the screen first. A window
+        // closed by then is on its way out and reads nothing.
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                if (isVisible())
+                    finishStartUp();
+            },
+            Qt::QueuedConnection);
+    }
+    return QMainWindow::event(event);
 }
 
 MainWindow::~MainWindow()
@@ -198,14 +236,13 @@ void MainWindow::slotSetMode()
 
     m_ui->update->setEnabled(!hosted);
 
-    // The key stores learn the names once, at the first switch into hosted
-    // mode; presets named later start from nothing when first left.
-    if (hosted) {
-        QList<QString> presetNames;
-        for (int i = 0; i < m_ui->presetmenu->count(); ++i)
-            presetNames << m_ui->presetmenu->itemText(i);
-        m_hostedEngine->initStateStores(presetNames);
-    }
+    // The key stores learn their keys' LED lists at the first switch into
+    // hosted mode. They are given no preset names: a preset nothing was
+    // stored for reads as one just started, which is what naming it would
+    // store, and a full library's names in every key's store would cost
+    // start-up time and memory for nothing.
+    if (hosted)
+        m_hostedEngine->initStateStores({});
 
     // The device manager has switched the device to hosted operation: what
     // the sink sent before may not show any more.

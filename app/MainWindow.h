@@ -51,8 +51,22 @@ public:
     // outlive the window. main() passes the system's; tests pass an
     // in-process MIDI world, a manual clock and inline hosting, so a window
     // with every key stays deterministic and single-threaded.
-    MainWindow(MidiServices &midi, const EngineServices &services, QWidget *parent = nullptr);
+    //
+    // How much of the start-up is done before the constructor returns:
+    // everything (Complete, for tests), or everything but the library and
+    // the device, which follow once the window has been painted for the
+    // first time (LibraryAfterFirstPaint, for main(): a full library takes
+    // far longer to read than the window to build). Until then the form and
+    // the menus are disabled, the preset menu is empty and no device is
+    // listened to.
+    enum class StartUp { Complete, LibraryAfterFirstPaint };
+    MainWindow(MidiServices &midi, const EngineServices &services, QWidget *parent = nullptr,
+               StartUp startUp = StartUp::Complete);
     ~MainWindow() override;
+
+    // Whether the library has been read, its first preset recalled and the
+    // device listened to.
+    bool isStartedUp() const { return m_startedUp; }
 
     // Where "Documentation..." leads: the README that travels in the bundle,
     // relative to the contents folder.
@@ -62,6 +76,8 @@ public:
     QString mode() const { return m_currentMode; }
 
 signals:
+    // The start-up is complete (see StartUp).
+    void signalStartedUp();
     void signalStoreValue(QString name, QVariant value, int presetNum);
     void signalCheckSavedState();
     void signalSetPresetNameInKeys(QString presetName);
@@ -103,11 +119,16 @@ public slots:
     void slotUpdatePresets();
 
 protected:
+    // The first paint lets a deferred start-up go on.
+    bool event(QEvent *event) override;
     // Presets with unsaved edits are saved, discarded or kept open as the
     // user answers; File > Quit closes through here too.
     void closeEvent(QCloseEvent *event) override;
 
 private:
+    // The part of the start-up that reads the library: the mode with its
+    // files, the first preset's recall, then the device.
+    void finishStartUp();
     // The rest of the wiring, in MainWindowWiring.cpp with slotConnectInterfaces.
     void connectOverlayBoxes();
     // The library's recall, stores and dirty checks, deletions and the key
@@ -178,6 +199,10 @@ private:
     NavKey *m_navKey = nullptr;
     ScrollEventFilter m_scrollFilter;
     QString m_currentMode;
+    // A deferred start-up waits for the first paint; set until it has been
+    // asked to go on.
+    bool m_awaitingFirstPaint = false;
+    bool m_startedUp = false;
 
     QStringList m_standaloneDestinations;
     QStringList m_standaloneKeySources;

@@ -15,8 +15,10 @@ int main(int argc, char *argv[])
         // goes after the window, so its threads stop only once nothing of
         // the window can be called back.
         const std::unique_ptr<MidiServices> midi = createMidiServices();
-        // The window goes before the application object.
-        MainWindow window(*midi, EngineServices::system());
+        // The window goes before the application object. It is shown
+        // before the library is read, which a full library makes long.
+        MainWindow window(*midi, EngineServices::system(), nullptr,
+                          MainWindow::StartUp::LibraryAfterFirstPaint);
         window.show();
         exitCode = app.exec();
     }

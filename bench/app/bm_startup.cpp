@@ -9,24 +9,44 @@
 // what the editor's main() does, against the in-process MIDI world and a
 // temporary bundle holding freshly generated factory files; it reports the
 // moment the window is first painted with the widgets and objects alive and
-// the resident memory at that moment, and then opens one key window and the
-// settings window for the first time and reports how long each took to be
-// painted. The time from process start to the first paint is the figure.
+// the resident memory at that moment; as main() does, it reads the library
+// only after that first paint, and reports the moment its start-up is
+// complete (library read, first preset recalled, device listened to) with
+// the resident memory then ("main_to_loaded_ms", "loaded_rss_mb"); then it
+// opens one key window and the settings window for the first time and
+// reports how long each took to be painted. The time from process start to
+// the first paint is the figure.
 // After every editor, untimed, the program starts again in its plain role: a
 // plain Qt window holding as many visible widgets as the editor showed, under
-// an application style sheet, reporting the same figures. The counters give
-// both sides and their ratios (editor over plain). Tearing the processes
-// down is not timed.
+// an application style sheet, reporting the same figures; and then once more
+// in its editor role against a bundle whose hosted library (the one read at
+// start-up) holds 1000 generated presets, as a user's full library would.
+// The counters give each side (the large library's prefixed "large_") and
+// the ratios: editor over plain, and the large library over the factory
+// files, at the first paint and once the library has been read. Tearing
+// the processes down is not timed.
+//
+// BM_IdleAfterStartUp starts the editor the same way (no device, the system's
+// clocks and threads) and leaves it alone: after a settle time it measures
+// back-to-back windows of wall time, reporting the process's CPU time as a
+// share of one core, the timer events delivered on the GUI thread and on the
+// other threads, and the wake-ups (times scheduled onto a core) of the GUI
+// thread and of all threads together. The worst window's share is reported
+// beside the whole time's, so a figure that has not settled shows. The plain
+// window is measured alongside, at rest under the same measure, as the floor.
 //
 // BM_MainWindowBuildAndShow builds and shows the window inside one warm
 // process, for profiling the window alone.
 #include "app/AppLook.h"
 #include "app/MainWindow.h"
 #include "core/EngineServices.h"
+#include "core/JsonWriter.h"
 #include "core/ResourcePaths.h"
 #include "core/TimerService.h"
 #include "device/midi/InProcessMidiServices.h"
 #include "device/midi/MidiServices.h"
+#include "presets/FactoryPreset.h"
+#include "presets/PresetInterface.h"
 
 #include "BenchmarkMain.h"
 
@@ -42,12 +62,16 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QLoggingCategory>
+#include <QHash>
 #include <QMap>
+#include <QMutex>
 #include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSaveFile>
 #include <QSet>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QTimer>
 #include <QToolButton>
 
@@ -59,6 +83,10 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <utility>
+
+#include <time.h>
+#include <unistd.h>
 
 // Qt's hook table for introspection tools: Qt calls the functions stored at
 // these slots from every QObject's constructor and destructor.
@@ -70,6 +98,13 @@ namespace {
 
 const char *const kEditorRole = "--start-up-child";
 const char *const kPlainRole = "--plain-window-child";
+const char *const kIdleRole = "--idle-child";
+
+// The idle measure: how long the editor is left before the first window,
+// and the windows measured after it.
+constexpr int kIdleSettleMs = 5000;
+constexpr int kIdleWindowMs = 5000;
+constexpr int kIdleWindows = 4;
 
 // The slots of the hook table (stable since Qt 5.4).
 enum HookSlot { HookDataSize = 1, HookQtVersion = 2, HookAddQObject = 3, HookRemoveQObject = 4 };
@@ -204,13 +239,21 @@ int runEditor(int argc, char **argv, const QString &contentsDir)
     AppLook::apply();
     {
         const std::unique_ptr<MidiServices> midi = createMidiServices();
-        MainWindow window(*midi, EngineServices::system());
+        MainWindow window(*midi, EngineServices::system(), nullptr,
+                          MainWindow::StartUp::LibraryAfterFirstPaint);
         {
             FirstPaint watch(&window);
             window.show();
             watch.wait();
         }
         reportShown(sinceMain.nsecsElapsed() / 1000, objectsCounted);
+        while (!window.isStartedUp())
+            QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents,
+                                            5);
+        std::printf("loaded %lld rss_kb %lld\n",
+                    static_cast<long long>(sinceMain.nsecsElapsed() / 1000),
+                    static_cast<long long>(residentKb()));
+        std::fflush(stdout);
         const QList<QAbstractButton *> keyOpeners =
             window.findChildren<QAbstractButton *>(QStringLiteral("openWindow"));
         timeFirstOpening(keyOpeners.value(0), "key");
@@ -220,23 +263,18 @@ int runEditor(int argc, char **argv, const QString &contentsDir)
     return 0;
 }
 
-// The plain role: a plain Qt window with `visible` visible widgets (itself
-// included) of the kinds the editor's form shows, under an application
-// style sheet, then the "shown" line once it has been painted.
-int runPlain(int argc, char **argv, int visible)
+const char *const kPlainStyleSheet =
+    "QWidget { background-color: #2b2b2b; color: #e0e0e0; font-size: 11px; }"
+    "QPushButton, QToolButton { border: 1px solid #707070; border-radius: 3px; padding: 2px; }"
+    "QPushButton:pressed, QToolButton:pressed { background-color: #505050; }"
+    "QLineEdit, QComboBox { border: 1px solid #909090; background-color: #1e1e1e; }"
+    "QCheckBox::indicator, QRadioButton::indicator { width: 12px; height: 12px; }"
+    "QLabel { color: #c8c8c8; }";
+
+// Fills window with `visible` - 1 widgets of the kinds the editor's form
+// shows, in a grid.
+void fillPlainWindow(QWidget &window, int visible)
 {
-    QElapsedTimer sinceMain;
-    sinceMain.start();
-    const bool objectsCounted = countObjects();
-    QApplication app(argc, argv);
-    app.setStyleSheet(QStringLiteral(
-        "QWidget { background-color: #2b2b2b; color: #e0e0e0; font-size: 11px; }"
-        "QPushButton, QToolButton { border: 1px solid #707070; border-radius: 3px; padding: 2px; }"
-        "QPushButton:pressed, QToolButton:pressed { background-color: #505050; }"
-        "QLineEdit, QComboBox { border: 1px solid #909090; background-color: #1e1e1e; }"
-        "QCheckBox::indicator, QRadioButton::indicator { width: 12px; height: 12px; }"
-        "QLabel { color: #c8c8c8; }"));
-    QWidget window;
     window.setWindowTitle(QStringLiteral("Plain"));
     auto *grid = new QGridLayout(&window);
     for (int i = 1; i < visible; ++i) {
@@ -271,6 +309,20 @@ int runPlain(int argc, char **argv, int visible)
         }
         grid->addWidget(widget, (i - 1) / 8, (i - 1) % 8);
     }
+}
+
+// The plain role: a plain Qt window with `visible` visible widgets (itself
+// included) under an application style sheet, then the "shown" line once it
+// has been painted.
+int runPlain(int argc, char **argv, int visible)
+{
+    QElapsedTimer sinceMain;
+    sinceMain.start();
+    const bool objectsCounted = countObjects();
+    QApplication app(argc, argv);
+    app.setStyleSheet(QLatin1String(kPlainStyleSheet));
+    QWidget window;
+    fillPlainWindow(window, visible);
     {
         FirstPaint watch(&window);
         window.show();
@@ -278,6 +330,169 @@ int runPlain(int argc, char **argv, int visible)
     }
     reportShown(sinceMain.nsecsElapsed() / 1000, objectsCounted);
     return 0;
+}
+
+// Counts the timer events sent on the GUI thread and on the others, apart
+// from those of the measure's own timer, and names the GUI thread's by what
+// received them.
+class TimerCountingApplication : public QApplication
+{
+public:
+    using QApplication::QApplication;
+
+    // The measure's own timer, not counted.
+    QObject *ownTimer = nullptr;
+    std::atomic<qint64> guiTimerEvents{0};
+    std::atomic<qint64> otherTimerEvents{0};
+
+    // What received the GUI thread's timer events since the last call.
+    QHash<QByteArray, int> takeGuiReceivers()
+    {
+        const QMutexLocker lock(&m_mutex);
+        return std::exchange(m_guiReceivers, {});
+    }
+
+    bool notify(QObject *receiver, QEvent *event) override
+    {
+        if (event->type() == QEvent::Timer && receiver != ownTimer) {
+            if (QThread::currentThread() == thread()) {
+                guiTimerEvents.fetch_add(1, std::memory_order_relaxed);
+                QByteArray name = receiver->metaObject()->className();
+                if (receiver->parent())
+                    name += QByteArray(" in ") + receiver->parent()->metaObject()->className();
+                const QMutexLocker lock(&m_mutex);
+                ++m_guiReceivers[name];
+            } else {
+                otherTimerEvents.fetch_add(1, std::memory_order_relaxed);
+            }
+        }
+        return QApplication::notify(receiver, event);
+    }
+
+private:
+    QMutex m_mutex;
+    QHash<QByteArray, int> m_guiReceivers;
+};
+
+qint64 nowNs(clockid_t clock)
+{
+    timespec now{};
+    clock_gettime(clock, &now);
+    return qint64(now.tv_sec) * 1000000000 + now.tv_nsec;
+}
+
+// What the idle measure reads at the start and end of each window.
+struct IdleSnapshot
+{
+    qint64 wallNs = 0;
+    qint64 cpuNs = 0;
+    qint64 guiTimerEvents = 0;
+    qint64 otherTimerEvents = 0;
+    // Times scheduled onto a core: the GUI thread's and all threads'.
+    qint64 guiWakeups = 0;
+    qint64 allWakeups = 0;
+    qint64 threads = 0;
+
+    static IdleSnapshot take(const TimerCountingApplication &app)
+    {
+        IdleSnapshot now;
+        now.wallNs = nowNs(CLOCK_MONOTONIC);
+        now.cpuNs = nowNs(CLOCK_PROCESS_CPUTIME_ID);
+        now.guiTimerEvents = app.guiTimerEvents.load();
+        now.otherTimerEvents = app.otherTimerEvents.load();
+        const QString gui = QString::number(getpid());
+        const QDir tasks(QStringLiteral("/proc/self/task"));
+        for (const QString &task : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+            QFile schedstat(tasks.filePath(task + QStringLiteral("/schedstat")));
+            if (!schedstat.open(QIODevice::ReadOnly))
+                continue;
+            // Time on a core, time waiting for one, times run.
+            const qint64 runs = schedstat.readAll().simplified().split(' ').value(2).toLongLong();
+            now.allWakeups += runs;
+            if (task == gui)
+                now.guiWakeups = runs;
+            ++now.threads;
+        }
+        return now;
+    }
+};
+
+// Shows window, reports the "shown" line once it has been painted (with no
+// time) and, once `settleMs` have passed, measures `windows` windows of
+// `windowMs`, each reported as one "window" line. The measure's own timer wakes the GUI
+// thread once at the end of each window; that wake-up is not counted, and
+// the CPU time the measure spends after reading the clock (reading the
+// threads' figures, printing) is reported apart from the window's, as
+// measure_cpu_us. What received the GUI thread's timer events goes to
+// standard error.
+int measureIdle(TimerCountingApplication &app, QWidget &window, int settleMs, int windowMs,
+                int windows)
+{
+    {
+        FirstPaint watch(&window);
+        window.show();
+        watch.wait();
+    }
+    reportShown(-1, false);
+    QTimer measure;
+    measure.setTimerType(Qt::PreciseTimer);
+    measure.setSingleShot(true);
+    app.ownTimer = &measure;
+    int measured = -1;
+    IdleSnapshot start;
+    // When the measure's work at the start of the window was done.
+    qint64 measuredCpuNs = 0;
+    QObject::connect(&measure, &QTimer::timeout, &app, [&] {
+        const IdleSnapshot end = IdleSnapshot::take(app);
+        const QHash<QByteArray, int> receivers = app.takeGuiReceivers();
+        if (measured >= 0) {
+            std::printf("window %d wall_us %lld cpu_us %lld measure_cpu_us %lld gui_timers %lld "
+                        "other_timers %lld gui_wakeups %lld all_wakeups %lld threads %lld\n",
+                        measured, static_cast<long long>((end.wallNs - start.wallNs) / 1000),
+                        static_cast<long long>((end.cpuNs - measuredCpuNs) / 1000),
+                        static_cast<long long>((measuredCpuNs - start.cpuNs) / 1000),
+                        static_cast<long long>(end.guiTimerEvents - start.guiTimerEvents),
+                        static_cast<long long>(end.otherTimerEvents - start.otherTimerEvents),
+                        static_cast<long long>(end.guiWakeups - start.guiWakeups - 1),
+                        static_cast<long long>(end.allWakeups - start.allWakeups - 1),
+                        static_cast<long long>(end.threads));
+            std::fflush(stdout);
+            for (auto it = receivers.cbegin(); it != receivers.cend(); ++it)
+                std::fprintf(stderr, "idle window %d: %d timer events for %s\n", measured,
+                             it.value(), it.key().constData());
+        }
+        start = end;
+        if (++measured == windows) {
+            app.quit();
+        } else {
+            measure.start(windowMs);
+            measuredCpuNs = nowNs(CLOCK_PROCESS_CPUTIME_ID);
+        }
+    });
+    measure.start(settleMs);
+    return app.exec();
+}
+
+// The idle roles: the editor as main() starts it, or the plain window with
+// as many visible widgets, each measured at rest.
+int runIdle(int argc, char **argv, const QString &what, int settleMs, int windowMs,
+            int windows)
+{
+    TimerCountingApplication app(argc, argv);
+    bool isNumber = false;
+    const int plainVisible = what.toInt(&isNumber);
+    if (isNumber) {
+        app.setStyleSheet(QLatin1String(kPlainStyleSheet));
+        QWidget window;
+        fillPlainWindow(window, plainVisible);
+        return measureIdle(app, window, settleMs, windowMs, windows);
+    }
+    ResourcePaths::setContentsDirOverride(what);
+    AppLook::apply();
+    const std::unique_ptr<MidiServices> midi = createMidiServices();
+    MainWindow window(*midi, EngineServices::system(), nullptr,
+                      MainWindow::StartUp::LibraryAfterFirstPaint);
+    return measureIdle(app, window, settleMs, windowMs, windows);
 }
 
 // "name value name value ..." after the line's first word.
@@ -320,7 +535,63 @@ void startChild(QProcess &child, const QStringList &arguments)
     child.start(QCoreApplication::applicationFilePath(), arguments);
 }
 
-// Freshly generated factory files, made once per run of the benchmark.
+const char *const kHostedLibraryName = "hosted_trevaskoadvanced.json";
+constexpr int kLargeLibraryPresets = 1000;
+
+// The hosted factory preset with its values varied per preset, as a user's
+// library would have them.
+QVariantMap variedPreset(int n)
+{
+    static const auto factory = FactoryPreset::entries(FactoryPreset::Mode::Hosted);
+    static const char *const sources[] = {"None",   "Pressure Live", "X Live",
+                                          "Y Live", "Foot On",       "Long Trig"};
+    QVariantMap preset;
+    int index = 0;
+    for (const auto &[name, value] : factory) {
+        ++index;
+        QVariant varied = value;
+        switch (value.metaType().id()) {
+        case QMetaType::Int:
+            varied = (value.toInt() + n + index) % 128;
+            break;
+        case QMetaType::Double:
+            varied = 0.25 + (n + index) % 400 * 0.01;
+            break;
+        default:
+            if (name.endsWith(QLatin1String("_source")))
+                varied = QString::fromLatin1(sources[(n + index) % 6]);
+        }
+        preset.insert(name, varied);
+    }
+    preset.insert(QStringLiteral("preset_name"), QStringLiteral("Preset number %1").arg(n));
+    return preset;
+}
+
+// Writes a library of `count` varied presets to path, one preset at a time
+// in the layout the writer gives a whole library.
+bool writeLargeLibrary(const QString &path, int count)
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    const JsonWriter writer;
+    file.write("{ ");
+    for (int n = 0; n < count; ++n) {
+        if (n > 0)
+            file.write(", ");
+        file.write(writer.serialize(QStringLiteral("Preset_%1").arg(n, 3, 10, QLatin1Char('0'))));
+        file.write(" : ");
+        file.write(writer.serialize(variedPreset(n)));
+    }
+    file.write(" }");
+    return file.commit();
+}
+
+// The library a started editor finds.
+enum class Library { Factory, Large };
+
+// Freshly generated factory files, and a large hosted library beside them,
+// made once per run of the benchmark.
 class FactoryFiles
 {
 public:
@@ -333,18 +604,28 @@ public:
             if (!process.waitForFinished(60000) || process.exitCode() != 0)
                 qFatal("cannot generate the factory files with %s", tool);
         }
+        if (!writeLargeLibrary(largeLibrary(), kLargeLibraryPresets))
+            qFatal("cannot write the large library");
     }
-    // A new bundle's Contents folder holding a copy of the files.
-    void copyInto(const QString &contents) const
+    // A new bundle's Contents folder holding a copy of the files, the hosted
+    // library replaced by the large one when asked.
+    void copyInto(const QString &contents, Library library = Library::Factory) const
     {
         const QDir source(m_dir.filePath(QStringLiteral("Resources/presets")));
         const QDir target(QDir(contents).filePath(QStringLiteral("Resources/presets")));
         QDir().mkpath(target.path());
         for (const QString &name : source.entryList(QDir::Files))
             QFile::copy(source.filePath(name), target.filePath(name));
+        if (library == Library::Large) {
+            const QString hosted = target.filePath(QLatin1String(kHostedLibraryName));
+            QFile::remove(hosted);
+            QFile::copy(largeLibrary(), hosted);
+        }
     }
 
 private:
+    QString largeLibrary() const { return m_dir.filePath(QLatin1String(kHostedLibraryName)); }
+
     QTemporaryDir m_dir;
 };
 
@@ -357,6 +638,15 @@ struct Side
     double visible = 0;
     double objects = 0;
     double rssMb = 0;
+    double mainToLoadedMs = 0;
+    double loadedRssMb = 0;
+
+    // An editor's figures once its library has been read.
+    void addLoaded(const QMap<QByteArray, double> &loaded)
+    {
+        mainToLoadedMs += loaded.value("loaded") / 1000.0;
+        loadedRssMb += loaded.value("rss_kb") / 1024.0;
+    }
 
     void add(const QMap<QByteArray, double> &shown, double execMs)
     {
@@ -381,6 +671,17 @@ struct Side
         state.counters[prefix + "objects"] = average(objects);
         state.counters[prefix + "rss_mb"] = average(rssMb);
     }
+
+    // The figures once the library has been read, each name behind the
+    // prefix.
+    void reportLoaded(benchmark::State &state, const std::string &prefix) const
+    {
+        const auto average = [](double sum) {
+            return benchmark::Counter(sum, benchmark::Counter::kAvgIterations);
+        };
+        state.counters[prefix + "main_to_loaded_ms"] = average(mainToLoadedMs);
+        state.counters[prefix + "loaded_rss_mb"] = average(loadedRssMb);
+    }
 };
 
 double ratio(double editor, double plain)
@@ -388,38 +689,64 @@ double ratio(double editor, double plain)
     return plain > 0 ? editor / plain : 0;
 }
 
+// One editor started against a fresh copy of the files: its "shown" line,
+// its figures and the time from exec added to side and the openings' times
+// to their sums. Empty when the editor did not show its window. With a
+// state, called with its timing paused, starting the editor until its window
+// is shown is the benchmark's time.
+QMap<QByteArray, double> startEditor(benchmark::State *timed, const FactoryFiles &files,
+                                     Library library, Side &side, double &keyWindowMs,
+                                     double &settingsWindowMs)
+{
+    QTemporaryDir contents;
+    files.copyInto(contents.path(), library);
+    QProcess child;
+    QElapsedTimer clock;
+    if (timed)
+        timed->ResumeTiming();
+
+    clock.start();
+    startChild(child, {QLatin1String(kEditorRole), contents.path()});
+    const QByteArray line = readLineOf(child);
+
+    if (timed)
+        timed->PauseTiming();
+    const double execMs = clock.nsecsElapsed() / 1e6;
+    if (!line.startsWith("shown ")) {
+        child.kill();
+        child.waitForFinished(60000);
+        return {};
+    }
+    const QMap<QByteArray, double> shown = fieldsOf(line);
+    side.add(shown, execMs);
+    side.addLoaded(fieldsOf(readLineOf(child)));
+    keyWindowMs += openingMs(readLineOf(child));
+    settingsWindowMs += openingMs(readLineOf(child));
+    child.waitForFinished(60000);
+    return shown;
+}
+
 void BM_StartUpToWindowShown(benchmark::State &state)
 {
     const FactoryFiles factory;
     Side editor;
     Side plain;
+    Side large;
     double keyWindowMs = 0;
     double settingsWindowMs = 0;
+    double largeKeyWindowMs = 0;
+    double largeSettingsWindowMs = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        QTemporaryDir contents;
-        factory.copyInto(contents.path());
-        QProcess child;
-        QElapsedTimer clock;
-        state.ResumeTiming();
-
-        clock.start();
-        startChild(child, {QLatin1String(kEditorRole), contents.path()});
-        const QByteArray line = readLineOf(child);
-
-        state.PauseTiming();
-        const double execMs = clock.nsecsElapsed() / 1e6;
-        if (!line.startsWith("shown ")) {
+        const QMap<QByteArray, double> shown =
+            startEditor(&state, factory, Library::Factory, editor, keyWindowMs, settingsWindowMs);
+        if (shown.isEmpty()) {
             state.SkipWithError("the editor did not show its window");
             break;
         }
-        const QMap<QByteArray, double> shown = fieldsOf(line);
-        editor.add(shown, execMs);
-        keyWindowMs += openingMs(readLineOf(child));
-        settingsWindowMs += openingMs(readLineOf(child));
-        child.waitForFinished(60000);
 
         QProcess plainChild;
+        QElapsedTimer clock;
         clock.start();
         startChild(plainChild, {QLatin1String(kPlainRole),
                                 QString::number(qRound(shown.value("visible")))});
@@ -431,10 +758,20 @@ void BM_StartUpToWindowShown(benchmark::State &state)
         }
         plain.add(fieldsOf(plainLine), plainExecMs);
         plainChild.waitForFinished(60000);
+
+        if (startEditor(nullptr, factory, Library::Large, large, largeKeyWindowMs,
+                        largeSettingsWindowMs)
+                .isEmpty()) {
+            state.SkipWithError("the editor did not show its window with the large library");
+            break;
+        }
         state.ResumeTiming();
     }
     editor.report(state, "");
     plain.report(state, "plain_");
+    large.report(state, "large_");
+    editor.reportLoaded(state, "");
+    large.reportLoaded(state, "large_");
     const auto average = [](double sum) {
         return benchmark::Counter(sum, benchmark::Counter::kAvgIterations);
     };
@@ -443,10 +780,116 @@ void BM_StartUpToWindowShown(benchmark::State &state)
     state.counters["x_widgets"] = ratio(editor.widgets, plain.widgets);
     state.counters["x_objects"] = ratio(editor.objects, plain.objects);
     state.counters["x_rss"] = ratio(editor.rssMb, plain.rssMb);
+    state.counters["x_large_main_to_shown"] = ratio(large.mainToShownMs, editor.mainToShownMs);
+    state.counters["x_large_rss"] = ratio(large.rssMb, editor.rssMb);
+    state.counters["x_large_main_to_loaded"] = ratio(large.mainToLoadedMs, editor.mainToLoadedMs);
     state.counters["key_window_first_open_ms"] = average(keyWindowMs);
     state.counters["settings_window_first_open_ms"] = average(settingsWindowMs);
+    state.counters["large_key_window_first_open_ms"] = average(largeKeyWindowMs);
+    state.counters["large_settings_window_first_open_ms"] = average(largeSettingsWindowMs);
 }
 BENCHMARK(BM_StartUpToWindowShown)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+// An idle program's figures summed over the windows of all runs.
+struct IdleSums
+{
+    double wallUs = 0;
+    double cpuUs = 0;
+    double measureCpuUs = 0;
+    double worstWindowCpuPct = 0;
+    double guiTimers = 0;
+    double otherTimers = 0;
+    double guiWakeups = 0;
+    double allWakeups = 0;
+    double threads = 0;
+
+    void add(const QMap<QByteArray, double> &window)
+    {
+        const double wall = window.value("wall_us");
+        wallUs += wall;
+        cpuUs += window.value("cpu_us");
+        measureCpuUs += window.value("measure_cpu_us");
+        if (wall > 0)
+            worstWindowCpuPct = std::max(worstWindowCpuPct, 100.0 * window.value("cpu_us") / wall);
+        guiTimers += window.value("gui_timers");
+        otherTimers += window.value("other_timers");
+        guiWakeups += window.value("gui_wakeups");
+        allWakeups += window.value("all_wakeups");
+        threads = std::max(threads, window.value("threads"));
+    }
+
+    double cpuPct() const { return wallUs > 0 ? 100.0 * cpuUs / wallUs : 0; }
+
+    // The figures as counters, each name behind the prefix.
+    void report(benchmark::State &state, const std::string &prefix) const
+    {
+        const double seconds = wallUs / 1e6;
+        const auto perRun = [](double sum) {
+            return benchmark::Counter(sum, benchmark::Counter::kAvgIterations);
+        };
+        state.counters[prefix + "idle_cpu_pct"] = cpuPct();
+        state.counters[prefix + "idle_cpu_pct_worst_window"] = worstWindowCpuPct;
+        state.counters[prefix + "idle_s"] = perRun(seconds);
+        state.counters[prefix + "measure_cpu_ms"] = perRun(measureCpuUs / 1000);
+        state.counters[prefix + "gui_timer_events"] = perRun(guiTimers);
+        state.counters[prefix + "other_timer_events"] = perRun(otherTimers);
+        state.counters[prefix + "gui_wakeups_per_s"] = seconds > 0 ? guiWakeups / seconds : 0;
+        state.counters[prefix + "all_wakeups_per_s"] = seconds > 0 ? allWakeups / seconds : 0;
+        state.counters[prefix + "threads"] = threads;
+    }
+};
+
+void startIdleChild(QProcess &child, const QString &what)
+{
+    startChild(child, {QLatin1String(kIdleRole), what, QString::number(kIdleSettleMs),
+                       QString::number(kIdleWindowMs), QString::number(kIdleWindows)});
+}
+
+// Reads an idle child's windows into sums; false when one is missing.
+bool readIdleWindows(QProcess &child, IdleSums &sums)
+{
+    for (int i = 0; i < kIdleWindows; ++i) {
+        const QByteArray line = readLineOf(child);
+        if (!line.startsWith("window "))
+            return false;
+        sums.add(fieldsOf(line));
+    }
+    return child.waitForFinished(60000);
+}
+
+// The editor at rest and, at the same time, the plain window with as many
+// visible widgets under the same measure: its figures are the floor of what
+// the measure can tell (the wake-up that ends each window costs CPU time of
+// its own), and the editor's share above it is reported apart.
+void BM_IdleAfterStartUp(benchmark::State &state)
+{
+    const FactoryFiles factory;
+    IdleSums editor;
+    IdleSums plain;
+    for (auto _ : state) {
+        QTemporaryDir contents;
+        factory.copyInto(contents.path());
+        QProcess editorChild;
+        startIdleChild(editorChild, contents.path());
+        const QByteArray shown = readLineOf(editorChild);
+        if (!shown.startsWith("shown ")) {
+            state.SkipWithError("the idle editor did not show its window");
+            break;
+        }
+        QProcess plainChild;
+        startIdleChild(plainChild, QString::number(qRound(fieldsOf(shown).value("visible"))));
+        const bool plainShown = readLineOf(plainChild).startsWith("shown ");
+        if (!readIdleWindows(editorChild, editor) || !plainShown ||
+            !readIdleWindows(plainChild, plain)) {
+            state.SkipWithError("an idle program did not report its windows");
+            break;
+        }
+    }
+    editor.report(state, "");
+    plain.report(state, "plain_");
+    state.counters["idle_cpu_pct_above_plain"] = editor.cpuPct() - plain.cpuPct();
+}
+BENCHMARK(BM_IdleAfterStartUp)->Unit(benchmark::kSecond)->Iterations(2);
 
 void BM_MainWindowBuildAndShow(benchmark::State &state)
 {
@@ -484,6 +927,9 @@ int main(int argc, char **argv)
         return runEditor(argc, argv, QString::fromLocal8Bit(argv[2]));
     if (argc == 3 && std::strcmp(argv[1], kPlainRole) == 0)
         return runPlain(argc, argv, std::atoi(argv[2]));
+    if (argc == 6 && std::strcmp(argv[1], kIdleRole) == 0)
+        return runIdle(argc, argv, QString::fromLocal8Bit(argv[2]), std::atoi(argv[3]),
+                       std::atoi(argv[4]), std::atoi(argv[5]));
     useOffscreenPlatformUnlessSet();
     QApplication app(argc, argv);
     AppLook::apply();

@@ -21,6 +21,8 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QMenuBar>
+#include <QSignalSpy>
 #include <QTest>
 
 namespace {
@@ -81,6 +83,34 @@ bool survives(const QString &path, const QByteArray &content)
     });
 }
 
+// Closes a window right after its first paint: the close is queued as the
+// paint arrives, ahead of whatever the window queues as it sees the paint.
+class CloseOnFirstPaint : public QObject
+{
+public:
+    explicit CloseOnFirstPaint(QWidget &window)
+        : m_window(window)
+    {
+        m_window.installEventFilter(this);
+    }
+    bool closed = false;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (!m_queued && watched == &m_window && event->type() == QEvent::Paint) {
+            m_queued = true;
+            QMetaObject::invokeMethod(
+                this, [this] { closed = m_window.close(); }, Qt::QueuedConnection);
+        }
+        return false;
+    }
+
+private:
+    QWidget &m_window;
+    bool m_queued = false;
+};
+
 } // namespace
 
 class TestStartUpFiles : public QObject
@@ -93,6 +123,8 @@ private slots:
 
     void windowComesUpAndNothingIsLost_data();
     void windowComesUpAndNothingIsLost();
+    void libraryAndDeviceFollowTheFirstPaint();
+    void windowClosedBeforeItsLibraryReadsNothing();
 };
 
 void TestStartUpFiles::windowComesUpAndNothingIsLost_data()
@@ -180,6 +212,89 @@ void TestStartUpFiles::windowComesUpAndNothingIsLost()
 
     for (auto it = before.cbegin(); it != before.cend(); ++it)
         QVERIFY2(survives(pathOf(it.key()), it.value()), qPrintable(it.key()));
+}
+
+// As main() starts the window: shown first, with nothing to edit and no
+// device listened to, then the library read, its first preset recalled and
+// the device listened to once the window has been painted.
+void TestStartUpFiles::libraryAndDeviceFollowTheFirstPaint()
+{
+    Bundle bundle;
+    const QMap<QString, QByteArray> files = presentFiles();
+    for (const char *file : {kHostedLibrary, kHostedSetlist, kSettings}) {
+        QFile out(bundle.filePath(QLatin1String(file)));
+        QVERIFY(out.open(QIODevice::WriteOnly));
+        out.write(files[file]);
+    }
+    ManualTimerService clock;
+    InProcessMidiServices midi;
+    SimulatedDevice device(midi);
+    device.plug();
+    const auto settle = [&] {
+        for (int i = 0; i < 3; ++i) {
+            clock.advance(1000);
+            midi.waitForDeliveries();
+            QCoreApplication::processEvents();
+        }
+    };
+    {
+        MainWindow window(midi, EngineServices::singleThreaded(clock), nullptr,
+                          MainWindow::StartUp::LibraryAfterFirstPaint);
+        QSignalSpy startedUp(&window, &MainWindow::signalStartedUp);
+        auto *presetMenu = window.findChild<QComboBox *>(QStringLiteral("presetmenu"));
+        settle();
+        QVERIFY(!window.isStartedUp());
+        QCOMPARE(presetMenu->count(), 0);
+        QVERIFY(!presetMenu->isEnabled());
+        QVERIFY(!window.menuBar()->isEnabled());
+        // The settings go to the device as the window is built; the device
+        // is asked who it is only once it is listened to.
+        QVERIFY(device.queries().isEmpty());
+        const qsizetype commandsBefore = device.commands().size();
+
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QTRY_VERIFY(window.isStartedUp());
+        settle();
+        QCOMPARE(startedUp.count(), 1);
+        QCOMPARE(presetMenu->count(), 2);
+        QCOMPARE(presetMenu->currentText(), QStringLiteral("Mine"));
+        QVERIFY(presetMenu->isEnabled());
+        QVERIFY(window.menuBar()->isEnabled());
+        QVERIFY(!device.queries().isEmpty());
+        // Among them the switch to streaming for the editor.
+        QVERIFY(device.commands().size() > commandsBefore);
+    }
+    device.unplug();
+}
+
+// Painted, then closed before the start-up could go on: the window reads
+// no file and never listens to the device.
+void TestStartUpFiles::windowClosedBeforeItsLibraryReadsNothing()
+{
+    Bundle bundle;
+    QFile library(bundle.filePath(QLatin1String(kHostedLibrary)));
+    QVERIFY(library.open(QIODevice::WriteOnly));
+    library.write(presentFiles()[kHostedLibrary]);
+    library.close();
+    ManualTimerService clock;
+    InProcessMidiServices midi;
+    SimulatedDevice device(midi);
+    device.plug();
+    {
+        MainWindow window(midi, EngineServices::singleThreaded(clock), nullptr,
+                          MainWindow::StartUp::LibraryAfterFirstPaint);
+        CloseOnFirstPaint closer(window);
+        window.show();
+        QTRY_VERIFY(closer.closed);
+        clock.advance(1000);
+        midi.waitForDeliveries();
+        QCoreApplication::processEvents();
+        QVERIFY(!window.isStartedUp());
+        QCOMPARE(window.findChild<QComboBox *>(QStringLiteral("presetmenu"))->count(), 0);
+    }
+    QVERIFY(device.queries().isEmpty());
+    device.unplug();
 }
 
 QTEST_MAIN(TestStartUpFiles)
