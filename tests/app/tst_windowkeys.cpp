@@ -10,6 +10,9 @@
 #include "MainWindowFixture.h"
 
 #include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QWheelEvent>
 
 class TestWindowKeys : public QObject
 {
@@ -152,6 +155,38 @@ private slots:
         // The last pass of the start-up reached the settings window too.
         QCOMPARE(settings->form().keySettings[0][0]->contextMenuPolicy(), Qt::NoContextMenu);
         QCOMPARE(settings->currentMode(), QStringLiteral("hosted"));
+    }
+
+    // The user's road: the window opens on its first page, and a page built
+    // when its tab is first chosen is treated as start-up treats the rest.
+    void aSettingsPageBuiltByItsTabIsTreatedLikeTheRest()
+    {
+        Editor editor;
+        editor.start();
+        auto *settings = editor.window->findChild<Settings *>();
+        QVERIFY(settings);
+        QVERIFY(!settings->isWindowBuilt());
+        QTest::mouseClick(editor.window->findChild<QPushButton *>(QStringLiteral("opensettings")),
+                          Qt::LeftButton);
+        QVERIFY(settings->isWindowBuilt());
+        QVERIFY(!settings->isPageBuilt(Ui_settingsForm::KeyPage));
+        auto *keyTab = editor.window->findChild<QRadioButton *>(QStringLiteral("settingskeybutton"));
+        QVERIFY(keyTab);
+        QTest::mouseClick(keyTab, Qt::LeftButton);
+        QVERIFY(settings->isPageBuilt(Ui_settingsForm::KeyPage));
+
+        auto *threshold = editor.window->findChild<QSpinBox *>(
+            QStringLiteral("key1_settings_onthresh"));
+        QVERIFY(threshold);
+        QVERIFY(threshold->isVisible());
+        QCOMPARE(threshold->contextMenuPolicy(), Qt::NoContextMenu);
+        QVERIFY(!threshold->testAttribute(Qt::WA_MacShowFocusRect));
+        const int before = threshold->value();
+        QWheelEvent wheel(QPointF(5, 5), threshold->mapToGlobal(QPointF(5, 5)), QPoint(),
+                          QPoint(0, 120), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase,
+                          false);
+        QCoreApplication::sendEvent(threshold, &wheel);
+        QCOMPARE(threshold->value(), before);
     }
 };
 

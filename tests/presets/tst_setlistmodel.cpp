@@ -254,18 +254,18 @@ private slots:
             << hosted << standalone
             << QStringList{"fill P0 P1 P2 P3", "mode hosted", "pick 4 P3", "mode standalone",
                            "pick 1 P3", "mode hosted"};
-        QTest::newRow("a deleted preset leaves its slot, the others keep theirs")
+        QTest::newRow("a preset deleted after a pick")
             << hosted << standalone
             << QStringList{"fill P0 P1 P2 P3", "mode hosted", "pick 7 P3", "names P0 P2 P3"};
         QTest::newRow("a refill without reselection")
             << hosted << standalone << QStringList{"fill P0 P1 P2", "mode hosted", "fill P2 P0"};
-        QTest::newRow("an empty library leaves the file as it is")
+        QTest::newRow("an empty library, then one name")
             << hosted << standalone << QStringList{"fill", "mode hosted", "names P2"};
-        QTest::newRow("an unreadable library holds the file")
+        QTest::newRow("an unreadable library, then a readable one")
             << hosted << standalone
             << QStringList{"unreadable", "fill", "mode hosted", "pick 3 P1", "readable",
                            "fill P1 P2", "mode hosted"};
-        QTest::newRow("the box empties, a twin name chooses its first")
+        QTest::newRow("the boxes empty slots among twin names")
             << QByteArray(R"({"5":"Twin"})") << standalone
             << QStringList{"fill Twin P1 Twin", "mode hosted", "pick 2 Twin", "pick 3 P1",
                            "empty 2", "empty 4"};
