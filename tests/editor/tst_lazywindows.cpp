@@ -135,6 +135,12 @@ QStringList shown(QWidget *window)
     return lines;
 }
 
+template <typename View> void buildEveryRow(View &view)
+{
+    for (int m = 0; m < View::kModlines; ++m)
+        view.modline(m);
+}
+
 // What a chain works from, as text.
 QString settingsText(const ModlineChain &chain)
 {
@@ -283,6 +289,11 @@ void TestLazyWindows::keyWindowOpenedLateShowsWhatTheEarlyOneShows()
     QVERIFY(!twins->late.hasWindow());
     QCOMPARE(settingsText(twins->lateEngine->chain(1)), settingsText(twins->earlyEngine->chain(1)));
 
+    // The rows the count hides wait until asked for, and then show what rows
+    // built at once show.
+    QCOMPARE(twins->late.shownModlines(), 4);
+    QVERIFY(twins->late.hasRow(3) && !twins->late.hasRow(4) && !twins->late.hasRow(5));
+    buildEveryRow(twins->late);
     const QStringList lateShown = shown(twins->lateWindow());
     // Every row's fields and the header's, at least.
     QVERIFY(lateShown.size() > 6 * 40);
@@ -328,6 +339,10 @@ void TestLazyWindows::navWindowOpenedLateShowsWhatTheEarlyOneShows()
     QVERIFY(!twins->late.hasWindow());
     QCOMPARE(twins->lateEngine->isProgramChangeMode(), twins->earlyEngine->isProgramChangeMode());
 
+    const int rows = twins->late.shownModlines();
+    QVERIFY(rows < NavKey::kModlines);
+    QVERIFY(twins->late.hasRow(rows - 1) && !twins->late.hasRow(rows));
+    buildEveryRow(twins->late);
     QCOMPARE(shown(twins->lateWindow()), shown(twins->earlyWindow()));
     const Ui_navKeyWindowForm &w = twins->late.windowForm();
     const Ui_navModlineForm &row = twins->late.modline(1)->form();
