@@ -278,6 +278,7 @@ private slots:
 
     void keyWindowOpenedLateShowsWhatTheEarlyOneShows();
     void navWindowOpenedLateShowsWhatTheEarlyOneShows();
+    void rowsBuiltAfterTheirWindowShowWhatRowsBuiltAtOnceShow();
     void editsInALateWindowStoreAsInAnEarlyOne();
     void aWindowBuiltBeforeAnyRecallStoresItsHeaderEdits();
 };
@@ -360,6 +361,29 @@ void TestLazyWindows::navWindowOpenedLateShowsWhatTheEarlyOneShows()
     QCOMPARE(row.controldevice->currentText(), kShare);
     QCOMPARE(shown(twins->lateWindow()), shown(twins->earlyWindow()));
     QCOMPARE(settingsText(twins->lateEngine->chain(1)), settingsText(twins->earlyEngine->chain(1)));
+}
+
+// A window built with two rows shown: the rows it leaves hidden take the
+// recalls, mode switches and menu refills through their models, and show
+// what rows built at once show when built.
+void TestLazyWindows::rowsBuiltAfterTheirWindowShowWhatRowsBuiltAtOnceShow()
+{
+    auto twins = keyTwins();
+    twins->late.slotWindowHeight(2);
+    twins->lateWindow();
+    QVERIFY(twins->late.hasRow(1) && !twins->late.hasRow(2));
+    twins->play();
+    twins->applyMode(QStringLiteral("standalone"), kStandalonePorts);
+    QVERIFY(!twins->late.hasRow(5));
+
+    buildEveryRow(twins->late);
+    QCOMPARE(shown(twins->lateWindow()), shown(twins->earlyWindow()));
+    for (int m = 0; m < Key::kModlines; ++m)
+        QCOMPARE(settingsText(twins->lateEngine->chain(m)),
+                 settingsText(twins->earlyEngine->chain(m)));
+    const Ui_modlineForm &row = twins->late.modline(5)->form();
+    QVERIFY(row.modlinedisplayenable->group() == &twins->late.displayGroup());
+    QVERIFY(row.source->isEnabled() && row.initmode->isEnabled());
 }
 
 // The same edits in both windows: the same entries stored in the same
