@@ -383,7 +383,8 @@ void TestLazyWindows::rowsBuiltAfterTheirWindowShowWhatRowsBuiltAtOnceShow()
                  settingsText(twins->earlyEngine->chain(m)));
     const Ui_modlineForm &row = twins->late.modline(5)->form();
     QVERIFY(row.modlinedisplayenable->group() == &twins->late.displayGroup());
-    QVERIFY(row.source->isEnabled() && row.initmode->isEnabled());
+    // Standalone mode reached it: init mode serves hosted mode only.
+    QVERIFY(row.source->isEnabled() && !row.initmode->isEnabled());
 }
 
 // The same edits in both windows: the same entries stored in the same
