@@ -119,7 +119,7 @@ private:
     // connected as they are built).
     void connectKeyWindow(Key *key);
     // A key or nav row as it is built: its stores, dirty checks and the
-    // window-wide treatment of its widgets.
+    // window-wide treatment of its widgets, also of those set up later.
     void connectModlineRow(ModlineRow *row);
     void connectKeySelection();
     void connectMenuBar();

@@ -168,9 +168,14 @@ void MainWindow::connectKeyStores()
 
 void MainWindow::connectModlineRow(ModlineRow *row)
 {
-    // A row built after its window has not had the window's treatment.
+    // A row built after its window has not had the window's treatment, nor
+    // a value page's channel and port set up after the row.
     takeAwayContextMenusAndFocusRects(row);
     installScrollFilter(row);
+    connect(row, &ModlineRow::signalOutputPartBuilt, this, [this, row] {
+        takeAwayContextMenusAndFocusRects(row);
+        installScrollFilter(row);
+    });
     connect(row, &ModlineRow::signalStoreValue, m_presetLibrary,
             &PresetInterface::slotStoreValue);
     connect(row, &ModlineRow::signalCheckSavedState, m_presetLibrary,

@@ -25,6 +25,7 @@
 #include <QComboBox>
 #include <QMetaMethod>
 #include <QSignalSpy>
+#include <QStackedWidget>
 #include <QTest>
 #include <QPushButton>
 #include <QToolButton>
@@ -228,7 +229,15 @@ void TestWiring::openingAWindowWiresItsRows()
     for (const char *family :
          {"Key::signalDeleteModline", "Modline::signalStoreValue", "Modline::signalCheckSavedState"})
         QVERIFY2(rowMade.value(QLatin1String(family)) == 1, family);
-    QCOMPARE(r.keys[7]->modline(keyRows)->form().gain->contextMenuPolicy(), Qt::NoContextMenu);
+    Modline *row = r.keys[7]->modline(keyRows);
+    QCOMPARE(row->findChild<QWidget *>(QStringLiteral("gain"))->contextMenuPolicy(),
+             Qt::NoContextMenu);
+    // So is a value page's port set up when the page is first shown.
+    QVERIFY(!row->findChild<QComboBox *>(QStringLiteral("polydevice")));
+    row->findChild<QStackedWidget *>(QStringLiteral("deviceViews"))->setCurrentIndex(10);
+    QCOMPARE(row->findChild<QComboBox *>(QStringLiteral("polydevice"))->contextMenuPolicy(),
+             Qt::NoContextMenu);
+    row->findChild<QStackedWidget *>(QStringLiteral("deviceViews"))->setCurrentIndex(0);
     r.keys[7]->keyWindow()->hide();
     r.nav->navWindow()->hide();
 }
