@@ -17,6 +17,7 @@ class DisplaySink;
 class FirmwareFlow;
 class HostedEngine;
 class Key;
+class ModlineRow;
 class LockoutRelay;
 class MainMenuBar;
 class MidiDeviceManager;
@@ -135,9 +136,12 @@ private:
     // selection of the ten keys and their rows.
     void connectKeyRecalls();
     void connectKeyStores();
-    // A key window's rows, as the window is built: the deletions, the
-    // stores and dirty checks.
+    // A key window as it is built: its widgets' treatment (its rows are
+    // connected as they are built).
     void connectKeyWindow(Key *key);
+    // A key or nav row as it is built: its stores, dirty checks and the
+    // window-wide treatment of its widgets, also of those set up later.
+    void connectModlineRow(ModlineRow *row);
     void connectKeySelection();
     void connectMenuBar();
     // The hosted engine's shared ends: the sensor parser to the cookers,

@@ -153,28 +153,36 @@ void MainWindow::connectKeyRecalls()
 
 void MainWindow::connectKeyStores()
 {
-    // Store before check for every sender. A key's rows are connected when
-    // its window is built (connectKeyWindow).
+    // Store before check for every sender. A key's rows are connected as
+    // they are built (connectModlineRow), its window when built
+    // (connectKeyWindow).
     for (Key *key : m_keys) {
         connect(key, &Key::signalStoreValue, m_presetLibrary, &PresetInterface::slotStoreValue);
         connect(key, &Key::signalCheckSavedState, m_presetLibrary,
                 &PresetInterface::slotCheckSaveState);
+        connect(key, &Key::signalRowBuilt, this, [this, key](ModlineRow *row) {
+            connect(key, &Key::signalDeleteModline, row, &ModlineRow::slotDeleteModline);
+            connectModlineRow(row);
+        });
         connect(key, &Key::signalWindowBuilt, this, [this, key] { connectKeyWindow(key); });
     }
 }
 
+void MainWindow::connectModlineRow(ModlineRow *row)
+{
+    // A row built after its window has not had the window's treatment, nor
+    // a value page's channel and port set up after the row.
+    treatBuiltWidgets(row);
+    connect(row, &ModlineRow::signalOutputPartBuilt, this, [this, row] { treatBuiltWidgets(row); });
+    connect(row, &ModlineRow::signalStoreValue, m_presetLibrary,
+            &PresetInterface::slotStoreValue);
+    connect(row, &ModlineRow::signalCheckSavedState, m_presetLibrary,
+            &PresetInterface::slotCheckSaveState);
+}
+
 void MainWindow::connectKeyWindow(Key *key)
 {
-    takeAwayContextMenusAndFocusRects(key->keyWindow());
-    installScrollFilter(key->keyWindow());
-    for (int m = 0; m < Key::kModlines; ++m)
-        connect(key, &Key::signalDeleteModline, key->modline(m), &Modline::slotDeleteModline);
-    for (int m = 0; m < Key::kModlines; ++m) {
-        Modline *row = key->modline(m);
-        connect(row, &Modline::signalStoreValue, m_presetLibrary, &PresetInterface::slotStoreValue);
-        connect(row, &Modline::signalCheckSavedState, m_presetLibrary,
-                &PresetInterface::slotCheckSaveState);
-    }
+    treatBuiltWidgets(key->keyWindow());
 }
 
 void MainWindow::connectKeySelection()

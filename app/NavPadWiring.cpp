@@ -59,28 +59,21 @@ void MainWindow::connectNavRecalls()
 
 void MainWindow::connectNavStores()
 {
-    // Store before check for every sender. The rows' are connected when the
-    // pad's window is built (connectNavWindow).
+    // Store before check for every sender. The rows are connected as they
+    // are built (connectModlineRow), the window when built (connectNavWindow).
     connect(m_navKey, &NavKey::signalStoreValue, m_presetLibrary, &PresetInterface::slotStoreValue);
     connect(m_navKey, &NavKey::signalCheckSavedState, m_presetLibrary,
             &PresetInterface::slotCheckSaveState);
+    connect(m_navKey, &NavKey::signalRowBuilt, this, [this](ModlineRow *row) {
+        connect(m_navKey, &NavKey::signalDeleteModline, row, &ModlineRow::slotDeleteModline);
+        connectModlineRow(row);
+    });
     connect(m_navKey, &NavKey::signalWindowBuilt, this, &MainWindow::connectNavWindow);
 }
 
 void MainWindow::connectNavWindow()
 {
-    takeAwayContextMenusAndFocusRects(m_navKey->navWindow());
-    installScrollFilter(m_navKey->navWindow());
-    for (int m = 0; m < NavKey::kModlines; ++m)
-        connect(m_navKey, &NavKey::signalDeleteModline, m_navKey->modline(m),
-                &ModlineRow::slotDeleteModline);
-    for (int m = 0; m < NavKey::kModlines; ++m) {
-        NavModline *row = m_navKey->modline(m);
-        connect(row, &ModlineRow::signalStoreValue, m_presetLibrary,
-                &PresetInterface::slotStoreValue);
-        connect(row, &ModlineRow::signalCheckSavedState, m_presetLibrary,
-                &PresetInterface::slotCheckSaveState);
-    }
+    treatBuiltWidgets(m_navKey->navWindow());
 }
 
 void MainWindow::setNavMode()

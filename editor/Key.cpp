@@ -70,18 +70,10 @@ void Key::buildWindow()
     m_window->setWindowTitle(QStringLiteral("Key %1 Modulation").arg(keyLabel(keyIndex)));
     new KeepOnScreen(m_window);
 
-    // Each row shows its model as it is built.
-    QList<QWidget *> rows;
-    for (int m = 0; m < kModlines; ++m) {
-        auto *row = new Modline(m_engine.rowModel(m), m_services, m_window);
-        m_rows[m] = row;
-        // Before any mode reaches the view, the row keeps its model's.
-        if (!mode().isEmpty())
-            row->slotSetMode(mode());
-        row->slotConnectElements();
-        m_displayGroup.addButton(row->displayRadio(), m);
-        rows << row;
-    }
+    // Each row shows its model as it is built; the rows the count hides
+    // wait until shown.
+    for (int m = 0; m < ModlineRowsLayout::kMinRows; ++m)
+        builtRow(m);
 
     const Ui_keyWindowForm &w = m_keyWindowUi;
     connect(w.ledDisplayCheckBox, &QCheckBox::toggled, this, &Key::slotShowDisplaySettings,
@@ -101,10 +93,16 @@ void Key::buildWindow()
     m_header->setCounterEnabled(isHosted());
     m_rowsLayout = std::make_unique<ModlineRowsLayout>(
         ModlineRowsLayout::Widgets{
-            m_window, {w.frame}, w.label, w.addmodline, w.deletemodline, rows},
+            m_window, {w.frame}, w.label, w.addmodline, w.deletemodline,
+            [this](int m, bool build) { return rowForLayout(m, build); }},
         ModlineRowsLayout::Geometry::keyWindow());
     showStateInNewWindow();
     emit signalWindowBuilt();
+}
+
+ModlineRow *Key::makeRow(int modlineIndex)
+{
+    return new Modline(m_engine.rowModel(modlineIndex), m_services, m_window);
 }
 
 Modline *Key::modline(int modlineIndex)

@@ -29,8 +29,9 @@ class Modline;
 // The window is built when first opened or first asked for (keyWindow(),
 // windowForm(), modline(), ...), not at start-up: until then only the box
 // exists, and the built window shows what the engine holds, so nothing the
-// user sees or stores depends on when it was built. signalWindowBuilt tells
-// the main window to wire the new rows.
+// user sees or stores depends on when it was built. The rows the count
+// hides are built when first shown; signalRowBuilt tells the main window to
+// wire each new row, signalWindowBuilt the window.
 //
 // The main window wires what lies between subsystems: the library's recall
 // (key, then slotRecallShowModlines), the stores and dirty checks,
@@ -90,6 +91,7 @@ private slots:
 
 private:
     void buildWindow() override;
+    ModlineRow *makeRow(int modlineIndex) override;
     void recallEngine(const QVariantMap &preset) override { m_engine.recallPreset(preset); }
     const KeyCounterLimits &counterLimits() const override { return m_engine.counterLimits(); }
     // The counter boxes' values, to the engine's counter: after every

@@ -8,7 +8,7 @@ Modline::Modline(ModlineRowModel &model, const EngineServices &services, QWidget
     const int modlineIndex = model.modlineIndex();
     setObjectName(QStringLiteral("%1_Key_%2_Modline").arg(keyIndex + 1).arg(modlineIndex + 1));
     m_form.setupUi(formHost(), modlineIndex);
-    attachForm(ModlineWidgets::Variant::keyRow(),
+    attachForm(m_form, ModlineWidgets::Variant::keyRow(),
                QSize(Ui_modlineForm::kWidth, Ui_modlineForm::kHeight));
 }
 

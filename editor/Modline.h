@@ -19,7 +19,12 @@ public:
     Modline(ModlineRowModel &model, const EngineServices &services, QWidget *parent = nullptr);
 
     int keyIndex() const { return m_keyIndex; }
-    Ui_modlineForm &form() { return m_form; }
+    // The form, every value page's channel and port set up first.
+    Ui_modlineForm &form()
+    {
+        m_form.buildEveryOutputPart();
+        return m_form;
+    }
 
 signals:
     void hosted_signalSetLEDMode(int modlineNum, const QString &greenMode, const QString &redMode);

@@ -62,6 +62,12 @@ void setItems(QComboBox *box, const QStringList &items)
     box->insertItems(0, items);
 }
 
+// The ports a port menu offers until its row's model hands it a list.
+QStringList designPorts()
+{
+    return {trevasko::kExpanderName, trevasko::kDevicePort1Name};
+}
+
 QStringList sourceDesignItems()
 {
     QStringList items{QStringLiteral("None"),
@@ -123,20 +129,57 @@ void Ui_modlineFormBase::setupStrip(QWidget *form, int modlineIndex)
         Ui_modlineStrip::setupUi(form);
     }
     enable->setStyleSheet(enableSheet(modlineIndex));
-    setupOutputs();
     setFonts();
 
-    const QStringList ports{trevasko::kExpanderName, trevasko::kDevicePort1Name};
     setItems(initmode, MenuVocabularies::initModes());
-    for (QComboBox *port : {notedevice, notelivedevice, controldevice, bankdevice, programdevice,
-                            benddevice, mmcdevice, aftertouchdevice, polydevice})
-        setItems(port, ports);
+    setItems(mmcdevice, designPorts());
     setItems(mmcfunction, MenuVocabularies::mmcFunctions());
+
+    for (int i = 0; i < 2; ++i) {
+        QStackedWidget *stack = i == 0 ? deviceViews : deviceViewLabels;
+        m_pageShown[i] = QObject::connect(stack, &QStackedWidget::currentChanged, stack,
+                                          [this](int page) { buildOutputPart(page); });
+    }
+}
+
+Ui_modlineFormBase::~Ui_modlineFormBase()
+{
+    for (const QMetaObject::Connection &connection : m_pageShown)
+        QObject::disconnect(connection);
+}
+
+void Ui_modlineFormBase::buildEveryOutputPart()
+{
+    for (int page = 0; page < deviceViews->count(); ++page)
+        buildOutputPart(page);
+}
+
+void Ui_modlineFormBase::buildOutputPart(int pageIndex)
+{
+    for (int i = 0; i < kOutputPageCount; ++i) {
+        if (kOutputPages[i] != pageIndex)
+            continue;
+        if (m_outputBuilt[i])
+            return;
+        m_outputBuilt[i] = true;
+        setupOutput(i);
+        applyTabOrder();
+        if (onOutputPartBuilt)
+            onOutputPartBuilt();
+        return;
+    }
+}
+
+void Ui_modlineFormBase::applyTabOrder() const
+{
+    QList<QWidget *> order = tabOrder();
+    order.removeAll(nullptr);
+    FormParts::setTabChain(order);
 }
 
 // Each output part is set up on its page after the page's own fields, so
 // the page holds its fields left to right.
-void Ui_modlineFormBase::setupOutputs()
+void Ui_modlineFormBase::setupOutput(int i)
 {
     struct Output
     {
@@ -168,24 +211,35 @@ void Ui_modlineFormBase::setupOutputs()
         {polyDeviceView, polyDeviceLabel, "poly", polychannel, polydevice, label_32, "label_32",
          label_29, "label_29"},
     };
-    for (int i = 0; i < kOutputPageCount; ++i) {
-        const Output &output = outputs[i];
-        const QString stem = QLatin1String(output.stem);
+    const Output &output = outputs[i];
+    const QString stem = QLatin1String(output.stem);
 
-        Ui_modlineOutputFields &fields = m_outputFields[i];
-        fields.setupUi(output.valuePage);
-        output.channel = fields.channel;
-        output.channel->setObjectName(stem + QLatin1String("channel"));
-        output.device = fields.device;
-        output.device->setObjectName(stem + QLatin1String("device"));
+    Ui_modlineOutputFields &fields = m_outputFields[i];
+    fields.setupUi(output.valuePage);
+    output.channel = fields.channel;
+    output.channel->setObjectName(stem + QLatin1String("channel"));
+    output.channel->setFont(tahoma());
+    output.device = fields.device;
+    output.device->setObjectName(stem + QLatin1String("device"));
+    setMenuFont(output.device);
+    setItems(output.device, designPorts());
+    // The port menus' size policy makes the one drop-down list a row
+    // holds; set after the page's polish, if the page came later.
+    if (output.device == notedevice)
+        notedevice->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
 
-        Ui_modlineOutputCaptions &captions = m_outputCaptions[i];
-        captions.setupUi(output.captionPage);
-        output.channelCaption = captions.channelCaption;
-        output.channelCaption->setObjectName(QLatin1String(output.channelCaptionName));
-        output.portCaption = captions.portCaption;
-        output.portCaption->setObjectName(QLatin1String(output.portCaptionName));
-    }
+    Ui_modlineOutputCaptions &captions = m_outputCaptions[i];
+    captions.setupUi(output.captionPage);
+    output.channelCaption = captions.channelCaption;
+    output.channelCaption->setObjectName(QLatin1String(output.channelCaptionName));
+    output.portCaption = captions.portCaption;
+    output.portCaption->setObjectName(QLatin1String(output.portCaptionName));
+    // Shown on a page already on screen, they show at once.
+    for (QWidget *part : {static_cast<QWidget *>(output.channel),
+                          static_cast<QWidget *>(output.device),
+                          static_cast<QWidget *>(output.channelCaption),
+                          static_cast<QWidget *>(output.portCaption)})
+        part->show();
 }
 
 void Ui_modlineFormBase::setFonts()
@@ -206,24 +260,14 @@ void Ui_modlineFormBase::setFonts()
                                                                            outputvalue,
                                                                            notenumber,
                                                                            notevelocity,
-                                                                           notechannel,
                                                                            notelivenumber,
                                                                            notelivevelocity,
-                                                                           notelivechannel,
                                                                            cc,
-                                                                           controlchannel,
                                                                            bankmsb,
-                                                                           bankchannel,
-                                                                           programchannel,
-                                                                           bendchannel,
                                                                            mmcdeviceid,
-                                                                           aftertouchchannel,
-                                                                           polynote,
-                                                                           polychannel})
+                                                                           polynote})
         box->setFont(tahoma());
-    for (QComboBox *menu : {initmode, source, table, destination, notedevice, notelivedevice,
-                            controldevice, bankdevice, programdevice, benddevice, mmcfunction,
-                            mmcdevice, aftertouchdevice, polydevice})
+    for (QComboBox *menu : {initmode, source, table, destination, mmcfunction, mmcdevice})
         setMenuFont(menu);
 }
 
@@ -237,6 +281,8 @@ void Ui_modlineFormBase::retranslateStrip(QWidget *form)
 {
     Ui_modlineStrip::retranslateUi(form);
     for (int i = 0; i < kOutputPageCount; ++i) {
+        if (!m_outputBuilt[i])
+            continue;
         m_outputFields[i].retranslateUi(form);
         m_outputCaptions[i].retranslateUi(form);
     }
@@ -244,13 +290,14 @@ void Ui_modlineFormBase::retranslateStrip(QWidget *form)
 
 void Ui_modlineFormBase::finishForm(QWidget *form)
 {
+    applyTabOrder();
     // The form, then each widget in it, parents before children, as a
-    // window's first show would do it.
-    form->ensurePolished();
-    // A combo box's drop-down list restyles itself with each palette change
-    // of its box: the one list made now (the size policy asks for it) comes
+    // window's first show would do it. A combo box's drop-down list
+    // restyles itself with each palette change of its box: the one list
+    // the note page's port menu makes (its size policy asks for it) comes
     // after the polish, so it is styled once.
-    notedevice->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    form->ensurePolished();
+    buildOutputPart(deviceViews->currentIndex());
 }
 
 void Ui_modlineForm::setupUi(QWidget *modlineForm, int modlineIndex)
@@ -265,6 +312,12 @@ void Ui_modlineForm::setupUi(QWidget *modlineForm, int modlineIndex)
     setItems(ledgreen, ledModes);
     setItems(ledred, ledModes);
 
+
+    finishForm(modlineForm);
+}
+
+QList<QWidget *> Ui_modlineForm::tabOrder() const
+{
     // On from the row: the value pages field by field across the pages,
     // then the LED columns.
     QList<QWidget *> tabOrder = stripTabOrder();
@@ -278,9 +331,7 @@ void Ui_modlineForm::setupUi(QWidget *modlineForm, int modlineIndex)
                  bankdevice,     programdevice,    benddevice,
                  mmcdevice,      aftertouchdevice, polydevice,
                  ledgreen,       ledred,           modlinedisplayenable};
-    FormParts::setTabChain(tabOrder);
-
-    finishForm(modlineForm);
+    return tabOrder;
 }
 
 void Ui_modlineForm::retranslateUi(QWidget *modlineForm)
@@ -307,6 +358,14 @@ void Ui_navModlineForm::setupUi(QWidget *navModlineForm, int modlineIndex)
     setItems(source, MenuVocabularies::hostedNavSources());
     setItems(table, tableDesignItems().mid(0, 7));
 
+
+    finishForm(navModlineForm);
+    deviceViews->setCurrentIndex(1);
+    deviceViewLabels->setCurrentIndex(10);
+}
+
+QList<QWidget *> Ui_navModlineForm::tabOrder() const
+{
     // On from the row: the display switch, then the value pages page by page.
     QList<QWidget *> tabOrder = stripTabOrder();
     tabOrder += {modlinedisplayenable,
@@ -337,11 +396,7 @@ void Ui_navModlineForm::setupUi(QWidget *navModlineForm, int modlineIndex)
                  polynote,
                  polychannel,
                  polydevice};
-    FormParts::setTabChain(tabOrder);
-
-    finishForm(navModlineForm);
-    deviceViews->setCurrentIndex(1);
-    deviceViewLabels->setCurrentIndex(10);
+    return tabOrder;
 }
 
 void Ui_navModlineForm::retranslateUi(QWidget *navModlineForm)

@@ -14,6 +14,8 @@
 #include <QString>
 #include <QWidget>
 
+#include <functional>
+
 // The widgets a key's modline row and a nav pad row share: the strip from
 // the enable switch to the destination pages, with their captions and
 // sheets (the strip's Designer file). The nav row's strip lies 2 pixels
@@ -22,6 +24,11 @@
 // channel and an output port, one Designer file set up on each page, with
 // their captions, another set up on each caption page; MMC has a port but
 // no channel, OSC an address where the port would be.
+//
+// A page's channel and port, with their captions, are set up when either
+// stack first shows the page (or buildEveryOutputPart() asks): a row shows
+// one page of eleven, and its owner learns of each part set up through
+// onOutputPartBuilt. Until then their members are null.
 //
 // One member per widget, named by its object name; the editor tells which
 // field changed by these names and the chain reads and writes the widgets
@@ -74,10 +81,18 @@ public:
     // The numbered enable switch of row modlineIndex (0..5).
     static QString enableSheet(int modlineIndex);
 
+    // Sets up the channel and port of every value page not set up yet.
+    void buildEveryOutputPart();
+    // Called after a page's channel and port have been set up.
+    std::function<void()> onOutputPartBuilt;
+
 protected:
     Ui_modlineFormBase()
         : Ui_modlineStrip()
     {}
+    virtual ~Ui_modlineFormBase();
+    Ui_modlineFormBase(const Ui_modlineFormBase &) = delete;
+    Ui_modlineFormBase &operator=(const Ui_modlineFormBase &) = delete;
 
     // Sets up the strip on a form whose own Designer file is set up.
     void setupStrip(QWidget *form, int modlineIndex);
@@ -88,15 +103,27 @@ protected:
     // The row's widgets in tab order, from the enable switch to the
     // destination; each form goes on from there in its own order.
     QList<QWidget *> stripTabOrder() const;
+    // The form's whole tab order, null for a part not set up yet.
+    virtual QList<QWidget *> tabOrder() const = 0;
+    // The tab order over the widgets set up so far.
+    void applyTabOrder() const;
 
 private:
     static constexpr int kOutputPageCount = 8;
+    // The stack index of each output part's page, in the parts' order:
+    // Note Set to Pitch Bend, then Aftertouch and Poly Aftertouch.
+    static constexpr int kOutputPages[kOutputPageCount] = {1, 2, 3, 4, 5, 6, 9, 10};
 
-    void setupOutputs();
+    // Sets up the channel and port of the page at a stack index, if it has
+    // them and they are not set up yet.
+    void buildOutputPart(int pageIndex);
+    void setupOutput(int output);
     void setFonts();
 
     Ui_modlineOutputFields m_outputFields[kOutputPageCount] = {};
     Ui_modlineOutputCaptions m_outputCaptions[kOutputPageCount] = {};
+    bool m_outputBuilt[kOutputPageCount] = {};
+    QMetaObject::Connection m_pageShown[2];
 };
 
 // The form of one modline row of a key window: the shared strip, the LED
@@ -114,6 +141,9 @@ public:
     // modlineIndex picks the numbered enable switch.
     void setupUi(QWidget *modlineForm, int modlineIndex = 0);
     void retranslateUi(QWidget *modlineForm);
+
+protected:
+    QList<QWidget *> tabOrder() const override;
 };
 
 // The form of one row of the nav pad's window: the shared strip with the
@@ -131,4 +161,7 @@ public:
     // modlineIndex picks the numbered enable switch.
     void setupUi(QWidget *navModlineForm, int modlineIndex = 0);
     void retranslateUi(QWidget *navModlineForm);
+
+protected:
+    QList<QWidget *> tabOrder() const override;
 };

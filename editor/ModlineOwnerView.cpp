@@ -47,7 +47,33 @@ QWidget *ModlineOwnerView::builtWindow()
 ModlineRow *ModlineOwnerView::row(int modlineIndex)
 {
     builtWindow();
-    return m_rows.at(modlineIndex);
+    return builtRow(modlineIndex);
+}
+
+ModlineRow *ModlineOwnerView::builtRow(int modlineIndex)
+{
+    if (ModlineRow *built = m_rows.at(modlineIndex))
+        return built;
+    ModlineRow *r = makeRow(modlineIndex);
+    m_rows[modlineIndex] = r;
+    // Rows never overlap; a row built late joins the others in the stack,
+    // under whatever the window lays over its rows.
+    if (modlineIndex > 0 && m_rows[0])
+        r->stackUnder(m_rows[0]);
+    // Before any mode reaches the view, the row keeps its model's.
+    if (!m_mode.isEmpty())
+        r->slotSetMode(m_mode);
+    r->slotConnectElements();
+    m_displayGroup.addButton(r->displayRadio(), modlineIndex);
+    if (m_rowsLayout)
+        r->setVisible(m_rowsLayout->rowShown(modlineIndex));
+    emit signalRowBuilt(r);
+    return r;
+}
+
+QWidget *ModlineOwnerView::rowForLayout(int modlineIndex, bool build)
+{
+    return build ? builtRow(modlineIndex) : m_rows.at(modlineIndex);
 }
 
 const QButtonGroup &ModlineOwnerView::builtDisplayGroup()
@@ -69,8 +95,10 @@ void ModlineOwnerView::slotSetMode(const QString &m)
     if (!m_window)
         return;
     m_header->setCounterEnabled(isHosted());
-    for (ModlineRow *r : m_rows)
-        r->slotSetMode(m);
+    for (ModlineRow *r : m_rows) {
+        if (r)
+            r->slotSetMode(m);
+    }
 }
 
 void ModlineOwnerView::refillMenus(const QStringList &sources,
@@ -82,8 +110,12 @@ void ModlineOwnerView::refillMenus(const QStringList &sources,
         m_ownerEngine.setRowMenus(sources, destinations, tables);
         return;
     }
-    for (ModlineRow *r : m_rows)
-        r->refillMenus(sources, destinations, tables);
+    for (int m = 0; m < kModlines; ++m) {
+        if (ModlineRow *r = m_rows.at(m))
+            r->refillMenus(sources, destinations, tables);
+        else
+            m_ownerEngine.rowModel(m).setMenus(sources, destinations, tables);
+    }
 }
 
 void ModlineOwnerView::refillPortMenus(const QMap<QString, MIDIEndpointRef> &ports)
@@ -92,8 +124,12 @@ void ModlineOwnerView::refillPortMenus(const QMap<QString, MIDIEndpointRef> &por
         m_ownerEngine.setRowPorts(ports.keys());
         return;
     }
-    for (ModlineRow *r : m_rows)
-        r->refillPortMenus(ports);
+    for (int m = 0; m < kModlines; ++m) {
+        if (ModlineRow *r = m_rows.at(m))
+            r->refillPortMenus(ports);
+        else
+            m_ownerEngine.rowModel(m).setPorts(ports.keys());
+    }
 }
 
 void ModlineOwnerView::slotWindowHeight(int n)
@@ -138,6 +174,11 @@ void ModlineOwnerView::showStateInNewWindow()
         m_rowsLayout->showRowsForPreset(m_lastRecalled, m_enableEntry);
     // Built, the window needs the preset no more.
     m_lastRecalled.clear();
+    // A fresh window shows all six rows.
+    for (int m = 0; m < kModlines; ++m) {
+        if (m_rowsLayout->rowShown(m))
+            builtRow(m);
+    }
     // The rows have shown their models as they were built.
     if (m_recalled) {
         showEngine(true, false);
@@ -160,6 +201,9 @@ void ModlineOwnerView::showEngine(bool withCounter, bool rows)
     slotConnectElements();
     if (!rows)
         return;
-    for (ModlineRow *r : m_rows)
-        r->showModel();
+    // A row not built shows its model when it is.
+    for (ModlineRow *r : m_rows) {
+        if (r)
+            r->showModel();
+    }
 }

@@ -26,13 +26,19 @@ class ModlineRow;
 // shows the name in the box; the window, once built, shows the row count
 // set or the rows of the preset recalled last.
 //
-// The subclass builds the window (buildWindow: m_window, m_rows, m_header,
-// m_rowsLayout) and says what differs:
+// A row is built when first shown or first asked for (row()): the window is
+// built with the rows its count shows, and a row the count hides waits until
+// the count grows. Its model holds what it shows and stores meanwhile; the
+// mode and the menus reach the models of the rows not built.
+//
+// The subclass builds the window (buildWindow: m_window, m_header,
+// m_rowsLayout, its rows through builtRow) and says what differs:
 // - recallEngine, counterLimits: its own engine's recall and counter limits;
 // - showOwnHeaderParts: what its header holds besides EditorHeader's fields
 //   (the nav pad's mode radios);
 // - updateRowsCover: what follows the rows shown (the nav pad's program
 //   change cover);
+// - makeRow: a row of its kind on the window;
 // - slotConnectElements, slotDisconnectElements: its header's edits.
 class ModlineOwnerView : public QWidget
 {
@@ -45,6 +51,8 @@ public:
     bool hasWindow() const { return m_window != nullptr; }
     // The rows shown; builds the window first if need be.
     int shownModlines();
+    // Whether row modlineIndex has been built.
+    bool hasRow(int modlineIndex) const { return m_rows.at(modlineIndex) != nullptr; }
 
     // The mode's menus and the port menus for the six rows: into the
     // engine's row models, and shown by the rows if the window exists.
@@ -62,6 +70,11 @@ public slots:
     virtual void slotConnectElements() = 0;
     virtual void slotDisconnectElements() = 0;
 
+signals:
+    // A row has been built, its mode set and its edits connected; the
+    // window's rows are built before signalWindowBuilt, the others later.
+    void signalRowBuilt(ModlineRow *row);
+
 protected:
     // enableEntry: a row's enable entry with %1 for the row's number
     // ("key3_modline%1_enable", "nav_modline%1_enable").
@@ -77,7 +90,13 @@ protected:
     bool isHosted() const;
     // The window, built first if need be.
     QWidget *builtWindow();
+    // The row, built first (and the window before it) if need be.
     ModlineRow *row(int modlineIndex);
+    // For buildWindow: the row, built on the window if need be, shown or
+    // hidden as the rows' count says once the count exists.
+    ModlineRow *builtRow(int modlineIndex);
+    // For the rows' layout: the row, built first only when build is true.
+    QWidget *rowForLayout(int modlineIndex, bool build);
     const QButtonGroup &builtDisplayGroup();
     // The end of buildWindow: the row count set since the last recall, or
     // the rows of the preset recalled last, and what the engine holds if a
@@ -91,6 +110,7 @@ protected:
     void showEngine(bool withCounter, bool rows);
 
     virtual void buildWindow() = 0;
+    virtual ModlineRow *makeRow(int modlineIndex) = 0;
     virtual void recallEngine(const QVariantMap &preset) = 0;
     virtual const KeyCounterLimits &counterLimits() const = 0;
     virtual void showOwnHeaderParts() {}
@@ -99,7 +119,8 @@ protected:
     ModlineOwnerEngine &m_ownerEngine;
     const QString m_enableEntry;
     // Built by buildWindow; the subclass deletes the window first when it
-    // goes, so its rows go before the members they use.
+    // goes, so its rows go before the members they use. A row not built yet
+    // is nullptr.
     QWidget *m_window = nullptr;
     std::array<ModlineRow *, kModlines> m_rows{};
     QButtonGroup m_displayGroup;

@@ -20,8 +20,11 @@ ModlineRow::~ModlineRow()
     delete m_preview;
 }
 
-void ModlineRow::attachForm(const ModlineWidgets::Variant &variant, QSize size)
+void ModlineRow::attachForm(Ui_modlineFormBase &form,
+                            const ModlineWidgets::Variant &variant,
+                            QSize size)
 {
+    m_form = &form;
     setFixedSize(size);
     move(kX, kFirstY + kPitch * m_modlineIndex);
 
@@ -31,6 +34,7 @@ void ModlineRow::attachForm(const ModlineWidgets::Variant &variant, QSize size)
         number->setText(QString::number((m_modlineIndex + 1) % 10));
 
     m_widgets = std::make_unique<ModlineWidgets>(m_formHost, variant);
+    form.onOutputPartBuilt = [this] { adoptOutputParts(); };
     m_widgets->deviceViews->setCurrentIndex(0);
     m_widgets->deviceViewLabels->setCurrentIndex(0);
     m_widgets->raw->setValue(0);
@@ -49,8 +53,23 @@ bool ModlineRow::isHosted() const
     return m_mode == trevasko::kHostedMode;
 }
 
+const ModlineWidgets &ModlineRow::widgets()
+{
+    m_form->buildEveryOutputPart();
+    return *m_widgets;
+}
+
+void ModlineRow::adoptOutputParts()
+{
+    m_widgets->adoptOutputParts();
+    if (m_editsConnected)
+        m_widgets->connectEdits(this, &ModlineRow::slotValueChanged, isHosted());
+    emit signalOutputPartBuilt();
+}
+
 void ModlineRow::slotConnectElements()
 {
+    m_editsConnected = true;
     m_widgets->connectEdits(this, &ModlineRow::slotValueChanged, isHosted());
     if (!m_lifetimeConnected) {
         m_lifetimeConnected = true;
@@ -60,6 +79,7 @@ void ModlineRow::slotConnectElements()
 
 void ModlineRow::slotDisconnectElements()
 {
+    m_editsConnected = false;
     m_widgets->disconnectEdits(this, &ModlineRow::slotValueChanged);
 }
 

@@ -4,6 +4,7 @@
 #include "device/midi/MidiTypes.h"
 #include "hosted/ModlineChain.h"
 #include "hosted/ModlineRowModel.h"
+#include "editor/ModlineForm.h"
 #include "editor/ModlineWidgets.h"
 #include "widgets/StyleSheets.h"
 
@@ -46,7 +47,8 @@ public:
     int modlineIndex() const { return m_modlineIndex; }
     QString mode() const { return m_mode; }
 
-    const ModlineWidgets &widgets() const { return *m_widgets; }
+    // The widgets, every value page's channel and port set up first.
+    const ModlineWidgets &widgets();
     ModlineChain &chain() const { return m_chain; }
     ModlineRowModel &model() const { return m_model; }
     const ModlinePreview &preview() const { return *m_preview; }
@@ -98,6 +100,9 @@ public slots:
 signals:
     void signalStoreValue(const QString &name, const QVariant &value, int presetNum);
     void signalCheckSavedState();
+    // A value page's channel and port have been set up, on first showing
+    // the page, after the row itself was.
+    void signalOutputPartBuilt();
 
 protected:
     // The model and its chain must outlive the row.
@@ -108,8 +113,10 @@ protected:
     // Called by the subclass once its form is built on formHost(): finds the
     // widgets, sizes and places the row, readies the form (empty
     // destination page, raw 0, the row's own numbered enable switch) and
-    // shows what the model holds.
-    void attachForm(const ModlineWidgets::Variant &variant, QSize size);
+    // shows what the model holds. A value page's channel and port, set up
+    // when the page is first shown, are taken in then and connected if the
+    // row's edits are.
+    void attachForm(Ui_modlineFormBase &form, const ModlineWidgets::Variant &variant, QSize size);
 
     // After every edit and every recall has been taken in; a key row
     // announces its LED modes here.
@@ -117,15 +124,18 @@ protected:
 
 private:
     bool isHosted() const;
+    void adoptOutputParts();
 
     const int m_modlineIndex;
     const QString m_entryPrefix;
     const EngineServices m_services;
     QString m_mode;
     QWidget *m_formHost;
+    Ui_modlineFormBase *m_form = nullptr;
     ModlineRowModel &m_model;
     ModlineChain &m_chain;
     std::unique_ptr<ModlineWidgets> m_widgets;
     ModlinePreview *m_preview = nullptr;
     bool m_lifetimeConnected = false;
+    bool m_editsConnected = false;
 };

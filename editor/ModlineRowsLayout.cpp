@@ -38,8 +38,11 @@ bool ModlineRowsLayout::showRows(int n)
     const int y = buttonY(n);
     m_widgets.addButton->setGeometry(kAddButtonX, y, kButtonSide, kButtonSide);
     m_widgets.deleteButton->setGeometry(kDeleteButtonX, y, kButtonSide, kButtonSide);
-    for (int index = kMinRows; index < m_widgets.rows.size(); ++index)
-        m_widgets.rows.at(index)->setVisible(index < n);
+    m_rowsOnScreen = n;
+    for (int index = kMinRows; index < kMaxRows; ++index) {
+        if (QWidget *row = m_widgets.row(index, index < n))
+            row->setVisible(index < n);
+    }
     return true;
 }
 

@@ -6,6 +6,8 @@
 #include <QString>
 #include <QVariantMap>
 
+#include <functional>
+
 class QWidget;
 
 // How many modline rows a key window or the nav window shows, and the
@@ -18,6 +20,10 @@ class QWidget;
 // Geometry (the nav window's wide width is 1118, the key window's 1150) and
 // which widgets follow the window's size (a key window's accent frame does,
 // the nav window has none).
+//
+// The rows come from the owner, which may build a row only when it is first
+// shown: the layout asks for a row to show (built if need be) and hides only
+// the rows that exist.
 class ModlineRowsLayout
 {
 public:
@@ -48,8 +54,9 @@ public:
         QWidget *headerLine = nullptr;
         QWidget *addButton = nullptr;
         QWidget *deleteButton = nullptr;
-        // The six rows in row order.
-        QList<QWidget *> rows;
+        // Row index (0..5): built first when build is true; nullptr for a row
+        // not built yet when build is false.
+        std::function<QWidget *(int index, bool build)> row;
     };
 
     // initialRows is the count before the first recall sets it; a fresh
@@ -67,6 +74,9 @@ public:
 
     // The count the owner works with.
     int shownRows() const { return m_shownRows; }
+    // Whether row index is on screen: the rows of the last showRows, all six
+    // before the first.
+    bool rowShown(int index) const { return index < m_rowsOnScreen; }
 
     // Shows n rows and sizes the window for them; any n outside 2..6
     // changes nothing and returns false. Does not change shownRows().
@@ -83,4 +93,5 @@ private:
     Widgets m_widgets;
     Geometry m_geometry;
     int m_shownRows;
+    int m_rowsOnScreen = kMaxRows;
 };

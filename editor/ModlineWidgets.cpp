@@ -1,6 +1,7 @@
 #include "editor/ModlineWidgets.h"
 
 #include <cmath>
+#include <cstring>
 
 namespace {
 
@@ -93,33 +94,35 @@ ModlineWidgets::ModlineWidgets(QWidget *c, const Variant &variant)
     , deviceViewLabels(find<QStackedWidget>(c, "deviceViewLabels"))
     , notenumber(find<QSpinBox>(c, "notenumber"))
     , notevelocity(find<QSpinBox>(c, "notevelocity"))
-    , notechannel(find<QSpinBox>(c, "notechannel"))
-    , notedevice(find<QComboBox>(c, "notedevice"))
+    , notechannel(find<QSpinBox>(c, "notechannel", false))
+    , notedevice(find<QComboBox>(c, "notedevice", false))
     , notelivevelocity(find<QSpinBox>(c, "notelivevelocity"))
-    , notelivechannel(find<QSpinBox>(c, "notelivechannel"))
-    , notelivedevice(find<QComboBox>(c, "notelivedevice"))
+    , notelivechannel(find<QSpinBox>(c, "notelivechannel", false))
+    , notelivedevice(find<QComboBox>(c, "notelivedevice", false))
     , cc(find<QSpinBox>(c, "cc"))
-    , controlchannel(find<QSpinBox>(c, "controlchannel"))
-    , controldevice(find<QComboBox>(c, "controldevice"))
+    , controlchannel(find<QSpinBox>(c, "controlchannel", false))
+    , controldevice(find<QComboBox>(c, "controldevice", false))
     , bankmsb(find<QSpinBox>(c, "bankmsb"))
-    , bankchannel(find<QSpinBox>(c, "bankchannel"))
-    , bankdevice(find<QComboBox>(c, "bankdevice"))
-    , programchannel(find<QSpinBox>(c, "programchannel"))
-    , programdevice(find<QComboBox>(c, "programdevice"))
-    , bendchannel(find<QSpinBox>(c, "bendchannel"))
-    , benddevice(find<QComboBox>(c, "benddevice"))
+    , bankchannel(find<QSpinBox>(c, "bankchannel", false))
+    , bankdevice(find<QComboBox>(c, "bankdevice", false))
+    , programchannel(find<QSpinBox>(c, "programchannel", false))
+    , programdevice(find<QComboBox>(c, "programdevice", false))
+    , bendchannel(find<QSpinBox>(c, "bendchannel", false))
+    , benddevice(find<QComboBox>(c, "benddevice", false))
     , mmcdeviceid(find<QSpinBox>(c, "mmcdeviceid"))
     , mmcfunction(find<QComboBox>(c, "mmcfunction"))
     , mmcdevice(find<QComboBox>(c, "mmcdevice"))
     , oscroute(find<QLineEdit>(c, "oscroute"))
-    , aftertouchchannel(find<QSpinBox>(c, "aftertouchchannel"))
-    , aftertouchdevice(find<QComboBox>(c, "aftertouchdevice"))
+    , aftertouchchannel(find<QSpinBox>(c, "aftertouchchannel", false))
+    , aftertouchdevice(find<QComboBox>(c, "aftertouchdevice", false))
     , polynote(find<QSpinBox>(c, "polynote"))
-    , polychannel(find<QSpinBox>(c, "polychannel"))
-    , polydevice(find<QComboBox>(c, "polydevice"))
+    , polychannel(find<QSpinBox>(c, "polychannel", false))
+    , polydevice(find<QComboBox>(c, "polydevice", false))
     , ledgreen(find<QComboBox>(c, "ledgreen", false))
     , ledred(find<QComboBox>(c, "ledred", false))
     , modlinedisplayenable(find<QRadioButton>(c, "modlinedisplayenable"))
+    , m_container(c)
+    , m_hostedOnly(variant.hostedOnlyConnections)
 {
     // The previews (raw, result, outputvalue), the read-only live note and
     // the live velocity (which mirrors the stored one) have no field.
@@ -132,6 +135,55 @@ ModlineWidgets::ModlineWidgets(QWidget *c, const Variant &variant)
     }
     table.append(FieldBinder::Rule{.isField = false});
     m_fields.bindForm(c, table);
+}
+
+void ModlineWidgets::adoptOutputParts()
+{
+    struct Part
+    {
+        QSpinBox *&channel;
+        QComboBox *&port;
+        const char *channelName;
+        const char *portName;
+        ModlineDestination destination;
+    };
+    using D = ModlineDestination;
+    const Part parts[]{
+        {notechannel, notedevice, "notechannel", "notedevice", D::NoteSet},
+        {notelivechannel, notelivedevice, "notelivechannel", "notelivedevice", D::NoteLive},
+        {controlchannel, controldevice, "controlchannel", "controldevice", D::CC},
+        {bankchannel, bankdevice, "bankchannel", "bankdevice", D::Bank},
+        {programchannel, programdevice, "programchannel", "programdevice", D::Program},
+        {bendchannel, benddevice, "bendchannel", "benddevice", D::PitchBend},
+        {aftertouchchannel, aftertouchdevice, "aftertouchchannel", "aftertouchdevice",
+         D::Aftertouch},
+        {polychannel, polydevice, "polychannel", "polydevice", D::PolyAftertouch},
+    };
+    const auto fieldOfName = [](const char *name) {
+        for (const auto &[widget, field] : kFields) {
+            if (std::strcmp(widget, name) == 0)
+                return QLatin1String(field);
+        }
+        return QLatin1String();
+    };
+    for (const Part &part : parts) {
+        if (part.channel)
+            continue;
+        part.channel = find<QSpinBox>(m_container, part.channelName, false);
+        part.port = find<QComboBox>(m_container, part.portName, false);
+        if (!part.channel || !part.port)
+            continue;
+        for (QWidget *widget : {static_cast<QWidget *>(part.channel),
+                                static_cast<QWidget *>(part.port)}) {
+            const QString name = widget->objectName();
+            m_fields.bind({widget, fieldOfName(qPrintable(name)), FieldBinder::changeOf(widget),
+                           1.0, true, true, true, m_hostedOnly.contains(name)});
+        }
+        const ModlineMessageFields shown = m_shown.settings.messageFields(part.destination);
+        FieldValues::recall(part.channel, EntryReader::quiet(shown.channel));
+        fillPorts(part.port);
+        choose(part.port, shown.port);
+    }
 }
 
 QList<QWidget *> ModlineWidgets::storingWidgets() const
@@ -234,37 +286,56 @@ ModlineMessageFields ModlineWidgets::messageFields(ModlineDestination d) const
 {
     switch (d) {
     case ModlineDestination::NoteSet:
-        return {chosenText(notedevice),
-                notechannel->value(),
+        return {portOf(notedevice, d),
+                channelOf(notechannel, d),
                 notenumber->value(),
                 notevelocity->value(),
                 {}};
     case ModlineDestination::NoteLive:
         // The live velocity mirrors the stored one, which an edit of either
         // has set by the time the row hears of it.
-        return {chosenText(notelivedevice), notelivechannel->value(), 0, notevelocity->value(), {}};
+        return {portOf(notelivedevice, d), channelOf(notelivechannel, d), 0,
+                notevelocity->value(), {}};
     case ModlineDestination::CC:
-        return {chosenText(controldevice), controlchannel->value(), cc->value(), 0, {}};
+        return {portOf(controldevice, d), channelOf(controlchannel, d), cc->value(), 0, {}};
     case ModlineDestination::Bank:
-        return {chosenText(bankdevice), bankchannel->value(), bankmsb->value(), 0, {}};
+        return {portOf(bankdevice, d), channelOf(bankchannel, d), bankmsb->value(), 0, {}};
     case ModlineDestination::Program:
-        return {chosenText(programdevice), programchannel->value(), 0, 0, {}};
+        return {portOf(programdevice, d), channelOf(programchannel, d), 0, 0, {}};
     case ModlineDestination::PitchBend:
-        return {chosenText(benddevice), bendchannel->value(), 0, 0, {}};
+        return {portOf(benddevice, d), channelOf(bendchannel, d), 0, 0, {}};
     case ModlineDestination::MMC:
         return {chosenText(mmcdevice), 0, mmcdeviceid->value(), 0, mmcfunction->currentText()};
     case ModlineDestination::Aftertouch:
-        return {chosenText(aftertouchdevice), aftertouchchannel->value(), 0, 0, {}};
+        return {portOf(aftertouchdevice, d), channelOf(aftertouchchannel, d), 0, 0, {}};
     case ModlineDestination::PolyAftertouch:
-        return {chosenText(polydevice), polychannel->value(), polynote->value(), 0, {}};
+        return {portOf(polydevice, d), channelOf(polychannel, d), polynote->value(), 0, {}};
     default:
         return {};
     }
 }
 
+QString ModlineWidgets::portOf(const QComboBox *menu, ModlineDestination destination) const
+{
+    return menu ? chosenText(menu) : m_shown.settings.messageFields(destination).port;
+}
+
+int ModlineWidgets::channelOf(const QSpinBox *box, ModlineDestination destination) const
+{
+    return box ? box->value() : m_shown.settings.messageFields(destination).channel;
+}
+
 QString ModlineWidgets::chosenText(const QComboBox *menu) const
 {
     return menu->currentIndex() >= 0 ? menu->currentText() : m_unshownText.value(menu);
+}
+
+void ModlineWidgets::fillPorts(QComboBox *menu) const
+{
+    if (!m_shownPorts)
+        return;
+    menu->clear();
+    menu->addItems(*m_shownPorts);
 }
 
 void ModlineWidgets::choose(QComboBox *menu, const QString &text)
@@ -324,17 +395,24 @@ void ModlineWidgets::show(const PresetSettingsReader::RowSettings &chosen,
         menu->clear();
         menu->addItems(items);
     };
+    m_shown = chosen;
+    if (menus.ports)
+        m_shownPorts = *menus.ports;
     fill(source, menus.sources);
     fill(table, menus.tables);
     fill(destination, menus.destinations);
     if (menus.ports) {
-        for (QComboBox *port : portMenus())
-            fill(port, *menus.ports);
+        for (QComboBox *port : portMenus()) {
+            if (port)
+                fill(port, *menus.ports);
+        }
     }
     // Each value as a recall puts it into its box, quietly: the model has
     // read and reported its entries already.
+    // A channel or port not set up yet takes what was shown when it is.
     const auto put = [](QWidget *widget, const QVariant &value) {
-        FieldValues::recall(widget, EntryReader::quiet(value));
+        if (widget)
+            FieldValues::recall(widget, EntryReader::quiet(value));
     };
     const ModlineSettings &s = chosen.settings;
     const ModlineTransformValues &t = s.transform;

@@ -17,6 +17,8 @@
 #include <QStackedWidget>
 #include <QVariantMap>
 
+#include <optional>
+
 // The widgets of one modline row's form and what a row editor does with
 // them: which preset field each one stores, connecting and disconnecting
 // them, showing what the row's model holds, the destination pages, the
@@ -45,8 +47,15 @@ public:
         static Variant navRow();
     };
 
-    // Finds the widgets on a form container by their object names.
+    // Finds the widgets on a form container by their object names. A value
+    // page's channel and port may be set up later (adoptOutputParts); until
+    // then their members are null and the row's model holds what they would
+    // show, as show() last handed it.
     ModlineWidgets(QWidget *formContainer, const Variant &variant);
+
+    // Takes in the channels and ports set up since: finds and binds them and
+    // shows in them what show() last showed. Connects nothing.
+    void adoptOutputParts();
 
     QCheckBox *enable;
     QComboBox *initmode;
@@ -96,7 +105,8 @@ public:
     QRadioButton *modlinedisplayenable;
 
     // The eight channel boxes and the nine port menus, in the order a recall
-    // sets them (the MMC port last, after the MMC function).
+    // sets them (the MMC port last, after the MMC function); null for a page
+    // whose channel and port are not set up yet.
     QList<QSpinBox *> channelBoxes() const;
     QList<QComboBox *> portMenus() const;
 
@@ -167,13 +177,24 @@ public:
 private:
     // A menu shows its choice, or no item while its items lack it.
     void choose(QComboBox *menu, const QString &text);
+    // Fills a port menu with the ports last shown, if any came.
+    void fillPorts(QComboBox *menu) const;
+    // A channel box's value, or the one last shown while it is not set up;
+    // the same for a port menu's text.
+    int channelOf(const QSpinBox *box, ModlineDestination destination) const;
+    QString portOf(const QComboBox *menu, ModlineDestination destination) const;
     // The text a menu stands for: its current item's, or the one it keeps.
     QString chosenText(const QComboBox *menu) const;
 
     // The port menu of a destination that sends a message; nullptr for others.
     QComboBox *portMenuOf(ModlineDestination destination) const;
 
+    QWidget *m_container;
+    QSet<QString> m_hostedOnly;
     FieldBinder m_fields{EntryReader::presetEntryNoun()};
+    // What show() showed last, and the port list it gave.
+    PresetSettingsReader::RowSettings m_shown;
+    std::optional<QStringList> m_shownPorts;
     // The text each menu stands for while none of its items shows it.
     QHash<const QComboBox *, QString> m_unshownText;
 };

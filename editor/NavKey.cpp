@@ -52,18 +52,10 @@ void NavKey::buildWindow()
     new KeepOnScreen(m_window);
     m_window->hide();
 
-    // Each row shows its model as it is built.
-    QList<QWidget *> rows;
-    for (int m = 0; m < kModlines; ++m) {
-        auto *row = new NavModline(m_engine.rowModel(m), m_services, m_window);
-        m_rows[m] = row;
-        // Before any mode reaches the view, the row keeps its model's.
-        if (!mode().isEmpty())
-            row->slotSetMode(mode());
-        row->slotConnectElements();
-        m_displayGroup.addButton(row->displayRadio(), m);
-        rows << row;
-    }
+    // Each row shows its model as it is built; the rows the count hides
+    // wait until shown.
+    for (int m = 0; m < ModlineRowsLayout::kMinRows; ++m)
+        builtRow(m);
 
     const Ui_navKeyWindowForm &w = m_windowUi;
     connect(w.showLEDSettings, &QCheckBox::toggled, this, &NavKey::slotShowDisplaySettings,
@@ -90,10 +82,16 @@ void NavKey::buildWindow()
     // before the first recall keeps them rather than shrinking the window
     // to three.
     m_rowsLayout = std::make_unique<ModlineRowsLayout>(
-        ModlineRowsLayout::Widgets{m_window, {}, w.label, w.addmodline, w.deletemodline, rows},
+        ModlineRowsLayout::Widgets{m_window, {}, w.label, w.addmodline, w.deletemodline,
+            [this](int m, bool build) { return rowForLayout(m, build); }},
         ModlineRowsLayout::Geometry::navWindow(), ModlineRowsLayout::kMaxRows);
     showStateInNewWindow();
     emit signalWindowBuilt();
+}
+
+ModlineRow *NavKey::makeRow(int modlineIndex)
+{
+    return new NavModline(m_engine.rowModel(modlineIndex), m_services, m_window);
 }
 
 NavModline *NavKey::modline(int modlineIndex)
@@ -159,8 +157,10 @@ void NavKey::slotUpdateModlineMode()
     m_modlineCover->raise();
     m_engine.setProgramChangeMode(isProgramChangeMode());
     m_modlineCover->setVisible(isProgramChangeMode());
-    for (ModlineRow *row : m_rows)
-        row->lower();
+    for (ModlineRow *row : m_rows) {
+        if (row)
+            row->lower();
+    }
 }
 
 // ---- header store and recall

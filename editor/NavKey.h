@@ -28,7 +28,8 @@ class NavModline;
 // The window is built when first opened or first asked for (navWindow(),
 // windowForm(), modline(), ...), not at start-up: until then only the box
 // exists, and the built window shows what the engine holds.
-// signalWindowBuilt tells the main window to wire the new rows. The mode,
+// The rows the count hides are built when first shown; signalRowBuilt tells
+// the main window to wire each new row, signalWindowBuilt the window. The mode,
 // the menus, the recall and what the window shows of the engine are
 // ModlineOwnerView's, as a key's are; the mode radios and the cover are the
 // pad's own.
@@ -93,6 +94,7 @@ private slots:
 
 private:
     void buildWindow() override;
+    ModlineRow *makeRow(int modlineIndex) override;
     void recallEngine(const QVariantMap &preset) override { m_engine.recallPreset(preset); }
     const KeyCounterLimits &counterLimits() const override { return m_engine.counterLimits(); }
     // The mode radios show the engine's mode with the header.

@@ -4,6 +4,6 @@ NavModline::NavModline(ModlineRowModel &model, const EngineServices &services, Q
     : ModlineRow(model, services, parent)
 {
     m_form.setupUi(formHost(), model.modlineIndex());
-    attachForm(ModlineWidgets::Variant::navRow(),
+    attachForm(m_form, ModlineWidgets::Variant::navRow(),
                QSize(Ui_navModlineForm::kWidth, Ui_navModlineForm::kHeight));
 }

@@ -19,7 +19,12 @@ public:
     // outlives the row.
     NavModline(ModlineRowModel &model, const EngineServices &services, QWidget *parent = nullptr);
 
-    Ui_navModlineForm &form() { return m_form; }
+    // The form, every value page's channel and port set up first.
+    Ui_navModlineForm &form()
+    {
+        m_form.buildEveryOutputPart();
+        return m_form;
+    }
 
 private:
     Ui_navModlineForm m_form;

@@ -2,7 +2,9 @@
 // row, one key (its box, its window and six rows), the nav pad and the
 // settings window, each built as the main window builds it (the
 // application's look applied, the compiled sheets and images at hand,
-// nothing shown), and a key window's first show, which polishes its rows.
+// nothing shown), a key window's first show, which polishes its rows, and
+// the first opening of a key's and the nav pad's window with two rows shown,
+// building included.
 // Only the building of the views is timed (their engine parts are built
 // once, as the window builds the hosted engine before the views); tearing
 // down is not.
@@ -25,6 +27,7 @@
 #include <QEvent>
 #include <QLoggingCategory>
 #include <QPointer>
+#include <QSet>
 
 #include <benchmark/benchmark.h>
 
@@ -146,6 +149,67 @@ void BM_FirstShowOfKeyWindow(benchmark::State &state)
     state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_FirstShowOfKeyWindow)->Unit(benchmark::kMillisecond);
+
+// Notes the windows whose widgets get a paint.
+class PaintedWindows : public QObject
+{
+public:
+    QSet<const QWidget *> windows;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint && watched->isWidgetType())
+            windows.insert(static_cast<QWidget *>(watched)->window());
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+// A key's or the nav pad's window opened for the first time with two rows
+// shown, as after recalling a preset that enables rows 1 and 2 only: built,
+// polished, laid out and painted once.
+template <typename View, typename Make, typename Window>
+void firstOpeningWithTwoRows(benchmark::State &state, Make make, Window window)
+{
+    Rig rig;
+    PaintedWindows painted;
+    QCoreApplication::instance()->installEventFilter(&painted);
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::unique_ptr<View> view(make(rig));
+        view->slotWindowHeight(2);
+        painted.windows.clear();
+        QCoreApplication::processEvents();
+        state.ResumeTiming();
+
+        view->slotOpenWindow();
+        while (!painted.windows.contains(window(*view)))
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+
+        state.PauseTiming();
+        view.reset();
+        QCoreApplication::processEvents();
+        state.ResumeTiming();
+    }
+    QCoreApplication::instance()->removeEventFilter(&painted);
+    state.SetItemsProcessed(state.iterations());
+}
+
+void BM_FirstOpeningOfKeyWindowWithTwoRows(benchmark::State &state)
+{
+    firstOpeningWithTwoRows<Key>(
+        state, [](Rig &rig) { return new Key(rig.engine.key(4), rig.services); },
+        [](Key &key) { return key.keyWindow(); });
+}
+BENCHMARK(BM_FirstOpeningOfKeyWindowWithTwoRows)->Unit(benchmark::kMillisecond);
+
+void BM_FirstOpeningOfNavWindowWithTwoRows(benchmark::State &state)
+{
+    firstOpeningWithTwoRows<NavKey>(
+        state, [](Rig &rig) { return new NavKey(rig.engine.nav(), rig.services); },
+        [](NavKey &nav) { return nav.navWindow(); });
+}
+BENCHMARK(BM_FirstOpeningOfNavWindowWithTwoRows)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -26,6 +26,7 @@
 #include <QComboBox>
 #include <QMetaMethod>
 #include <QSignalSpy>
+#include <QStackedWidget>
 #include <QTest>
 #include <QPushButton>
 #include <QToolButton>
@@ -197,17 +198,22 @@ void TestWiring::openingAWindowWiresItsRows()
     const QMap<QString, int> navMade =
         r.madeBy([&r] { r.nav->boxForm().openNavWindow->click(); });
     QVERIFY(r.nav->navWindow()->isVisible());
+    // The rows the count shows are built with the window; the others are
+    // built, and wired, when first shown.
+    const int keyRows = r.keys[7]->shownModlines();
+    const int navRows = r.nav->shownModlines();
+    QVERIFY(keyRows < Key::kModlines && !r.keys[7]->hasRow(keyRows));
 
     const QList<std::tuple<const QMap<QString, int> *, const char *, int>> families{
-        {&keyMade, "Key::signalDeleteModline", 6},
-        {&keyMade, "Modline::signalStoreValue", 6},
-        {&keyMade, "Modline::signalCheckSavedState", 6},
+        {&keyMade, "Key::signalDeleteModline", keyRows},
+        {&keyMade, "Modline::signalStoreValue", keyRows},
+        {&keyMade, "Modline::signalCheckSavedState", keyRows},
         {&keyMade, "PresetInterface::signalRecallPreset", 0},
         {&keyMade, "ModlineChain::hosted_signalNoteSet", 0},
         {&keyMade, "Key::signalStoreValue", 0},
-        {&navMade, "NavKey::signalDeleteModline", 6},
-        {&navMade, "NavModline::signalStoreValue", 6},
-        {&navMade, "NavModline::signalCheckSavedState", 6},
+        {&navMade, "NavKey::signalDeleteModline", navRows},
+        {&navMade, "NavModline::signalStoreValue", navRows},
+        {&navMade, "NavModline::signalCheckSavedState", navRows},
         {&navMade, "PresetInterface::signalRecallPreset", 0},
         {&navMade, "NavKey::signalStoreValue", 0},
     };
@@ -217,6 +223,23 @@ void TestWiring::openingAWindowWiresItsRows()
                                 .arg(QLatin1String(family))
                                 .arg(made->value(QLatin1String(family)))
                                 .arg(count)));
+
+    // A row shown later is wired as it is built, as the window's rows were.
+    const QMap<QString, int> rowMade =
+        r.madeBy([&r] { r.keys[7]->windowForm().addmodline->click(); });
+    QVERIFY(r.keys[7]->hasRow(keyRows));
+    for (const char *family :
+         {"Key::signalDeleteModline", "Modline::signalStoreValue", "Modline::signalCheckSavedState"})
+        QVERIFY2(rowMade.value(QLatin1String(family)) == 1, family);
+    Modline *row = r.keys[7]->modline(keyRows);
+    QCOMPARE(row->findChild<QWidget *>(QStringLiteral("gain"))->contextMenuPolicy(),
+             Qt::NoContextMenu);
+    // So is a value page's port set up when the page is first shown.
+    QVERIFY(!row->findChild<QComboBox *>(QStringLiteral("polydevice")));
+    row->findChild<QStackedWidget *>(QStringLiteral("deviceViews"))->setCurrentIndex(10);
+    QCOMPARE(row->findChild<QComboBox *>(QStringLiteral("polydevice"))->contextMenuPolicy(),
+             Qt::NoContextMenu);
+    row->findChild<QStackedWidget *>(QStringLiteral("deviceViews"))->setCurrentIndex(0);
     r.keys[7]->keyWindow()->hide();
     r.nav->navWindow()->hide();
 }
@@ -405,13 +428,15 @@ void TestWiring::connectionsBetweenTheSubsystems()
         // Storing edits, saving, the clipboard and the key selection.
         {"MainWindow::signalStoreValue", 1},
         {"MainWindow::signalCheckSavedState", 1},
-        // A key window's and the nav pad window's rows are wired as the
-        // window is built (openingAWindowWiresItsRows).
+        // A key window's and the nav pad window's rows are wired as they
+        // are built (openingAWindowWiresItsRows).
         {"Key::signalStoreValue", 10},
         {"Key::signalCheckSavedState", 10},
+        {"Key::signalRowBuilt", 10},
         {"Key::signalWindowBuilt", 10},
         {"NavKey::signalStoreValue", 1},
         {"NavKey::signalCheckSavedState", 1},
+        {"NavKey::signalRowBuilt", 1},
         {"NavKey::signalWindowBuilt", 1},
         {"PresetInterface::signalPresetDirty", 1},
         {"CopyPasteHandler::signalUpdatePasteAvailability", 1},
@@ -483,7 +508,7 @@ void TestWiring::connectionsBetweenTheSubsystems()
             expected.contains(it.key()),
             qPrintable(QStringLiteral("%1: %2 made, none expected").arg(it.key()).arg(it.value())));
 
-    // The window makes 1,235 connections between its subsystems with no key
+    // The window makes 1,246 connections between its subsystems with no key
     // window and not the nav pad's built: none reaches a modline row, whose
     // stores, dirty checks and deletions are wired as its window is built.
     // Most are one per sender and receiver; these families are shaped
@@ -506,8 +531,10 @@ void TestWiring::connectionsBetweenTheSubsystems()
     //    per port;
     //  - the settings window and the setlist window, each built when first
     //    opened, and the settings pages built when first shown reach the
-    //    window once each for their widgets' pass.
-    QCOMPARE(total, 1235);
+    //    window once each for their widgets' pass;
+    //  - each key and the nav pad tell the window of every row they build
+    //    (a row the count hides is built when first shown), 11.
+    QCOMPARE(total, 1246);
 }
 
 QTEST_MAIN(TestWiring)

@@ -135,6 +135,15 @@ QStringList shown(QWidget *window)
     return lines;
 }
 
+// What a view's window shows with every row built and every value page's
+// channel and port set up, as showing each would build them.
+template <typename View> QStringList shownWhole(View &view)
+{
+    for (int m = 0; m < View::kModlines; ++m)
+        view.modline(m)->form();
+    return shown(view.modline(0)->window());
+}
+
 // What a chain works from, as text.
 QString settingsText(const ModlineChain &chain)
 {
@@ -272,7 +281,9 @@ private slots:
 
     void keyWindowOpenedLateShowsWhatTheEarlyOneShows();
     void navWindowOpenedLateShowsWhatTheEarlyOneShows();
+    void rowsBuiltAfterTheirWindowShowWhatRowsBuiltAtOnceShow();
     void editsInALateWindowStoreAsInAnEarlyOne();
+    void aValuePageBuiltWhenChosenShowsTheModelAndStoresItsEdits();
     void aWindowBuiltBeforeAnyRecallStoresItsHeaderEdits();
 };
 
@@ -283,10 +294,14 @@ void TestLazyWindows::keyWindowOpenedLateShowsWhatTheEarlyOneShows()
     QVERIFY(!twins->late.hasWindow());
     QCOMPARE(settingsText(twins->lateEngine->chain(1)), settingsText(twins->earlyEngine->chain(1)));
 
-    const QStringList lateShown = shown(twins->lateWindow());
+    // The rows the count hides wait until asked for, and then show what rows
+    // built at once show.
+    QCOMPARE(twins->late.shownModlines(), 4);
+    QVERIFY(twins->late.hasRow(3) && !twins->late.hasRow(4) && !twins->late.hasRow(5));
+    const QStringList lateShown = shownWhole(twins->late);
     // Every row's fields and the header's, at least.
     QVERIFY(lateShown.size() > 6 * 40);
-    QCOMPARE(lateShown, shown(twins->earlyWindow()));
+    QCOMPARE(lateShown, shownWhole(twins->early));
     QCOMPARE(twins->late.shownModlines(), twins->early.shownModlines());
 
     // What the stored preset says, with the share missing from the ports
@@ -317,7 +332,7 @@ void TestLazyWindows::keyWindowOpenedLateShowsWhatTheEarlyOneShows()
     for (Key *view : {&twins->early, &twins->late})
         view->refillPortMenus(kHostedPorts);
     QCOMPARE(row.notedevice->currentText(), kShare);
-    QCOMPARE(shown(twins->lateWindow()), shown(twins->earlyWindow()));
+    QCOMPARE(shownWhole(twins->late), shownWhole(twins->early));
     QCOMPARE(settingsText(twins->lateEngine->chain(1)), settingsText(twins->earlyEngine->chain(1)));
 }
 
@@ -328,7 +343,10 @@ void TestLazyWindows::navWindowOpenedLateShowsWhatTheEarlyOneShows()
     QVERIFY(!twins->late.hasWindow());
     QCOMPARE(twins->lateEngine->isProgramChangeMode(), twins->earlyEngine->isProgramChangeMode());
 
-    QCOMPARE(shown(twins->lateWindow()), shown(twins->earlyWindow()));
+    const int rows = twins->late.shownModlines();
+    QVERIFY(rows < NavKey::kModlines);
+    QVERIFY(twins->late.hasRow(rows - 1) && !twins->late.hasRow(rows));
+    QCOMPARE(shownWhole(twins->late), shownWhole(twins->early));
     const Ui_navKeyWindowForm &w = twins->late.windowForm();
     const Ui_navModlineForm &row = twins->late.modline(1)->form();
     QVERIFY(w.navpadmode_programchange->isChecked());
@@ -343,8 +361,31 @@ void TestLazyWindows::navWindowOpenedLateShowsWhatTheEarlyOneShows()
     for (NavKey *view : {&twins->early, &twins->late})
         view->refillPortMenus(kHostedPorts);
     QCOMPARE(row.controldevice->currentText(), kShare);
-    QCOMPARE(shown(twins->lateWindow()), shown(twins->earlyWindow()));
+    QCOMPARE(shownWhole(twins->late), shownWhole(twins->early));
     QCOMPARE(settingsText(twins->lateEngine->chain(1)), settingsText(twins->earlyEngine->chain(1)));
+}
+
+// A window built with two rows shown: the rows it leaves hidden take the
+// recalls, mode switches and menu refills through their models, and show
+// what rows built at once show when built.
+void TestLazyWindows::rowsBuiltAfterTheirWindowShowWhatRowsBuiltAtOnceShow()
+{
+    auto twins = keyTwins();
+    twins->late.slotWindowHeight(2);
+    twins->lateWindow();
+    QVERIFY(twins->late.hasRow(1) && !twins->late.hasRow(2));
+    twins->play();
+    twins->applyMode(QStringLiteral("standalone"), kStandalonePorts);
+    QVERIFY(!twins->late.hasRow(5));
+
+    QCOMPARE(shownWhole(twins->late), shownWhole(twins->early));
+    for (int m = 0; m < Key::kModlines; ++m)
+        QCOMPARE(settingsText(twins->lateEngine->chain(m)),
+                 settingsText(twins->earlyEngine->chain(m)));
+    const Ui_modlineForm &row = twins->late.modline(5)->form();
+    QVERIFY(row.modlinedisplayenable->group() == &twins->late.displayGroup());
+    // Standalone mode reached it: init mode serves hosted mode only.
+    QVERIFY(row.source->isEnabled() && !row.initmode->isEnabled());
 }
 
 // The same edits in both windows: the same entries stored in the same
@@ -396,6 +437,46 @@ void TestLazyWindows::editsInALateWindowStoreAsInAnEarlyOne()
     QCOMPARE(twins->lateEngine->counterLimits().max, 12);
     QCOMPARE(twins->lateEngine->displaySettings().name,
              twins->earlyEngine->displaySettings().name);
+}
+
+// Choosing a destination whose page a row has not shown yet sets up its
+// channel and port: they show what the row's model holds, and their edits
+// store and reach the engine as those of a page set up at once.
+void TestLazyWindows::aValuePageBuiltWhenChosenShowsTheModelAndStoresItsEdits()
+{
+    auto twins = keyTwins();
+    twins->play();
+    twins->lateWindow();
+    Modline *early = twins->early.modline(1);
+    Modline *late = twins->late.modline(1);
+    early->form();
+    QVERIFY(!late->findChild<QSpinBox *>(QStringLiteral("controlchannel")));
+    const ModlineMessageFields model =
+        late->model().chosen().settings.messageFields(ModlineDestination::CC);
+
+    QSignalSpy earlyStores(early, &ModlineRow::signalStoreValue);
+    QSignalSpy lateStores(late, &ModlineRow::signalStoreValue);
+    for (Modline *row : {early, late})
+        row->findChild<QComboBox *>(QStringLiteral("destination"))
+            ->setCurrentText(QStringLiteral("CC"));
+    auto *channel = late->findChild<QSpinBox *>(QStringLiteral("controlchannel"));
+    auto *port = late->findChild<QComboBox *>(QStringLiteral("controldevice"));
+    QVERIFY(channel && port && channel->isVisibleTo(late));
+    QCOMPARE(channel->value(), model.channel);
+    // The ports lack the model's port: the menu shows none and stands for it.
+    QCOMPARE(model.port, kShare);
+    QCOMPARE(port->currentIndex(), -1);
+    QCOMPARE(late->model().chosen().settings.messageFields(ModlineDestination::CC).port, kShare);
+
+    for (Modline *row : {early, late}) {
+        row->findChild<QSpinBox *>(QStringLiteral("controlchannel"))->setValue(11);
+        row->findChild<QComboBox *>(QStringLiteral("controldevice"))->setCurrentText(kExpander);
+    }
+    QCOMPARE(lateStores.count(), 3);
+    QCOMPARE(lateStores, earlyStores);
+    QCOMPARE(settingsText(twins->lateEngine->chain(1)), settingsText(twins->earlyEngine->chain(1)));
+    QCOMPARE(twins->lateEngine->chain(1).settings().messageFields(ModlineDestination::CC).channel,
+             11);
 }
 
 // A window opened before the library's first recall reaches it still takes

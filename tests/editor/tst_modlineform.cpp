@@ -13,6 +13,8 @@
 #include <QTest>
 #include <QToolButton>
 
+#include <memory>
+
 namespace {
 
 QStringList childNames(const QWidget *parent)
@@ -32,6 +34,7 @@ QStringList allSheets()
     QWidget row;
     Ui_modlineForm form;
     form.setupUi(&row);
+    form.buildEveryOutputPart();
     QStringList sheets{row.styleSheet()};
     for (const QWidget *widget : row.findChildren<QWidget *>())
         sheets << widget->styleSheet();
@@ -50,8 +53,11 @@ private slots:
     void init()
     {
         container = new QWidget;
-        form = Ui_modlineForm();
-        form.setupUi(container);
+        m_form = std::make_unique<Ui_modlineForm>();
+        m_form->setupUi(container);
+        // Every page's channel and port, as showing each page would set
+        // them up.
+        m_form->buildEveryOutputPart();
     }
     void cleanup() { delete container; }
 
@@ -69,7 +75,7 @@ private slots:
 
 private:
     QWidget *container = nullptr;
-    Ui_modlineForm form;
+    std::unique_ptr<Ui_modlineForm> m_form;
 };
 
 void TestModlineForm::container_()
@@ -124,7 +130,7 @@ void TestModlineForm::numberBoxes()
 
 void TestModlineForm::menus()
 {
-    QCOMPARE(itemsOf(form.initmode), (QStringList{"None", "Once", "Always"}));
+    QCOMPARE(itemsOf(m_form->initmode), (QStringList{"None", "Once", "Always"}));
     const QStringList ledModes{"None",
                                "True",
                                "False",
@@ -135,22 +141,22 @@ void TestModlineForm::menus()
                                "Blink True",
                                "Blink False",
                                "Off"};
-    QCOMPARE(itemsOf(form.ledgreen), ledModes);
-    QCOMPARE(itemsOf(form.ledred), ledModes);
-    QCOMPARE(itemsOf(form.mmcfunction),
+    QCOMPARE(itemsOf(m_form->ledgreen), ledModes);
+    QCOMPARE(itemsOf(m_form->ledred), ledModes);
+    QCOMPARE(itemsOf(m_form->mmcfunction),
              (QStringList{"Stop", "Play", "Deferred Play", "Fast Forward", "Rewind", "Punch In",
                           "Punch Out", "Pause"}));
-    QCOMPARE(form.source->count(), 60);
-    QCOMPARE(form.source->itemText(17), QStringLiteral("Delta Trig"));
-    QCOMPARE(form.source->itemText(36), QStringLiteral("Key 0 Pressed"));
-    QCOMPARE(form.source->itemText(59), QStringLiteral("OSC H"));
-    QCOMPARE(itemsOf(form.table).size(), 10);
-    QCOMPARE(itemsOf(form.destination).size(), 13);
-    QCOMPARE(form.initmode->currentIndex(), 0);
+    QCOMPARE(m_form->source->count(), 60);
+    QCOMPARE(m_form->source->itemText(17), QStringLiteral("Delta Trig"));
+    QCOMPARE(m_form->source->itemText(36), QStringLiteral("Key 0 Pressed"));
+    QCOMPARE(m_form->source->itemText(59), QStringLiteral("OSC H"));
+    QCOMPARE(itemsOf(m_form->table).size(), 10);
+    QCOMPARE(itemsOf(m_form->destination).size(), 13);
+    QCOMPARE(m_form->initmode->currentIndex(), 0);
 
-    const QList<QComboBox *> ports{form.notedevice, form.notelivedevice,   form.controldevice,
-                                   form.bankdevice, form.programdevice,    form.benddevice,
-                                   form.mmcdevice,  form.aftertouchdevice, form.polydevice};
+    const QList<QComboBox *> ports{m_form->notedevice, m_form->notelivedevice,   m_form->controldevice,
+                                   m_form->bankdevice, m_form->programdevice,    m_form->benddevice,
+                                   m_form->mmcdevice,  m_form->aftertouchdevice, m_form->polydevice};
     for (QComboBox *port : ports) {
         QCOMPARE(itemsOf(port), (QStringList{"Trevasko Expander", "TRCOM Port 1"}));
         QCOMPARE(port->maxVisibleItems(), 16);
@@ -158,14 +164,14 @@ void TestModlineForm::menus()
         QCOMPARE(port->iconSize(), QSize(8, 8));
     }
 
-    QCOMPARE(form.gain->metaObject()->className(), "QDoubleSpinBox");
-    QCOMPARE(form.gain->decimals(), 2);
-    QCOMPARE(form.gain->minimum(), -127.0);
-    QCOMPARE(form.gain->maximum(), 127.0);
-    QCOMPARE(form.gain->singleStep(), 1.0);
-    QVERIFY(!form.enable->isTristate());
-    QCOMPARE(form.oscroute->metaObject()->className(), "QLineEdit");
-    QCOMPARE(form.oscroute->maxLength(), 32767);
+    QCOMPARE(m_form->gain->metaObject()->className(), "QDoubleSpinBox");
+    QCOMPARE(m_form->gain->decimals(), 2);
+    QCOMPARE(m_form->gain->minimum(), -127.0);
+    QCOMPARE(m_form->gain->maximum(), 127.0);
+    QCOMPARE(m_form->gain->singleStep(), 1.0);
+    QVERIFY(!m_form->enable->isTristate());
+    QCOMPARE(m_form->oscroute->metaObject()->className(), "QLineEdit");
+    QCOMPARE(m_form->oscroute->maxLength(), 32767);
 }
 
 void TestModlineForm::pagesFollowTheDestinationMenu()
@@ -185,51 +191,51 @@ void TestModlineForm::pagesFollowTheDestinationMenu()
         {"aftertouchDeviceView", {"aftertouchchannel", "aftertouchdevice"}},
         {"polyDeviceView", {"polynote", "polychannel", "polydevice"}},
     };
-    QCOMPARE(form.deviceViews->count(), pages.size());
-    QCOMPARE(form.deviceViewLabels->count(), pages.size());
+    QCOMPARE(m_form->deviceViews->count(), pages.size());
+    QCOMPARE(m_form->deviceViewLabels->count(), pages.size());
     for (int i = 0; i < pages.size(); ++i) {
-        QWidget *page = form.deviceViews->widget(i);
+        QWidget *page = m_form->deviceViews->widget(i);
         QCOMPARE(page->objectName(), pages.at(i).first);
         QStringList names = childNames(page);
         names.sort();
         QStringList expected = pages.at(i).second;
         expected.sort();
         QCOMPARE(names, expected);
-        QVERIFY(form.deviceViewLabels->widget(i)->objectName().endsWith(QLatin1String("Label")));
+        QVERIFY(m_form->deviceViewLabels->widget(i)->objectName().endsWith(QLatin1String("Label")));
     }
 }
 
 void TestModlineForm::captions()
 {
-    QCOMPARE(form.label_13->text(), QStringLiteral("Mode"));
-    QCOMPARE(form.label_42->text(), QStringLiteral("Smooth"));
-    QCOMPARE(form.label_45->text(), QStringLiteral("Message Type"));
-    QCOMPARE(form.label_46->text(), QStringLiteral("Green LED"));
-    QCOMPARE(form.label_47->text(), QStringLiteral("Red LED"));
-    QCOMPARE(form.label_15->text(), QStringLiteral("CC#"));
-    QCOMPARE(form.label_21->text(), QStringLiteral("Output Prefix"));
-    QCOMPARE(form.label_21->alignment(), Qt::AlignCenter);
-    QCOMPARE(form.label_26->text(), QStringLiteral("Function"));
-    QCOMPARE(form.instanceLabel->text(), QStringLiteral("#"));
-    QCOMPARE(form.label->text() + form.label_2->text() + form.label_3->text(),
+    QCOMPARE(m_form->label_13->text(), QStringLiteral("Mode"));
+    QCOMPARE(m_form->label_42->text(), QStringLiteral("Smooth"));
+    QCOMPARE(m_form->label_45->text(), QStringLiteral("Message Type"));
+    QCOMPARE(m_form->label_46->text(), QStringLiteral("Green LED"));
+    QCOMPARE(m_form->label_47->text(), QStringLiteral("Red LED"));
+    QCOMPARE(m_form->label_15->text(), QStringLiteral("CC#"));
+    QCOMPARE(m_form->label_21->text(), QStringLiteral("Output Prefix"));
+    QCOMPARE(m_form->label_21->alignment(), Qt::AlignCenter);
+    QCOMPARE(m_form->label_26->text(), QStringLiteral("Function"));
+    QCOMPARE(m_form->instanceLabel->text(), QStringLiteral("#"));
+    QCOMPARE(m_form->label->text() + m_form->label_2->text() + m_form->label_3->text(),
              QStringLiteral("x+="));
-    QCOMPARE(form.enable->text(), QString());
-    QCOMPARE(form.modlinedisplayenable->text(), QString());
+    QCOMPARE(m_form->enable->text(), QString());
+    QCOMPARE(m_form->modlinedisplayenable->text(), QString());
 }
 
 void TestModlineForm::previewsAndDecorations()
 {
-    for (QSpinBox *preview : {form.result, form.outputvalue}) {
+    for (QSpinBox *preview : {m_form->result, m_form->outputvalue}) {
         QVERIFY(preview->isReadOnly());
         QCOMPARE(preview->focusPolicy(), Qt::NoFocus);
     }
-    QVERIFY(!form.raw->isReadOnly());
-    QVERIFY(form.notelivenumber->isReadOnly());
-    QVERIFY(!form.hide_border_bleed->isEnabled());
+    QVERIFY(!m_form->raw->isReadOnly());
+    QVERIFY(m_form->notelivenumber->isReadOnly());
+    QVERIFY(!m_form->hide_border_bleed->isEnabled());
     // The number label lies below the visible 42 pixels.
-    QVERIFY(form.instanceLabel->geometry().top() >= 42);
+    QVERIFY(m_form->instanceLabel->geometry().top() >= 42);
     // The border label covers everything else in the row.
-    QCOMPARE(container->children().last(), form.hide_border_bleed);
+    QCOMPARE(container->children().last(), m_form->hide_border_bleed);
 }
 
 void TestModlineForm::tabOrder()
@@ -280,12 +286,12 @@ void TestModlineForm::tabOrder()
                                "ledred",
                                "modlinedisplayenable"};
     QStringList chain;
-    QWidget *widget = form.enable;
+    QWidget *widget = m_form->enable;
     do {
         if (expected.contains(widget->objectName()))
             chain << widget->objectName();
         widget = widget->nextInFocusChain();
-    } while (widget != form.enable);
+    } while (widget != m_form->enable);
     QCOMPARE(chain, expected);
 }
 

@@ -1,6 +1,7 @@
 // The rows a key or nav window shows: counts from recalled presets, adding
 // and deleting within 2..6, the window's height and buttons, and the
-// display-settings width.
+// display-settings width. Rows 3 to 6 are built only when first shown, as
+// the owners build them.
 
 #include "editor/ModlineRowsLayout.h"
 
@@ -18,17 +19,24 @@ struct RowsWindow
         const ModlineRowsLayout::Geometry &geometry = ModlineRowsLayout::Geometry::keyWindow())
     {
         window.resize(935, 410);
-        for (int m = 0; m < 6; ++m)
-            rows << new QWidget(&window);
+        rows.fill(nullptr, 6);
+        rows[0] = new QWidget(&window);
+        rows[1] = new QWidget(&window);
+        const auto row = [this](int index, bool build) {
+            if (!rows.at(index) && build)
+                rows[index] = new QWidget(&window);
+            return rows.at(index);
+        };
         layout = std::make_unique<ModlineRowsLayout>(
-            ModlineRowsLayout::Widgets{&window, {frame}, line, add, remove, rows}, geometry);
+            ModlineRowsLayout::Widgets{&window, {frame}, line, add, remove, row}, geometry);
     }
 
+    // x shown, - hidden, . not built.
     QString shown() const
     {
         QString pattern;
         for (const QWidget *row : rows)
-            pattern += row->isHidden() ? QLatin1Char('-') : QLatin1Char('x');
+            pattern += !row ? QLatin1Char('.') : row->isHidden() ? QLatin1Char('-') : QLatin1Char('x');
         return pattern;
     }
 
@@ -70,14 +78,14 @@ private slots:
         QTest::addColumn<int>("rows");
         QTest::addColumn<int>("height");
         QTest::addColumn<QString>("shown");
-        QTest::newRow("none") << QString() << 2 << 222 << "xx----";
-        QTest::newRow("rows 1 and 2 only") << "tt" << 2 << 222 << "xx----";
-        QTest::newRow("row 3") << "fft" << 3 << 269 << "xxx---";
-        QTest::newRow("row 4 as integer") << "ff01" << 4 << 316 << "xxxx--";
-        QTest::newRow("highest decides") << "tffftf" << 5 << 363 << "xxxxx-";
+        QTest::newRow("none") << QString() << 2 << 222 << "xx....";
+        QTest::newRow("rows 1 and 2 only") << "tt" << 2 << 222 << "xx....";
+        QTest::newRow("row 3") << "fft" << 3 << 269 << "xxx...";
+        QTest::newRow("row 4 as integer") << "ff01" << 4 << 316 << "xxxx..";
+        QTest::newRow("highest decides") << "tffftf" << 5 << 363 << "xxxxx.";
         QTest::newRow("row 6") << ".....t" << 6 << 410 << "xxxxxx";
         QTest::newRow("all") << "111111" << 6 << 410 << "xxxxxx";
-        QTest::newRow("3 to 6 false") << "ttffff" << 2 << 222 << "xx----";
+        QTest::newRow("3 to 6 false") << "ttffff" << 2 << 222 << "xx....";
     }
     void rowsForPreset()
     {
@@ -111,7 +119,20 @@ private slots:
         w.layout->stepRows(-1);
         QCOMPARE(w.layout->shownRows(), 4);
         QCOMPARE(w.window.height(), 316);
+        // Rows once built stay, hidden.
         QCOMPARE(w.shown(), QStringLiteral("xxxx--"));
+        QVERIFY(w.layout->rowShown(3));
+        QVERIFY(!w.layout->rowShown(4));
+    }
+
+    void aFreshLayoutShowsAllSixRows()
+    {
+        RowsWindow w;
+        for (int index = 0; index < 6; ++index)
+            QVERIFY(w.layout->rowShown(index));
+        QVERIFY(w.layout->showRows(2));
+        QVERIFY(!w.layout->rowShown(2));
+        QCOMPARE(w.shown(), QStringLiteral("xx...."));
     }
 
     void showRowsOutsideTwoToSixChangesNothing()
@@ -121,7 +142,7 @@ private slots:
         for (int n : {1, 7, 0, -1}) {
             QVERIFY(!w.layout->showRows(n));
             QCOMPARE(w.window.height(), 269);
-            QCOMPARE(w.shown(), QStringLiteral("xxx---"));
+            QCOMPARE(w.shown(), QStringLiteral("xxx..."));
         }
     }
 
