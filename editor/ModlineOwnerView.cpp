@@ -163,7 +163,19 @@ void ModlineOwnerView::slotRecallPreset(const QVariantMap &preset, const QVarian
         return;
     }
     showEngine(isHosted(), true);
+    buildDisplayLinkedRows();
     updateRowsCover();
+}
+
+void ModlineOwnerView::buildDisplayLinkedRows()
+{
+    // A display-linked row is built even while the count hides it: its
+    // radio must be in the window's exclusive group, so that linking another
+    // row unlinks it and stores that.
+    for (int m = 0; m < kModlines; ++m) {
+        if (!m_rows.at(m) && m_ownerEngine.rowModel(m).shownSettings().displayLinked)
+            builtRow(m);
+    }
 }
 
 void ModlineOwnerView::showStateInNewWindow()
@@ -174,11 +186,11 @@ void ModlineOwnerView::showStateInNewWindow()
         m_rowsLayout->showRowsForPreset(m_lastRecalled, m_enableEntry);
     // Built, the window needs the preset no more.
     m_lastRecalled.clear();
-    // A fresh window shows all six rows.
     for (int m = 0; m < kModlines; ++m) {
         if (m_rowsLayout->rowShown(m))
             builtRow(m);
     }
+    buildDisplayLinkedRows();
     // The rows have shown their models as they were built.
     if (m_recalled) {
         showEngine(true, false);

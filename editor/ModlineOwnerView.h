@@ -103,6 +103,8 @@ protected:
     // recall came before; a window built before any recall shows its fresh
     // form, as the rows do.
     void showStateInNewWindow();
+    // Every row whose model is display-linked, built if it is not yet.
+    void buildDisplayLinkedRows();
     // The header (and with rows the rows) show what the engine holds, edits
     // disconnected. The counter boxes show a recall's limits only when
     // asked (hosted mode); a window being built shows the limits the engine

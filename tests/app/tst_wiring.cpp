@@ -510,7 +510,7 @@ void TestWiring::connectionsBetweenTheSubsystems()
 
     // The window makes 1,246 connections between its subsystems with no key
     // window and not the nav pad's built: none reaches a modline row, whose
-    // stores, dirty checks and deletions are wired as its window is built.
+    // stores, dirty checks and deletions are wired as the row is built.
     // Most are one per sender and receiver; these families are shaped
     // otherwise:
     //  - the sensor parser reaches the eleven cookers through the sensor

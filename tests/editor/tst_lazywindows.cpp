@@ -47,7 +47,8 @@ const QString kExpander = QStringLiteral("Trevasko Expander");
 
 // Preset A puts hosted-only choices and a shared port on key 3's row 2 and
 // the nav pad's row 2; preset B differs where standalone mode recalls
-// nothing (a key row's init and delay, the counters).
+// nothing (a key row's init and delay, the counters) and links the display
+// to key 3's row 6, which its row count hides.
 QVariantMap presetA()
 {
     return merged(factoryPreset(QStringLiteral("hosted"), QStringLiteral("A")),
@@ -82,6 +83,7 @@ QVariantMap presetB()
 {
     return merged(factoryPreset(QStringLiteral("hosted"), QStringLiteral("B")),
                   {{keyRow(2, "initvalue"), 99},
+                   {keyRow(6, "displaylinked"), 1},
                    {keyRow(2, "delay"), 10},
                    {keyHeader("counter_max"), 1},
                    {keyHeader("name"), "BB"},
@@ -285,6 +287,7 @@ private slots:
     void editsInALateWindowStoreAsInAnEarlyOne();
     void aValuePageBuiltWhenChosenShowsTheModelAndStoresItsEdits();
     void aWindowBuiltBeforeAnyRecallStoresItsHeaderEdits();
+    void linkingARowUnlinksAHiddenRowAsInAnEarlyWindow();
 };
 
 void TestLazyWindows::keyWindowOpenedLateShowsWhatTheEarlyOneShows()
@@ -376,13 +379,14 @@ void TestLazyWindows::rowsBuiltAfterTheirWindowShowWhatRowsBuiltAtOnceShow()
     QVERIFY(twins->late.hasRow(1) && !twins->late.hasRow(2));
     twins->play();
     twins->applyMode(QStringLiteral("standalone"), kStandalonePorts);
-    QVERIFY(!twins->late.hasRow(5));
+    // Row 5 was never shown; row 6 was built while preset B linked it.
+    QVERIFY(!twins->late.hasRow(4) && twins->late.hasRow(5));
 
     QCOMPARE(shownWhole(twins->late), shownWhole(twins->early));
     for (int m = 0; m < Key::kModlines; ++m)
         QCOMPARE(settingsText(twins->lateEngine->chain(m)),
                  settingsText(twins->earlyEngine->chain(m)));
-    const Ui_modlineForm &row = twins->late.modline(5)->form();
+    const Ui_modlineForm &row = twins->late.modline(4)->form();
     QVERIFY(row.modlinedisplayenable->group() == &twins->late.displayGroup());
     // Standalone mode reached it: init mode serves hosted mode only.
     QVERIFY(row.source->isEnabled() && !row.initmode->isEnabled());
@@ -437,6 +441,26 @@ void TestLazyWindows::editsInALateWindowStoreAsInAnEarlyOne()
     QCOMPARE(twins->lateEngine->counterLimits().max, 12);
     QCOMPARE(twins->lateEngine->displaySettings().name,
              twins->earlyEngine->displaySettings().name);
+}
+
+// Only one row of a window links the display. A linked row the count hides
+// is in the window's group of display radios all the same, so linking
+// another row unlinks it, in the engine too, as in a window built at once.
+void TestLazyWindows::linkingARowUnlinksAHiddenRowAsInAnEarlyWindow()
+{
+    auto twins = keyTwins();
+    twins->play();
+    twins->library.select(1);
+    twins->lateWindow();
+    QVERIFY(twins->lateEngine->chain(5).settings().displayLinked);
+
+    for (Key *view : {&twins->early, &twins->late})
+        view->modline(0)->displayRadio()->click();
+
+    QVERIFY(!twins->lateEngine->chain(5).settings().displayLinked);
+    QVERIFY(twins->lateEngine->chain(0).settings().displayLinked);
+    QCOMPARE(settingsText(twins->lateEngine->chain(5)), settingsText(twins->earlyEngine->chain(5)));
+    QVERIFY(twins->late.modline(5)->isHidden());
 }
 
 // Choosing a destination whose page a row has not shown yet sets up its
