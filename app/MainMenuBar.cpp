@@ -98,6 +98,12 @@ void MainMenuBar::slotTransferring(bool transferring)
     followRest();
 }
 
+void MainMenuBar::slotStartingUp(bool starting)
+{
+    m_startingUp = starting;
+    followRest();
+}
+
 void MainMenuBar::followRest()
 {
     setEnabled(!resting());

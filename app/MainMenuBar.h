@@ -35,12 +35,14 @@ public slots:
     // meanwhile.
     void slotBoxOpen(bool open);
     void slotTransferring(bool transferring);
+    // The program has no preset yet: the menus rest likewise.
+    void slotStartingUp(bool starting);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    bool resting() const { return m_boxOpen || m_transferring; }
+    bool resting() const { return m_boxOpen || m_transferring || m_startingUp; }
     void followRest();
 
     QAction *m_exportPreset;
@@ -56,4 +58,5 @@ private:
     QAction *m_documentation;
     bool m_boxOpen = false;
     bool m_transferring = false;
+    bool m_startingUp = false;
 };

@@ -11,6 +11,7 @@
 #include "core/MenuVocabularies.h"
 #include "core/ResourcePaths.h"
 #include "core/SystemNames.h"
+#include "core/TimerService.h"
 #include "device/MidiDeviceManager.h"
 #include "device/MidiParse.h"
 #include "device/SysExComposer.h"
@@ -131,8 +132,15 @@ MainWindow::MainWindow(MidiServices &midi, const EngineServices &services, QWidg
         // Nothing may be edited, stored or opened before there is a preset
         // to hold it.
         m_ui->centralWidget->setEnabled(false);
-        m_mainMenuBar->setEnabled(false);
+        m_mainMenuBar->slotStartingUp(true);
+        m_deviceManager->holdListening();
         m_awaitingFirstPaint = true;
+        // A window shown but never painted (started minimised, or on a
+        // workspace not in view) goes on all the same: a rig started
+        // unattended must play.
+        m_startUpWithoutPaint = services.time->createTimer(this);
+        m_startUpWithoutPaint->setSingleShot(true);
+        connect(m_startUpWithoutPaint, &EngineTimer::timeout, this, &MainWindow::continueStartUp);
     }
 }
 
@@ -140,6 +148,11 @@ void MainWindow::finishStartUp()
 {
     slotSetMode();
     slotSetPresetMenu(0);
+    // A port change heard meanwhile found no preset to show again.
+    if (m_portChangeHeldBack) {
+        m_portChangeHeldBack = false;
+        m_deviceManager->hosted_slotRepopulateMidiSourceDests();
+    }
 
     // The device is listened to once a preset is recalled, so that the
     // engine plays nothing but what a preset holds.
@@ -149,26 +162,32 @@ void MainWindow::finishStartUp()
     m_settings->slotLoadTableOnStartup();
 
     m_ui->centralWidget->setEnabled(true);
-    m_mainMenuBar->setEnabled(true);
+    m_mainMenuBar->slotStartingUp(false);
     m_startedUp = true;
     emit signalStartedUp();
 }
 
 bool MainWindow::event(QEvent *event)
 {
-    if (m_awaitingFirstPaint && event->type() == QEvent::Paint) {
-        m_awaitingFirstPaint = false;
-        // Queued, so the painted window reaches the screen first. A window
-        // closed by then is on its way out and reads nothing.
-        QMetaObject::invokeMethod(
-            this,
-            [this] {
-                if (isVisible())
-                    finishStartUp();
-            },
-            Qt::QueuedConnection);
+    if (m_awaitingFirstPaint) {
+        // Queued, so the painted window reaches the screen first.
+        if (event->type() == QEvent::Paint)
+            QMetaObject::invokeMethod(this, &MainWindow::continueStartUp, Qt::QueuedConnection);
+        else if (event->type() == QEvent::Show)
+            m_startUpWithoutPaint->start(kStartUpWithoutPaintMs);
     }
     return QMainWindow::event(event);
+}
+
+void MainWindow::continueStartUp()
+{
+    if (!m_awaitingFirstPaint)
+        return;
+    m_awaitingFirstPaint = false;
+    m_startUpWithoutPaint->stop();
+    // A window closed by then is on its way out and reads nothing.
+    if (isVisible())
+        finishStartUp();
 }
 
 MainWindow::~MainWindow()
@@ -285,6 +304,12 @@ void MainWindow::hosted_slotDeviceConnected(bool connected)
 
 void MainWindow::slotPopulateDeviceMenus(QMap<QString, MIDIEndpointRef> externalDevices)
 {
+    // Before the library is read there is no mode and no preset to show
+    // again: the menus are filled once there are.
+    if (m_awaitingFirstPaint) {
+        m_portChangeHeldBack = true;
+        return;
+    }
     // Standalone rows offer the device's own ports only, whatever exists.
     const QMap<QString, MIDIEndpointRef> standalonePorts{{QString(trevasko::kDevicePort1Name), 0},
                                                          {QString(trevasko::kExpanderName), 0}};

@@ -14,6 +14,7 @@
 class CopyPasteHandler;
 class DataCooker;
 class DisplaySink;
+class EngineTimer;
 class FirmwareFlow;
 class HostedEngine;
 class Key;
@@ -130,6 +131,9 @@ private:
     // The part of the start-up that reads the library: the mode with its
     // files, the first preset's recall, then the device.
     void finishStartUp();
+    // The first paint, or the first show with no paint soon after, lets a
+    // deferred start-up go on, once.
+    void continueStartUp();
     // The rest of the wiring, in MainWindowWiring.cpp with slotConnectInterfaces.
     void connectOverlayBoxes();
     // The library's recall, stores and dirty checks, deletions and the key
@@ -207,6 +211,10 @@ private:
     // asked to go on.
     bool m_awaitingFirstPaint = false;
     bool m_startedUp = false;
+    static constexpr int kStartUpWithoutPaintMs = 250;
+    EngineTimer *m_startUpWithoutPaint = nullptr;
+    // A port change came while the start-up waited.
+    bool m_portChangeHeldBack = false;
 
     QStringList m_standaloneDestinations;
     QStringList m_standaloneKeySources;

@@ -144,6 +144,7 @@ int MidiDeviceManager::getDestination()
 
 bool MidiDeviceManager::connectSource()
 {
+    m_listeningHeld = false;
     const int index = getSource();
     if (index < 0) {
         emit signalConnected(false);
@@ -172,7 +173,7 @@ void MidiDeviceManager::midiSystemChanged(const MIDINotification &notification)
 
     const QString name = getDisplayName(notification.child);
     if (notification.childType == MIDIObjectType::Source) {
-        if (isDevicePort1(name))
+        if (isDevicePort1(name) && !m_listeningHeld)
             connectSource();
         if (!name.contains(kDeviceName))
             rebuildMenusAndExternalConnections();

@@ -56,6 +56,9 @@ public:
     // Connects the device's port-1 source and sends the firmware query;
     // false (after signalConnected(false)) when the device is absent.
     bool connectSource();
+    // Until connectSource() is next called, a device that appears is not
+    // listened to: the program holds it back while it has no preset yet.
+    void holdListening() { m_listeningHeld = true; }
 
     QString mode() const { return m_mode; }
     bool isHosted() const { return m_hosted.load(); }
@@ -167,6 +170,8 @@ private:
     MIDIEndpointRef m_deviceDestination = 0;
     SysExAssembler m_assembler; // receive thread only
     std::atomic<bool> m_queryReplySeen{false};
+    // See holdListening().
+    bool m_listeningHeld = false;
     MidiFormatOutput m_formatter;
     HostedPacketLists m_outgoing;
     // Cleared whenever an endpoint it resolves by changes (the device's

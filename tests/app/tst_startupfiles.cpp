@@ -85,6 +85,20 @@ bool survives(const QString &path, const QByteArray &content)
 
 // Closes a window right after its first paint: the close is queued as the
 // paint arrives, ahead of whatever the window queues as it sees the paint.
+// Keeps every paint from a window, as a window started minimised or on a
+// workspace out of view gets none.
+class PaintEater : public QObject
+{
+public:
+    explicit PaintEater(QWidget &window) { window.installEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        return event->type() == QEvent::Paint;
+    }
+};
+
 class CloseOnFirstPaint : public QObject
 {
 public:
@@ -125,6 +139,7 @@ private slots:
     void windowComesUpAndNothingIsLost();
     void libraryAndDeviceFollowTheFirstPaint();
     void windowClosedBeforeItsLibraryReadsNothing();
+    void aWindowNeverPaintedStartsUpAndADevicePluggedMeanwhileWaits();
 };
 
 void TestStartUpFiles::windowComesUpAndNothingIsLost_data()
@@ -294,6 +309,43 @@ void TestStartUpFiles::windowClosedBeforeItsLibraryReadsNothing()
         QCOMPARE(window.findChild<QComboBox *>(QStringLiteral("presetmenu"))->count(), 0);
     }
     QVERIFY(device.queries().isEmpty());
+    device.unplug();
+}
+
+// Shown but never painted, the window goes on a quarter second after its
+// show. A device plugged in meanwhile is listened to only then.
+void TestStartUpFiles::aWindowNeverPaintedStartsUpAndADevicePluggedMeanwhileWaits()
+{
+    Bundle bundle;
+    QFile library(bundle.filePath(QLatin1String(kHostedLibrary)));
+    QVERIFY(library.open(QIODevice::WriteOnly));
+    library.write(presentFiles()[kHostedLibrary]);
+    library.close();
+    ManualTimerService clock;
+    InProcessMidiServices midi;
+    SimulatedDevice device(midi);
+    {
+        MainWindow window(midi, EngineServices::singleThreaded(clock), nullptr,
+                          MainWindow::StartUp::LibraryAfterFirstPaint);
+        PaintEater eater(window);
+        window.show();
+        QCoreApplication::processEvents();
+        device.plug();
+        midi.waitForDeliveries();
+        QCoreApplication::processEvents();
+        clock.advance(249);
+        QVERIFY(!window.isStartedUp());
+        QVERIFY(device.queries().isEmpty());
+        QVERIFY(!window.menuBar()->isEnabled());
+
+        clock.advance(1);
+        QVERIFY(window.isStartedUp());
+        midi.waitForDeliveries();
+        QCoreApplication::processEvents();
+        QCOMPARE(window.findChild<QComboBox *>(QStringLiteral("presetmenu"))->count(), 2);
+        QVERIFY(window.menuBar()->isEnabled());
+        QVERIFY(!device.queries().isEmpty());
+    }
     device.unplug();
 }
 
