@@ -59,8 +59,8 @@ bool putLast(std::map<QString, QVariant> &map, QString &&name, QVariant &&value)
 }
 
 // Whether two short texts are the same, compared in place: names and menu
-// texts are a few dozen bytes, which a call into the C library's general
-// comparison costs more to compare than the comparison itself.
+// texts are a few dozen bytes, and a call into the C library's general
+// comparison for each of them costs more than comparing them here.
 bool sameText(std::string_view a, std::string_view b)
 {
     if (a.size() != b.size())
