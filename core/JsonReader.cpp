@@ -1,6 +1,7 @@
 #include "core/JsonReader.h"
 
 #include "core/HeapReserve.h"
+#include "core/InternedTexts.h"
 #include "core/JsonMemberScanner.h"
 #include "core/ParallelParts.h"
 
@@ -249,7 +250,7 @@ private:
     {
         auto found = shared.find(utf8);
         if (found == shared.end()) {
-            const QString text = textOf(utf8);
+            const QString text = InternedTexts::intern(textOf(utf8));
             found = shared.emplace(std::string(utf8), SharedText{text, QVariant(text)}).first;
         }
         return found->second;
