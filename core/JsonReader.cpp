@@ -1,6 +1,7 @@
 #include "core/JsonReader.h"
 
 #include "core/HeapReserve.h"
+#include "core/InternedTexts.h"
 #include "core/JsonMemberScanner.h"
 #include "core/ParallelParts.h"
 
@@ -55,6 +56,29 @@ bool putLast(std::map<QString, QVariant> &map, QString &&name, QVariant &&value)
         return false;
     }
     map.emplace_hint(map.end(), std::move(name), std::move(value));
+    return true;
+}
+
+// Whether two short texts are the same, compared in place: names and menu
+// texts are a few dozen bytes, and a call into the C library's general
+// comparison for each of them costs more than comparing them here.
+bool sameText(std::string_view a, std::string_view b)
+{
+    if (a.size() != b.size())
+        return false;
+    const char *x = a.data();
+    const char *y = b.data();
+    size_t left = a.size();
+    for (; left >= 8; left -= 8, x += 8, y += 8) {
+        quint64 u, v;
+        std::memcpy(&u, x, 8);
+        std::memcpy(&v, y, 8);
+        if (u != v)
+            return false;
+    }
+    for (; left > 0; --left)
+        if (*x++ != *y++)
+            return false;
     return true;
 }
 
@@ -226,7 +250,7 @@ private:
     {
         auto found = shared.find(utf8);
         if (found == shared.end()) {
-            const QString text = textOf(utf8);
+            const QString text = InternedTexts::intern(textOf(utf8));
             found = shared.emplace(std::string(utf8), SharedText{text, QVariant(text)}).first;
         }
         return found->second;
@@ -249,7 +273,7 @@ private:
     QVariant textAt(size_t level, size_t position, std::string_view utf8)
     {
         Name &last = names[level][position];
-        if (last.value.isValid() && last.valueUtf8 == utf8)
+        if (last.value.isValid() && sameText(last.valueUtf8, utf8))
             return last.value;
         QVariant result = textValue(utf8);
         if (utf8.size() <= longestShared) {
@@ -270,7 +294,7 @@ private:
     {
         // By index: nested objects may grow names meanwhile.
         std::vector<Name> &list = names[level];
-        expected = position < list.size() && list[position].utf8 == utf8;
+        expected = position < list.size() && sameText(list[position].utf8, utf8);
         if (expected)
             return list[position].text;
         QString result = text(utf8);

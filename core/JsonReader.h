@@ -16,12 +16,13 @@ class QIODevice;
 // Beyond strict JSON, as library files have them: strings may hold the control
 // characters U+0001..U+001F as they are, and a UTF-8 byte-order mark before
 // the text is skipped.
-// Every member name and short string that occurs more than once in a text is
-// one shared QString, which keeps large preset libraries small in memory. A
-// large object text is read by a few threads at once (as many as the process
-// has cores, at most four), each over a run of members; such texts share
-// their strings within each run. A file that one thread reads is taken from
-// its device a window at a time, each member parsed as soon as it is there.
+// Every member name and short string is one shared QString, which keeps
+// large preset libraries small in memory: within a bound, one interned text
+// for the rest of the program (InternedTexts), which copies without a
+// reference count. A large object text is read by a few threads at once (as
+// many as the process has cores, at most four), each over a run of members.
+// A file that one thread reads is taken from its device a window at a time,
+// each member parsed as soon as it is there.
 class JsonReader
 {
 public:

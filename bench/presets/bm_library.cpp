@@ -6,10 +6,10 @@
 // start-up pays, at most 1.5 times a repeated one; and the loaded library
 // (saved and working copy together) stays under 160 MB resident.
 //
-// Loads run on several threads: times are real times, the CPU column is the
-// whole process's. Beside the times: the page faults and the system time per
-// load, where fresh memory shows. With --benchmark_repetitions the targets
-// compare medians.
+// Loads run on several threads, each side in a new process of its own: times
+// are real times, load_cpu_ms is the CPU time of the whole loading process.
+// Beside the times: the page faults and the system time per load, where fresh
+// memory shows. With --benchmark_repetitions the targets compare medians.
 
 #include "core/JsonWriter.h"
 #include "core/ParallelParts.h"
@@ -184,43 +184,34 @@ std::unique_ptr<PresetInterface> loadWithPresetInterface()
     return presets;
 }
 
-void BM_LibraryLoad(benchmark::State &state)
-{
-    PresetInterface presets;
-    presets.slotSetMode(QStringLiteral("hosted"));
-    presets.slotUpdateJSONPath();
-    // Two warm-up loads, as the reference gets: from then on every load
-    // finds the memory the one before last gave back.
-    presets.slotReadJSON();
-    presets.slotReadJSON();
-    const Usage before = Usage::now();
-    for (auto _ : state) {
-        presets.slotReadJSON();
-        benchmark::DoNotOptimize(presets.workingLibrary);
-    }
-    reportUsage(state, Usage::now() - before);
-    if (presets.savedLibrary.size() != PresetInterface::maxPresets)
-        state.SkipWithError("the library did not load");
-    state.SetBytesProcessed(state.iterations() * QFileInfo(libraryFile()).size());
-}
+// Each side's loads run in a process of their own, a new one for every
+// benchmark run: in one process the side measured second would find the
+// memory the first one took in and gave back already mapped (in huge pages,
+// after a large library of ours), and the order of the benchmarks would
+// weigh on the ratio. Every process first loads twice unmeasured, so that
+// each measured load finds the memory the one before last gave back; the
+// first load of a program is the cold one.
+constexpr char loadsOption[] = "--loads-in";
 
-// The first load of a program: each measurement is one load in a new
-// process of this program, which times it and reports the time.
-constexpr char coldLoadOption[] = "--cold-load-in";
+enum class Side { Own, Reference };
+
+const char *optionFor(Side side)
+{
+    return side == Side::Own ? "own" : "reference";
+}
 
 struct Timing
 {
-    // Negative when the load failed.
-    double realSeconds = -1;
+    double realSeconds = 0;
     // Of all the process's threads.
     double cpuSeconds = 0;
     Usage usage;
 };
 
-// One load in a new process. The process is spawned, not forked: a fork
-// would mark every page of this process copy-on-write and slow down the
-// benchmarks that run after it.
-Timing loadInNewProcess()
+// The loads of one new process, empty when the process failed. The process is
+// spawned, not forked: a fork would mark every page of this process
+// copy-on-write and slow down the benchmarks that run after it.
+std::vector<Timing> loadsInNewProcess(Side side, int warmUps, int loads)
 {
     int reply[2];
     if (pipe2(reply, O_CLOEXEC) != 0)
@@ -230,16 +221,22 @@ Timing loadInNewProcess()
     posix_spawn_file_actions_adddup2(&actions, reply[1], STDOUT_FILENO);
     const QByteArray program = QCoreApplication::applicationFilePath().toLocal8Bit();
     const QByteArray contents = ResourcePaths::contentsDir().toLocal8Bit();
+    const QByteArray warmUpCount = QByteArray::number(warmUps);
+    const QByteArray loadCount = QByteArray::number(loads);
     char *const arguments[] = {const_cast<char *>(program.constData()),
-                               const_cast<char *>(coldLoadOption),
-                               const_cast<char *>(contents.constData()), nullptr};
+                               const_cast<char *>(loadsOption),
+                               const_cast<char *>(contents.constData()),
+                               const_cast<char *>(optionFor(side)),
+                               const_cast<char *>(warmUpCount.constData()),
+                               const_cast<char *>(loadCount.constData()),
+                               nullptr};
     pid_t child = 0;
     const int spawned =
         posix_spawn(&child, program.constData(), &actions, nullptr, arguments, environ);
     posix_spawn_file_actions_destroy(&actions);
     close(reply[1]);
     QByteArray text;
-    char buffer[64];
+    char buffer[256];
     for (;;) {
         const ssize_t got = read(reply[0], buffer, sizeof buffer);
         if (got > 0)
@@ -252,38 +249,79 @@ Timing loadInNewProcess()
     if (spawned != 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status) ||
         WEXITSTATUS(status) != 0)
         return {};
-    const QList<QByteArray> numbers = text.trimmed().split(' ');
-    bool read[4] = {};
-    Timing timing;
-    if (numbers.size() == 4) {
+    std::vector<Timing> timings;
+    for (const QByteArray &line : text.trimmed().split('\n')) {
+        const QList<QByteArray> numbers = line.trimmed().split(' ');
+        if (numbers.size() != 4)
+            return {};
+        bool read[4] = {};
+        Timing timing;
         timing.realSeconds = numbers[0].toDouble(&read[0]);
         timing.cpuSeconds = numbers[1].toDouble(&read[1]);
         timing.usage.minorFaults = numbers[2].toDouble(&read[2]);
         timing.usage.systemSeconds = numbers[3].toDouble(&read[3]);
+        if (!std::all_of(std::begin(read), std::end(read), [](bool b) { return b; }))
+            return {};
+        timings.push_back(timing);
     }
-    return std::all_of(std::begin(read), std::end(read), [](bool b) { return b; }) ? timing
-                                                                                    : Timing();
+    if (timings.size() != size_t(loads))
+        return {};
+    return timings;
 }
 
-void BM_LibraryLoadCold(benchmark::State &state)
+// Sets each iteration's time from the loads and reports their averages.
+void reportLoads(benchmark::State &state, const std::vector<Timing> &timings)
 {
     double cpuSeconds = 0;
     Usage usage;
+    auto timing = timings.begin();
     for (auto _ : state) {
-        const Timing timing = loadInNewProcess();
-        if (timing.realSeconds < 0) {
-            state.SkipWithError("the load in a new process failed");
-            break;
-        }
-        state.SetIterationTime(timing.realSeconds);
-        cpuSeconds += timing.cpuSeconds;
-        usage += timing.usage;
+        state.SetIterationTime(timing->realSeconds);
+        cpuSeconds += timing->cpuSeconds;
+        usage += timing->usage;
+        ++timing;
     }
     reportUsage(state, usage);
     state.SetBytesProcessed(state.iterations() * QFileInfo(libraryFile()).size());
     // The CPU column is this process's, which only waits.
     state.counters["load_cpu_ms"] =
         benchmark::Counter(cpuSeconds * 1000, benchmark::Counter::kAvgIterations);
+}
+
+// Warm loads of one side, all in one new process.
+void loadWarm(benchmark::State &state, Side side)
+{
+    const std::vector<Timing> timings = loadsInNewProcess(side, 2, int(state.max_iterations));
+    if (timings.empty()) {
+        state.SkipWithError("the loads in a new process failed");
+        return;
+    }
+    reportLoads(state, timings);
+}
+
+void BM_LibraryLoad(benchmark::State &state)
+{
+    loadWarm(state, Side::Own);
+}
+
+void BM_LibraryLoadQtJsonReference(benchmark::State &state)
+{
+    loadWarm(state, Side::Reference);
+}
+
+// The first load of a program: a new process for each.
+void BM_LibraryLoadCold(benchmark::State &state)
+{
+    std::vector<Timing> timings;
+    for (benchmark::IterationCount i = 0; i < state.max_iterations; ++i) {
+        const std::vector<Timing> first = loadsInNewProcess(Side::Own, 0, 1);
+        if (first.empty()) {
+            state.SkipWithError("the load in a new process failed");
+            return;
+        }
+        timings.push_back(first.front());
+    }
+    reportLoads(state, timings);
 }
 
 double processCpuSeconds()
@@ -293,38 +331,62 @@ double processCpuSeconds()
     return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
 }
 
-// The child's side: one load, its real and CPU time in seconds, its page
-// faults and its system time in seconds on standard output.
-int loadOnceInThisProcess()
+// One load of the side in this process, its library kept until the next one
+// is loaded, as a program holds it. False when it did not load.
+class Loader
 {
-    PresetInterface presets;
-    presets.slotSetMode(QStringLiteral("hosted"));
-    presets.slotUpdateJSONPath();
-    const double cpuBefore = processCpuSeconds();
-    const Usage usageBefore = Usage::now();
-    const auto start = std::chrono::steady_clock::now();
-    presets.slotReadJSON();
-    const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
-    const double cpu = processCpuSeconds() - cpuBefore;
-    const Usage usage = Usage::now() - usageBefore;
-    if (presets.savedLibrary.size() != PresetInterface::maxPresets)
-        return 1;
-    std::printf("%.9f %.9f %.0f %.9f\n", took.count(), cpu, usage.minorFaults,
-                usage.systemSeconds);
-    return 0;
-}
-
-void BM_LibraryLoadQtJsonReference(benchmark::State &state)
-{
-    QVariantMap warmUp = loadWithQtJson();
-    warmUp = loadWithQtJson();
-    const Usage before = Usage::now();
-    for (auto _ : state) {
-        QVariantMap library = loadWithQtJson();
-        benchmark::DoNotOptimize(library);
+public:
+    explicit Loader(Side side)
+        : m_side(side)
+    {
+        if (side == Side::Own) {
+            m_presets.slotSetMode(QStringLiteral("hosted"));
+            m_presets.slotUpdateJSONPath();
+        }
     }
-    reportUsage(state, Usage::now() - before);
-    state.SetBytesProcessed(state.iterations() * QFileInfo(libraryFile()).size());
+
+    bool load()
+    {
+        if (m_side == Side::Reference) {
+            // As the preset interface does: the old library goes first.
+            m_reference = QVariantMap();
+            m_reference = loadWithQtJson();
+            return m_reference.size() == PresetInterface::maxPresets;
+        }
+        m_presets.slotReadJSON();
+        return m_presets.savedLibrary.size() == PresetInterface::maxPresets;
+    }
+
+private:
+    Side m_side;
+    PresetInterface m_presets;
+    QVariantMap m_reference;
+};
+
+// The child's side: the loads asked for, for each measured one a line of its
+// real and CPU time in seconds, its page faults and its system time in
+// seconds on standard output.
+int loadInThisProcess(Side side, int warmUps, int loads)
+{
+    Loader loader(side);
+    for (int i = 0; i < warmUps; ++i) {
+        if (!loader.load())
+            return 1;
+    }
+    for (int i = 0; i < loads; ++i) {
+        const double cpuBefore = processCpuSeconds();
+        const Usage usageBefore = Usage::now();
+        const auto start = std::chrono::steady_clock::now();
+        const bool loaded = loader.load();
+        const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+        const double cpu = processCpuSeconds() - cpuBefore;
+        const Usage usage = Usage::now() - usageBefore;
+        if (!loaded)
+            return 1;
+        std::printf("%.9f %.9f %.0f %.9f\n", took.count(), cpu, usage.minorFaults,
+                    usage.systemSeconds);
+    }
+    return 0;
 }
 
 void BM_LibrarySave(benchmark::State &state)
@@ -351,19 +413,13 @@ void BM_LibrarySaveQtJsonReference(benchmark::State &state)
 }
 
 // Fixed counts: a single load can take longer than any sensible minimum time.
-// Real time, and the CPU time of every thread of the process: the main
-// thread's alone would hide most of a load that runs on several.
-BENCHMARK(BM_LibraryLoad)
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(6)
-    ->MeasureProcessCPUTime()
-    ->UseRealTime();
+// Saves take real time, and the CPU time of every thread of the process.
+BENCHMARK(BM_LibraryLoad)->Unit(benchmark::kMillisecond)->Iterations(6)->UseManualTime();
 BENCHMARK(BM_LibraryLoadCold)->Unit(benchmark::kMillisecond)->Iterations(6)->UseManualTime();
 BENCHMARK(BM_LibraryLoadQtJsonReference)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(6)
-    ->MeasureProcessCPUTime()
-    ->UseRealTime();
+    ->UseManualTime();
 BENCHMARK(BM_LibrarySave)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(6)
@@ -446,9 +502,10 @@ int main(int argc, char **argv)
 {
     useOffscreenPlatformUnlessSet();
     QApplication app(argc, argv);
-    if (argc == 3 && std::strcmp(argv[1], coldLoadOption) == 0) {
+    if (argc == 6 && std::strcmp(argv[1], loadsOption) == 0) {
         ResourcePaths::setContentsDirOverride(QString::fromLocal8Bit(argv[2]));
-        return loadOnceInThisProcess();
+        const Side side = std::strcmp(argv[3], "reference") == 0 ? Side::Reference : Side::Own;
+        return loadInThisProcess(side, std::atoi(argv[4]), std::atoi(argv[5]));
     }
     benchmark::Initialize(&argc, argv);
 

@@ -26,6 +26,8 @@ private slots:
     void rejectsWhatIsNotOneJsonValue();
     void keepsTheLastOfRepeatedNamesAmongSimilarObjects();
     void sharesRepeatedNames();
+    void tellsApartNamesAndTextsThatDifferInOneByte_data();
+    void tellsApartNamesAndTextsThatDifferInOneByte();
     void nestingLimitIsTheSameForEveryRoot();
     void readsLargeLibraryExactly();
     void readsLibraryLargerThanItsReservationsFromDisk();
@@ -251,6 +253,42 @@ void TestJson::sharesRepeatedNames()
     const QVariantMap p1 = map.value("p1").toMap();
     QCOMPARE(p0.firstKey().constData(), p1.firstKey().constData());
     QCOMPARE(p0.first().toString().constData(), p1.first().toString().constData());
+}
+
+void TestJson::tellsApartNamesAndTextsThatDifferInOneByte_data()
+{
+    QTest::addColumn<QString>("first");
+    QTest::addColumn<QString>("second");
+    QTest::newRow("in the first eight bytes") << "key1_source"
+                                              << "kez1_source";
+    QTest::newRow("in the eighth byte") << "key1_sou"
+                                        << "key1_sot";
+    QTest::newRow("in the bytes after the eighth") << "key1_modline1_source"
+                                                   << "key1_modline1_sourcf";
+    QTest::newRow("in the second eight bytes") << "key1_modline1_source"
+                                               << "key1_modlinf1_source";
+    QTest::newRow("one byte longer") << "key1_modline1"
+                                     << "key1_modline1_";
+    QTest::newRow("one byte and an empty text") << "k"
+                                                << "";
+    QTest::newRow("beyond ASCII") << "Druck \u00fcber"
+                                  << "Druck \u00fcbes";
+}
+
+void TestJson::tellsApartNamesAndTextsThatDifferInOneByte()
+{
+    // The second object's name and text are first compared with the
+    // first's, which have the same place.
+    QFETCH(QString, first);
+    QFETCH(QString, second);
+    const QString text = QStringLiteral(R"({ "p0" : { "%1" : "%1", "x" : 1 },
+                                            "p1" : { "%2" : "%2", "x" : 1 } })")
+                             .arg(first, second);
+    bool ok = false;
+    const QVariantMap map = JsonReader().parse(text.toUtf8(), &ok).toMap();
+    QVERIFY(ok);
+    QCOMPARE(map.value("p0").toMap(), (QVariantMap{{first, first}, {"x", quint64(1)}}));
+    QCOMPARE(map.value("p1").toMap(), (QVariantMap{{second, second}, {"x", quint64(1)}}));
 }
 
 void TestJson::nestingLimitIsTheSameForEveryRoot()
@@ -526,7 +564,8 @@ void TestJson::keepsUfeffInsideTheDocument_data()
         << QVariant(QVariantMap{{QStringLiteral("Preset_000"), quint64(1)},
                                 {mark + QStringLiteral("Preset_000"), quint64(2)}});
     QTest::newRow("a string that is just U+FEFF")
-        << QByteArray(R"({ "a" : "\ufeff" })") << QVariant(QVariantMap{{QStringLiteral("a"), mark}});
+        << QByteArray(R"({ "a" : "\ufeff" })")
+        << QVariant(QVariantMap{{QStringLiteral("a"), mark}});
     QTest::newRow("two of them first, and one at the end of a long string")
         << QByteArray(R"(["\ufeff\ufeffx", ")" + QByteArray(80, 'y') + R"(\ufeff"])")
         << QVariant(QVariantList{mark + mark + QStringLiteral("x"),
