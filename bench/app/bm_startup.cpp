@@ -40,15 +40,14 @@
 #include "app/AppLook.h"
 #include "app/MainWindow.h"
 #include "core/EngineServices.h"
-#include "core/JsonWriter.h"
 #include "core/ResourcePaths.h"
 #include "core/TimerService.h"
 #include "device/midi/InProcessMidiServices.h"
 #include "device/midi/MidiServices.h"
-#include "presets/FactoryPreset.h"
 #include "presets/PresetInterface.h"
 
 #include "BenchmarkMain.h"
+#include "VariedLibrary.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -68,7 +67,6 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QSaveFile>
 #include <QSet>
 #include <QTemporaryDir>
 #include <QThread>
@@ -538,53 +536,12 @@ void startChild(QProcess &child, const QStringList &arguments)
 const char *const kHostedLibraryName = "hosted_trevaskoadvanced.json";
 constexpr int kLargeLibraryPresets = 1000;
 
-// The hosted factory preset with its values varied per preset, as a user's
-// library would have them.
-QVariantMap variedPreset(int n)
-{
-    static const auto factory = FactoryPreset::entries(FactoryPreset::Mode::Hosted);
-    static const char *const sources[] = {"None",   "Pressure Live", "X Live",
-                                          "Y Live", "Foot On",       "Long Trig"};
-    QVariantMap preset;
-    int index = 0;
-    for (const auto &[name, value] : factory) {
-        ++index;
-        QVariant varied = value;
-        switch (value.metaType().id()) {
-        case QMetaType::Int:
-            varied = (value.toInt() + n + index) % 128;
-            break;
-        case QMetaType::Double:
-            varied = 0.25 + (n + index) % 400 * 0.01;
-            break;
-        default:
-            if (name.endsWith(QLatin1String("_source")))
-                varied = QString::fromLatin1(sources[(n + index) % 6]);
-        }
-        preset.insert(name, varied);
-    }
-    preset.insert(QStringLiteral("preset_name"), QStringLiteral("Preset number %1").arg(n));
-    return preset;
-}
-
-// Writes a library of `count` varied presets to path, one preset at a time
-// in the layout the writer gives a whole library.
+// A library of count varied presets at path.
 bool writeLargeLibrary(const QString &path, int count)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    const JsonWriter writer;
-    file.write("{ ");
-    for (int n = 0; n < count; ++n) {
-        if (n > 0)
-            file.write(", ");
-        file.write(writer.serialize(QStringLiteral("Preset_%1").arg(n, 3, 10, QLatin1Char('0'))));
-        file.write(" : ");
-        file.write(writer.serialize(variedPreset(n)));
-    }
-    file.write(" }");
-    return file.commit();
+    return writeVariedLibrary(path, count, [](int n) {
+        return QStringLiteral("Preset_%1").arg(n, 3, 10, QLatin1Char('0'));
+    });
 }
 
 // The library a started editor finds.

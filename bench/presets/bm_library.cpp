@@ -14,10 +14,10 @@
 #include "core/JsonWriter.h"
 #include "core/ParallelParts.h"
 #include "core/ResourcePaths.h"
-#include "presets/FactoryPreset.h"
 #include "presets/PresetInterface.h"
 
 #include "BenchmarkMain.h"
+#include "VariedLibrary.h"
 
 #include <benchmark/benchmark.h>
 
@@ -90,55 +90,12 @@ QString libraryFile()
     return ResourcePaths::presetsDir() + QStringLiteral("hosted_trevaskoadvanced.json");
 }
 
-// The hosted factory preset with values varied per preset, as a user's
-// library would have them.
-QVariantMap makePreset(int n)
-{
-    static const auto factory = FactoryPreset::entries(FactoryPreset::Mode::Hosted);
-    static const char *const sources[] = {"None",   "Pressure Live", "X Live",
-                                          "Y Live", "Foot On",       "Long Trig"};
-    QVariantMap preset;
-    int index = 0;
-    for (const auto &[name, value] : factory) {
-        ++index;
-        QVariant varied = value;
-        switch (value.metaType().id()) {
-        case QMetaType::Int:
-            varied = (value.toInt() + n + index) % 128;
-            break;
-        case QMetaType::Double:
-            varied = 0.25 + (n + index) % 400 * 0.01;
-            break;
-        default:
-            if (name.endsWith(QLatin1String("_source")))
-                varied = QString::fromLatin1(sources[(n + index) % 6]);
-        }
-        preset.insert(name, varied);
-    }
-    preset.insert(QStringLiteral("preset_name"), QStringLiteral("Preset number %1").arg(n));
-    return preset;
-}
-
-// Writes the library one preset at a time, in the layout the writer gives a
-// whole library, so that the heap is as fresh as a starting program's when
-// the resident sizes are taken.
+// The library under the names the program gives its presets.
 bool writeLibrary(const QString &path)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    const JsonWriter writer;
     PresetInterface names;
-    file.write("{ ");
-    for (int n = 0; n < PresetInterface::maxPresets; ++n) {
-        if (n > 0)
-            file.write(", ");
-        file.write(writer.serialize(names.slotGetPresetStringFromInt(n)));
-        file.write(" : ");
-        file.write(writer.serialize(makePreset(n)));
-    }
-    file.write(" }");
-    return file.commit();
+    return writeVariedLibrary(path, PresetInterface::maxPresets,
+                              [&names](int n) { return names.slotGetPresetStringFromInt(n); });
 }
 
 long residentBytes()
