@@ -85,6 +85,18 @@ bool survives(const QString &path, const QByteArray &content)
 
 // Closes a window right after its first paint: the close is queued as the
 // paint arrives, ahead of whatever the window queues as it sees the paint.
+// Writes the named files of presentFiles() into the bundle.
+bool writePresentFiles(const Bundle &bundle, std::initializer_list<const char *> names)
+{
+    const QMap<QString, QByteArray> files = presentFiles();
+    for (const char *name : names) {
+        QFile out(bundle.filePath(QLatin1String(name)));
+        if (!out.open(QIODevice::WriteOnly) || out.write(files[name]) != files[name].size())
+            return false;
+    }
+    return true;
+}
+
 // Keeps every paint from a window, as a window started minimised or on a
 // workspace out of view gets none.
 class PaintEater : public QObject
@@ -235,12 +247,7 @@ void TestStartUpFiles::windowComesUpAndNothingIsLost()
 void TestStartUpFiles::libraryAndDeviceFollowTheFirstPaint()
 {
     Bundle bundle;
-    const QMap<QString, QByteArray> files = presentFiles();
-    for (const char *file : {kHostedLibrary, kHostedSetlist, kSettings}) {
-        QFile out(bundle.filePath(QLatin1String(file)));
-        QVERIFY(out.open(QIODevice::WriteOnly));
-        out.write(files[file]);
-    }
+    QVERIFY(writePresentFiles(bundle, {kHostedLibrary, kHostedSetlist, kSettings}));
     ManualTimerService clock;
     InProcessMidiServices midi;
     SimulatedDevice device(midi);
@@ -288,10 +295,7 @@ void TestStartUpFiles::libraryAndDeviceFollowTheFirstPaint()
 void TestStartUpFiles::windowClosedBeforeItsLibraryReadsNothing()
 {
     Bundle bundle;
-    QFile library(bundle.filePath(QLatin1String(kHostedLibrary)));
-    QVERIFY(library.open(QIODevice::WriteOnly));
-    library.write(presentFiles()[kHostedLibrary]);
-    library.close();
+    QVERIFY(writePresentFiles(bundle, {kHostedLibrary}));
     ManualTimerService clock;
     InProcessMidiServices midi;
     SimulatedDevice device(midi);
@@ -317,10 +321,7 @@ void TestStartUpFiles::windowClosedBeforeItsLibraryReadsNothing()
 void TestStartUpFiles::aWindowNeverPaintedStartsUpAndADevicePluggedMeanwhileWaits()
 {
     Bundle bundle;
-    QFile library(bundle.filePath(QLatin1String(kHostedLibrary)));
-    QVERIFY(library.open(QIODevice::WriteOnly));
-    library.write(presentFiles()[kHostedLibrary]);
-    library.close();
+    QVERIFY(writePresentFiles(bundle, {kHostedLibrary}));
     ManualTimerService clock;
     InProcessMidiServices midi;
     SimulatedDevice device(midi);
