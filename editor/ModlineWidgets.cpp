@@ -184,8 +184,8 @@ void ModlineWidgets::adoptPageFields()
     // A velocity box set up after its twin shows what the twin shows, as
     // the mirror would have made it.
     if (adopt(notevelocity, "notevelocity"))
-        recall(notevelocity, notelivevelocity ? notelivevelocity->value()
-                                              : s.messageFields(D::NoteSet).velocity);
+        recall(notevelocity,
+               notelivevelocity ? notelivevelocity->value() : s.messageFields(D::NoteSet).velocity);
     if (adopt(notelivevelocity, "notelivevelocity"))
         recall(notelivevelocity,
                notevelocity ? notevelocity->value() : s.messageFields(D::NoteLive).velocity);
@@ -198,7 +198,6 @@ void ModlineWidgets::adoptPageFields()
     if (adopt(mmcdeviceid, "mmcdeviceid"))
         recall(mmcdeviceid, mmc.number);
     if (adopt(mmcfunction, "mmcfunction"))
-        if (mmcfunction)
         choose(mmcfunction, mmc.mmcFunction);
     if (adopt(mmcdevice, "mmcdevice")) {
         fillPorts(mmcdevice);
@@ -353,8 +352,11 @@ ModlineMessageFields ModlineWidgets::messageFields(ModlineDestination d) const
 {
     switch (d) {
     case ModlineDestination::NoteSet:
-        return {portOf(notedevice, d), channelOf(notechannel, d), numberOf(notenumber, d),
-                velocity(), {}};
+        return {portOf(notedevice, d),
+                channelOf(notechannel, d),
+                numberOf(notenumber, d),
+                velocity(),
+                {}};
     case ModlineDestination::NoteLive:
         // The live velocity mirrors the stored one, which an edit of either
         // has set by the time the row hears of it.

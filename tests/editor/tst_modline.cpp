@@ -606,7 +606,6 @@ void TestModline::previewsOnlyWhileVisible()
     QVERIFY(!row->preview().isRunning());
 }
 
-
 // A value page's fields are set up when its destination is first chosen:
 // until then the row's model holds what they would show; then they show it,
 // on screen, and store their edits as a page set up at once would. The two
