@@ -19,7 +19,7 @@ public:
     Modline(ModlineRowModel &model, const EngineServices &services, QWidget *parent = nullptr);
 
     int keyIndex() const { return m_keyIndex; }
-    // The form, every value page's channel and port set up first.
+    // The form, every value page set up first.
     Ui_modlineForm &form()
     {
         m_form.buildEveryOutputPart();

@@ -132,8 +132,6 @@ void Ui_modlineFormBase::setupStrip(QWidget *form, int modlineIndex)
     setFonts();
 
     setItems(initmode, MenuVocabularies::initModes());
-    setItems(mmcdevice, designPorts());
-    setItems(mmcfunction, MenuVocabularies::mmcFunctions());
 
     for (int i = 0; i < 2; ++i) {
         QStackedWidget *stack = i == 0 ? deviceViews : deviceViewLabels;
@@ -156,18 +154,106 @@ void Ui_modlineFormBase::buildEveryOutputPart()
 
 void Ui_modlineFormBase::buildOutputPart(int pageIndex)
 {
+    if (pageIndex < 0 || pageIndex >= kPageCount || m_pageBuilt[pageIndex])
+        return;
+    m_pageBuilt[pageIndex] = true;
+    bool built = setupPageFields(pageIndex);
     for (int i = 0; i < kOutputPageCount; ++i) {
-        if (kOutputPages[i] != pageIndex)
+        if (kOutputPages[i] != pageIndex || m_outputBuilt[i])
             continue;
-        if (m_outputBuilt[i])
-            return;
         m_outputBuilt[i] = true;
         setupOutput(i);
-        applyTabOrder();
-        if (onOutputPartBuilt)
-            onOutputPartBuilt();
-        return;
+        built = true;
     }
+    if (!built)
+        return;
+    applyTabOrder();
+    if (onOutputPartBuilt)
+        onOutputPartBuilt();
+}
+
+bool Ui_modlineFormBase::setupPageFields(int pageIndex)
+{
+    QWidget *values = deviceViews->widget(pageIndex);
+    QWidget *captions = deviceViewLabels->widget(pageIndex);
+    QList<QAbstractSpinBox *> boxes;
+    {
+        const QuietMenuRestyles quiet;
+        switch (pageIndex) {
+        case 1:
+            m_noteSetPage.setupUi(values);
+            notenumber = m_noteSetPage.notenumber;
+            notevelocity = m_noteSetPage.notevelocity;
+            boxes = {notenumber, notevelocity};
+            m_noteSetCaptions.setupUi(captions);
+            label_5 = m_noteSetCaptions.label_5;
+            label_6 = m_noteSetCaptions.label_6;
+            break;
+        case 2:
+            m_noteLivePage.setupUi(values);
+            notelivenumber = m_noteLivePage.notelivenumber;
+            notelivevelocity = m_noteLivePage.notelivevelocity;
+            boxes = {notelivenumber, notelivevelocity};
+            m_noteLiveCaptions.setupUi(captions);
+            label_27 = m_noteLiveCaptions.label_27;
+            label_11 = m_noteLiveCaptions.label_11;
+            break;
+        case 3:
+            m_controlPage.setupUi(values);
+            cc = m_controlPage.cc;
+            boxes = {cc};
+            m_controlCaptions.setupUi(captions);
+            label_15 = m_controlCaptions.label_15;
+            break;
+        case 4:
+            m_bankPage.setupUi(values);
+            bankmsb = m_bankPage.bankmsb;
+            boxes = {bankmsb};
+            m_bankCaptions.setupUi(captions);
+            label_18 = m_bankCaptions.label_18;
+            break;
+        case 7:
+            m_mmcPage.setupUi(values);
+            mmcdeviceid = m_mmcPage.mmcdeviceid;
+            mmcfunction = m_mmcPage.mmcfunction;
+            mmcdevice = m_mmcPage.mmcdevice;
+            boxes = {mmcdeviceid};
+            m_mmcCaptions.setupUi(captions);
+            label_9 = m_mmcCaptions.label_9;
+            label_26 = m_mmcCaptions.label_26;
+            label_24 = m_mmcCaptions.label_24;
+            break;
+        case 8:
+            m_oscPage.setupUi(values);
+            oscroute = m_oscPage.oscroute;
+            m_oscCaptions.setupUi(captions);
+            label_21 = m_oscCaptions.label_21;
+            break;
+        case 10:
+            m_polyPage.setupUi(values);
+            polynote = m_polyPage.polynote;
+            boxes = {polynote};
+            m_polyCaptions.setupUi(captions);
+            label_31 = m_polyCaptions.label_31;
+            break;
+        default:
+            return false;
+        }
+    }
+    for (QAbstractSpinBox *box : std::as_const(boxes))
+        box->setFont(tahoma());
+    if (pageIndex == 7) {
+        setMenuFont(mmcfunction);
+        setMenuFont(mmcdevice);
+        setItems(mmcdevice, designPorts());
+        setItems(mmcfunction, MenuVocabularies::mmcFunctions());
+    }
+    // Shown on a page already on screen, they show at once.
+    for (QWidget *page : {values, captions}) {
+        for (QWidget *part : page->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+            part->show();
+    }
+    return true;
 }
 
 void Ui_modlineFormBase::applyTabOrder() const
@@ -257,17 +343,9 @@ void Ui_modlineFormBase::setFonts()
                                                                            max,
                                                                            slew,
                                                                            delay,
-                                                                           outputvalue,
-                                                                           notenumber,
-                                                                           notevelocity,
-                                                                           notelivenumber,
-                                                                           notelivevelocity,
-                                                                           cc,
-                                                                           bankmsb,
-                                                                           mmcdeviceid,
-                                                                           polynote})
+                                                                           outputvalue})
         box->setFont(tahoma());
-    for (QComboBox *menu : {initmode, source, table, destination, mmcfunction, mmcdevice})
+    for (QComboBox *menu : {initmode, source, table, destination})
         setMenuFont(menu);
 }
 
@@ -280,6 +358,19 @@ QList<QWidget *> Ui_modlineFormBase::stripTabOrder() const
 void Ui_modlineFormBase::retranslateStrip(QWidget *form)
 {
     Ui_modlineStrip::retranslateUi(form);
+    const auto retranslate = [form](bool built, auto &page, auto &captions) {
+        if (!built)
+            return;
+        page.retranslateUi(form);
+        captions.retranslateUi(form);
+    };
+    retranslate(m_pageBuilt[1], m_noteSetPage, m_noteSetCaptions);
+    retranslate(m_pageBuilt[2], m_noteLivePage, m_noteLiveCaptions);
+    retranslate(m_pageBuilt[3], m_controlPage, m_controlCaptions);
+    retranslate(m_pageBuilt[4], m_bankPage, m_bankCaptions);
+    retranslate(m_pageBuilt[7], m_mmcPage, m_mmcCaptions);
+    retranslate(m_pageBuilt[8], m_oscPage, m_oscCaptions);
+    retranslate(m_pageBuilt[10], m_polyPage, m_polyCaptions);
     for (int i = 0; i < kOutputPageCount; ++i) {
         if (!m_outputBuilt[i])
             continue;

@@ -1,14 +1,29 @@
 #pragma once
 
+#include "ui_ModlineBankCaptions.h"
+#include "ui_ModlineBankPage.h"
+#include "ui_ModlineControlCaptions.h"
+#include "ui_ModlineControlPage.h"
 #include "ui_ModlineForm.h"
+#include "ui_ModlineMmcCaptions.h"
+#include "ui_ModlineMmcPage.h"
+#include "ui_ModlineNoteLiveCaptions.h"
+#include "ui_ModlineNoteLivePage.h"
+#include "ui_ModlineNoteSetCaptions.h"
+#include "ui_ModlineNoteSetPage.h"
+#include "ui_ModlineOscCaptions.h"
+#include "ui_ModlineOscPage.h"
 #include "ui_ModlineOutputCaptions.h"
 #include "ui_ModlineOutputFields.h"
+#include "ui_ModlinePolyCaptions.h"
+#include "ui_ModlinePolyPage.h"
 #include "ui_ModlineStrip.h"
 #include "ui_NavModlineForm.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QList>
 #include <QSpinBox>
 #include <QString>
@@ -20,15 +35,18 @@
 // the enable switch to the destination pages, with their captions and
 // sheets (the strip's Designer file). The nav row's strip lies 2 pixels
 // further right and 1 higher, except the panel that covers the right end of
-// the pages, and has no LED columns. Eight value pages end in a MIDI
+// the pages, and has no LED columns. A value page's own fields (note
+// number, CC, ...) and its captions have a Designer file each, one for the
+// value page and one for the caption page. Eight value pages end in a MIDI
 // channel and an output port, one Designer file set up on each page, with
 // their captions, another set up on each caption page; MMC has a port but
 // no channel, OSC an address where the port would be.
 //
-// A page's channel and port, with their captions, are set up when either
-// stack first shows the page (or buildEveryOutputPart() asks): a row shows
-// one page of eleven, and its owner learns of each part set up through
-// onOutputPartBuilt. Until then their members are null.
+// A page's fields, channel and port, with their captions, are set up when
+// either stack first shows the page (or buildEveryOutputPart() asks): a row
+// shows one page of eleven, and its owner learns of each page set up
+// through onOutputPartBuilt. Until then their members are null; the pages
+// themselves, with the stacks' sheets, exist from the start.
 //
 // One member per widget, named by its object name; the editor tells which
 // field changed by these names and the chain reads and writes the widgets
@@ -43,6 +61,30 @@ public:
     static constexpr int kHeight = 42;
     // Pages of both stacks, in the order of the destination menu.
     static constexpr int kPageCount = 11;
+
+    // The value pages' own fields and their captions.
+    QSpinBox *notenumber = nullptr;
+    QSpinBox *notevelocity = nullptr;
+    QSpinBox *notelivenumber = nullptr;
+    QSpinBox *notelivevelocity = nullptr;
+    QSpinBox *cc = nullptr;
+    QSpinBox *bankmsb = nullptr;
+    QSpinBox *mmcdeviceid = nullptr;
+    QComboBox *mmcfunction = nullptr;
+    QComboBox *mmcdevice = nullptr;
+    QLineEdit *oscroute = nullptr;
+    QSpinBox *polynote = nullptr;
+    QLabel *label_5 = nullptr;
+    QLabel *label_6 = nullptr;
+    QLabel *label_27 = nullptr;
+    QLabel *label_11 = nullptr;
+    QLabel *label_15 = nullptr;
+    QLabel *label_18 = nullptr;
+    QLabel *label_9 = nullptr;
+    QLabel *label_26 = nullptr;
+    QLabel *label_24 = nullptr;
+    QLabel *label_21 = nullptr;
+    QLabel *label_31 = nullptr;
 
     // The output fields of the value pages and their captions.
     QSpinBox *notechannel = nullptr;
@@ -81,9 +123,10 @@ public:
     // The numbered enable switch of row modlineIndex (0..5).
     static QString enableSheet(int modlineIndex);
 
-    // Sets up the channel and port of every value page not set up yet.
+    // Sets up every value page not set up yet: its fields, channel and
+    // port, and its captions.
     void buildEveryOutputPart();
-    // Called after a page's channel and port have been set up.
+    // Called after a page's fields, channel and port have been set up.
     std::function<void()> onOutputPartBuilt;
 
 protected:
@@ -114,15 +157,32 @@ private:
     // Note Set to Pitch Bend, then Aftertouch and Poly Aftertouch.
     static constexpr int kOutputPages[kOutputPageCount] = {1, 2, 3, 4, 5, 6, 9, 10};
 
-    // Sets up the channel and port of the page at a stack index, if it has
-    // them and they are not set up yet.
+    // Sets up the page at a stack index, fields and captions, then its
+    // channel and port, if it has any and they are not set up yet.
     void buildOutputPart(int pageIndex);
+    // The page's own fields and captions; false for a page without any.
+    bool setupPageFields(int pageIndex);
     void setupOutput(int output);
     void setFonts();
 
     Ui_modlineOutputFields m_outputFields[kOutputPageCount] = {};
     Ui_modlineOutputCaptions m_outputCaptions[kOutputPageCount] = {};
     bool m_outputBuilt[kOutputPageCount] = {};
+    bool m_pageBuilt[kPageCount] = {};
+    Ui_modlineNoteSetPage m_noteSetPage = {};
+    Ui_modlineNoteSetCaptions m_noteSetCaptions = {};
+    Ui_modlineNoteLivePage m_noteLivePage = {};
+    Ui_modlineNoteLiveCaptions m_noteLiveCaptions = {};
+    Ui_modlineControlPage m_controlPage = {};
+    Ui_modlineControlCaptions m_controlCaptions = {};
+    Ui_modlineBankPage m_bankPage = {};
+    Ui_modlineBankCaptions m_bankCaptions = {};
+    Ui_modlineMmcPage m_mmcPage = {};
+    Ui_modlineMmcCaptions m_mmcCaptions = {};
+    Ui_modlineOscPage m_oscPage = {};
+    Ui_modlineOscCaptions m_oscCaptions = {};
+    Ui_modlinePolyPage m_polyPage = {};
+    Ui_modlinePolyCaptions m_polyCaptions = {};
     QMetaObject::Connection m_pageShown[2];
 };
 

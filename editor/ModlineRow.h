@@ -47,7 +47,7 @@ public:
     int modlineIndex() const { return m_modlineIndex; }
     QString mode() const { return m_mode; }
 
-    // The widgets, every value page's channel and port set up first.
+    // The widgets, every value page set up first.
     const ModlineWidgets &widgets();
     ModlineChain &chain() const { return m_chain; }
     ModlineRowModel &model() const { return m_model; }
@@ -100,8 +100,8 @@ public slots:
 signals:
     void signalStoreValue(const QString &name, const QVariant &value, int presetNum);
     void signalCheckSavedState();
-    // A value page's channel and port have been set up, on first showing
-    // the page, after the row itself was.
+    // A value page's fields, channel and port have been set up, on first
+    // showing the page, after the row itself was.
     void signalOutputPartBuilt();
 
 protected:
@@ -113,9 +113,9 @@ protected:
     // Called by the subclass once its form is built on formHost(): finds the
     // widgets, sizes and places the row, readies the form (empty
     // destination page, raw 0, the row's own numbered enable switch) and
-    // shows what the model holds. A value page's channel and port, set up
-    // when the page is first shown, are taken in then and connected if the
-    // row's edits are.
+    // shows what the model holds. A value page's fields, channel and port,
+    // set up when the page is first shown, are taken in then and connected
+    // if the row's edits are.
     void attachForm(Ui_modlineFormBase &form, const ModlineWidgets::Variant &variant, QSize size);
 
     // After every edit and every recall has been taken in; a key row

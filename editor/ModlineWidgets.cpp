@@ -92,30 +92,30 @@ ModlineWidgets::ModlineWidgets(QWidget *c, const Variant &variant)
     , destination(find<QComboBox>(c, "destination"))
     , deviceViews(find<QStackedWidget>(c, "deviceViews"))
     , deviceViewLabels(find<QStackedWidget>(c, "deviceViewLabels"))
-    , notenumber(find<QSpinBox>(c, "notenumber"))
-    , notevelocity(find<QSpinBox>(c, "notevelocity"))
+    , notenumber(find<QSpinBox>(c, "notenumber", false))
+    , notevelocity(find<QSpinBox>(c, "notevelocity", false))
     , notechannel(find<QSpinBox>(c, "notechannel", false))
     , notedevice(find<QComboBox>(c, "notedevice", false))
-    , notelivevelocity(find<QSpinBox>(c, "notelivevelocity"))
+    , notelivevelocity(find<QSpinBox>(c, "notelivevelocity", false))
     , notelivechannel(find<QSpinBox>(c, "notelivechannel", false))
     , notelivedevice(find<QComboBox>(c, "notelivedevice", false))
-    , cc(find<QSpinBox>(c, "cc"))
+    , cc(find<QSpinBox>(c, "cc", false))
     , controlchannel(find<QSpinBox>(c, "controlchannel", false))
     , controldevice(find<QComboBox>(c, "controldevice", false))
-    , bankmsb(find<QSpinBox>(c, "bankmsb"))
+    , bankmsb(find<QSpinBox>(c, "bankmsb", false))
     , bankchannel(find<QSpinBox>(c, "bankchannel", false))
     , bankdevice(find<QComboBox>(c, "bankdevice", false))
     , programchannel(find<QSpinBox>(c, "programchannel", false))
     , programdevice(find<QComboBox>(c, "programdevice", false))
     , bendchannel(find<QSpinBox>(c, "bendchannel", false))
     , benddevice(find<QComboBox>(c, "benddevice", false))
-    , mmcdeviceid(find<QSpinBox>(c, "mmcdeviceid"))
-    , mmcfunction(find<QComboBox>(c, "mmcfunction"))
-    , mmcdevice(find<QComboBox>(c, "mmcdevice"))
-    , oscroute(find<QLineEdit>(c, "oscroute"))
+    , mmcdeviceid(find<QSpinBox>(c, "mmcdeviceid", false))
+    , mmcfunction(find<QComboBox>(c, "mmcfunction", false))
+    , mmcdevice(find<QComboBox>(c, "mmcdevice", false))
+    , oscroute(find<QLineEdit>(c, "oscroute", false))
     , aftertouchchannel(find<QSpinBox>(c, "aftertouchchannel", false))
     , aftertouchdevice(find<QComboBox>(c, "aftertouchdevice", false))
-    , polynote(find<QSpinBox>(c, "polynote"))
+    , polynote(find<QSpinBox>(c, "polynote", false))
     , polychannel(find<QSpinBox>(c, "polychannel", false))
     , polydevice(find<QComboBox>(c, "polydevice", false))
     , ledgreen(find<QComboBox>(c, "ledgreen", false))
@@ -135,6 +135,78 @@ ModlineWidgets::ModlineWidgets(QWidget *c, const Variant &variant)
     }
     table.append(FieldBinder::Rule{.isField = false});
     m_fields.bindForm(c, table);
+    mirrorVelocities();
+}
+
+void ModlineWidgets::mirrorVelocities()
+{
+    if (m_velocitiesMirrored || !notevelocity || !notelivevelocity)
+        return;
+    m_velocitiesMirrored = true;
+    QObject::connect(notevelocity, &QSpinBox::valueChanged, notelivevelocity, &QSpinBox::setValue);
+    QObject::connect(notelivevelocity, &QSpinBox::valueChanged, notevelocity, &QSpinBox::setValue);
+}
+
+template <typename T> bool ModlineWidgets::adopt(T *&member, const char *name)
+{
+    if (member)
+        return false;
+    member = find<T>(m_container, name, false);
+    if (!member)
+        return false;
+    // The live velocity, a mirror of the stored one, stores nothing itself.
+    const QLatin1String field = fieldOfName(name);
+    if (!field.isEmpty()) {
+        m_fields.bind({member, field, FieldBinder::changeOf(member), 1.0, true, true, true,
+                       m_hostedOnly.contains(QLatin1String(name))});
+    }
+    return true;
+}
+
+QLatin1String ModlineWidgets::fieldOfName(const char *name)
+{
+    for (const auto &[widget, field] : kFields) {
+        if (std::strcmp(widget, name) == 0)
+            return QLatin1String(field);
+    }
+    return QLatin1String();
+}
+
+void ModlineWidgets::adoptPageFields()
+{
+    using D = ModlineDestination;
+    const ModlineSettings &s = m_shown.settings;
+    const auto recall = [](QWidget *widget, const QVariant &value) {
+        FieldValues::recall(widget, EntryReader::quiet(value));
+    };
+    if (adopt(notenumber, "notenumber"))
+        recall(notenumber, s.messageFields(D::NoteSet).number);
+    // A velocity box set up after its twin shows what the twin shows, as
+    // the mirror would have made it.
+    if (adopt(notevelocity, "notevelocity"))
+        recall(notevelocity,
+               notelivevelocity ? notelivevelocity->value() : s.messageFields(D::NoteSet).velocity);
+    if (adopt(notelivevelocity, "notelivevelocity"))
+        recall(notelivevelocity,
+               notevelocity ? notevelocity->value() : s.messageFields(D::NoteLive).velocity);
+    mirrorVelocities();
+    if (adopt(cc, "cc"))
+        recall(cc, s.messageFields(D::CC).number);
+    if (adopt(bankmsb, "bankmsb"))
+        recall(bankmsb, s.messageFields(D::Bank).number);
+    const ModlineMessageFields mmc = s.messageFields(D::MMC);
+    if (adopt(mmcdeviceid, "mmcdeviceid"))
+        recall(mmcdeviceid, mmc.number);
+    if (adopt(mmcfunction, "mmcfunction"))
+        choose(mmcfunction, mmc.mmcFunction);
+    if (adopt(mmcdevice, "mmcdevice")) {
+        fillPorts(mmcdevice);
+        choose(mmcdevice, mmc.port);
+    }
+    if (adopt(oscroute, "oscroute"))
+        recall(oscroute, m_shown.oscRoute);
+    if (adopt(polynote, "polynote"))
+        recall(polynote, s.messageFields(D::PolyAftertouch).number);
 }
 
 void ModlineWidgets::adoptOutputParts()
@@ -159,13 +231,7 @@ void ModlineWidgets::adoptOutputParts()
          D::Aftertouch},
         {polychannel, polydevice, "polychannel", "polydevice", D::PolyAftertouch},
     };
-    const auto fieldOfName = [](const char *name) {
-        for (const auto &[widget, field] : kFields) {
-            if (std::strcmp(widget, name) == 0)
-                return QLatin1String(field);
-        }
-        return QLatin1String();
-    };
+    adoptPageFields();
     for (const Part &part : parts) {
         if (part.channel)
             continue;
@@ -288,28 +354,29 @@ ModlineMessageFields ModlineWidgets::messageFields(ModlineDestination d) const
     case ModlineDestination::NoteSet:
         return {portOf(notedevice, d),
                 channelOf(notechannel, d),
-                notenumber->value(),
-                notevelocity->value(),
+                numberOf(notenumber, d),
+                velocity(),
                 {}};
     case ModlineDestination::NoteLive:
         // The live velocity mirrors the stored one, which an edit of either
         // has set by the time the row hears of it.
-        return {portOf(notelivedevice, d), channelOf(notelivechannel, d), 0,
-                notevelocity->value(), {}};
+        return {portOf(notelivedevice, d), channelOf(notelivechannel, d), 0, velocity(), {}};
     case ModlineDestination::CC:
-        return {portOf(controldevice, d), channelOf(controlchannel, d), cc->value(), 0, {}};
+        return {portOf(controldevice, d), channelOf(controlchannel, d), numberOf(cc, d), 0, {}};
     case ModlineDestination::Bank:
-        return {portOf(bankdevice, d), channelOf(bankchannel, d), bankmsb->value(), 0, {}};
+        return {portOf(bankdevice, d), channelOf(bankchannel, d), numberOf(bankmsb, d), 0, {}};
     case ModlineDestination::Program:
         return {portOf(programdevice, d), channelOf(programchannel, d), 0, 0, {}};
     case ModlineDestination::PitchBend:
         return {portOf(benddevice, d), channelOf(bendchannel, d), 0, 0, {}};
     case ModlineDestination::MMC:
-        return {chosenText(mmcdevice), 0, mmcdeviceid->value(), 0, mmcfunction->currentText()};
+        return {portOf(mmcdevice, d), 0, numberOf(mmcdeviceid, d), 0,
+                mmcfunction ? mmcfunction->currentText()
+                            : m_shown.settings.messageFields(d).mmcFunction};
     case ModlineDestination::Aftertouch:
         return {portOf(aftertouchdevice, d), channelOf(aftertouchchannel, d), 0, 0, {}};
     case ModlineDestination::PolyAftertouch:
-        return {portOf(polydevice, d), channelOf(polychannel, d), polynote->value(), 0, {}};
+        return {portOf(polydevice, d), channelOf(polychannel, d), numberOf(polynote, d), 0, {}};
     default:
         return {};
     }
@@ -318,6 +385,20 @@ ModlineMessageFields ModlineWidgets::messageFields(ModlineDestination d) const
 QString ModlineWidgets::portOf(const QComboBox *menu, ModlineDestination destination) const
 {
     return menu ? chosenText(menu) : m_shown.settings.messageFields(destination).port;
+}
+
+int ModlineWidgets::numberOf(const QSpinBox *box, ModlineDestination destination) const
+{
+    return box ? box->value() : m_shown.settings.messageFields(destination).number;
+}
+
+int ModlineWidgets::velocity() const
+{
+    if (notevelocity)
+        return notevelocity->value();
+    if (notelivevelocity)
+        return notelivevelocity->value();
+    return m_shown.settings.messageFields(ModlineDestination::NoteSet).velocity;
 }
 
 int ModlineWidgets::channelOf(const QSpinBox *box, ModlineDestination destination) const
@@ -358,7 +439,7 @@ PresetSettingsReader::RowSettings ModlineWidgets::chosenSettings() const
     s.transform.destination = chosenText(destination);
     row.ledGreen = ledgreen ? ledgreen->currentText() : QString();
     row.ledRed = ledred ? ledred->currentText() : QString();
-    row.oscRoute = oscroute->text();
+    row.oscRoute = oscroute ? oscroute->text() : m_shown.oscRoute;
     return row;
 }
 
@@ -450,7 +531,8 @@ void ModlineWidgets::show(const PresetSettingsReader::RowSettings &chosen,
     put(bendchannel, s.messageFields(D::PitchBend).channel);
     const ModlineMessageFields mmc = s.messageFields(D::MMC);
     put(mmcdeviceid, mmc.number);
-    choose(mmcfunction, mmc.mmcFunction);
+    if (mmcfunction)
+        choose(mmcfunction, mmc.mmcFunction);
     put(aftertouchchannel, s.messageFields(D::Aftertouch).channel);
     const ModlineMessageFields poly = s.messageFields(D::PolyAftertouch);
     put(polynote, poly.number);

@@ -48,13 +48,14 @@ public:
     };
 
     // Finds the widgets on a form container by their object names. A value
-    // page's channel and port may be set up later (adoptOutputParts); until
-    // then their members are null and the row's model holds what they would
-    // show, as show() last handed it.
+    // page's fields, channel and port may be set up later
+    // (adoptOutputParts); until then their members are null and the row's
+    // model holds what they would show, as show() last handed it.
     ModlineWidgets(QWidget *formContainer, const Variant &variant);
 
-    // Takes in the channels and ports set up since: finds and binds them and
-    // shows in them what show() last showed. Connects nothing.
+    // Takes in the value pages' fields, channels and ports set up since:
+    // finds and binds them and shows in them what show() last showed.
+    // Connects nothing but the two velocity boxes to each other.
     void adoptOutputParts();
 
     QCheckBox *enable;
@@ -74,6 +75,8 @@ public:
     QComboBox *destination;
     QStackedWidget *deviceViews;
     QStackedWidget *deviceViewLabels;
+    // The value pages' widgets from here to polydevice are null until their
+    // page is set up.
     QSpinBox *notenumber;
     QSpinBox *notevelocity;
     QSpinBox *notechannel;
@@ -132,16 +135,12 @@ public:
     {
         m_fields.disconnectEdits(receiver, slot);
     }
-    // The connections that stay for the row's life: the two velocity boxes
-    // mirror each other, and raw, gain and offset drive the result preview.
-    // Call once.
+    // The connections that stay for the row's life: raw, gain and offset
+    // drive the result preview. Call once. (The two velocity boxes mirror
+    // each other from the time both are set up.)
     template <typename Receiver, typename Slot>
     void connectLifetime(Receiver *receiver, Slot resultPreview) const
     {
-        QObject::connect(notevelocity, &QSpinBox::valueChanged, notelivevelocity,
-                         &QSpinBox::setValue);
-        QObject::connect(notelivevelocity, &QSpinBox::valueChanged, notevelocity,
-                         &QSpinBox::setValue);
         QObject::connect(raw, &QSpinBox::valueChanged, receiver, resultPreview);
         QObject::connect(gain, &QDoubleSpinBox::valueChanged, receiver, resultPreview);
         QObject::connect(offset, &QSpinBox::valueChanged, receiver, resultPreview);
@@ -175,6 +174,17 @@ public:
     ModlineMessageFields messageFields(ModlineDestination destination) const;
 
 private:
+    // The value pages' own fields set up since, found, bound and showing
+    // what show() last showed.
+    void adoptPageFields();
+    template <typename T> bool adopt(T *&member, const char *name);
+    static QLatin1String fieldOfName(const char *name);
+    // The two velocity boxes mirror each other once both are set up.
+    void mirrorVelocities();
+    // A value page's number, or the one last shown while it is not set up;
+    // the same for the velocity, which both note pages show.
+    int numberOf(const QSpinBox *box, ModlineDestination destination) const;
+    int velocity() const;
     // A menu shows its choice, or no item while its items lack it.
     void choose(QComboBox *menu, const QString &text);
     // Fills a port menu with the ports last shown, if any came.
@@ -197,4 +207,5 @@ private:
     std::optional<QStringList> m_shownPorts;
     // The text each menu stands for while none of its items shows it.
     QHash<const QComboBox *, QString> m_unshownText;
+    bool m_velocitiesMirrored = false;
 };

@@ -19,7 +19,7 @@ public:
     // outlives the row.
     NavModline(ModlineRowModel &model, const EngineServices &services, QWidget *parent = nullptr);
 
-    // The form, every value page's channel and port set up first.
+    // The form, every value page set up first.
     Ui_navModlineForm &form()
     {
         m_form.buildEveryOutputPart();

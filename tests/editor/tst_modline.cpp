@@ -155,6 +155,7 @@ private slots:
     void refillsAreNoEdits();
     void hostedRefreshFeedsTheChain();
     void previewsOnlyWhileVisible();
+    void valuePageSetUpWhenFirstChosen();
 };
 
 void TestModline::construction()
@@ -603,6 +604,71 @@ void TestModline::previewsOnlyWhileVisible()
 
     key.window.hide();
     QVERIFY(!row->preview().isRunning());
+}
+
+// A value page's fields are set up when its destination is first chosen:
+// until then the row's model holds what they would show; then they show it,
+// on screen, and store their edits as a page set up at once would. The two
+// velocity boxes lie on two pages and mirror each other whichever comes
+// first.
+void TestModline::valuePageSetUpWhenFirstChosen()
+{
+    KeyRig key({preset("A", {{entry(2, "destination"), "CC"},
+                             {entry(2, "cc"), 7},
+                             {entry(2, "bankmsb"), 5},
+                             {entry(2, "mmcfunction"), "Pause"},
+                             {entry(2, "oscroute"), "/x"},
+                             {entry(2, "velocity"), 90}})});
+    Modline *row = key.rows[1];
+    key.window.show();
+    const auto child = [row](const char *name) {
+        return row->findChild<QWidget *>(QLatin1String(name));
+    };
+    for (const char *name : {"notenumber", "notevelocity", "notelivevelocity", "bankmsb",
+                             "mmcfunction", "oscroute", "polynote", "label_18"})
+        QVERIFY2(!child(name), name);
+    QCOMPARE(qobject_cast<QSpinBox *>(child("cc"))->value(), 7);
+    using D = ModlineDestination;
+    const auto chosen = [row](D destination) {
+        return row->model().chosen().settings.messageFields(destination);
+    };
+    QCOMPARE(chosen(D::Bank).number, 5);
+    QCOMPARE(row->model().chosen().oscRoute, QStringLiteral("/x"));
+
+    auto *destination = row->findChild<QComboBox *>(QStringLiteral("destination"));
+    QSignalSpy stores(row, &Modline::signalStoreValue);
+    const auto choose = [&](const char *page) {
+        destination->setCurrentText(QLatin1String(page));
+        stores.clear();
+    };
+    choose("Bank");
+    auto *bankmsb = qobject_cast<QSpinBox *>(child("bankmsb"));
+    QVERIFY(bankmsb && bankmsb->isVisible() && child("label_18")->isVisible());
+    QCOMPARE(bankmsb->value(), 5);
+    bankmsb->setValue(6);
+    QCOMPARE(stores.size(), 1);
+    QCOMPARE(stores.last().at(0).toString(), entry(2, "bankmsb"));
+    QCOMPARE(stores.last().at(1), QVariant(6));
+    QCOMPARE(chosen(D::Bank).number, 6);
+
+    choose("MMC");
+    QCOMPARE(qobject_cast<QComboBox *>(child("mmcfunction"))->currentText(),
+             QStringLiteral("Pause"));
+    choose("OSC");
+    QCOMPARE(qobject_cast<QLineEdit *>(child("oscroute"))->text(), QStringLiteral("/x"));
+
+    choose("Note Set");
+    auto *velocity = qobject_cast<QSpinBox *>(child("notevelocity"));
+    QCOMPARE(velocity->value(), 90);
+    velocity->setValue(100);
+    choose("Note Live");
+    auto *liveVelocity = qobject_cast<QSpinBox *>(child("notelivevelocity"));
+    QCOMPARE(liveVelocity->value(), 100);
+    liveVelocity->setValue(110);
+    QCOMPARE(velocity->value(), 110);
+    QCOMPARE(stores.size(), 1);
+    QCOMPARE(stores.last().at(0).toString(), entry(2, "velocity"));
+    QCOMPARE(key.working(2, "velocity"), QVariant(110));
 }
 
 QTEST_MAIN(TestModline)

@@ -93,7 +93,9 @@ void TestNavModline::form()
     QVERIFY(f.result->isReadOnly() && f.outputvalue->isReadOnly() && !f.raw->isReadOnly());
     QVERIFY(f.instanceLabel->geometry().top() >= 42);
 
-    // Tab runs along the strip to the display switch, then page by page.
+    // Tab runs along the strip to the display switch, then page by page,
+    // once every page is set up.
+    f.buildEveryOutputPart();
     auto nextStop = [](QWidget *widget) {
         do
             widget = widget->nextInFocusChain();
