@@ -181,13 +181,13 @@ bool MainWindow::event(QEvent *event)
 
 void MainWindow::continueStartUp()
 {
-    if (!m_awaitingFirstPaint)
+    // A window closed by then is on its way out and reads nothing; one
+    // hidden goes on when it is shown again.
+    if (!m_awaitingFirstPaint || !isVisible())
         return;
     m_awaitingFirstPaint = false;
     m_startUpWithoutPaint->stop();
-    // A window closed by then is on its way out and reads nothing.
-    if (isVisible())
-        finishStartUp();
+    finishStartUp();
 }
 
 MainWindow::~MainWindow()

@@ -171,7 +171,7 @@ void MainWindow::connectKeyStores()
 void MainWindow::connectModlineRow(ModlineRow *row)
 {
     // A row built after its window has not had the window's treatment, nor
-    // a value page's channel and port set up after the row.
+    // a value page's fields, channel and port set up after the row.
     treatBuiltWidgets(row);
     connect(row, &ModlineRow::signalOutputPartBuilt, this, [this, row] { treatBuiltWidgets(row); });
     connect(row, &ModlineRow::signalStoreValue, m_presetLibrary,

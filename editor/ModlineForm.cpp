@@ -157,6 +157,15 @@ void Ui_modlineFormBase::buildOutputPart(int pageIndex)
     if (pageIndex < 0 || pageIndex >= kPageCount || m_pageBuilt[pageIndex])
         return;
     m_pageBuilt[pageIndex] = true;
+    // The two note pages share one velocity: the live page's box mirrors
+    // the set page's, the one that stores. Neither is built without the
+    // other, so an edit on either is stored.
+    constexpr int kNoteSetPage = 1;
+    constexpr int kNoteLivePage = 2;
+    if (pageIndex == kNoteSetPage)
+        buildOutputPart(kNoteLivePage);
+    else if (pageIndex == kNoteLivePage)
+        buildOutputPart(kNoteSetPage);
     bool built = setupPageFields(pageIndex);
     for (int i = 0; i < kOutputPageCount; ++i) {
         if (kOutputPages[i] != pageIndex || m_outputBuilt[i])

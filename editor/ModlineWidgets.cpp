@@ -490,7 +490,8 @@ void ModlineWidgets::show(const PresetSettingsReader::RowSettings &chosen,
     }
     // Each value as a recall puts it into its box, quietly: the model has
     // read and reported its entries already.
-    // A channel or port not set up yet takes what was shown when it is.
+    // A page's field, channel or port not set up yet takes what was shown
+    // when it is.
     const auto put = [](QWidget *widget, const QVariant &value) {
         if (widget)
             FieldValues::recall(widget, EntryReader::quiet(value));

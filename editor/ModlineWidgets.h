@@ -109,7 +109,7 @@ public:
 
     // The eight channel boxes and the nine port menus, in the order a recall
     // sets them (the MMC port last, after the MMC function); null for a page
-    // whose channel and port are not set up yet.
+    // whose fields, channel and port are not set up yet.
     QList<QSpinBox *> channelBoxes() const;
     QList<QComboBox *> portMenus() const;
 

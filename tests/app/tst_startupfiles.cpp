@@ -83,8 +83,6 @@ bool survives(const QString &path, const QByteArray &content)
     });
 }
 
-// Closes a window right after its first paint: the close is queued as the
-// paint arrives, ahead of whatever the window queues as it sees the paint.
 // Writes the named files of presentFiles() into the bundle.
 bool writePresentFiles(const Bundle &bundle, std::initializer_list<const char *> names)
 {
@@ -111,6 +109,8 @@ protected:
     }
 };
 
+// Closes a window right after its first paint: the close is queued as the
+// paint arrives, ahead of whatever the window queues as it sees the paint.
 class CloseOnFirstPaint : public QObject
 {
 public:

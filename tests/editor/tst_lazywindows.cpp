@@ -138,7 +138,7 @@ QStringList shown(QWidget *window)
 }
 
 // What a view's window shows with every row built and every value page's
-// channel and port set up, as showing each would build them.
+// fields, channel and port set up, as showing each would build them.
 template <typename View> QStringList shownWhole(View &view)
 {
     for (int m = 0; m < View::kModlines; ++m)

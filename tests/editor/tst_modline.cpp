@@ -669,6 +669,19 @@ void TestModline::valuePageSetUpWhenFirstChosen()
     QCOMPARE(stores.size(), 1);
     QCOMPARE(stores.last().at(0).toString(), entry(2, "velocity"));
     QCOMPARE(key.working(2, "velocity"), QVariant(110));
+
+    // Note Live chosen first on another row: its velocity stores all the same.
+    Modline *other = key.rows[3];
+    QSignalSpy otherStores(other, &Modline::signalStoreValue);
+    other->findChild<QComboBox *>(QStringLiteral("destination"))
+        ->setCurrentText(QStringLiteral("Note Live"));
+    otherStores.clear();
+    auto *otherLive = other->findChild<QSpinBox *>(QStringLiteral("notelivevelocity"));
+    QVERIFY(otherLive && otherLive->isVisible());
+    otherLive->setValue(111);
+    QCOMPARE(otherStores.size(), 1);
+    QCOMPARE(otherStores.last().at(0).toString(), entry(4, "velocity"));
+    QCOMPARE(key.working(4, "velocity"), QVariant(111));
 }
 
 QTEST_MAIN(TestModline)

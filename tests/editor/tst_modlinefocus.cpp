@@ -1,6 +1,6 @@
 // A modline row's keyboard focus: Tab leads along the row, through the
-// fields of the value page shown (the channel and port come from a part set
-// up on each page) and, on a key row, on to the LED menus and the display
+// fields of the value page shown (set up when the page is first shown, with
+// its channel and port) and, on a key row, on to the LED menus and the display
 // switch; on a nav row the display switch comes before the page.
 
 #include "editor/ModlineForm.h"

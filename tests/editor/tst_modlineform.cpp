@@ -55,8 +55,8 @@ private slots:
         container = new QWidget;
         m_form = std::make_unique<Ui_modlineForm>();
         m_form->setupUi(container);
-        // Every page's channel and port, as showing each page would set
-        // them up.
+        // Every page's fields, channel and port, as showing each page would
+        // set them up.
         m_form->buildEveryOutputPart();
     }
     void cleanup() { delete container; }
