@@ -9,6 +9,8 @@
 #include "hosted/Pedal.h"
 #include "hosted/SaturatedInt.h"
 
+#include <QMetaMethod>
+
 namespace {
 
 const QString pressureLiveName = QStringLiteral("Pressure Live");
@@ -416,7 +418,14 @@ void DataCooker::cookSources()
 void DataCooker::serve(int value, int row, const QString &source)
 {
     m_rows.deliver(value, row, source);
-    emit signalTransformSource(value, row, source);
+    if (m_servedHeard)
+        emit signalTransformSource(value, row, source);
+}
+
+void DataCooker::connectNotify(const QMetaMethod &signal)
+{
+    if (signal == QMetaMethod::fromSignal(&DataCooker::signalTransformSource))
+        m_servedHeard = true;
 }
 
 void DataCooker::emitToAll(int value, const QString &source)

@@ -135,6 +135,9 @@ public slots:
     void slotDblTriggerLatchOff();
     void slotLongTriggerLatchOff();
 
+protected:
+    void connectNotify(const QMetaMethod &signal) override;
+
 signals:
     // Every value served to a row, once the row's attached chain has had it.
     void signalTransformSource(int data, int modlineNum, const QString &source);
@@ -142,6 +145,10 @@ signals:
     void signalThisKeyOff(int keyOff);
 
 private:
+    // Whether anything was ever connected to signalTransformSource: a
+    // dispatch costs even with nobody to hear it, once per served value.
+    bool m_servedHeard = false;
+
     // The sources the sensor chain serves, cached when a modline chooses
     // its source so the chain compares no text.
     enum class ChainSource : quint8 {

@@ -3,6 +3,10 @@
 #include "hosted/HostedLog.h"
 #include "hosted/MidiFormatOutput.h"
 
+#include <QMetaMethod>
+
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
 #include <utility>
@@ -24,6 +28,33 @@ int shapedValue(int val, float gain, int offset)
 }
 
 } // namespace
+
+template <typename... Params, typename... Args>
+void ModlineChain::request(void (MidiFormatOutput::*slot)(Params...),
+                           void (ModlineChain::*signal)(Params...),
+                           const Args &...args)
+{
+    if (MidiFormatOutput *formatter = m_formatter.data())
+        (formatter->*slot)(args...);
+    if (m_requestsHeard)
+        emit(this->*signal)(args...);
+}
+
+void ModlineChain::connectNotify(const QMetaMethod &signal)
+{
+    static const std::array<QMetaMethod, 9> requests{
+        QMetaMethod::fromSignal(&ModlineChain::hosted_signalNoteSet),
+        QMetaMethod::fromSignal(&ModlineChain::hosted_signalNoteLive),
+        QMetaMethod::fromSignal(&ModlineChain::hosted_signalCC),
+        QMetaMethod::fromSignal(&ModlineChain::hosted_signalBank),
+        QMetaMethod::fromSignal(&ModlineChain::hosted_signalProgram),
+        QMetaMethod::fromSignal(&ModlineChain::hosted_signalPitchBend),
+        QMetaMethod::fromSignal(&ModlineChain::hosted_signalMMC),
+        QMetaMethod::fromSignal(&ModlineChain::hosted_signalAftertouch),
+        QMetaMethod::fromSignal(&ModlineChain::hosted_signalPolyAftertouch)};
+    if (std::find(requests.cbegin(), requests.cend(), signal) != requests.cend())
+        m_requestsHeard = true;
+}
 
 ModlineChain::ModlineChain(int keyIndex,
                            int modlineIndex,
@@ -325,38 +356,45 @@ void ModlineChain::hosted_slotOutputMidi(int outputVal)
         return;
     case ModlineDestination::CC: {
         const ModlineMessageFields f = m_settings.messageFields(m_destination);
-        emit hosted_signalCC(f.port, f.channel, f.number, outputVal);
+        request(&MidiFormatOutput::slotCC, &ModlineChain::hosted_signalCC, f.port, f.channel,
+                f.number, outputVal);
         return;
     }
     case ModlineDestination::Bank: {
         const ModlineMessageFields f = m_settings.messageFields(m_destination);
-        emit hosted_signalBank(f.port, f.channel, f.number, outputVal);
+        request(&MidiFormatOutput::slotBank, &ModlineChain::hosted_signalBank, f.port, f.channel,
+                f.number, outputVal);
         return;
     }
     case ModlineDestination::Program: {
         const ModlineMessageFields f = m_settings.messageFields(m_destination);
-        emit hosted_signalProgram(f.port, f.channel, outputVal);
+        request(&MidiFormatOutput::slotProgram, &ModlineChain::hosted_signalProgram, f.port,
+                f.channel, outputVal);
         return;
     }
     case ModlineDestination::PitchBend: {
         const ModlineMessageFields f = m_settings.messageFields(m_destination);
-        emit hosted_signalPitchBend(f.port, f.channel, 0, outputVal);
+        request(&MidiFormatOutput::slotPitchBend, &ModlineChain::hosted_signalPitchBend, f.port,
+                f.channel, 0, outputVal);
         return;
     }
     case ModlineDestination::MMC:
         if (outputVal != 0) {
             const ModlineMessageFields f = m_settings.messageFields(m_destination);
-            emit hosted_signalMMC(f.port, f.number, f.mmcFunction);
+            request(&MidiFormatOutput::slotMMC, &ModlineChain::hosted_signalMMC, f.port, f.number,
+                    f.mmcFunction);
         }
         return;
     case ModlineDestination::Aftertouch: {
         const ModlineMessageFields f = m_settings.messageFields(m_destination);
-        emit hosted_signalAftertouch(f.port, f.channel, outputVal);
+        request(&MidiFormatOutput::slotAftertouch, &ModlineChain::hosted_signalAftertouch, f.port,
+                f.channel, outputVal);
         return;
     }
     case ModlineDestination::PolyAftertouch: {
         const ModlineMessageFields f = m_settings.messageFields(m_destination);
-        emit hosted_signalPolyAftertouch(f.port, f.channel, f.number, outputVal);
+        request(&MidiFormatOutput::slotPolyAftertouch, &ModlineChain::hosted_signalPolyAftertouch,
+                f.port, f.channel, f.number, outputVal);
         return;
     }
     case ModlineDestination::YIncSet:
@@ -378,7 +416,8 @@ void ModlineChain::sendSetNote(int outputVal)
 {
     const ModlineMessageFields f = m_settings.messageFields(ModlineDestination::NoteSet);
     const int velocity = outputVal != 0 ? f.velocity : 0;
-    emit hosted_signalNoteSet(f.port, f.channel, f.number, velocity);
+    request(&MidiFormatOutput::slotNoteSet, &ModlineChain::hosted_signalNoteSet, f.port, f.channel,
+            f.number, velocity);
     const SoundingNote note{f.port, f.channel, f.number};
     if (velocity != 0) {
         if (!m_setNotes.contains(note))
@@ -395,16 +434,19 @@ void ModlineChain::sendSetNote(int outputVal)
 void ModlineChain::endSetNotes()
 {
     const QList<SoundingNote> notes = std::exchange(m_setNotes, {});
-    for (const SoundingNote &n : notes)
-        emit hosted_signalNoteSet(n.port, n.channel, n.note, 0);
+    for (const SoundingNote &n : notes) {
+        request(&MidiFormatOutput::slotNoteSet, &ModlineChain::hosted_signalNoteSet, n.port,
+                n.channel, n.note, 0);
+    }
 }
 
 void ModlineChain::endLiveNote()
 {
     if (m_lastLiveNote < 0)
         return;
-    emit hosted_signalNoteSet(m_liveNotePort, m_liveNoteChannel, std::exchange(m_lastLiveNote, -1),
-                              0);
+    const int note = std::exchange(m_lastLiveNote, -1);
+    request(&MidiFormatOutput::slotNoteSet, &ModlineChain::hosted_signalNoteSet, m_liveNotePort,
+            m_liveNoteChannel, note, 0);
 }
 
 QList<ModlineChain::SoundingNote> ModlineChain::soundingNotes() const
@@ -448,27 +490,20 @@ void ModlineChain::sendLiveNote(int note)
     if (m_lastLiveNote >= 0 && (f.port != m_liveNotePort || f.channel != m_liveNoteChannel)) {
         // The port or channel changed since the sounding note started: end
         // it where it sounds, then start the new one afresh.
-        emit hosted_signalNoteSet(m_liveNotePort, m_liveNoteChannel, m_lastLiveNote, 0);
-        emit hosted_signalNoteLive(f.port, f.channel, -1, note, f.velocity);
+        request(&MidiFormatOutput::slotNoteSet, &ModlineChain::hosted_signalNoteSet, m_liveNotePort,
+                m_liveNoteChannel, m_lastLiveNote, 0);
+        request(&MidiFormatOutput::slotNoteLive, &ModlineChain::hosted_signalNoteLive, f.port,
+                f.channel, -1, note, f.velocity);
     } else {
-        emit hosted_signalNoteLive(f.port, f.channel, m_lastLiveNote, note, f.velocity);
+        request(&MidiFormatOutput::slotNoteLive, &ModlineChain::hosted_signalNoteLive, f.port,
+                f.channel, m_lastLiveNote, note, f.velocity);
     }
     m_lastLiveNote = note;
     m_liveNotePort = f.port;
     m_liveNoteChannel = f.channel;
 }
 
-void connectModlineToFormatter(const ModlineChain *chain, const MidiFormatOutput *formatter)
+void connectModlineToFormatter(ModlineChain *chain, MidiFormatOutput *formatter)
 {
-    using C = ModlineChain;
-    using F = MidiFormatOutput;
-    QObject::connect(chain, &C::hosted_signalNoteSet, formatter, &F::slotNoteSet);
-    QObject::connect(chain, &C::hosted_signalNoteLive, formatter, &F::slotNoteLive);
-    QObject::connect(chain, &C::hosted_signalCC, formatter, &F::slotCC);
-    QObject::connect(chain, &C::hosted_signalBank, formatter, &F::slotBank);
-    QObject::connect(chain, &C::hosted_signalProgram, formatter, &F::slotProgram);
-    QObject::connect(chain, &C::hosted_signalPitchBend, formatter, &F::slotPitchBend);
-    QObject::connect(chain, &C::hosted_signalMMC, formatter, &F::slotMMC);
-    QObject::connect(chain, &C::hosted_signalAftertouch, formatter, &F::slotAftertouch);
-    QObject::connect(chain, &C::hosted_signalPolyAftertouch, formatter, &F::slotPolyAftertouch);
+    chain->m_formatter = formatter;
 }

@@ -7,6 +7,7 @@
 
 #include <QList>
 #include <QObject>
+#include <QPointer>
 #include <QSet>
 #include <QString>
 
@@ -228,6 +229,9 @@ public slots:
     void slotOutputRoutine(int input);
     void hosted_slotOutputMidi(int outputVal);
 
+protected:
+    void connectNotify(const QMetaMethod &signal) override;
+
 signals:
     void signalSetSource(const QString &sourceName, int modlineNum);
     void hosted_signalCounter(const QString &whatToDo, int val);
@@ -264,6 +268,12 @@ private:
     void restartValuesInFlight();
     void warnOnce(QSet<QString> &warned, const QString &name, const QString &what);
     QString rowName() const;
+    // Hands a MIDI request to the formatter, when one is set, as a plain
+    // call, then to the matching signal's listeners, if any ever came.
+    template <typename... Params, typename... Args>
+    void request(void (MidiFormatOutput::*slot)(Params...),
+                 void (ModlineChain::*signal)(Params...),
+                 const Args &...args);
 
     const int m_keyIndex;
     const int m_modlineIndex;
@@ -310,8 +320,21 @@ private:
     Tables m_tables;
     Slewer m_slewer;
     Delay m_delay;
+
+    // Takes every MIDI request the row makes: a streaming row makes tens of
+    // thousands a second, and a signal's dispatch costs more than the
+    // formatting itself.
+    QPointer<MidiFormatOutput> m_formatter;
+    // Whether anything was ever connected to a MIDI request's signal: even
+    // a signal nobody hears costs a dispatch, which a streaming row would
+    // pay tens of thousands of times a second.
+    bool m_requestsHeard = false;
+
+    friend void connectModlineToFormatter(ModlineChain *chain, MidiFormatOutput *formatter);
 };
 
 // The main window's connection of a row's nine MIDI requests (key or nav
-// row) to the one output formatter.
-void connectModlineToFormatter(const ModlineChain *chain, const MidiFormatOutput *formatter);
+// row) to the one output formatter, which takes them as plain calls before
+// the row's signals go out. A row has one formatter: a second call replaces
+// the first.
+void connectModlineToFormatter(ModlineChain *chain, MidiFormatOutput *formatter);

@@ -7,6 +7,8 @@
 #include "hosted/ModlineSourceOffer.h"
 #include "hosted/SaturatedInt.h"
 
+#include <QMetaMethod>
+
 #include <algorithm>
 
 namespace {
@@ -282,7 +284,14 @@ void NavDataCooker::triggerStep(Direction direction, TriggerKind kind)
 void NavDataCooker::serve(int value, int row, const QString &source)
 {
     m_rows.deliver(value, row, source);
-    emit signalTransformSource(value, row, source);
+    if (m_servedHeard)
+        emit signalTransformSource(value, row, source);
+}
+
+void NavDataCooker::connectNotify(const QMetaMethod &signal)
+{
+    if (signal == QMetaMethod::fromSignal(&NavDataCooker::signalTransformSource))
+        m_servedHeard = true;
 }
 
 void NavDataCooker::emitToAll(int value, const QString &source)

@@ -98,6 +98,9 @@ public slots:
     void slotLongTriggerOffS();
     void slotDblTriggerOffS();
 
+protected:
+    void connectNotify(const QMetaMethod &signal) override;
+
 signals:
     // Every value served to a row, once the row's attached chain has had it.
     void signalTransformSource(int data, int modlineNum, const QString &source);
@@ -108,6 +111,10 @@ signals:
     void signalDisplayProgramChangeDecade(int counter);
 
 private:
+    // Whether anything was ever connected to signalTransformSource: a
+    // dispatch costs even with nobody to hear it, once per served value.
+    bool m_servedHeard = false;
+
     enum TriggerKind { PlainKind, FastKind, DblKind, LongKind, TriggerKindCount };
 
     void detectPresses();

@@ -391,20 +391,22 @@ void TestWiring::connectionsBetweenTheSubsystems()
         // Each drain's packets leave at its end.
         {"SensorHop::signalDrainBegins", 1},
         {"SensorHop::signalDrainEnds", 1},
-        // The engine: 66 rows' nine MIDI requests to the formatter, eleven
-        // display managers and ten LED managers to the sink, the sink to
+        // The engine: the 66 rows hand their nine MIDI requests to the
+        // formatter as plain calls, through no connection, so that their
+        // signals cost nothing; eleven display managers and ten LED
+        // managers to the sink, the sink to
         // the device manager; every key's press to the ten display managers
         // and the ten cookers, its release to the ten display managers; the
         // nav pad's presses to its display, its counter to the ten cookers.
-        {"ModlineChain::hosted_signalNoteSet", 66},
-        {"ModlineChain::hosted_signalNoteLive", 66},
-        {"ModlineChain::hosted_signalCC", 66},
-        {"ModlineChain::hosted_signalBank", 66},
-        {"ModlineChain::hosted_signalProgram", 66},
-        {"ModlineChain::hosted_signalPitchBend", 66},
-        {"ModlineChain::hosted_signalMMC", 66},
-        {"ModlineChain::hosted_signalAftertouch", 66},
-        {"ModlineChain::hosted_signalPolyAftertouch", 66},
+        {"ModlineChain::hosted_signalNoteSet", 0},
+        {"ModlineChain::hosted_signalNoteLive", 0},
+        {"ModlineChain::hosted_signalCC", 0},
+        {"ModlineChain::hosted_signalBank", 0},
+        {"ModlineChain::hosted_signalProgram", 0},
+        {"ModlineChain::hosted_signalPitchBend", 0},
+        {"ModlineChain::hosted_signalMMC", 0},
+        {"ModlineChain::hosted_signalAftertouch", 0},
+        {"ModlineChain::hosted_signalPolyAftertouch", 0},
         {"AlphaNumManager::signalSendDisplayVals", 11},
         {"LEDManager::signalSendLEDControl", 10},
         {"DisplaySink::signalSendPacket", 1},
@@ -508,11 +510,12 @@ void TestWiring::connectionsBetweenTheSubsystems()
             expected.contains(it.key()),
             qPrintable(QStringLiteral("%1: %2 made, none expected").arg(it.key()).arg(it.value())));
 
-    // The window makes 1,246 connections between its subsystems with no key
+    // The window makes 652 connections between its subsystems with no key
     // window and not the nav pad's built: none reaches a modline row, whose
     // stores, dirty checks and deletions are wired as the row is built.
     // Most are one per sender and receiver; these families are shaped
     // otherwise:
+    //  - the 66 rows reach the formatter through none: they call it;
     //  - the sensor parser reaches the eleven cookers through the sensor
     //    hop (two connections), and the eight input lines reach them
     //    through one hop and a relay (eleven connections to the cookers);
@@ -534,7 +537,7 @@ void TestWiring::connectionsBetweenTheSubsystems()
     //    window once each for their widgets' pass;
     //  - each key and the nav pad tell the window of every row they build
     //    (a row the count hides is built when first shown), 11.
-    QCOMPARE(total, 1246);
+    QCOMPARE(total, 652);
 }
 
 QTEST_MAIN(TestWiring)

@@ -61,6 +61,7 @@ private slots:
     void destinations();
     void everyOutputFeedsTheKey();
     void repeatFilterAndInit();
+    void oneFormatterPerRowThatMayGoFirst();
     void disabledRowOnlyUpdatesItsPreviews();
     void toggle();
     void countersWithTheKey();
@@ -217,6 +218,32 @@ void TestModlineChain::repeatFilterAndInit()
         rig.chain.slotTransformSource(127, 1, source);
         QCOMPARE(rig.ccValues(), (QList<int>{127, 127}));
     }
+}
+
+void TestModlineChain::oneFormatterPerRowThatMayGoFirst()
+{
+    ChainRig rig;
+    rig.set(chainValues());
+    QSignalSpy requests(&rig.chain, &ModlineChain::hosted_signalCC);
+
+    // Wiring a row again sends each value once, not once per wiring.
+    connectModlineToFormatter(&rig.chain, &rig.formatter);
+    rig.feed(40);
+    QCOMPARE(rig.ccValues(), QList<int>{40});
+
+    // Another formatter replaces the first; once it is gone the row sends
+    // nowhere, and its requests still reach its signal's listeners.
+    {
+        MidiFormatOutput other;
+        PacketLog otherLog(other);
+        connectModlineToFormatter(&rig.chain, &other);
+        rig.feed(41);
+        QCOMPARE(otherLog.take(), QStringList{QStringLiteral("Trevasko Share: B0 07 29")});
+    }
+    rig.feed(42);
+    QCOMPARE(rig.ccValues(), QList<int>());
+    QCOMPARE(requests.count(), 3);
+    QCOMPARE(requests.at(2), (QVariantList{QStringLiteral("Trevasko Share"), 1, 7, 42}));
 }
 
 void TestModlineChain::disabledRowOnlyUpdatesItsPreviews()
