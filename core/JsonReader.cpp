@@ -13,19 +13,23 @@
 
 #include <simdjson.h>
 
-#if defined(Q_OS_LINUX)
+#if defined(Q_OS_UNIX)
 #include <sys/mman.h>
 #endif
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <functional>
 #include <iterator>
 #include <map>
 #include <memory>
+#include <memory_resource>
+#include <new>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <unordered_map>
 #include <vector>
 
@@ -160,12 +164,78 @@ simdjson::error_code parseAllowingRawControls(simdjson::dom::parser &parser,
     return parser.parse(escaped).get(element);
 }
 
+// Memory taken from the system and given back whole, outside the C heap;
+// a block of a huge page or more in huge pages where the system gives them.
+class SystemMemory final : public std::pmr::memory_resource
+{
+public:
+    static constexpr size_t hugePage = 2 * 1024 * 1024;
+
+private:
+    void *do_allocate(size_t bytes, size_t alignment) override
+    {
+#if defined(Q_OS_UNIX)
+        // Mappings start on a page, which no type's alignment exceeds.
+        (void)alignment;
+        const size_t extra = bytes >= hugePage ? hugePage : 0;
+        void *mapped = mmap(nullptr, bytes + extra, PROT_READ | PROT_WRITE,
+                            MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (mapped == MAP_FAILED)
+            throw std::bad_alloc();
+        if (extra == 0)
+            return mapped;
+        // Huge pages need aligned addresses: what lies before the first
+        // boundary and after the block goes back at once.
+        const auto start = reinterpret_cast<uintptr_t>(mapped);
+        const uintptr_t block = (start + hugePage - 1) & ~uintptr_t(hugePage - 1);
+        const uintptr_t end = (block + bytes + pageSize - 1) & ~uintptr_t(pageSize - 1);
+        if (block > start)
+            munmap(mapped, block - start);
+        if (start + bytes + extra > end)
+            munmap(reinterpret_cast<void *>(end), start + bytes + extra - end);
+#if defined(MADV_HUGEPAGE)
+        // Only advice: without huge pages the memory is as good.
+        madvise(reinterpret_cast<void *>(block), end - block, MADV_HUGEPAGE);
+#endif
+        return reinterpret_cast<void *>(block);
+#else
+        return std::pmr::new_delete_resource()->allocate(bytes, alignment);
+#endif
+    }
+
+    void do_deallocate(void *block, size_t bytes, size_t alignment) override
+    {
+#if defined(Q_OS_UNIX)
+        (void)alignment;
+        munmap(block, bytes);
+#else
+        std::pmr::new_delete_resource()->deallocate(block, bytes, alignment);
+#endif
+    }
+
+    bool do_is_equal(const std::pmr::memory_resource &other) const noexcept override
+    {
+        return this == &other;
+    }
+
+    static constexpr size_t pageSize = 4096;
+};
+
 // Turns parsed values into QVariants. Keeps its own copies of the texts it
 // has seen, so one converter can serve many parses of one parser, whose
-// buffers each parse overwrites.
+// buffers each parse overwrites. For a large text, those copies and its
+// tables lie in memory of their own, given back whole when the converter
+// goes: in the thread's heap they would leave gaps between the values made,
+// which a large library's memory, taken in huge pages, keeps for nothing.
 class Converter
 {
 public:
+    // textSize: about how large a text this converter reads.
+    explicit Converter(size_t textSize)
+        : m_scratch(textSize >= ownScratchFrom ? SystemMemory::hugePage : smallScratchBlock,
+                    textSize >= ownScratchFrom ? &m_system : std::pmr::new_delete_resource())
+    {}
+
     QVariant value(simdjson::dom::element element)
     {
         using Type = simdjson::dom::element_type;
@@ -254,21 +324,30 @@ private:
         auto found = shared.find(utf8);
         if (found == shared.end()) {
             const QString text = InternedTexts::intern(textOf(utf8));
-            found = shared.emplace(std::string(utf8), SharedText{text, QVariant(text)}).first;
+            found = shared
+                        .emplace(std::piecewise_construct, std::forward_as_tuple(utf8),
+                                 std::forward_as_tuple(text, QVariant(text)))
+                        .first;
         }
         return found->second;
     }
 
     struct Name
     {
-        std::string utf8;
+        std::pmr::string utf8;
         QString text;
         // This name comes after the name before it in the list.
         bool afterPrevious = false;
         // The text value the member of this name had last, if any.
-        std::string valueUtf8;
+        std::pmr::string valueUtf8;
         QVariant value;
     };
+
+    Name newName(std::string_view utf8, const QString &text)
+    {
+        return Name{std::pmr::string(utf8, &m_scratch), text, false,
+                    std::pmr::string(&m_scratch), {}};
+    }
 
     // A member's text value, which a preset's member often shares with the
     // same member of the previous preset: compared with that first, which is
@@ -296,22 +375,29 @@ private:
     QString name(size_t level, size_t position, std::string_view utf8, bool &expected)
     {
         // By index: nested objects may grow names meanwhile.
-        std::vector<Name> &list = names[level];
+        std::pmr::vector<Name> &list = names[level];
         expected = position < list.size() && sameText(list[position].utf8, utf8);
         if (expected)
             return list[position].text;
         QString result = text(utf8);
         if (position < list.size())
-            list[position] = Name{std::string(utf8), result, false, {}, {}};
+            list[position] = newName(utf8, result);
         else
-            list.push_back(Name{std::string(utf8), result, false, {}, {}});
+            list.push_back(newName(utf8, result));
         if (position + 1 < list.size())
             list[position + 1].afterPrevious = false;
         return result;
     }
 
-    std::unordered_map<std::string, SharedText, TextHash, std::equal_to<>> shared;
-    std::vector<std::vector<Name>> names;
+    // Texts from this size on fill tables worth memory of their own.
+    static constexpr size_t ownScratchFrom = 1024 * 1024;
+    static constexpr size_t smallScratchBlock = 4096;
+
+    SystemMemory m_system;
+    std::pmr::monotonic_buffer_resource m_scratch;
+    std::pmr::unordered_map<std::pmr::string, SharedText, TextHash, std::equal_to<>> shared{
+        &m_scratch};
+    std::pmr::vector<std::pmr::vector<Name>> names{&m_scratch};
     size_t depth = 0;
 };
 
@@ -328,6 +414,11 @@ struct ParsedMember
 class MemberReader
 {
 public:
+    // textSize: about how large a text this reader reads.
+    explicit MemberReader(size_t textSize)
+        : converter(textSize)
+    {}
+
     // Parses members [from, to) of text into the same places of parsed;
     // false when one of them is not valid JSON.
     bool read(const char *text,
@@ -558,7 +649,7 @@ bool readByMembers(const std::function<PaddedText()> &take,
             const size_t bytes = to > from ? members[to - 1].valueEnd - members[from].nameBegin : 0;
             reserve.emplace(heapFor(bytes, bounds.size() - 1));
         }
-        MemberReader reader;
+        MemberReader reader(text.size);
         succeeded[part] = reader.read(text.data, text.capacity, members, from, to, parsed);
     });
     if (!scanned || std::count(succeeded.begin(), succeeded.end(), 0) > 0)
@@ -585,7 +676,7 @@ bool readStreamedByMembers(QIODevice &device, qint64 expected, QVariant &result,
     bool atStart = true;
     bytesRead = 0;
     JsonMemberScanner scanner;
-    MemberReader reader;
+    MemberReader reader{size_t(expected)};
     std::vector<ParsedMember> parsed;
     for (;;) {
         JsonMemberScanner::Member member;
@@ -646,7 +737,7 @@ bool readWhole(PaddedText text, QVariant &result)
     if (parseAllowingRawControls(parser, text.data, text.size, text.capacity, root) !=
         simdjson::SUCCESS)
         return false;
-    result = Converter().value(root);
+    result = Converter(text.size).value(root);
     return true;
 }
 
