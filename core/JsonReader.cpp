@@ -6,23 +6,30 @@
 #include "core/ParallelParts.h"
 
 #include <QIODevice>
+#include <QSemaphore>
 #include <QStringDecoder>
 #include <QVariantList>
 #include <QVariantMap>
 
 #include <simdjson.h>
 
-#if defined(Q_OS_LINUX)
+#if defined(Q_OS_UNIX)
 #include <sys/mman.h>
 #endif
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
+#include <functional>
 #include <iterator>
 #include <map>
 #include <memory>
+#include <memory_resource>
+#include <new>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <unordered_map>
 #include <vector>
 
@@ -157,12 +164,78 @@ simdjson::error_code parseAllowingRawControls(simdjson::dom::parser &parser,
     return parser.parse(escaped).get(element);
 }
 
+// Memory taken from the system and given back whole, outside the C heap;
+// a block of a huge page or more in huge pages where the system gives them.
+class SystemMemory final : public std::pmr::memory_resource
+{
+public:
+    static constexpr size_t hugePage = 2 * 1024 * 1024;
+
+private:
+    void *do_allocate(size_t bytes, size_t alignment) override
+    {
+#if defined(Q_OS_UNIX)
+        // Mappings start on a page, which no type's alignment exceeds.
+        (void)alignment;
+        const size_t extra = bytes >= hugePage ? hugePage : 0;
+        void *mapped = mmap(nullptr, bytes + extra, PROT_READ | PROT_WRITE,
+                            MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (mapped == MAP_FAILED)
+            throw std::bad_alloc();
+        if (extra == 0)
+            return mapped;
+        // Huge pages need aligned addresses: what lies before the first
+        // boundary and after the block goes back at once.
+        const auto start = reinterpret_cast<uintptr_t>(mapped);
+        const uintptr_t block = (start + hugePage - 1) & ~uintptr_t(hugePage - 1);
+        const uintptr_t end = (block + bytes + pageSize - 1) & ~uintptr_t(pageSize - 1);
+        if (block > start)
+            munmap(mapped, block - start);
+        if (start + bytes + extra > end)
+            munmap(reinterpret_cast<void *>(end), start + bytes + extra - end);
+#if defined(MADV_HUGEPAGE)
+        // Only advice: without huge pages the memory is as good.
+        madvise(reinterpret_cast<void *>(block), end - block, MADV_HUGEPAGE);
+#endif
+        return reinterpret_cast<void *>(block);
+#else
+        return std::pmr::new_delete_resource()->allocate(bytes, alignment);
+#endif
+    }
+
+    void do_deallocate(void *block, size_t bytes, size_t alignment) override
+    {
+#if defined(Q_OS_UNIX)
+        (void)alignment;
+        munmap(block, bytes);
+#else
+        std::pmr::new_delete_resource()->deallocate(block, bytes, alignment);
+#endif
+    }
+
+    bool do_is_equal(const std::pmr::memory_resource &other) const noexcept override
+    {
+        return this == &other;
+    }
+
+    static constexpr size_t pageSize = 4096;
+};
+
 // Turns parsed values into QVariants. Keeps its own copies of the texts it
 // has seen, so one converter can serve many parses of one parser, whose
-// buffers each parse overwrites.
+// buffers each parse overwrites. For a large text, those copies and its
+// tables lie in memory of their own, given back whole when the converter
+// goes: in the thread's heap they would leave gaps between the values made,
+// which a large library's memory, taken in huge pages, keeps for nothing.
 class Converter
 {
 public:
+    // textSize: about how large a text this converter reads.
+    explicit Converter(size_t textSize)
+        : m_scratch(textSize >= ownScratchFrom ? SystemMemory::hugePage : smallScratchBlock,
+                    textSize >= ownScratchFrom ? &m_system : std::pmr::new_delete_resource())
+    {}
+
     QVariant value(simdjson::dom::element element)
     {
         using Type = simdjson::dom::element_type;
@@ -251,21 +324,30 @@ private:
         auto found = shared.find(utf8);
         if (found == shared.end()) {
             const QString text = InternedTexts::intern(textOf(utf8));
-            found = shared.emplace(std::string(utf8), SharedText{text, QVariant(text)}).first;
+            found = shared
+                        .emplace(std::piecewise_construct, std::forward_as_tuple(utf8),
+                                 std::forward_as_tuple(text, QVariant(text)))
+                        .first;
         }
         return found->second;
     }
 
     struct Name
     {
-        std::string utf8;
+        std::pmr::string utf8;
         QString text;
         // This name comes after the name before it in the list.
         bool afterPrevious = false;
         // The text value the member of this name had last, if any.
-        std::string valueUtf8;
+        std::pmr::string valueUtf8;
         QVariant value;
     };
+
+    Name newName(std::string_view utf8, const QString &text)
+    {
+        return Name{std::pmr::string(utf8, &m_scratch), text, false,
+                    std::pmr::string(&m_scratch), {}};
+    }
 
     // A member's text value, which a preset's member often shares with the
     // same member of the previous preset: compared with that first, which is
@@ -293,22 +375,29 @@ private:
     QString name(size_t level, size_t position, std::string_view utf8, bool &expected)
     {
         // By index: nested objects may grow names meanwhile.
-        std::vector<Name> &list = names[level];
+        std::pmr::vector<Name> &list = names[level];
         expected = position < list.size() && sameText(list[position].utf8, utf8);
         if (expected)
             return list[position].text;
         QString result = text(utf8);
         if (position < list.size())
-            list[position] = Name{std::string(utf8), result, false, {}, {}};
+            list[position] = newName(utf8, result);
         else
-            list.push_back(Name{std::string(utf8), result, false, {}, {}});
+            list.push_back(newName(utf8, result));
         if (position + 1 < list.size())
             list[position + 1].afterPrevious = false;
         return result;
     }
 
-    std::unordered_map<std::string, SharedText, TextHash, std::equal_to<>> shared;
-    std::vector<std::vector<Name>> names;
+    // Texts from this size on fill tables worth memory of their own.
+    static constexpr size_t ownScratchFrom = 1024 * 1024;
+    static constexpr size_t smallScratchBlock = 4096;
+
+    SystemMemory m_system;
+    std::pmr::monotonic_buffer_resource m_scratch;
+    std::pmr::unordered_map<std::pmr::string, SharedText, TextHash, std::equal_to<>> shared{
+        &m_scratch};
+    std::pmr::vector<std::pmr::vector<Name>> names{&m_scratch};
     size_t depth = 0;
 };
 
@@ -325,6 +414,11 @@ struct ParsedMember
 class MemberReader
 {
 public:
+    // textSize: about how large a text this reader reads.
+    explicit MemberReader(size_t textSize)
+        : converter(textSize)
+    {}
+
     // Parses members [from, to) of text into the same places of parsed;
     // false when one of them is not valid JSON.
     bool read(const char *text,
@@ -458,41 +552,107 @@ size_t heapFor(size_t textSize, size_t parts)
 constexpr size_t sizeForThreads = 1024 * 1024;
 constexpr unsigned mostThreads = 4;
 
-// Reads a text that is one object member by member, large ones on a few
-// threads, each with its own parser and converter over a run of members of
-// about equal size. The members are put in order after all parts have
-// finished, so the result never depends on the threads' timing. False when the
-// text is not an object or a member does not parse; the whole parse then
-// has the last word.
-bool readByMembers(const char *data, size_t size, size_t capacity, QVariant &result)
+// A text with room after it that the parser may read.
+struct PaddedText
 {
-    std::vector<JsonMemberScanner::Member> members;
-    if (!JsonMemberScanner::scan(data, size, members))
-        return false;
-    std::vector<ParsedMember> parsed(members.size());
+    const char *data = nullptr;
+    size_t size = 0;
+    size_t capacity = 0;
+};
 
-    size_t parts = 1;
-    if (size >= sizeForThreads)
-        parts = std::min<size_t>({mostThreads, ParallelParts::cores(), members.size()});
+PaddedText withoutByteOrderMark(PaddedText text)
+{
+    constexpr size_t markSize = sizeof byteOrderMark - 1;
+    if (text.size >= markSize && std::memcmp(text.data, byteOrderMark, markSize) == 0)
+        return {text.data + markSize, text.size - markSize, text.capacity - markSize};
+    return text;
+}
+
+// Where each of at most parts runs of members of about equal size begins,
+// and after them the end of the last.
+std::vector<size_t> partBounds(const std::vector<JsonMemberScanner::Member> &members,
+                               size_t textSize,
+                               size_t parts)
+{
     std::vector<size_t> bounds{0};
     for (size_t i = 0; i < members.size() && bounds.size() < parts; ++i) {
-        if (members[i].valueEnd >= size * bounds.size() / parts && i + 1 < members.size())
+        if (members[i].valueEnd >= textSize * bounds.size() / parts && i + 1 < members.size())
             bounds.push_back(i + 1);
     }
     bounds.push_back(members.size());
-    parts = bounds.size() - 1;
+    return bounds;
+}
 
-    std::vector<char> succeeded(parts, 0);
-    ParallelParts::run(parts, [&](size_t part) {
+// Lets the threads waiting for the text go on, however the taking of it
+// ended.
+class TextReady
+{
+public:
+    TextReady(QSemaphore &waiting, size_t threads)
+        : m_waiting(waiting)
+        , m_threads(int(threads))
+    {}
+    ~TextReady() { m_waiting.release(m_threads); }
+
+    TextReady(const TextReady &) = delete;
+    TextReady &operator=(const TextReady &) = delete;
+
+private:
+    QSemaphore &m_waiting;
+    int m_threads;
+};
+
+// Reads a text that is one object member by member, large ones on a few
+// threads, each with its own parser and converter over a run of members of
+// about equal size. The calling thread takes the text (take, which may read
+// it from a file) and finds its members; meanwhile the other threads take in
+// memory for their heaps, as much as a part of the size expected needs: on
+// a program's first large read that costs about as much as the reading.
+// The members are put in order after all parts have finished, so the result
+// never depends on the threads' timing. False when the text is not an
+// object or a member does not parse; the whole parse then has the last word,
+// over the text taken.
+bool readByMembers(const std::function<PaddedText()> &take,
+                   size_t expected,
+                   PaddedText &text,
+                   QVariant &result)
+{
+    size_t planned = 1;
+    if (expected >= sizeForThreads)
+        planned = std::min<size_t>(mostThreads, ParallelParts::cores());
+    QSemaphore taken;
+    bool scanned = false;
+    std::vector<JsonMemberScanner::Member> members;
+    std::vector<size_t> bounds;
+    std::vector<ParsedMember> parsed;
+    std::vector<char> succeeded(planned, 1);
+    ParallelParts::run(planned, [&](size_t part) {
+        std::optional<HeapReserve> reserve;
+        if (part == 0) {
+            const TextReady ready(taken, planned - 1);
+            text = take();
+            scanned = JsonMemberScanner::scan(text.data, text.size, members);
+            if (scanned) {
+                bounds = partBounds(members, text.size, planned);
+                parsed.resize(members.size());
+            }
+        } else {
+            reserve.emplace(heapFor(expected / planned, planned));
+            taken.acquire();
+        }
+        // Fewer members than threads leave threads without a run.
+        if (!scanned || part + 1 >= bounds.size())
+            return;
         const size_t from = bounds[part], to = bounds[part + 1];
-        // An empty object is one part of no members.
-        const size_t bytes = to > from ? members[to - 1].valueEnd - members[from].nameBegin : 0;
-        const HeapReserve reserve(heapFor(bytes, parts));
-        MemberReader reader;
-        succeeded[part] =
-            reader.read(data, capacity, members, bounds[part], bounds[part + 1], parsed);
+        if (!reserve) {
+            // An empty object is one part of no members.
+            const size_t bytes = to > from ? members[to - 1].valueEnd - members[from].nameBegin : 0;
+            reserve.emplace(heapFor(bytes, bounds.size() - 1));
+        }
+        MemberReader reader(text.size);
+        succeeded[part] = reader.read(text.data, text.capacity, members, from, to, parsed);
     });
-    if (std::count(succeeded.begin(), succeeded.end(), 0) > 0)
+    if (!scanned || std::count(succeeded.begin(), succeeded.end(), 0) > 0)
         return false;
     result = objectOf(parsed);
     return true;
@@ -516,7 +676,7 @@ bool readStreamedByMembers(QIODevice &device, qint64 expected, QVariant &result,
     bool atStart = true;
     bytesRead = 0;
     JsonMemberScanner scanner;
-    MemberReader reader;
+    MemberReader reader{size_t(expected)};
     std::vector<ParsedMember> parsed;
     for (;;) {
         JsonMemberScanner::Member member;
@@ -568,15 +728,16 @@ bool readStreamedByMembers(QIODevice &device, qint64 expected, QVariant &result,
 
 // A parse of the whole text, for every text that is not an object and as
 // the final judge of those that do not read member by member.
-bool readWhole(const char *data, size_t size, size_t capacity, QVariant &result)
+bool readWhole(PaddedText text, QVariant &result)
 {
     // A parser per call: its buffers grow with the text (several times a
     // large library's size) and are released as soon as the text is read.
     simdjson::dom::parser parser;
     simdjson::dom::element root;
-    if (parseAllowingRawControls(parser, data, size, capacity, root) != simdjson::SUCCESS)
+    if (parseAllowingRawControls(parser, text.data, text.size, text.capacity, root) !=
+        simdjson::SUCCESS)
         return false;
-    result = Converter().value(root);
+    result = Converter(text.size).value(root);
     return true;
 }
 
@@ -642,40 +803,37 @@ private:
     size_t size = 0;
 };
 
-} // namespace
-
-QVariant
-JsonReader::parsePadded(const char *data, qsizetype size, qsizetype capacity, bool *ok) const
+// The value of the text take gives, which it may read from a file while
+// threads get ready to parse it.
+QVariant parseTaken(const std::function<PaddedText()> &take, size_t expected, bool *ok)
 {
-    constexpr qsizetype markSize = sizeof byteOrderMark - 1;
-    if (size >= markSize && std::memcmp(data, byteOrderMark, markSize) == 0) {
-        data += markSize;
-        size -= markSize;
-        capacity -= markSize;
-    }
+    PaddedText text;
     QVariant result;
-    const bool parsed = readByMembers(data, size_t(size), size_t(capacity), result) ||
-                        readWhole(data, size_t(size), size_t(capacity), result);
+    const bool parsed =
+        readByMembers([&take] { return withoutByteOrderMark(take()); }, expected, text, result) ||
+        readWhole(text, result);
     if (ok)
         *ok = parsed;
     return parsed ? result : QVariant();
 }
+
+} // namespace
 
 QVariant JsonReader::parse(QByteArrayView text, bool *ok) const
 {
     QByteArray padded(text.size() + padding, '\0');
     if (!text.isEmpty())
         std::memcpy(padded.data(), text.data(), size_t(text.size()));
-    return parsePadded(padded.constData(), text.size(), padded.size(), ok);
+    const PaddedText whole{padded.constData(), size_t(text.size()), size_t(padded.size())};
+    return parseTaken([&whole] { return whole; }, whole.size, ok);
 }
 
 QVariant JsonReader::read(QIODevice &device, bool *ok, qint64 *bytesRead) const
 {
-    std::unique_ptr<TextBuffer> buffer;
-    qsizetype size = 0;
+    qint64 expected = 0;
     if (!device.isSequential()) {
         const qint64 start = device.pos();
-        const qint64 expected = std::max<qint64>(device.size() - start, 0);
+        expected = std::max<qint64>(device.size() - start, 0);
         if (size_t(expected) < sizeForThreads || ParallelParts::cores() == 1) {
             QVariant result;
             qint64 streamed = 0;
@@ -690,31 +848,41 @@ QVariant JsonReader::read(QIODevice &device, bool *ok, qint64 *bytesRead) const
             }
         }
     }
-    if (!device.isSequential()) {
-        // One allocation with the parser's padding after the text, no copy.
-        const qint64 expected = std::max<qint64>(device.size() - device.pos(), 0);
-        buffer = std::make_unique<TextBuffer>(size_t(expected + padding));
-        while (size < expected) {
-            const qint64 got = device.read(buffer->data() + size, expected - size);
-            if (got <= 0)
-                break;
-            size += qsizetype(got);
+    std::unique_ptr<TextBuffer> buffer;
+    auto take = [&]() -> PaddedText {
+        qsizetype size = 0;
+        if (!device.isSequential()) {
+            // One allocation with the parser's padding after the text, no copy.
+            const qint64 left = std::max<qint64>(device.size() - device.pos(), 0);
+            buffer = std::make_unique<TextBuffer>(size_t(left + padding));
+            while (size < left) {
+                const qint64 got = device.read(buffer->data() + size, left - size);
+                if (got <= 0)
+                    break;
+                size += qsizetype(got);
+            }
         }
+        // A device that grew meanwhile, or a sequential one, is read to its end.
+        const QByteArray rest = device.readAll();
+        if (!rest.isEmpty() || !buffer) {
+            auto whole = std::make_unique<TextBuffer>(size_t(size + rest.size() + padding));
+            if (size > 0)
+                std::memcpy(whole->data(), buffer->data(), size_t(size));
+            if (!rest.isEmpty())
+                std::memcpy(whole->data() + size, rest.constData(), size_t(rest.size()));
+            size += rest.size();
+            buffer = std::move(whole);
+        }
+        if (bytesRead)
+            *bytesRead = size;
+        // What a short read left unfilled must not pass for text.
+        std::memset(buffer->data() + size, 0, buffer->capacity() - size_t(size));
+        return PaddedText{buffer->data(), size_t(size), buffer->capacity()};
+    };
+    if (device.isSequential()) {
+        // Its size is known only once it has been read.
+        const PaddedText text = take();
+        return parseTaken([&text] { return text; }, text.size, ok);
     }
-    // A device that grew meanwhile, or a sequential one, is read to its end.
-    const QByteArray rest = device.readAll();
-    if (!rest.isEmpty() || !buffer) {
-        auto whole = std::make_unique<TextBuffer>(size_t(size + rest.size() + padding));
-        if (size > 0)
-            std::memcpy(whole->data(), buffer->data(), size_t(size));
-        if (!rest.isEmpty())
-            std::memcpy(whole->data() + size, rest.constData(), size_t(rest.size()));
-        size += rest.size();
-        buffer = std::move(whole);
-    }
-    if (bytesRead)
-        *bytesRead = size;
-    // What a short read left unfilled must not pass for text.
-    std::memset(buffer->data() + size, 0, buffer->capacity() - size_t(size));
-    return parsePadded(buffer->data(), size, qsizetype(buffer->capacity()), ok);
+    return parseTaken(take, size_t(expected), ok);
 }

@@ -20,7 +20,9 @@ class QIODevice;
 // large preset libraries small in memory: within a bound, one interned text
 // for the rest of the program (InternedTexts), which copies without a
 // reference count. A large object text is read by a few threads at once (as
-// many as the process has cores, at most four), each over a run of members.
+// many as the process has cores, at most four), each over a run of members;
+// while the calling thread reads such a file, the others take in memory for
+// their heaps (HeapReserve).
 // A file that one thread reads is taken from its device a window at a time,
 // each member parsed as soon as it is there.
 class JsonReader
@@ -36,7 +38,4 @@ public:
     // Reads the device from its current position to the end and parses that.
     // bytesRead, when given, receives how many bytes were read.
     QVariant read(QIODevice &device, bool *ok = nullptr, qint64 *bytesRead = nullptr) const;
-
-private:
-    QVariant parsePadded(const char *data, qsizetype size, qsizetype capacity, bool *ok) const;
 };

@@ -23,6 +23,7 @@ void ParallelParts::run(size_t parts, const std::function<void(size_t part)> &jo
     int started = 0;
     // The calling thread has a core of its own.
     const size_t helpers = cores() - 1;
+    std::vector<size_t> leftOver;
     for (size_t part = 1; part < parts; ++part) {
         const bool handedOver =
             size_t(started) < helpers && pool.tryStart([&runPart, &finished, part] {
@@ -32,10 +33,12 @@ void ParallelParts::run(size_t parts, const std::function<void(size_t part)> &jo
         if (handedOver)
             ++started;
         else
-            runPart(part);
+            leftOver.push_back(part);
     }
     if (parts > 0)
         runPart(0);
+    for (const size_t part : leftOver)
+        runPart(part);
     finished.acquire(started);
     for (const std::exception_ptr &failure : failures) {
         if (failure)

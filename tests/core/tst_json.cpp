@@ -502,6 +502,22 @@ void TestJson::readsFilesOfEveryLayoutFromDisk_data()
         << QByteArray(text).replace("\"entry_99\" : 138", "\"entry_99\" : 1 38") << false;
     QTest::newRow("text after the object") << text + " {}" << false;
     QTest::newRow("empty") << QByteArray() << false;
+
+    // A larger file is read whole while the threads that will parse it get
+    // ready, and whatever it holds, they all go on.
+    const QByteArray large = JsonWriter().serialize(largeLibrary());
+    QVERIFY(large.size() > 2 * 1024 * 1024);
+    QTest::newRow("large library") << large << true;
+    QTest::newRow("large, byte-order mark") << "\xef\xbb\xbf" + large << true;
+    QTest::newRow("large array") << "[ " + large + " ]" << true;
+    QTest::newRow("large, fewer members than threads")
+        << QByteArray(R"({ "a" : ")" + QByteArray(1024 * 1024, 'x') + R"(", "b" : 1 })") << true;
+    const QByteArray faulty =
+        QByteArray(large).replace("\"key0_entry_240\" : 539", "\"key0_entry_240\" : 5 39");
+    QVERIFY(faulty != large);
+    QTest::newRow("large, fault near the end") << faulty << false;
+    QTest::newRow("large, cut short") << large.left(large.size() - 2) << false;
+    QTest::newRow("large, not JSON") << QByteArray(3 * 1024 * 1024, 'x') << false;
 }
 
 void TestJson::readsFilesOfEveryLayoutFromDisk()

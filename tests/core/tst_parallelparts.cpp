@@ -1,0 +1,81 @@
+// Parts of a job run on the calling thread and idle pool threads.
+
+#include "core/ParallelParts.h"
+
+#include <QSemaphore>
+#include <QTest>
+#include <QThread>
+#include <QThreadPool>
+
+#include <atomic>
+#include <stdexcept>
+#include <vector>
+
+class tst_ParallelParts : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void partsMayWaitForPartZero_data()
+    {
+        QTest::addColumn<bool>("poolBusy");
+        QTest::newRow("idle pool threads take parts") << false;
+        QTest::newRow("every part on the calling thread") << true;
+    }
+
+    // Every part runs once and part 0 on the calling thread; a part that
+    // waits for what part 0 does goes on, even when no pool thread is idle
+    // and the calling thread runs it too.
+    void partsMayWaitForPartZero()
+    {
+        QFETCH(bool, poolBusy);
+        QThreadPool &pool = *QThreadPool::globalInstance();
+        QSemaphore blocked;
+        QSemaphore release;
+        int blockers = 0;
+        if (poolBusy) {
+            while (pool.tryStart([&] {
+                blocked.release();
+                release.acquire();
+            }))
+                ++blockers;
+            blocked.acquire(blockers);
+        }
+        constexpr size_t parts = 4;
+        std::vector<std::atomic<int>> runs(parts);
+        QThread *partZeroThread = nullptr;
+        QSemaphore zeroDone;
+        std::atomic<int> timedOut = 0;
+        ParallelParts::run(parts, [&](size_t part) {
+            ++runs[part];
+            if (part == 0) {
+                partZeroThread = QThread::currentThread();
+                zeroDone.release(int(parts) - 1);
+            } else if (!zeroDone.tryAcquire(1, 5000)) {
+                ++timedOut;
+            }
+        });
+        release.release(blockers);
+        pool.waitForDone();
+        QCOMPARE(timedOut.load(), 0);
+        QCOMPARE(partZeroThread, QThread::currentThread());
+        for (const std::atomic<int> &count : runs)
+            QCOMPARE(count.load(), 1);
+    }
+
+    // A part's exception comes back to the caller once every part has run.
+    void exceptionComesBackAfterAllParts()
+    {
+        std::atomic<int> ran = 0;
+        QVERIFY_THROWS_EXCEPTION(std::runtime_error, ParallelParts::run(3, [&](size_t part) {
+                                     QThread::msleep(part == 2 ? 50 : 0);
+                                     ++ran;
+                                     if (part == 1)
+                                         throw std::runtime_error("part 1");
+                                 }));
+        QCOMPARE(ran.load(), 3);
+    }
+};
+
+QTEST_GUILESS_MAIN(tst_ParallelParts)
+#include "tst_parallelparts.moc"
