@@ -4,7 +4,7 @@
 // (`taskset -c 0 bench_presets_bm_library`) and at most 0.15 of it on all
 // cores; saving at most 0.2; the first load in a fresh process, which
 // start-up pays, at most 1.5 times a repeated one; and the loaded library
-// (saved and working copy together) stays under 160 MB resident.
+// (saved and working copy together) stays at or under 154 MB resident.
 //
 // Loads run on several threads, each side in a new process of its own: times
 // are real times, load_cpu_ms is the CPU time of the whole loading process.
@@ -427,8 +427,8 @@ public:
               cores == 1 ? 0.25 : 0.15);
         print("cold load / load", ratio("BM_LibraryLoadCold", "BM_LibraryLoad"), 1.5);
         print("save / reference", ratio("BM_LibrarySave", "BM_LibrarySaveQtJsonReference"), 0.2);
-        std::printf("loaded library, saved and working copy: %.0f MB resident (target <= 160) %s\n",
-                    ownMegabytes, ownMegabytes <= 160 ? "met" : "MISSED");
+        std::printf("loaded library, saved and working copy: %.0f MB resident (target <= 154) %s\n",
+                    ownMegabytes, ownMegabytes <= 154 ? "met" : "MISSED");
         std::printf("the same loaded with QJsonDocument: %.0f MB resident\n", referenceMegabytes);
     }
 
