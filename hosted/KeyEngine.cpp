@@ -11,12 +11,9 @@ KeyEngine::KeyEngine(int keyIndex, const EngineServices &services, QObject *pare
     for (ModlineChain *chain : chains()) {
         connect(chain, &ModlineChain::signalSetSource, cooker, &DataCooker::slotSetSource);
         cooker->attachRow(chain->modlineIndex(), chain);
-        connect(chain, &ModlineChain::hosted_signalSendModlineOutput, cooker,
-                &DataCooker::slotReceiveModlineOutput);
+        chain->setOutputTargets(cooker, leds);
         connect(chain, &ModlineChain::hosted_signalYIncSet, cooker, &DataCooker::slotYIncSet);
         connect(chain, &ModlineChain::hosted_signalXIncSet, cooker, &DataCooker::slotXIncSet);
-        connect(chain, &ModlineChain::hosted_signalSendModlineOutput, leds,
-                &LEDManager::slotReceiveModlineOutput);
         connect(chain, &ModlineChain::hosted_signalSendParamDisplayOutput, display,
                 &AlphaNumManager::slotDisplayParam);
         connect(chain, &ModlineChain::hosted_signalCounter, this, &KeyEngine::slotCounter);
@@ -27,8 +24,13 @@ KeyEngine::KeyEngine(int keyIndex, const EngineServices &services, QObject *pare
 }
 
 // The cooker joins its worker threads as it goes, before the chains (the
-// base's) that it feeds.
-KeyEngine::~KeyEngine() = default;
+// base's) that it feeds. The chains outlive the cooker and the LED manager,
+// so their plain calls into them end first.
+KeyEngine::~KeyEngine()
+{
+    for (ModlineChain *chain : chains())
+        chain->setOutputTargets(nullptr, nullptr);
+}
 
 void KeyEngine::setDisplaySettings(const DisplaySettings &settings)
 {

@@ -11,7 +11,8 @@
 // for the engine's life:
 //   cooker's value for a row          -> that row's chain alone (attached)
 //   chain.signalSetSource             -> cooker (what the row listens to)
-//   chain's outputs                   -> cooker ("Modline n Output") and LEDs
+//   chain's outputs                   -> cooker ("Modline n Output") and LEDs,
+//                                        plain calls (setOutputTargets)
 //   chain's "Y Inc Set", "X Inc Set"  -> cooker
 //   chain's display-linked output     -> display manager
 //   chain's counter requests          -> the key counter, whose value goes

@@ -1,6 +1,8 @@
 #include "hosted/ModlineChain.h"
 
+#include "hosted/DataCooker.h"
 #include "hosted/HostedLog.h"
+#include "hosted/LEDManager.h"
 #include "hosted/MidiFormatOutput.h"
 
 #include <QMetaMethod>
@@ -54,6 +56,14 @@ void ModlineChain::connectNotify(const QMetaMethod &signal)
         QMetaMethod::fromSignal(&ModlineChain::hosted_signalPolyAftertouch)};
     if (std::find(requests.cbegin(), requests.cend(), signal) != requests.cend())
         m_requestsHeard = true;
+    if (signal == QMetaMethod::fromSignal(&ModlineChain::hosted_signalSendModlineOutput))
+        m_outputsHeard = true;
+}
+
+void ModlineChain::setOutputTargets(DataCooker *cooker, LEDManager *leds)
+{
+    m_outputCooker = cooker;
+    m_outputLeds = leds;
 }
 
 ModlineChain::ModlineChain(int keyIndex,
@@ -339,8 +349,14 @@ void ModlineChain::slotOutputRoutine(int input)
     hosted_slotOutputMidi(input);
     m_outputValue = input;
     ++m_outputSerial;
-    if (m_options.modlineOutputs)
-        emit hosted_signalSendModlineOutput(m_modlineIndex, input);
+    if (m_options.modlineOutputs) {
+        if (m_outputCooker)
+            m_outputCooker->slotReceiveModlineOutput(m_modlineIndex, input);
+        if (m_outputLeds)
+            m_outputLeds->slotReceiveModlineOutput(m_modlineIndex, input);
+        if (m_outputsHeard)
+            emit hosted_signalSendModlineOutput(m_modlineIndex, input);
+    }
     if (m_settings.displayLinked)
         emit hosted_signalSendParamDisplayOutput(m_modlineIndex, input);
 }

@@ -13,6 +13,8 @@
 
 #include <array>
 
+class DataCooker;
+class LEDManager;
 class MidiFormatOutput;
 
 // The transform part of a row's settings (ModlineSettings): what the chain
@@ -98,8 +100,10 @@ private:
 // Key rows and nav rows share this class. Their deliberate differences are
 // the Options below; a nav row is built with Options::navRow():
 // - modlineOutputs: a key row's outputs go back to the key's cooker (sources
-//   "Modline 1 Output".."Modline 6 Output") and to the key's LED manager
-//   through hosted_signalSendModlineOutput; a nav row has neither.
+//   "Modline 1 Output".."Modline 6 Output") and to the key's LED manager,
+//   as plain calls to the targets its key engine sets
+//   (setOutputTargets), then through hosted_signalSendModlineOutput to
+//   whatever listens; a nav row has neither.
 // - counterTables: "Counter Inc", "Counter Dec" and "Counter Set" exist on
 //   key rows only; on a nav row they are unknown table names.
 // - incrementDestinations: "Y Inc Set" and "X Inc Set" preset the key's
@@ -151,6 +155,12 @@ public:
     void refresh(const ModlineSettings &settings);
 
     static ModlineDestination destinationFor(const QString &name);
+
+    // A key row's outputs, cooker first, then LEDs: plain calls, since the
+    // key engine that owns the row owns both targets too, and every value a
+    // streaming row makes would otherwise pay a signal's dispatch. The
+    // engine clears them (nullptr) before either target is destroyed.
+    void setOutputTargets(DataCooker *cooker, LEDManager *leds);
 
     // At a hosted recall, after the refresh: the init value enters as
     // source "Init", always in mode "Always", in mode "Once" only while the
@@ -329,6 +339,11 @@ private:
     // a signal nobody hears costs a dispatch, which a streaming row would
     // pay tens of thousands of times a second.
     bool m_requestsHeard = false;
+
+    DataCooker *m_outputCooker = nullptr;
+    LEDManager *m_outputLeds = nullptr;
+    // The same for hosted_signalSendModlineOutput.
+    bool m_outputsHeard = false;
 
     friend void connectModlineToFormatter(ModlineChain *chain, MidiFormatOutput *formatter);
 };
