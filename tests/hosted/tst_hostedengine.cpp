@@ -106,6 +106,7 @@ private slots:
     void playsARecalledPresetFromSensorsToPackets();
     void recallChecksEveryEntryBeforeUse();
     void anotherPresetEndsTheNotesOfTheOneLeft();
+    void aKeyRowsOutputFeedsItsOtherRowsAndItsLeds();
 };
 
 void TestHostedEngine::playsARecalledPresetFromSensorsToPackets()
@@ -176,6 +177,34 @@ void TestHostedEngine::anotherPresetEndsTheNotesOfTheOneLeft()
     rig.engine.recallPreset(playingPreset(QStringLiteral("B")));
     QCOMPARE(rig.log.take(), QStringList{"Trevasko Share: 80 3C 00"});
     QCOMPARE(rig.engine.nav().chain(1).soundingSetNotes(), 0);
+}
+
+// A key row's output reaches the key's cooker, which offers it to the other
+// rows ("Modline 1 Output"), and the key's LED manager, in that order and
+// through no connection of the window's.
+void TestHostedEngine::aKeyRowsOutputFeedsItsOtherRowsAndItsLeds()
+{
+    EngineRig rig;
+    rig.engine.recallPreset(playingPreset(QStringLiteral("A"),
+                                          {{keyRow(1, "ledgreen"), "True"},
+                                           {keyRow(2, "enable"), 1},
+                                           {keyRow(2, "source"), "Modline 1 Output"},
+                                           {keyRow(2, "destination"), "CC"},
+                                           {keyRow(2, "cc"), 8},
+                                           {keyRow(2, "channel"), 2},
+                                           {keyRow(2, "device"), "Trevasko Share"}}));
+    QList<bool> ledOn;
+    QObject::connect(&rig.engine.key(kKey).ledManager(), &LEDManager::signalSendLEDControl,
+                     &rig.engine, [&] {
+                         ledOn << rig.engine.key(kKey).ledManager().modlineLedState(0);
+                     });
+    rig.press(127);
+    QCOMPARE(rig.log.take(),
+             (QStringList{"Trevasko Share: B1 07 7F", "Trevasko Share: B1 08 7F"}));
+    rig.press(0);
+    QCOMPARE(rig.log.take(),
+             (QStringList{"Trevasko Share: B1 07 00", "Trevasko Share: B1 08 00"}));
+    QCOMPARE(ledOn, (QList<bool>{true, false}));
 }
 
 QTEST_GUILESS_MAIN(TestHostedEngine)
