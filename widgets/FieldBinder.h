@@ -88,7 +88,8 @@ public:
     static Change changeOf(const QWidget *widget);
 
     // Walks root and adds, in walk order, every widget the table makes a
-    // field. The binder keeps the table for bindLate.
+    // field. The binder keeps the table for bindLate, so its names and
+    // fields are texts that live as long (string literals).
     void bindForm(QWidget *root, const QList<Rule> &table);
     // Adds a widget set up after its form was walked as the field the
     // table of the last bindForm makes it, by the row that walk would have
