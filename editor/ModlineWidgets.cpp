@@ -1,7 +1,6 @@
 #include "editor/ModlineWidgets.h"
 
 #include <cmath>
-#include <cstring>
 
 namespace {
 
@@ -122,10 +121,10 @@ ModlineWidgets::ModlineWidgets(QWidget *c, const Variant &variant)
     , ledred(find<QComboBox>(c, "ledred", false))
     , modlinedisplayenable(find<QRadioButton>(c, "modlinedisplayenable"))
     , m_container(c)
-    , m_hostedOnly(variant.hostedOnlyConnections)
 {
     // The previews (raw, result, outputvalue), the read-only live note and
-    // the live velocity (which mirrors the stored one) have no field.
+    // the live velocity (which mirrors the stored one) have no field. The
+    // binder keeps the table for the pages' widgets set up later.
     QList<FieldBinder::Rule> table;
     for (const auto &[name, field] : kFields) {
         table.append(FieldBinder::Rule{
@@ -154,22 +153,10 @@ template <typename T> bool ModlineWidgets::adopt(T *&member, const char *name)
     member = find<T>(m_container, name, false);
     if (!member)
         return false;
-    // The live velocity, a mirror of the stored one, stores nothing itself.
-    const QLatin1String field = fieldOfName(name);
-    if (!field.isEmpty()) {
-        m_fields.bind({member, field, FieldBinder::changeOf(member), 1.0, true, true, true,
-                       m_hostedOnly.contains(QLatin1String(name))});
-    }
+    // The form's table decides, as for the widgets built with the form: the
+    // live velocity, a mirror of the stored one, stores nothing itself.
+    m_fields.bindLate(member);
     return true;
-}
-
-QLatin1String ModlineWidgets::fieldOfName(const char *name)
-{
-    for (const auto &[widget, field] : kFields) {
-        if (std::strcmp(widget, name) == 0)
-            return QLatin1String(field);
-    }
-    return QLatin1String();
 }
 
 void ModlineWidgets::adoptPageFields()
@@ -239,12 +226,8 @@ void ModlineWidgets::adoptOutputParts()
         part.port = find<QComboBox>(m_container, part.portName, false);
         if (!part.channel || !part.port)
             continue;
-        for (QWidget *widget : {static_cast<QWidget *>(part.channel),
-                                static_cast<QWidget *>(part.port)}) {
-            const QString name = widget->objectName();
-            m_fields.bind({widget, fieldOfName(qPrintable(name)), FieldBinder::changeOf(widget),
-                           1.0, true, true, true, m_hostedOnly.contains(name)});
-        }
+        m_fields.bindLate(part.channel);
+        m_fields.bindLate(part.port);
         const ModlineMessageFields shown = m_shown.settings.messageFields(part.destination);
         FieldValues::recall(part.channel, EntryReader::quiet(shown.channel));
         fillPorts(part.port);

@@ -177,8 +177,8 @@ private:
     // The value pages' own fields set up since, found, bound and showing
     // what show() last showed.
     void adoptPageFields();
+    // Finds a page's widget set up since and binds it by the form's table.
     template <typename T> bool adopt(T *&member, const char *name);
-    static QLatin1String fieldOfName(const char *name);
     // The two velocity boxes mirror each other once both are set up.
     void mirrorVelocities();
     // A value page's number, or the one last shown while it is not set up;
@@ -200,7 +200,6 @@ private:
     QComboBox *portMenuOf(ModlineDestination destination) const;
 
     QWidget *m_container;
-    QSet<QString> m_hostedOnly;
     FieldBinder m_fields{EntryReader::presetEntryNoun()};
     // What show() showed last, and the port list it gave.
     PresetSettingsReader::RowSettings m_shown;

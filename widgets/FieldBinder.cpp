@@ -74,43 +74,59 @@ FieldBinder::Change FieldBinder::changeOf(const QWidget *widget)
 
 void FieldBinder::bindForm(QWidget *root, const QList<Rule> &table)
 {
-    // A row's fields are found by name: rows of exact names are looked up
-    // rather than compared one by one (a modline row's table has forty).
-    QHash<QString, QList<qsizetype>> exactRows;
-    QList<qsizetype> otherRows;
+    m_table = table;
+    m_exactRows.clear();
+    m_otherRows.clear();
     for (qsizetype i = 0; i < table.size(); ++i) {
         const Rule &rule = table.at(i);
         if (*rule.name != '\0' && rule.match == Rule::Match::Exact)
-            exactRows[QString::fromLatin1(rule.name)].append(i);
+            m_exactRows[QString::fromLatin1(rule.name)].append(i);
         else
-            otherRows.append(i);
+            m_otherRows.append(i);
     }
-    for (QWidget *widget : walk(root)) {
-        const Change change = changeOf(widget);
-        if (change == Change::None)
-            continue;
-        const QString name = widget->objectName();
-        qsizetype first = table.size();
-        for (qsizetype i : exactRows.value(name)) {
-            if (matches(table.at(i), change, name)) {
-                first = i;
-                break;
-            }
+    for (QWidget *widget : walk(root))
+        bindByTable(widget);
+}
+
+bool FieldBinder::bindLate(QWidget *widget)
+{
+    if (!widget || m_index.contains(widget))
+        return false;
+    return bindByTable(widget);
+}
+
+const FieldBinder::Rule *FieldBinder::ruleFor(Change change, const QString &name) const
+{
+    qsizetype first = m_table.size();
+    for (qsizetype i : m_exactRows.value(name)) {
+        if (matches(m_table.at(i), change, name)) {
+            first = i;
+            break;
         }
-        for (qsizetype i : std::as_const(otherRows)) {
-            if (i >= first)
-                break;
-            if (matches(table.at(i), change, name)) {
-                first = i;
-                break;
-            }
-        }
-        if (first == table.size() || !table.at(first).isField)
-            continue;
-        const Rule &rule = table.at(first);
-        bind({widget, *rule.field ? QString::fromLatin1(rule.field) : name, change, rule.scale,
-              rule.connected, rule.stored, rule.recalled, rule.hostedOnly});
     }
+    for (qsizetype i : m_otherRows) {
+        if (i >= first)
+            break;
+        if (matches(m_table.at(i), change, name)) {
+            first = i;
+            break;
+        }
+    }
+    return first == m_table.size() ? nullptr : &m_table.at(first);
+}
+
+bool FieldBinder::bindByTable(QWidget *widget)
+{
+    const Change change = changeOf(widget);
+    if (change == Change::None)
+        return false;
+    const QString name = widget->objectName();
+    const Rule *rule = ruleFor(change, name);
+    if (!rule || !rule->isField)
+        return false;
+    bind({widget, *rule->field ? QString::fromLatin1(rule->field) : name, change, rule->scale,
+          rule->connected, rule->stored, rule->recalled, rule->hostedOnly});
+    return true;
 }
 
 void FieldBinder::bind(const Field &field)

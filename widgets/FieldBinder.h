@@ -88,8 +88,14 @@ public:
     static Change changeOf(const QWidget *widget);
 
     // Walks root and adds, in walk order, every widget the table makes a
-    // field.
+    // field. The binder keeps the table for bindLate, so its names and
+    // fields are texts that live as long (string literals).
     void bindForm(QWidget *root, const QList<Rule> &table);
+    // Adds a widget set up after its form was walked as the field the
+    // table of the last bindForm makes it, by the row that walk would have
+    // applied; false when the table makes it no field, it is one already or
+    // no form was walked.
+    bool bindLate(QWidget *widget);
     void bind(const Field &field);
 
     const QList<Field> &fields() const { return m_fields; }
@@ -186,7 +192,19 @@ private:
         }
     }
 
+    // The row of the table that decides for a widget of the kind and name:
+    // the first that matches, or nullptr.
+    const Rule *ruleFor(Change change, const QString &name) const;
+    // Binds the widget as its row says; false when no row makes it a field.
+    bool bindByTable(QWidget *widget);
+
     QString m_noun;
     QList<Field> m_fields;
     QHash<const QObject *, qsizetype> m_index;
+    // The table of the last bindForm. A row's fields are found by name:
+    // rows of exact names are looked up rather than compared one by one (a
+    // modline row's table has forty).
+    QList<Rule> m_table;
+    QHash<QString, QList<qsizetype>> m_exactRows;
+    QList<qsizetype> m_otherRows;
 };

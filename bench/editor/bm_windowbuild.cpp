@@ -3,8 +3,8 @@
 // settings window, each built as the main window builds it (the
 // application's look applied, the compiled sheets and images at hand,
 // nothing shown), a key window's first show, which polishes its rows, and
-// the first opening of a key's and the nav pad's window with two rows shown,
-// building included.
+// the first opening of a key's and the nav pad's window with two rows shown
+// and of a key's with six, building included.
 // Only the building of the views is timed (their engine parts are built
 // once, as the window builds the hosted engine before the views); tearing
 // down is not.
@@ -165,11 +165,11 @@ protected:
     }
 };
 
-// A key's or the nav pad's window opened for the first time with two rows
-// shown, as after recalling a preset that enables rows 1 and 2 only: built,
+// A key's or the nav pad's window opened for the first time with `rows`
+// rows shown, as after recalling a preset that enables that many: built,
 // polished, laid out and painted once.
 template <typename View, typename Make, typename Window>
-void firstOpeningWithTwoRows(benchmark::State &state, Make make, Window window)
+void firstOpening(benchmark::State &state, int rows, Make make, Window window)
 {
     Rig rig;
     PaintedWindows painted;
@@ -177,7 +177,7 @@ void firstOpeningWithTwoRows(benchmark::State &state, Make make, Window window)
     for (auto _ : state) {
         state.PauseTiming();
         std::unique_ptr<View> view(make(rig));
-        view->slotWindowHeight(2);
+        view->slotWindowHeight(rows);
         painted.windows.clear();
         QCoreApplication::processEvents();
         state.ResumeTiming();
@@ -197,16 +197,25 @@ void firstOpeningWithTwoRows(benchmark::State &state, Make make, Window window)
 
 void BM_FirstOpeningOfKeyWindowWithTwoRows(benchmark::State &state)
 {
-    firstOpeningWithTwoRows<Key>(
-        state, [](Rig &rig) { return new Key(rig.engine.key(4), rig.services); },
+    firstOpening<Key>(
+        state, 2, [](Rig &rig) { return new Key(rig.engine.key(4), rig.services); },
         [](Key &key) { return key.keyWindow(); });
 }
 BENCHMARK(BM_FirstOpeningOfKeyWindowWithTwoRows)->Unit(benchmark::kMillisecond);
 
+// The window a full preset opens: all six rows shown.
+void BM_FirstOpeningOfKeyWindowWithSixRows(benchmark::State &state)
+{
+    firstOpening<Key>(
+        state, 6, [](Rig &rig) { return new Key(rig.engine.key(4), rig.services); },
+        [](Key &key) { return key.keyWindow(); });
+}
+BENCHMARK(BM_FirstOpeningOfKeyWindowWithSixRows)->Unit(benchmark::kMillisecond);
+
 void BM_FirstOpeningOfNavWindowWithTwoRows(benchmark::State &state)
 {
-    firstOpeningWithTwoRows<NavKey>(
-        state, [](Rig &rig) { return new NavKey(rig.engine.nav(), rig.services); },
+    firstOpening<NavKey>(
+        state, 2, [](Rig &rig) { return new NavKey(rig.engine.nav(), rig.services); },
         [](NavKey &nav) { return nav.navWindow(); });
 }
 BENCHMARK(BM_FirstOpeningOfNavWindowWithTwoRows)->Unit(benchmark::kMillisecond);

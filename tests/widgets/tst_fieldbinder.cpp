@@ -5,6 +5,7 @@
 
 #include "widgets/FieldBinder.h"
 
+#include <QLabel>
 #include <QRegularExpression>
 #include <QTest>
 
@@ -80,6 +81,7 @@ private slots:
     void recallReadsEveryFormByOneRule_data();
     void recallReadsEveryFormByOneRule();
     void policyTableDecidesFieldsAndEdits();
+    void lateWidgetsFollowTheWalkedTable();
 };
 
 void TestFieldBinder::recallReadsEveryFormByOneRule_data()
@@ -182,6 +184,54 @@ void TestFieldBinder::policyTableDecidesFieldsAndEdits()
     QCOMPARE(form.slider->value(), 50);
     QCOMPARE(form.display->value(), 0);
     QVERIFY(form.radioA->isChecked());
+}
+
+void TestFieldBinder::lateWidgetsFollowTheWalkedTable()
+{
+    Form form;
+    FieldBinder binder(QStringLiteral("setting"));
+    auto *page = form.make<QWidget>("page");
+    auto *early = new QSpinBox(page);
+    early->setObjectName(QStringLiteral("early"));
+    QVERIFY(!binder.bindLate(early)); // no table walked yet
+    binder.bindForm(&form.root, policy());
+    const qsizetype walked = binder.fields().size();
+
+    // Set up after the walk, each is decided by the row the walk would have
+    // applied: the first that matches.
+    struct Late
+    {
+        QWidget *widget;
+        const char *field; // nullptr: no field
+        bool connected;
+        double scale;
+    };
+    const auto make = [page](QWidget *widget, const char *name) {
+        widget->setParent(page);
+        widget->setObjectName(QLatin1String(name));
+        return widget;
+    };
+    const Late late[] = {
+        {make(new QSpinBox, "outputvalue"), "outputvalue", false, 1.0},
+        {make(new QSlider, "gain_slider"), "level", true, 0.01},
+        {make(new QRadioButton, "mode_c"), "mode_c", true, 1.0},
+        {make(new QRadioButton, "other"), nullptr, true, 1.0},
+        {make(new QLabel, "labelvalue"), nullptr, true, 1.0},
+        {make(new QSpinBox, "port"), "port", true, 1.0},
+    };
+    for (const Late &expected : late) {
+        const QString name = expected.widget->objectName();
+        QCOMPARE(binder.bindLate(expected.widget), expected.field != nullptr);
+        const FieldBinder::Field *field = binder.fieldOf(expected.widget);
+        QCOMPARE(field != nullptr, expected.field != nullptr);
+        if (!field)
+            continue;
+        QCOMPARE(field->name, QLatin1String(expected.field));
+        QCOMPARE(field->connected, expected.connected);
+        QCOMPARE(field->scale, expected.scale);
+        QVERIFY2(!binder.bindLate(expected.widget), qPrintable(name)); // once only
+    }
+    QCOMPARE(binder.fields().size(), walked + 4);
 }
 
 QTEST_MAIN(TestFieldBinder)
