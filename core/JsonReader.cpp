@@ -15,6 +15,7 @@
 
 #if defined(Q_OS_UNIX)
 #include <sys/mman.h>
+#include <unistd.h>
 #endif
 
 #include <algorithm>
@@ -178,6 +179,11 @@ private:
         // Mappings start on a page, which no type's alignment exceeds.
         (void)alignment;
         const size_t extra = bytes >= hugePage ? hugePage : 0;
+        // A size that cannot be mapped, as a growing buffer asks for when
+        // its own sum overflows, fails like any allocation.
+        if (bytes > SIZE_MAX - extra)
+            throw std::bad_alloc();
+        static const size_t pageSize = size_t(sysconf(_SC_PAGESIZE));
         void *mapped = mmap(nullptr, bytes + extra, PROT_READ | PROT_WRITE,
                             MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
         if (mapped == MAP_FAILED)
@@ -217,8 +223,6 @@ private:
     {
         return this == &other;
     }
-
-    static constexpr size_t pageSize = 4096;
 };
 
 // Turns parsed values into QVariants. Keeps its own copies of the texts it
@@ -631,10 +635,12 @@ bool readByMembers(const std::function<PaddedText()> &take,
         if (part == 0) {
             const TextReady ready(taken, planned - 1);
             text = take();
-            scanned = JsonMemberScanner::scan(text.data, text.size, members);
-            if (scanned) {
+            // Set last: should anything here throw, the other threads,
+            // let go as the scope ends, find nothing to read.
+            if (JsonMemberScanner::scan(text.data, text.size, members)) {
                 bounds = partBounds(members, text.size, planned);
                 parsed.resize(members.size());
+                scanned = true;
             }
         } else {
             reserve.emplace(heapFor(expected / planned, planned));
@@ -647,7 +653,7 @@ bool readByMembers(const std::function<PaddedText()> &take,
         if (!reserve) {
             // An empty object is one part of no members.
             const size_t bytes = to > from ? members[to - 1].valueEnd - members[from].nameBegin : 0;
-            reserve.emplace(heapFor(bytes, bounds.size() - 1));
+            reserve.emplace(heapFor(bytes, planned));
         }
         MemberReader reader(text.size);
         succeeded[part] = reader.read(text.data, text.capacity, members, from, to, parsed);

@@ -23,13 +23,22 @@ void ParallelParts::run(size_t parts, const std::function<void(size_t part)> &jo
     int started = 0;
     // The calling thread has a core of its own.
     const size_t helpers = cores() - 1;
+    // Nothing from here to the wait below may throw: a part handed over
+    // uses this frame until it is done.
     std::vector<size_t> leftOver;
+    leftOver.reserve(parts);
     for (size_t part = 1; part < parts; ++part) {
-        const bool handedOver =
-            size_t(started) < helpers && pool.tryStart([&runPart, &finished, part] {
-                runPart(part);
-                finished.release();
-            });
+        bool handedOver = false;
+        if (size_t(started) < helpers) {
+            try {
+                handedOver = pool.tryStart([&runPart, &finished, part] {
+                    runPart(part);
+                    finished.release();
+                });
+            } catch (...) {
+                // Not handed over: the calling thread runs it.
+            }
+        }
         if (handedOver)
             ++started;
         else

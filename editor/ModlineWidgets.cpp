@@ -222,10 +222,13 @@ void ModlineWidgets::adoptOutputParts()
     for (const Part &part : parts) {
         if (part.channel)
             continue;
-        part.channel = find<QSpinBox>(m_container, part.channelName, false);
-        part.port = find<QComboBox>(m_container, part.portName, false);
-        if (!part.channel || !part.port)
+        // A part is taken only whole, so that one found later is bound then.
+        auto *channel = find<QSpinBox>(m_container, part.channelName, false);
+        auto *port = find<QComboBox>(m_container, part.portName, false);
+        if (!channel || !port)
             continue;
+        part.channel = channel;
+        part.port = port;
         m_fields.bindLate(part.channel);
         m_fields.bindLate(part.port);
         const ModlineMessageFields shown = m_shown.settings.messageFields(part.destination);
