@@ -62,17 +62,22 @@ function(trevasko_publish_forms name)
   endif()
 endfunction()
 
-# trevasko_add_qtests(<test-prefix> [DIR <folder>] [TIMEOUT <seconds>] LIBS <targets>...)
+# trevasko_add_qtests(<test-prefix> [DIR <folder>] [TIMEOUT <seconds>] [COST <n>] LIBS <targets>...)
 # One Qt Test executable and one ctest test per tst_*.cpp in the folder
 # (the calling folder by default). Tests run headless, each within TIMEOUT
-# seconds (300 by default).
+# seconds (300 by default). ctest starts the tests of a higher COST first
+# (0 by default), so a long one does not start last and hold up the run
+# while the other jobs are done.
 function(trevasko_add_qtests prefix)
-  cmake_parse_arguments(ARG "" "DIR;TIMEOUT" "LIBS;ENVIRONMENT" ${ARGN})
+  cmake_parse_arguments(ARG "" "DIR;TIMEOUT;COST" "LIBS;ENVIRONMENT" ${ARGN})
   if(NOT ARG_DIR)
     set(ARG_DIR ${CMAKE_CURRENT_SOURCE_DIR})
   endif()
   if(NOT ARG_TIMEOUT)
     set(ARG_TIMEOUT 300)
+  endif()
+  if(NOT ARG_COST)
+    set(ARG_COST 0)
   endif()
   string(REPLACE "/" "_" label ${prefix})
   file(GLOB tests CONFIGURE_DEPENDS ${ARG_DIR}/tst_*.cpp)
@@ -87,7 +92,8 @@ function(trevasko_add_qtests prefix)
     add_test(NAME ${prefix}/${base} COMMAND ${target})
     set_tests_properties(${prefix}/${base} PROPERTIES
       ENVIRONMENT "QT_QPA_PLATFORM=offscreen;${ARG_ENVIRONMENT}"
-      TIMEOUT ${ARG_TIMEOUT})
+      TIMEOUT ${ARG_TIMEOUT}
+      COST ${ARG_COST})
   endforeach()
 endfunction()
 
