@@ -268,9 +268,19 @@ function(trevasko_precompile_headers)
         continue()
       endif()
       trevasko_pch_tier(tier ${target})
-      if(tier)
-        trevasko_pch_donor(${tier})
-        set_target_properties(${target} PROPERTIES PRECOMPILE_HEADERS_REUSE_FROM trevasko_pch_${tier})
+      if(NOT tier)
+        continue()
+      endif()
+      trevasko_pch_donor(${tier})
+      set_target_properties(${target} PROPERTIES PRECOMPILE_HEADERS_REUSE_FROM trevasko_pch_${tier})
+      # Loading a precompiled header costs a few CPU seconds. A program's
+      # Q_OBJECT classes are in its .cpp files, whose moc output they
+      # include, so automoc's own file for it compiles nothing but pays.
+      get_target_property(automoc ${target} AUTOMOC)
+      if(type STREQUAL "EXECUTABLE" AND automoc)
+        get_target_property(binary_dir ${target} BINARY_DIR)
+        set_source_files_properties(${binary_dir}/${target}_autogen/mocs_compilation.cpp
+          TARGET_DIRECTORY ${target} PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
       endif()
     endforeach()
   endwhile()
