@@ -142,11 +142,11 @@ function(trevasko_mirror_folders kind)
   endforeach()
 endfunction()
 
-# Precompiled headers: each test program would otherwise parse the same Qt
-# and standard headers again, which is most of a fresh build. A few shared
-# headers are compiled once per tier of Qt modules (Qt Core, Widgets, or
-# Widgets with Qt Quick), and every program of that tier reuses them, so a
-# program never sees the headers of a module it does not link. A precompiled
+# Precompiled headers: each program and library would otherwise parse the
+# same Qt and standard headers again, which is most of a fresh build. A few
+# shared headers are compiled once per tier of Qt modules (Qt Core, Widgets,
+# or Widgets with Qt Quick), and every target of that tier reuses them, so a
+# target never sees the headers of a module it does not link. A precompiled
 # header is only valid for the definitions its headers test, and the Qt
 # modules a target links decide its QT_*_LIB definitions, so the tier comes
 # from those. Qt Test's own headers are left out: they test the test
@@ -249,12 +249,8 @@ function(trevasko_pch_donor tier)
 endfunction()
 
 # trevasko_precompile_headers(<folder>...)
-# Gives every program of the folders (and their subfolders) the precompiled
-# header of its tier. Called once every target is linked. Loading one costs
-# GCC a few CPU seconds per file (it is well over 100 MB): a test or
-# benchmark file parses far more than that, through Qt Test and the headers
-# of the window and the engine, while a library's files are many and small
-# and build faster without it.
+# Gives every compiled target of the folders (and their subfolders) the
+# precompiled header of its tier. Called once every target is linked.
 function(trevasko_precompile_headers)
   if(CMAKE_DISABLE_PRECOMPILE_HEADERS)
     return()
@@ -267,7 +263,8 @@ function(trevasko_precompile_headers)
     get_property(targets DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
     foreach(target ${targets})
       get_target_property(type ${target} TYPE)
-      if(NOT type STREQUAL "EXECUTABLE")
+      if(NOT type MATCHES "^(EXECUTABLE|STATIC_LIBRARY|SHARED_LIBRARY|MODULE_LIBRARY)$"
+         OR target MATCHES "^trevasko_pch_")
         continue()
       endif()
       trevasko_pch_tier(tier ${target})
@@ -276,11 +273,11 @@ function(trevasko_precompile_headers)
       endif()
       trevasko_pch_donor(${tier})
       set_target_properties(${target} PROPERTIES PRECOMPILE_HEADERS_REUSE_FROM trevasko_pch_${tier})
-      # A program's Q_OBJECT classes are in its .cpp files, whose moc output
-      # they include, so automoc's own file for it compiles nothing and
-      # would only pay for the loading.
+      # Loading a precompiled header costs a few CPU seconds. A program's
+      # Q_OBJECT classes are in its .cpp files, whose moc output they
+      # include, so automoc's own file for it compiles nothing but pays.
       get_target_property(automoc ${target} AUTOMOC)
-      if(automoc)
+      if(type STREQUAL "EXECUTABLE" AND automoc)
         get_target_property(binary_dir ${target} BINARY_DIR)
         set_source_files_properties(${binary_dir}/${target}_autogen/mocs_compilation.cpp
           TARGET_DIRECTORY ${target} PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
