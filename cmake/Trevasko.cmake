@@ -62,17 +62,22 @@ function(trevasko_publish_forms name)
   endif()
 endfunction()
 
-# trevasko_add_qtests(<test-prefix> [DIR <folder>] [TIMEOUT <seconds>] LIBS <targets>...)
+# trevasko_add_qtests(<test-prefix> [DIR <folder>] [TIMEOUT <seconds>] [COST <n>] LIBS <targets>...)
 # One Qt Test executable and one ctest test per tst_*.cpp in the folder
 # (the calling folder by default). Tests run headless, each within TIMEOUT
-# seconds (300 by default).
+# seconds (300 by default). ctest starts the tests of a higher COST first
+# (0 by default), so a long one does not start last and hold up the run
+# while the other jobs are done.
 function(trevasko_add_qtests prefix)
-  cmake_parse_arguments(ARG "" "DIR;TIMEOUT" "LIBS;ENVIRONMENT" ${ARGN})
+  cmake_parse_arguments(ARG "" "DIR;TIMEOUT;COST" "LIBS;ENVIRONMENT" ${ARGN})
   if(NOT ARG_DIR)
     set(ARG_DIR ${CMAKE_CURRENT_SOURCE_DIR})
   endif()
   if(NOT ARG_TIMEOUT)
     set(ARG_TIMEOUT 300)
+  endif()
+  if(NOT ARG_COST)
+    set(ARG_COST 0)
   endif()
   string(REPLACE "/" "_" label ${prefix})
   file(GLOB tests CONFIGURE_DEPENDS ${ARG_DIR}/tst_*.cpp)
@@ -87,7 +92,8 @@ function(trevasko_add_qtests prefix)
     add_test(NAME ${prefix}/${base} COMMAND ${target})
     set_tests_properties(${prefix}/${base} PROPERTIES
       ENVIRONMENT "QT_QPA_PLATFORM=offscreen;${ARG_ENVIRONMENT}"
-      TIMEOUT ${ARG_TIMEOUT})
+      TIMEOUT ${ARG_TIMEOUT}
+      COST ${ARG_COST})
   endforeach()
 endfunction()
 
@@ -134,4 +140,148 @@ function(trevasko_mirror_folders kind)
       trevasko_add_benchmarks(${dir} DIR ${path} LIBS trevasko_${label})
     endif()
   endforeach()
+endfunction()
+
+# Precompiled headers: each program and library would otherwise parse the
+# same Qt and standard headers again, which is most of a fresh build. A few
+# shared headers are compiled once per tier of Qt modules (Qt Core, Widgets,
+# or Widgets with Qt Quick), and every target of that tier reuses them, so a
+# target never sees the headers of a module it does not link. A precompiled
+# header is only valid for the definitions its headers test, and the Qt
+# modules a target links decide its QT_*_LIB definitions, so the tier comes
+# from those. Qt Test's own headers are left out: they test the test
+# folder's path, which differs from folder to folder; what they include from
+# Qt Core, Gui and Widgets is in, so the test programs share the libraries'
+# tiers. Only system headers are precompiled: editing a project header
+# rebuilds what it always did.
+# -DCMAKE_DISABLE_PRECOMPILE_HEADERS=ON builds without them, which also shows
+# a source that leans on them for an include it lacks.
+set(TREVASKO_PCH_CORE
+  <QAbstractItemModel> <QBitArray> <QByteArray> <QCborMap> <QCborValue> <QCoreApplication>
+  <QDateTime> <QDebug> <QDir> <QFile> <QHash> <QList> <QLoggingCategory> <QMap> <QMetaEnum>
+  <QMutex> <QObject> <QRect> <QRegularExpression> <QSet> <QString> <QStringList>
+  <QTemporaryDir> <QThread> <QTimer> <QUrl> <QUuid> <QVariant> <QVariantMap>
+  <algorithm> <array> <atomic> <chrono> <cmath> <cstdint> <cstring> <functional> <limits>
+  <memory> <optional> <thread> <utility> <vector>)
+set(TREVASKO_PCH_WIDGETS
+  <QAbstractButton> <QApplication> <QCheckBox> <QColor> <QComboBox> <QFrame> <QIcon>
+  <QImage> <QKeyEvent> <QLabel> <QLineEdit> <QPixmap> <QPushButton> <QRadioButton>
+  <QRegion> <QScreen> <QSizePolicy> <QSpinBox> <QToolButton> <QVector4D> <QWidget>
+  <QWindow>)
+
+# trevasko_pch_tier(<out-var> <target>)
+# The tier of the target's precompiled header, from the Qt modules it links
+# directly or through other targets: core, widgets or quick; empty for a
+# target with no precompiled header.
+function(trevasko_pch_tier out target)
+  set(seen)
+  set(pending ${target})
+  set(modules)
+  while(pending)
+    list(POP_FRONT pending item)
+    if(item IN_LIST seen OR NOT TARGET ${item})
+      continue()
+    endif()
+    list(APPEND seen ${item})
+    if(item MATCHES "^Qt6::(.*)$")
+      list(APPEND modules ${CMAKE_MATCH_1})
+      continue()
+    endif()
+    get_target_property(imported ${item} IMPORTED)
+    if(imported)
+      continue()
+    endif()
+    set(links)
+    get_target_property(type ${item} TYPE)
+    if(NOT type STREQUAL "INTERFACE_LIBRARY")
+      get_target_property(direct ${item} LINK_LIBRARIES)
+      if(direct)
+        list(APPEND links ${direct})
+      endif()
+    endif()
+    get_target_property(interface ${item} INTERFACE_LINK_LIBRARIES)
+    if(interface)
+      list(APPEND links ${interface})
+    endif()
+    foreach(link ${links})
+      if(link MATCHES "^\\$<LINK_ONLY:(.*)>$")
+        set(link ${CMAKE_MATCH_1})
+      endif()
+      list(APPEND pending ${link})
+    endforeach()
+  endwhile()
+  set(tier "")
+  if("Quick" IN_LIST modules OR "QuickWidgets" IN_LIST modules)
+    set(tier quick)
+  elseif("Widgets" IN_LIST modules)
+    set(tier widgets)
+  elseif("Core" IN_LIST modules AND NOT "Gui" IN_LIST modules)
+    set(tier core)
+  endif()
+  set(${out} ${tier} PARENT_SCOPE)
+endfunction()
+
+# trevasko_pch_donor(<tier>)
+# The target that compiles the tier's precompiled header, linked to the same
+# Qt modules (and so the same definitions and options) as its users.
+function(trevasko_pch_donor tier)
+  set(donor trevasko_pch_${tier})
+  if(TARGET ${donor})
+    return()
+  endif()
+  set(headers ${TREVASKO_PCH_CORE})
+  set(modules Qt6::Core)
+  if(tier MATCHES "^(widgets|quick)$")
+    list(APPEND headers ${TREVASKO_PCH_WIDGETS})
+    list(APPEND modules Qt6::Widgets)
+  endif()
+  if(tier STREQUAL "quick")
+    list(APPEND modules Qt6::Quick Qt6::QuickWidgets)
+  endif()
+  set(source ${CMAKE_BINARY_DIR}/pch/${tier}.cpp)
+  if(NOT EXISTS ${source})
+    file(WRITE ${source} "// The ${tier} precompiled header's own translation unit.\n")
+  endif()
+  add_library(${donor} OBJECT ${source})
+  set_target_properties(${donor} PROPERTIES AUTOMOC OFF AUTOUIC OFF AUTORCC OFF)
+  target_link_libraries(${donor} PRIVATE trevasko_options ${modules})
+  target_precompile_headers(${donor} PRIVATE ${headers})
+endfunction()
+
+# trevasko_precompile_headers(<folder>...)
+# Gives every compiled target of the folders (and their subfolders) the
+# precompiled header of its tier. Called once every target is linked.
+function(trevasko_precompile_headers)
+  if(CMAKE_DISABLE_PRECOMPILE_HEADERS)
+    return()
+  endif()
+  set(dirs ${ARGN})
+  while(dirs)
+    list(POP_FRONT dirs dir)
+    get_property(subdirs DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)
+    list(APPEND dirs ${subdirs})
+    get_property(targets DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
+    foreach(target ${targets})
+      get_target_property(type ${target} TYPE)
+      if(NOT type MATCHES "^(EXECUTABLE|STATIC_LIBRARY|SHARED_LIBRARY|MODULE_LIBRARY)$"
+         OR target MATCHES "^trevasko_pch_")
+        continue()
+      endif()
+      trevasko_pch_tier(tier ${target})
+      if(NOT tier)
+        continue()
+      endif()
+      trevasko_pch_donor(${tier})
+      set_target_properties(${target} PROPERTIES PRECOMPILE_HEADERS_REUSE_FROM trevasko_pch_${tier})
+      # Loading a precompiled header costs a few CPU seconds. A program's
+      # Q_OBJECT classes are in its .cpp files, whose moc output they
+      # include, so automoc's own file for it compiles nothing but pays.
+      get_target_property(automoc ${target} AUTOMOC)
+      if(type STREQUAL "EXECUTABLE" AND automoc)
+        get_target_property(binary_dir ${target} BINARY_DIR)
+        set_source_files_properties(${binary_dir}/${target}_autogen/mocs_compilation.cpp
+          TARGET_DIRECTORY ${target} PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
+      endif()
+    endforeach()
+  endwhile()
 endfunction()
