@@ -4,6 +4,8 @@
 #include "editor/ModlineRow.h"
 #include "widgets/PrintableAsciiValidator.h"
 
+#include <QAbstractButton>
+
 ModlineOwnerView::ModlineOwnerView(ModlineOwnerEngine &engine,
                                    const QString &enableEntry,
                                    QWidget *parent)
@@ -11,6 +13,29 @@ ModlineOwnerView::ModlineOwnerView(ModlineOwnerEngine &engine,
     , m_ownerEngine(engine)
     , m_enableEntry(enableEntry)
 {
+    // A preset may link more than one row; the row the user links becomes
+    // the only one, whichever the group holds as its checked radio.
+    connect(&m_displayGroup, &QButtonGroup::idClicked, this, &ModlineOwnerView::unlinkOtherRows);
+}
+
+void ModlineOwnerView::unlinkOtherRows(int linkedIndex)
+{
+    // A click on a linked radio the group does not hold as its checked one
+    // unchecks it; a click on a row links it all the same.
+    m_displayGroup.button(linkedIndex)->setChecked(true);
+    for (QAbstractButton *radio : m_displayGroup.buttons()) {
+        if (m_displayGroup.id(radio) != linkedIndex && radio->isChecked())
+            radio->setChecked(false);
+    }
+}
+
+void ModlineOwnerView::joinDisplayGroup(QAbstractButton *radio, int modlineIndex)
+{
+    // Joined quietly, as a recall checks a radio: a checked radio joining
+    // an exclusive group would uncheck another row's, whose edits store.
+    m_displayGroup.setExclusive(false);
+    m_displayGroup.addButton(radio, modlineIndex);
+    m_displayGroup.setExclusive(true);
 }
 
 void ModlineOwnerView::setBoxName(QLineEdit *boxName)
@@ -63,8 +88,10 @@ ModlineRow *ModlineOwnerView::builtRow(int modlineIndex)
     // Before any mode reaches the view, the row keeps its model's.
     if (!m_mode.isEmpty())
         r->slotSetMode(m_mode);
+    // In the group before its edits store: building a row shows its model
+    // and stores nothing.
+    joinDisplayGroup(r->displayRadio(), modlineIndex);
     r->slotConnectElements();
-    m_displayGroup.addButton(r->displayRadio(), modlineIndex);
     if (m_rowsLayout)
         r->setVisible(m_rowsLayout->rowShown(modlineIndex));
     emit signalRowBuilt(r);

@@ -131,6 +131,10 @@ protected:
     QString m_mode;
 
 private:
+    void joinDisplayGroup(QAbstractButton *radio, int modlineIndex);
+    // Unchecks every display radio but row linkedIndex's, each storing.
+    void unlinkOtherRows(int linkedIndex);
+
     QLineEdit *m_boxName = nullptr;
     // The preset recalled last and a row count set since, which a window
     // built later shows.

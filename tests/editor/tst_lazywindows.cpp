@@ -22,6 +22,7 @@
 #include <QStackedWidget>
 #include <QTest>
 
+#include <array>
 #include <functional>
 #include <memory>
 
@@ -90,6 +91,14 @@ QVariantMap presetB()
                    {QStringLiteral("nav_counter_max"), 2},
                    {QStringLiteral("nav_modlinemode"), 0}});
 }
+
+// Preset B with rows 1 and 3 linked besides row 6, as a preset from a file
+// may hold them.
+QVariantMap presetLinkingThreeRows()
+{
+    return merged(presetB(), {{keyRow(1, "displaylinked"), 1}, {keyRow(3, "displaylinked"), 1}});
+}
+constexpr std::array kLinkedRows{0, 2, 5};
 
 using Ports = QMap<QString, MIDIEndpointRef>;
 const Ports kHostedPorts{{kShare, 3}, {kExpander, 2}, {QStringLiteral("Synth In"), 4}};
@@ -175,7 +184,8 @@ QString settingsText(const ModlineChain &chain)
 template <typename View, typename Engine> struct Twins
 {
     Twins(const std::function<Engine *(const EngineServices &)> &makeEngine, bool navPad)
-        : library(QStringLiteral("hosted"), libraryOf({presetA(), presetB()}))
+        : library(QStringLiteral("hosted"),
+                  libraryOf({presetA(), presetB(), presetLinkingThreeRows()}))
         , earlyEngine(makeEngine(services))
         , lateEngine(makeEngine(services))
         , early(*earlyEngine, services)
@@ -288,6 +298,7 @@ private slots:
     void aValuePageBuiltWhenChosenShowsTheModelAndStoresItsEdits();
     void aWindowBuiltBeforeAnyRecallStoresItsHeaderEdits();
     void linkingARowUnlinksAHiddenRowAsInAnEarlyWindow();
+    void buildingRowsOfAPresetLinkingSeveralRowsStoresNothing();
 };
 
 void TestLazyWindows::keyWindowOpenedLateShowsWhatTheEarlyOneShows()
@@ -461,6 +472,65 @@ void TestLazyWindows::linkingARowUnlinksAHiddenRowAsInAnEarlyWindow()
     QVERIFY(twins->lateEngine->chain(0).settings().displayLinked);
     QCOMPARE(settingsText(twins->lateEngine->chain(5)), settingsText(twins->earlyEngine->chain(5)));
     QVERIFY(twins->late.modline(5)->isHidden());
+}
+
+// A preset linking several rows: the rows built for it, when the window
+// opens after the recall, when the recall reaches an open window, or when
+// the count grows, store nothing, leave the engine's links as they are and
+// show what a window built at once shows. A click then links one row only,
+// a row linked already or not.
+void TestLazyWindows::buildingRowsOfAPresetLinkingSeveralRowsStoresNothing()
+{
+    struct Case
+    {
+        bool openedBeforeTheRecall;
+        int clickedRow;
+    };
+    for (const auto [openedBeforeTheRecall, clickedRow] : {Case{false, 1}, Case{true, 0}}) {
+        auto twins = keyTwins();
+        twins->play();
+        int stores = 0;
+        int checks = 0;
+        const auto count = [&](auto *sender, auto storeSignal, auto checkSignal) {
+            QObject::connect(sender, storeSignal, sender, [&stores] { ++stores; });
+            QObject::connect(sender, checkSignal, sender, [&checks] { ++checks; });
+        };
+        for (Key *view : {&twins->early, &twins->late}) {
+            count(view, &Key::signalStoreValue, &Key::signalCheckSavedState);
+            for (int m = 0; m < Key::kModlines; ++m) {
+                if (view->hasRow(m))
+                    count(view->modline(m), &ModlineRow::signalStoreValue,
+                          &ModlineRow::signalCheckSavedState);
+            }
+            QObject::connect(view, &Key::signalRowBuilt, view, [&](ModlineRow *row) {
+                count(row, &ModlineRow::signalStoreValue, &ModlineRow::signalCheckSavedState);
+            });
+        }
+        if (openedBeforeTheRecall)
+            twins->lateWindow();
+        twins->library.select(2);
+        twins->lateWindow();
+        QVERIFY(twins->late.hasRow(5) && twins->late.modline(5)->isHidden());
+        for (Key *view : {&twins->early, &twins->late})
+            view->slotWindowHeight(Key::kModlines);
+
+        QCOMPARE(stores, 0);
+        QCOMPARE(checks, 0);
+        for (const int m : kLinkedRows) {
+            QVERIFY(twins->lateEngine->chain(m).settings().displayLinked);
+            QVERIFY(twins->late.modline(m)->displayRadio()->isChecked());
+        }
+        QCOMPARE(shownWhole(twins->late), shownWhole(twins->early));
+
+        for (Key *view : {&twins->early, &twins->late})
+            view->modline(clickedRow)->displayRadio()->click();
+        for (int m = 0; m < Key::kModlines; ++m) {
+            QCOMPARE(twins->lateEngine->chain(m).settings().displayLinked, m == clickedRow);
+            QCOMPARE(settingsText(twins->lateEngine->chain(m)),
+                     settingsText(twins->earlyEngine->chain(m)));
+        }
+        QCOMPARE(shownWhole(twins->late), shownWhole(twins->early));
+    }
 }
 
 // Choosing a destination whose page a row has not shown yet sets up its
