@@ -369,7 +369,11 @@ void MainWindow::slotRecallPresetFromSetlist(QString presetName)
 
 void MainWindow::slotDisplaySaveState(bool dirty)
 {
-    m_ui->save->setStyleSheet(dirty ? AppStyle::saveDirty() : AppStyle::saveClean());
+    // Every stored edit reports the state; restyling the button costs a sheet
+    // parse and a polish, so only a change of state sets the sheet.
+    const QString sheet = dirty ? AppStyle::saveDirty() : AppStyle::saveClean();
+    if (m_ui->save->styleSheet() != sheet)
+        m_ui->save->setStyleSheet(sheet);
 }
 
 void MainWindow::slotSelectedKey(int selectedKey)

@@ -4,7 +4,7 @@
 #include "device/sysex/ImageBuilder.h"
 #include "device/sysex/NameTables.h"
 
-#include <QtTest>
+#include <QTest>
 
 #include <cmath>
 #include <limits>

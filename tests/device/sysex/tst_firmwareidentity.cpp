@@ -1,6 +1,6 @@
 #include "SysExTestUtil.h"
 
-#include <QtTest>
+#include <QTest>
 
 class TestFirmwareIdentity : public QObject
 {

@@ -2,7 +2,7 @@
 
 #include "device/sysex/SysExCommands.h"
 
-#include <QtTest>
+#include <QTest>
 
 class TestSysExCodec : public QObject
 {

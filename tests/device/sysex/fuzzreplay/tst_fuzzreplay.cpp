@@ -7,7 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QRandomGenerator>
-#include <QtTest>
+#include <QTest>
 
 using FuzzEntry = int (*)(const std::uint8_t *, std::size_t);
 Q_DECLARE_METATYPE(FuzzEntry)
