@@ -521,8 +521,9 @@ public:
         for (int block = 0; block < kBlocks; ++block)
             blockRatios.push_back(medianUs(engineBlocks[size_t(block)].latencyNs) /
                                   medianUs(floorBlocks[size_t(block)].latencyNs));
-        std::nth_element(blockRatios.begin(), blockRatios.begin() + kBlocks / 2,
-                         blockRatios.end());
+        std::sort(blockRatios.begin(), blockRatios.end());
+        const double blockRatioMedian =
+            (blockRatios[size_t((kBlocks - 1) / 2)] + blockRatios[size_t(kBlocks / 2)]) / 2;
 
         std::vector<qint64> sorted = engine.latencyNs;
         std::sort(sorted.begin(), sorted.end());
@@ -549,7 +550,7 @@ public:
         state.counters["floor_p50_us"] = floorP50;
         state.counters["floor_gui_cpu_pct"] = 100.0 * floor.guiCpuNs / floor.wallNs;
         state.counters["p50_over_floor"] = at(0.5) / floorP50;
-        state.counters["block_ratio_p50"] = blockRatios[size_t(kBlocks / 2)];
+        state.counters["block_ratio_p50"] = blockRatioMedian;
     }
 
 private:
