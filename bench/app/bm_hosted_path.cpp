@@ -25,13 +25,24 @@
 // quiet rate, a frame every 10 ms (controllers about 220 us apart), where
 // nothing may wait longer than at the full rate.
 //
-// The floor, measured in the same run right after each engine run: the same
-// stream over the same two thread hops with no engine between them. A MIDI
-// world of its own reads the device's stream on its receive thread, the
-// sensor hop carries it to the GUI thread, and the GUI thread answers the
-// marker controller with one packet to a virtual source, which a reader on
-// the receive thread takes. Reported beside the engine's figures, with the
-// ratio of the two medians; the machine's load moves both alike.
+// The floor: the same stream over the same two thread hops with no engine
+// between them. A MIDI world of its own reads the device's stream on its
+// receive thread, the sensor hop carries it to the GUI thread, and at the
+// end of the drain that took the marker controller the GUI thread answers
+// with one packet to a virtual source, which a reader on the receive thread
+// takes: the engine's packets leave at the end of a drain too. (A world of
+// its own, because the window's MIDI input lines read every other source
+// of the engine's world, which the engine's own stream does not pay.)
+//
+// Waking a sleeping thread costs this machine one of a few amounts, and
+// which one shifts over seconds, so engine and floor take turns in blocks
+// of one second each, ten of each, playing the same frames; a pair of
+// blocks runs engine first and floor first by turns. Both medians thus
+// sample the same stretches of the machine's state: p50_over_floor is the
+// ratio of the medians over all blocks, block_ratio_p50 the median of the
+// ratios of each pair. Each block begins with a short warm-up that is not
+// counted; the keys go down before each engine block and let go after it,
+// and the hops are idle between blocks.
 
 #include "app/MainWindow.h"
 #include "core/EngineServices.h"
@@ -71,7 +82,8 @@ using Clock = std::chrono::steady_clock;
 constexpr int kControllersPerFrame = 45;
 constexpr int kFrames = 10000;     // 10 s at the device's rate
 constexpr int kQuietFrames = 1000; // 10 s at a tenth of it
-constexpr int kWarmUpFrames = 200;
+constexpr int kBlocks = 10;        // of each side; one second each
+constexpr std::chrono::milliseconds kBlockWarmUp{50};
 constexpr int kRowsPerKey = 6;
 constexpr int kPedalCc = 86;
 
@@ -230,6 +242,7 @@ Measurement play(InProcessMidiServices &midi,
                  Arrival arrival,
                  int markerIndex,
                  int markerCc,
+                 int warmUpFrames,
                  MarkerReader &reader)
 {
     const int frames = int(frameBytes.size());
@@ -280,7 +293,7 @@ Measurement play(InProcessMidiServices &midi,
     m.packets = reader.packets();
     m.complete = m.markers == frames;
     if (m.complete) {
-        for (int f = kWarmUpFrames; f < frames; ++f)
+        for (int f = warmUpFrames; f < frames; ++f)
             m.latencyNs.push_back(reader.receivedNs(f) - sentNs[size_t(f)]);
     }
     return m;
@@ -309,10 +322,17 @@ public:
             client, QStringLiteral("Floor reader"),
             [this](const MIDIPacketList &packets, quintptr) { m_reader.read(packets); });
         m_midi.portConnectSource(readerIn, m_share, 0);
+        // The marker's answers leave at the end of the drain as one packet
+        // list, as the engine's packets do.
         QObject::connect(&m_hop, &SensorHop::signalUpdateSensor, &m_hop, [this](int cc, int value) {
             if (cc == m_markerBase)
-                m_midi.received(m_share,
-                                {MIDIPacket::fromBytes({0xB0, quint8(m_markerCc), quint8(value)})});
+                m_answers.append(MIDIPacket::fromBytes({0xB0, quint8(m_markerCc), quint8(value)}));
+        });
+        QObject::connect(&m_hop, &SensorHop::signalDrainEnds, &m_hop, [this] {
+            if (m_answers.isEmpty())
+                return;
+            m_midi.received(m_share, m_answers);
+            m_answers.clear();
         });
     }
     ~Floor() { m_midi.shutdown(); }
@@ -321,11 +341,22 @@ public:
                     Arrival arrival,
                     int markerIndex,
                     int markerBase,
-                    int markerCc)
+                    int markerCc,
+                    int warmUpFrames)
     {
         m_markerBase = markerBase;
         m_markerCc = markerCc;
-        return play(m_midi, m_deviceSource, frameBytes, arrival, markerIndex, markerCc, m_reader);
+        return play(m_midi, m_deviceSource, frameBytes, arrival, markerIndex, markerCc,
+                    warmUpFrames, m_reader);
+    }
+
+    void settle()
+    {
+        for (int i = 0; i < 20; ++i) {
+            m_midi.waitForDeliveries();
+            QCoreApplication::processEvents();
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
     }
 
 private:
@@ -336,6 +367,7 @@ private:
     MarkerReader m_reader;
     int m_markerBase = -1;
     int m_markerCc = -1;
+    MIDIPacketList m_answers; // GUI thread: those of the drain running
 };
 
 class HostedPath
@@ -400,75 +432,125 @@ public:
 
         const std::vector<int> ccs = frameControllers();
         const int markerIndex = int(std::find(ccs.begin(), ccs.end(), markerBase) - ccs.begin());
-        const int frames = kWarmUpFrames + (arrival == Arrival::Quiet ? kQuietFrames : kFrames);
-        std::vector<QByteArray> frameBytes(static_cast<size_t>(frames));
-        for (int f = 0; f < frames; ++f) {
-            QByteArray &bytes = frameBytes[size_t(f)];
+        const auto frameOf = [&](int f) {
+            QByteArray bytes;
             for (int cc : ccs) {
                 bytes.append(char(0xB0));
                 bytes.append(char(cc));
                 bytes.append(char(sensorValue(f, cc, bases)));
             }
-        }
-
-        // The keys go down before the run (a press answers on every corner),
-        // at the frame before the first.
-        m_midi.injectFromSource(m_deviceSource, frameBytes[1]);
-        settle();
-
-        const SensorHop::Counts hop0 = m_hop->counts();
-        const Measurement engine =
-            play(m_midi, m_deviceSource, frameBytes, arrival, markerIndex, markerCc, m_reader);
-        const SensorHop::Counts hop = m_hop->counts();
-        // Every key lets go, so the next run starts from keys at rest.
+            return bytes;
+        };
         QByteArray rest;
         for (int cc : ccs)
             rest.append(char(0xB0)).append(char(cc)).append(char(0));
-        m_midi.injectFromSource(m_deviceSource, rest);
-        settle();
 
-        const Measurement floor =
-            m_floor.run(frameBytes, arrival, markerIndex, markerBase, markerCc);
-        settle();
+        const std::chrono::microseconds period = framePeriod(arrival);
+        const int blockFrames = (arrival == Arrival::Quiet ? kQuietFrames : kFrames) / kBlocks;
+        const int warmUpFrames = qMax(3, int(kBlockWarmUp / period));
+        const int frames = warmUpFrames + blockFrames;
 
-        for (const Measurement *m : {&engine, &floor}) {
-            if (!m->complete) {
-                const std::string error = QStringLiteral("the %1 answered %2 times to %3 frames")
-                                              .arg(m == &engine ? "marker row" : "floor")
-                                              .arg(m->markers)
-                                              .arg(frames)
-                                              .toStdString();
-                state.SkipWithError(error.c_str());
-                return;
+        std::vector<Measurement> engineBlocks;
+        std::vector<Measurement> floorBlocks;
+        SensorHop::Counts hopCounts;
+        for (int block = 0; block < kBlocks; ++block) {
+            // Frame numbers go on across blocks (frame 0 presses first).
+            std::vector<QByteArray> frameBytes;
+            const int first = 1 + block * frames;
+            for (int f = first; f < first + frames; ++f)
+                frameBytes.push_back(frameOf(f));
+            const auto playEngine = [&] {
+                // The keys go down at the frame before the block's first (a
+                // press answers on every corner), and let go after its last.
+                m_midi.injectFromSource(m_deviceSource, frameOf(first - 1));
+                settle();
+                const SensorHop::Counts hop0 = m_hop->counts();
+                engineBlocks.push_back(play(m_midi, m_deviceSource, frameBytes, arrival,
+                                            markerIndex, markerCc, warmUpFrames, m_reader));
+                const SensorHop::Counts hop = m_hop->counts();
+                hopCounts.wakeUps += hop.wakeUps - hop0.wakeUps;
+                hopCounts.delivered += hop.delivered - hop0.delivered;
+                hopCounts.dropped += hop.dropped - hop0.dropped;
+                hopCounts.lingers += hop.lingers - hop0.lingers;
+                m_midi.injectFromSource(m_deviceSource, rest);
+                settle();
+            };
+            const auto playFloor = [&] {
+                floorBlocks.push_back(
+                    m_floor.run(frameBytes, arrival, markerIndex, markerBase, markerCc,
+                                warmUpFrames));
+                m_floor.settle();
+            };
+            // Engine first and floor first by turns, so neither always
+            // follows the other.
+            if (block % 2 == 0) {
+                playEngine();
+                playFloor();
+            } else {
+                playFloor();
+                playEngine();
+            }
+            for (const Measurement *m : {&engineBlocks.back(), &floorBlocks.back()}) {
+                if (!m->complete) {
+                    const std::string error =
+                        QStringLiteral("the %1 answered %2 times to %3 frames in block %4")
+                            .arg(m == &engineBlocks.back() ? "marker row" : "floor")
+                            .arg(m->markers)
+                            .arg(frames)
+                            .arg(block + 1)
+                            .toStdString();
+                    state.SkipWithError(error.c_str());
+                    return;
+                }
             }
         }
-        const std::vector<qint64> &latency = engine.latencyNs;
-        const long framesPerSecond = long(1000000 / framePeriod(arrival).count());
-        const std::vector<qint64> firstSecond(latency.begin(), latency.begin() + framesPerSecond);
-        const std::vector<qint64> lastSecond(latency.end() - framesPerSecond, latency.end());
-        std::vector<qint64> sorted = latency;
+
+        const auto gather = [](const std::vector<Measurement> &blocks) {
+            Measurement all;
+            for (const Measurement &m : blocks) {
+                all.packets += m.packets;
+                all.wallNs += m.wallNs;
+                all.guiCpuNs += m.guiCpuNs;
+                all.latencyNs.insert(all.latencyNs.end(), m.latencyNs.begin(), m.latencyNs.end());
+            }
+            return all;
+        };
+        const Measurement engine = gather(engineBlocks);
+        const Measurement floor = gather(floorBlocks);
+        std::vector<double> blockRatios;
+        for (int block = 0; block < kBlocks; ++block)
+            blockRatios.push_back(medianUs(engineBlocks[size_t(block)].latencyNs) /
+                                  medianUs(floorBlocks[size_t(block)].latencyNs));
+        std::sort(blockRatios.begin(), blockRatios.end());
+        const double blockRatioMedian =
+            (blockRatios[size_t((kBlocks - 1) / 2)] + blockRatios[size_t(kBlocks / 2)]) / 2;
+
+        std::vector<qint64> sorted = engine.latencyNs;
         std::sort(sorted.begin(), sorted.end());
         const auto at = [&](double q) {
             return double(sorted[size_t(q * double(sorted.size() - 1))]) / 1e3;
         };
         const double wall = engine.wallNs;
         const double floorP50 = medianUs(floor.latencyNs);
-        state.counters["controllers_in_per_s"] = double(frames) * kControllersPerFrame / wall * 1e9;
+        state.counters["controllers_in_per_s"] =
+            double(kBlocks) * frames * kControllersPerFrame / wall * 1e9;
         // The wake-ups the GUI thread saved: a linger stands for one.
-        state.counters["lingers_per_s"] = double(hop.lingers - hop0.lingers) / wall * 1e9;
+        state.counters["lingers_per_s"] = double(hopCounts.lingers) / wall * 1e9;
         state.counters["packets_out_per_s"] = double(engine.packets) / wall * 1e9;
         state.counters["latency_p50_us"] = at(0.5);
         state.counters["latency_p99_us"] = at(0.99);
         state.counters["latency_max_us"] = at(1.0);
         state.counters["gui_cpu_pct"] = 100.0 * engine.guiCpuNs / wall;
-        state.counters["first_s_p50_us"] = medianUs(firstSecond);
-        state.counters["last_s_p50_us"] = medianUs(lastSecond);
-        state.counters["hop_merged"] = double(hop.dropped - hop0.dropped);
-        state.counters["cc_per_wakeup"] = double(hop.delivered - hop0.delivered) /
-                                          double(qMax<quint64>(1, hop.wakeUps - hop0.wakeUps));
+        // A block is a second.
+        state.counters["first_s_p50_us"] = medianUs(engineBlocks.front().latencyNs);
+        state.counters["last_s_p50_us"] = medianUs(engineBlocks.back().latencyNs);
+        state.counters["hop_merged"] = double(hopCounts.dropped);
+        state.counters["cc_per_wakeup"] =
+            double(hopCounts.delivered) / double(qMax<quint64>(1, hopCounts.wakeUps));
         state.counters["floor_p50_us"] = floorP50;
         state.counters["floor_gui_cpu_pct"] = 100.0 * floor.guiCpuNs / floor.wallNs;
         state.counters["p50_over_floor"] = at(0.5) / floorP50;
+        state.counters["block_ratio_p50"] = blockRatioMedian;
     }
 
 private:
