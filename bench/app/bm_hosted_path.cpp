@@ -2,9 +2,10 @@
 // production wiring, the system's clock and worker threads, and the
 // in-process MIDI world. A feeder thread plays the device's sensor stream,
 // 45 controllers per 1 ms frame (ten keys' four corners, the nav pad's four
-// sensors, the pedal), for 10 s; the keys of the preset recalled hold down
-// and move, and each of their six rows sends a control change to "Trevasko
-// Share", which another client of the MIDI world reads.
+// sensors, the pedal), in ten blocks of one second (see the floor, below);
+// the keys of the preset recalled hold down and move, and each of their six
+// rows sends a control change to "Trevasko Share", which another client of
+// the MIDI world reads.
 //
 // Reported per run:
 // - throughput: controllers in and packets out per second;
@@ -15,9 +16,10 @@
 //   frame (for the first corner's controller), so the n-th marker packet
 //   answers the n-th frame;
 // - the GUI thread's CPU time as a share of the wall time;
-// - backlog: the median latency of the first and of the last second, and
-//   the updates the hop had to merge; a backlog that grows shows as a last
-//   second slower than the first.
+// - backlog: the median latency of the first and of the last block, and
+//   the updates the hop had to merge; a path slower than the stream falls
+//   behind within a block's second, which shows as merged updates and as a
+//   p99 far above the p50.
 //
 // Two presets: two keys active, and all ten. Three arrivals: each frame as
 // one packet list (one USB transfer read at once); each controller as a
