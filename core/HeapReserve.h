@@ -49,7 +49,8 @@ public:
     // ends leaves no gap in what it made.
     void handOver();
 
-    // Whether reservations take anything in this build.
+    // Whether reservations take anything in this build; asking raises the
+    // threshold as the first reservation does.
     static bool active();
 
 private:
