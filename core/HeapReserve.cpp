@@ -117,6 +117,15 @@ void HeapReserve::takeIn(size_t bytes, const std::function<bool()> &enough)
     // Less than a couple of huge pages' worth comes as fast page by page.
     if (m_fence || bytes < 2 * hugePage || !blocksFromHeap())
         return;
+    // A thread that took in as much before finds that memory in its heap,
+    // advised, given back by what it held (the library read before, which a
+    // new one replaces). Blocks taken there would seldom fit between what
+    // stays of it (texts kept for the program's life) and would take in
+    // fresh memory on every read.
+    thread_local size_t takenBefore = 0;
+    if (bytes <= takenBefore)
+        return;
+    takenBefore = bytes;
     const size_t withSpare = bytes + bytes / spareShare;
     const size_t count = (withSpare + largestBlock - 1) / largestBlock;
     const size_t blockSize = (withSpare / count + hugePage - 1) & ~(hugePage - 1);
