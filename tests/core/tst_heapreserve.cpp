@@ -177,6 +177,28 @@ private slots:
         QCOMPARE(asked, yesAt);
     }
 
+    // A thread that took in as much before holds that memory in its heap
+    // and takes in nothing again; a larger reservation still does.
+    void aThreadTakesInOnlyWhatItNeverHad()
+    {
+        if (!HeapReserve::active())
+            QSKIP("reservations take nothing in this build");
+        int askedAgain = -1, askedLarger = -1;
+        std::thread([&] {
+            constexpr size_t size = 12 * 1024 * 1024;
+            auto asked = [](size_t bytes) {
+                int count = 0;
+                HeapReserve reserve;
+                reserve.takeIn(bytes, [&] { return ++count > 1; });
+                return count;
+            };
+            asked(size);
+            askedAgain = asked(size);
+            askedLarger = asked(2 * size);
+        }).join();
+        QCOMPARE(askedAgain, 0);
+        QVERIFY(askedLarger > 0);
+    }
 };
 
 QTEST_GUILESS_MAIN(tst_HeapReserve)
