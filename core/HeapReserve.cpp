@@ -61,8 +61,8 @@ constexpr int mapAdvice = 23;
 // Raising the threshold for the whole process, once, also means that every
 // block below 32 MiB the program allocates comes from a heap, where its
 // memory is kept for the next allocations after it is freed, and that the
-// C library no longer moves the threshold, nor the one for handing back
-// the free memory at a heap's end, which stays at its 128 KiB.
+// C library no longer moves this threshold, nor the one for handing back
+// the free memory at a heap's end: both stay where they are.
 bool blocksFromHeap()
 {
     static const bool raised = mallopt(M_MMAP_THRESHOLD, int(mappingThreshold)) == 1;
@@ -75,7 +75,7 @@ struct Range
     uintptr_t end = 0;
 };
 
-// The whole pages of a block, up to limit.
+// The whole pages of a block.
 Range pagesOf(void *block, size_t bytes)
 {
     static const uintptr_t pageSize = uintptr_t(sysconf(_SC_PAGESIZE));

@@ -38,11 +38,11 @@ public:
     HeapReserve(const HeapReserve &) = delete;
     HeapReserve &operator=(const HeapReserve &) = delete;
 
-    // Takes blocks of about bytes in all and holds them. With mapAhead, maps
-    // them a huge page at a time until mapAhead returns true (it is asked
-    // before each) or what was asked for is mapped. Once per reservation;
-    // small amounts take nothing.
-    void takeIn(size_t bytes, const std::function<bool()> &mapAhead = {});
+    // Takes blocks of about bytes in all and holds them. With enough, maps
+    // them ahead a huge page at a time until enough returns true (it is
+    // asked before each) or bytes are mapped. Once per reservation; small
+    // amounts, and no more than the thread took in before, take nothing.
+    void takeIn(size_t bytes, const std::function<bool()> &enough = {});
 
     // Frees the blocks held for the burst. What is allocated between takeIn
     // and this lies beyond the blocks, so memory that goes before the burst
