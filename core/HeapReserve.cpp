@@ -1,10 +1,22 @@
 #include "core/HeapReserve.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
-#include <vector>
 
 // A build may set it to 0 to measure loads without reservations.
+#if !defined(TREVASKO_HEAP_RESERVE)
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+// The sanitizer's heap stands in for the C library's and keeps freed blocks
+// aside: advice on them would only split its mappings.
+#define TREVASKO_HEAP_RESERVE 0
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer) || \
+    __has_feature(memory_sanitizer)
+#define TREVASKO_HEAP_RESERVE 0
+#endif
+#endif
+#endif
 #if !defined(TREVASKO_HEAP_RESERVE)
 #if defined(__linux__) && defined(__GLIBC__)
 #define TREVASKO_HEAP_RESERVE 1
@@ -14,63 +26,79 @@
 #endif
 
 #if TREVASKO_HEAP_RESERVE
+#include <malloc.h>
 #include <sys/mman.h>
+#include <unistd.h>
 #endif
 
 namespace {
 
 #if TREVASKO_HEAP_RESERVE
 
-// Below the smallest size glibc serves from a mapping of its own (128 KiB),
-// so that every piece comes from the thread's heap.
-constexpr size_t pieceSize = 120 * 1024;
-constexpr uintptr_t hugePage = 2 * 1024 * 1024;
-constexpr uintptr_t smallPage = 4096;
-// Room glibc keeps between two pieces it hands out one after the other.
-constexpr uintptr_t mostBetween = 64;
+constexpr size_t hugePage = 2 * 1024 * 1024;
 
-// Linux's advice to put a range into huge pages at once (since 6.1); older
-// headers lack the name, older kernels refuse the advice.
-#if defined(MADV_COLLAPSE)
-constexpr int collapseAdvice = MADV_COLLAPSE;
+// The largest threshold glibc accepts for M_MMAP_THRESHOLD on a 64-bit
+// system (half the size of a thread's heap); a 32-bit one refuses it and
+// reservations do nothing there.
+constexpr size_t mappingThreshold = 32 * 1024 * 1024;
+// Each block stays below the threshold, so that it comes from the heap.
+constexpr size_t largestBlock = mappingThreshold - hugePage;
+// Room in the blocks beyond what is mapped ahead: a burst that takes a
+// little more than expected still finds advised memory.
+constexpr size_t spareShare = 4;
+
+#if defined(MADV_POPULATE_WRITE)
+constexpr int mapAdvice = MADV_POPULATE_WRITE;
 #else
-constexpr int collapseAdvice = 25;
+// Linux 5.14 on; older kernels refuse it, and the memory comes on first touch.
+constexpr int mapAdvice = 23;
 #endif
 
-// Maps the huge pages that lie wholly in [begin, end) at once, where the
-// system gives them. Only advice: without it the memory is as good, and
-// comes page by page when first touched. Memory a load before gave back is
-// mapped already and stays as it is: putting it into huge pages would only
-// copy it. Each advice first drains the page lists of every core, which on
-// a busy machine waits for all of them: consecutive blocks go in one advice.
-void mapAtOnce(uintptr_t begin, uintptr_t end)
+// glibc gives every block from M_MMAP_THRESHOLD on a mapping of its own
+// (128 KiB at first, raised by itself up to 32 MiB as such blocks are
+// freed). A block from a mapping of its own goes back to the system when it
+// is freed, and its advice with it: the blocks must come from the heap.
+// Raising the threshold for the whole process, once, also means that every
+// block below 32 MiB the program allocates comes from a heap, where its
+// memory is kept for the next allocations after it is freed, and that the
+// C library no longer moves this threshold, nor the one for handing back
+// the free memory at a heap's end: both stay where they are.
+bool blocksFromHeap()
 {
-    constexpr size_t pagesPerBlock = hugePage / smallPage;
-    uintptr_t runStart = 0;
-    auto adviseRun = [&runStart](uintptr_t runEnd) {
-        if (runStart != 0 && runEnd > runStart)
-            madvise(reinterpret_cast<void *>(runStart), runEnd - runStart, collapseAdvice);
-        runStart = 0;
-    };
-    uintptr_t block = (begin + hugePage - 1) & ~(hugePage - 1);
-    for (; block + hugePage <= end; block += hugePage) {
-        void *start = reinterpret_cast<void *>(block);
-        unsigned char resident[pagesPerBlock];
-        if (mincore(start, hugePage, resident) != 0)
-            break;
-        size_t mapped = 0;
-        for (const unsigned char page : resident)
-            mapped += page & 1;
-        // A piece's start is written as it is handed out, a page in a
-        // block of pieces: what was there is copied into the huge page.
-        if (mapped < pagesPerBlock / 8) {
-            if (runStart == 0)
-                runStart = block;
-        } else {
-            adviseRun(block);
+    static const bool raised = mallopt(M_MMAP_THRESHOLD, int(mappingThreshold)) == 1;
+    return raised;
+}
+
+struct Range
+{
+    uintptr_t begin = 0;
+    uintptr_t end = 0;
+};
+
+// The whole pages of a block.
+Range pagesOf(void *block, size_t bytes)
+{
+    static const uintptr_t pageSize = uintptr_t(sysconf(_SC_PAGESIZE));
+    const auto start = reinterpret_cast<uintptr_t>(block);
+    const uintptr_t begin = (start + pageSize - 1) & ~(pageSize - 1);
+    const uintptr_t end = (start + bytes) & ~(pageSize - 1);
+    return end > begin ? Range{begin, end} : Range{};
+}
+
+// Maps the ranges a huge page at a time until enough says so.
+void mapAhead(const std::vector<Range> &ranges, const std::function<bool()> &enough)
+{
+    for (const Range &range : ranges) {
+        uintptr_t at = range.begin;
+        while (at < range.end) {
+            if (enough())
+                return;
+            const uintptr_t next = std::min((at + hugePage) & ~(hugePage - 1), range.end);
+            if (madvise(reinterpret_cast<void *>(at), next - at, mapAdvice) != 0)
+                return;
+            at = next;
         }
     }
-    adviseRun(block);
 }
 
 #endif
@@ -79,44 +107,80 @@ void mapAtOnce(uintptr_t begin, uintptr_t end)
 
 HeapReserve::HeapReserve(size_t bytes)
 {
+    takeIn(bytes);
+    handOver();
+}
+
+void HeapReserve::takeIn(size_t bytes, const std::function<bool()> &enough)
+{
 #if TREVASKO_HEAP_RESERVE
     // Less than a couple of huge pages' worth comes as fast page by page.
-    if (bytes < 2 * hugePage)
+    if (m_fence || bytes < 2 * hugePage || !blocksFromHeap())
         return;
-    const size_t count = bytes / pieceSize;
-    std::vector<void *> pieces;
-    pieces.reserve(count);
+    // A thread that took in as much before finds that memory in its heap,
+    // advised, given back by what it held (the library read before, which a
+    // new one replaces). Blocks taken there would seldom fit between what
+    // stays of it (texts kept for the program's life) and would take in
+    // fresh memory on every read.
+    thread_local size_t takenBefore = 0;
+    if (bytes <= takenBefore)
+        return;
+    takenBefore = bytes;
+    const size_t withSpare = bytes + bytes / spareShare;
+    const size_t count = (withSpare + largestBlock - 1) / largestBlock;
+    const size_t blockSize = (withSpare / count + hugePage - 1) & ~(hugePage - 1);
+    m_blocks.reserve(count);
     for (size_t i = 0; i < count; ++i) {
-        void *piece = std::malloc(pieceSize);
-        if (!piece)
+        void *block = std::malloc(blockSize);
+        if (!block)
             break;
-        pieces.push_back(piece);
+        m_blocks.push_back(block);
     }
-    // Runs of pieces that lie one after the other, as a heap growing at its
-    // end hands them out, are mapped at once.
-    size_t runStart = 0;
-    for (size_t i = 1; i <= pieces.size(); ++i) {
-        const auto previousEnd = reinterpret_cast<uintptr_t>(pieces[i - 1]) + pieceSize;
-        const auto next = i < pieces.size() ? reinterpret_cast<uintptr_t>(pieces[i]) : 0;
-        if (next >= previousEnd && next - previousEnd <= mostBetween)
-            continue;
-        mapAtOnce(reinterpret_cast<uintptr_t>(pieces[runStart]), previousEnd);
-        runStart = i;
+    // After the blocks, where a heap growing at its end puts it.
+    m_fence = std::malloc(hugePage);
+    // Huge pages only where the burst is expected to fill them: the one its
+    // end lands in would be taken in whole, most of it for nothing. The
+    // blocks' spare room comes page by page, as needed.
+    std::vector<Range> ranges;
+    ranges.reserve(m_blocks.size());
+    size_t left = bytes;
+    for (void *block : m_blocks) {
+        Range range = pagesOf(block, blockSize);
+        if (range.end - range.begin > left)
+            range.end = std::max(range.begin, (range.begin + left) & ~(hugePage - 1));
+        left -= std::min(left, blockSize);
+        if (range.end == range.begin)
+            break;
+        // Only advice: without huge pages the memory is as good.
+        madvise(reinterpret_cast<void *>(range.begin), range.end - range.begin, MADV_HUGEPAGE);
+        ranges.push_back(range);
     }
-    if (pieces.empty())
-        return;
-    m_fence = pieces.back();
-    pieces.pop_back();
-    for (void *piece : pieces)
-        std::free(piece);
+    if (enough)
+        mapAhead(ranges, enough);
 #else
     (void)bytes;
+    (void)enough;
 #endif
+}
+
+void HeapReserve::handOver()
+{
+    for (void *block : m_blocks)
+        std::free(block);
+    m_blocks.clear();
 }
 
 HeapReserve::~HeapReserve()
 {
-#if TREVASKO_HEAP_RESERVE
+    handOver();
     std::free(m_fence);
+}
+
+bool HeapReserve::active()
+{
+#if TREVASKO_HEAP_RESERVE
+    return blocksFromHeap();
+#else
+    return false;
 #endif
 }

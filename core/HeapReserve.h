@@ -1,36 +1,61 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
+#include <vector>
 
-// Takes in memory for the calling thread's share of the C heap before a burst
-// of many small allocations that stay (a large library's maps, a node per
-// entry). When it goes out of scope, on the same thread, what the burst left
-// unused at the heap's end goes back to the C library, which gives it back
-// to the system as it does with any free memory at that end.
+// Makes the calling thread's share of the C heap come in as huge pages for a
+// burst of many small allocations that stay (a large library's maps, a node
+// per entry).
 //
-// Left to itself, the heap of a thread other than the main one grows a page
-// at a time, with a system call for each page and a page fault after it:
-// the first load of a large library in a process spends most of its time
-// there, and its threads queue on the memory map's lock. Taken in here in
-// pieces of a little over a hundred kilobytes, the memory is mapped in huge
-// pages at once where the system gives them (Linux 6.1 on, transparent huge
-// pages not off), and the burst finds it ready. Memory that a burst before
-// gave back is taken as it is, already mapped.
+// Left to itself, a heap takes in fresh memory a small page at a time, a
+// page fault for each: the first load of a large library in a process would
+// spend most of its time there. A reservation takes a few large blocks from
+// the thread's heap and, while it holds them, advises the system to map them
+// in huge pages, and may map them ahead at once; handed over, the blocks are
+// free again and the burst's allocations fill them. The advice stays with
+// the memory after the blocks are freed; only the blocks' first and last
+// pages have been written by then, so each huge page comes in whole, on its
+// first touch. Blocks this large come from the heap only with the C
+// library's threshold for giving large blocks mappings of their own raised
+// (process-wide, once, by the first reservation; see HeapReserve.cpp).
 //
-// Only on Linux with glibc's C library; elsewhere it does nothing. Under a
-// sanitizer's heap it still takes and gives back the pieces, which then
-// only cost their time.
+// Memory a burst before gave back is taken as it is, already mapped. When
+// the reservation goes, on the same thread, what the burst left unused at
+// the heap's end goes back to the C library, which gives it back to the
+// system as it does with any free memory at that end.
+//
+// Only on Linux with glibc's C library, and not under a sanitizer's heap;
+// elsewhere it does nothing.
 class HeapReserve
 {
 public:
+    HeapReserve() = default;
+    // Takes in bytes and hands them over at once.
     explicit HeapReserve(size_t bytes);
     ~HeapReserve();
 
     HeapReserve(const HeapReserve &) = delete;
     HeapReserve &operator=(const HeapReserve &) = delete;
 
+    // Takes blocks of about bytes in all and holds them. With enough, maps
+    // them ahead a huge page at a time until enough returns true (it is
+    // asked before each) or bytes are mapped. Once per reservation; small
+    // amounts, and no more than the thread took in before, take nothing.
+    void takeIn(size_t bytes, const std::function<bool()> &enough = {});
+
+    // Frees the blocks held for the burst. What is allocated between takeIn
+    // and this lies beyond the blocks, so memory that goes before the burst
+    // ends leaves no gap in what it made.
+    void handOver();
+
+    // Whether reservations take anything in this build; asking raises the
+    // threshold as the first reservation does.
+    static bool active();
+
 private:
-    // The last piece taken, held until the end so that the free memory
-    // before it is not handed back to the system at once.
+    std::vector<void *> m_blocks;
+    // Held until the end, beyond the blocks, so that the memory the burst
+    // leaves unused is not handed back to the system while it runs.
     void *m_fence = nullptr;
 };

@@ -423,6 +423,15 @@ public:
         : converter(textSize)
     {}
 
+    // Room for members [from, to); false when there is none.
+    bool prepare(const std::vector<JsonMemberScanner::Member> &members, size_t from, size_t to)
+    {
+        size_t largest = 0;
+        for (size_t i = from; i < to; ++i)
+            largest = std::max(largest, size(members[i]));
+        return prepare(largest);
+    }
+
     // Parses members [from, to) of text into the same places of parsed;
     // false when one of them is not valid JSON.
     bool read(const char *text,
@@ -432,10 +441,7 @@ public:
               size_t to,
               std::vector<ParsedMember> &parsed)
     {
-        size_t largest = 0;
-        for (size_t i = from; i < to; ++i)
-            largest = std::max(largest, size(members[i]));
-        if (!prepare(largest))
+        if (!prepare(members, from, to))
             return false;
         for (size_t i = from; i < to; ++i) {
             if (!readMember(text, capacity, members[i], parsed[i]))
@@ -540,12 +546,11 @@ QVariant objectOf(std::vector<ParsedMember> &parsed)
 // What the values of a text of the given size, read in the given number of
 // parts, take on the heap, at least about: a library's entries are short,
 // and each becomes a map node of a little over three times its text's size.
-// Memory a reservation takes in beyond what is used is mapped for nothing,
-// and stays while the heap's top is below the C library's threshold for
-// giving it back. Reservations are taken before a text is known to be valid:
-// all of them together stay within 256 MB, a little above what the largest
-// library takes (1000 full presets, about 150 MB), whatever the size of the
-// file.
+// Memory a reservation maps ahead beyond what is used is taken in for
+// nothing, and stays with the heap as free memory. Reservations are taken
+// before a text is known to be valid: all of them together stay within
+// 256 MB, a little above what the largest library takes (1000 full presets,
+// about 150 MB), whatever the size of the file.
 size_t heapFor(size_t textSize, size_t parts)
 {
     constexpr size_t mostReserved = 256 * 1024 * 1024;
@@ -610,8 +615,9 @@ private:
 // threads, each with its own parser and converter over a run of members of
 // about equal size. The calling thread takes the text (take, which may read
 // it from a file) and finds its members; meanwhile the other threads take in
-// memory for their heaps, as much as a part of the size expected needs: on
-// a program's first large read that costs about as much as the reading.
+// memory for their heaps, as much as a part of the size expected needs,
+// mapped ahead until the text is there: on a program's first large read
+// that costs about as much as the reading.
 // The members are put in order after all parts have finished, so the result
 // never depends on the threads' timing. False when the text is not an
 // object or a member does not parse; the whole parse then has the last word,
@@ -631,7 +637,7 @@ bool readByMembers(const std::function<PaddedText()> &take,
     std::vector<ParsedMember> parsed;
     std::vector<char> succeeded(planned, 1);
     ParallelParts::run(planned, [&](size_t part) {
-        std::optional<HeapReserve> reserve;
+        HeapReserve reserve;
         if (part == 0) {
             const TextReady ready(taken, planned - 1);
             text = take();
@@ -643,19 +649,30 @@ bool readByMembers(const std::function<PaddedText()> &take,
                 scanned = true;
             }
         } else {
-            reserve.emplace(heapFor(expected / planned, planned));
-            taken.acquire();
+            // Until the text is there, its memory comes in ahead.
+            bool ready = false;
+            reserve.takeIn(heapFor(expected / planned, planned),
+                           [&] { return ready = taken.tryAcquire(); });
+            if (!ready)
+                taken.acquire();
         }
         // Fewer members than threads leave threads without a run.
         if (!scanned || part + 1 >= bounds.size())
             return;
         const size_t from = bounds[part], to = bounds[part + 1];
-        if (!reserve) {
+        if (part == 0) {
             // An empty object is one part of no members.
             const size_t bytes = to > from ? members[to - 1].valueEnd - members[from].nameBegin : 0;
-            reserve.emplace(heapFor(bytes, planned));
+            reserve.takeIn(heapFor(bytes, planned));
         }
         MemberReader reader(text.size);
+        // The parser's buffers, freed when the part is done, lie beyond the
+        // values, not among them.
+        if (!reader.prepare(members, from, to)) {
+            succeeded[part] = 0;
+            return;
+        }
+        reserve.handOver();
         succeeded[part] = reader.read(text.data, text.capacity, members, from, to, parsed);
     });
     if (!scanned || std::count(succeeded.begin(), succeeded.end(), 0) > 0)

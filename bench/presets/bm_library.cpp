@@ -427,7 +427,7 @@ public:
               cores == 1 ? 0.25 : 0.15);
         print("cold load / load", ratio("BM_LibraryLoadCold", "BM_LibraryLoad"), 1.5);
         print("save / reference", ratio("BM_LibrarySave", "BM_LibrarySaveQtJsonReference"), 0.2);
-        std::printf("loaded library, saved and working copy: %.0f MB resident (target <= 154) %s\n",
+        std::printf("loaded library, saved and working copy: %.1f MB resident (target <= 154) %s\n",
                     ownMegabytes, ownMegabytes <= 154 ? "met" : "MISSED");
         std::printf("the same loaded with QJsonDocument: %.0f MB resident\n", referenceMegabytes);
     }

@@ -2,51 +2,148 @@
 
 #include "core/HeapReserve.h"
 
+#include <QFile>
 #include <QTest>
 
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
-#include <optional>
 #include <thread>
 #include <vector>
+
+namespace {
+
+// Whether the mapping that holds address carries the advice to use huge
+// pages, from the process's own memory map.
+bool advisedIntoHugePages(const void *address)
+{
+    QFile maps(QStringLiteral("/proc/self/smaps"));
+    if (!maps.open(QIODevice::ReadOnly))
+        return false;
+    const auto at = reinterpret_cast<uintptr_t>(address);
+    bool inside = false;
+    for (const QByteArray &line : maps.readAll().split('\n')) {
+        const qsizetype dash = line.indexOf('-');
+        const qsizetype space = line.indexOf(' ');
+        if (dash > 0 && space > dash) {
+            bool ok = false;
+            const uintptr_t begin = line.left(dash).toULongLong(&ok, 16);
+            const uintptr_t end = ok ? line.mid(dash + 1, space - dash - 1).toULongLong(&ok, 16) : 0;
+            if (ok) {
+                inside = begin <= at && at < end;
+                continue;
+            }
+        }
+        if (inside && line.startsWith("VmFlags:"))
+            return line.split(' ').contains("hg");
+    }
+    return false;
+}
+
+bool hugePagesOnAdvice()
+{
+    QFile mode(QStringLiteral("/sys/kernel/mm/transparent_hugepage/enabled"));
+    return mode.open(QIODevice::ReadOnly) && !mode.readAll().contains("[never]");
+}
+
+constexpr size_t burst = 100000;
+constexpr size_t nodeSize = 88;
+
+} // namespace
 
 class tst_HeapReserve : public QObject
 {
     Q_OBJECT
 
 private slots:
+    // The burst's allocations, on a worker thread as on the main one, lie in
+    // memory advised into huge pages: the blocks came from the thread's heap,
+    // not from mappings of their own that went with their free. First, while
+    // the C library's threshold for such mappings has not moved by itself.
+    void burstLandsInAdvisedMemory_data()
+    {
+        QTest::addColumn<bool>("onWorker");
+        QTest::newRow("worker thread") << true;
+        QTest::newRow("main thread") << false;
+    }
+
+    void burstLandsInAdvisedMemory()
+    {
+        if (!HeapReserve::active())
+            QSKIP("reservations take nothing in this build");
+        if (!hugePagesOnAdvice())
+            QSKIP("the system gives no huge pages");
+        QFETCH(bool, onWorker);
+        bool advised = false;
+        auto run = [&] {
+            std::vector<void *> blocks;
+            {
+                const HeapReserve reserve(24 * 1024 * 1024);
+                for (size_t i = 0; i < burst; ++i)
+                    blocks.push_back(std::malloc(nodeSize));
+                // From the middle: the burst's first allocations may still
+                // come from memory the heap had before.
+                advised = advisedIntoHugePages(blocks[burst / 2]);
+            }
+            for (void *block : blocks)
+                std::free(block);
+        };
+        if (onWorker)
+            std::thread(run).join();
+        else
+            run();
+        QVERIFY(advised);
+    }
+
     void allocationsDuringAReservationStayIntact_data()
     {
         QTest::addColumn<size_t>("reserved");
         QTest::addColumn<bool>("onWorker");
-        QTest::newRow("nothing") << size_t(0) << true;
-        QTest::newRow("less than a huge page") << size_t(1024 * 1024) << true;
-        QTest::newRow("a worker thread's heap") << size_t(24 * 1024 * 1024) << true;
-        QTest::newRow("the main thread's heap") << size_t(24 * 1024 * 1024) << false;
+        QTest::addColumn<int>("mapAheadFor");
+        QTest::newRow("nothing") << size_t(0) << true << 0;
+        QTest::newRow("less than a huge page") << size_t(1024 * 1024) << true << 0;
+        QTest::newRow("a worker thread's heap") << size_t(24 * 1024 * 1024) << true << 0;
+        QTest::newRow("the main thread's heap") << size_t(24 * 1024 * 1024) << false << 0;
+        QTest::newRow("mapped ahead in part") << size_t(24 * 1024 * 1024) << true << 3;
+        QTest::newRow("mapped ahead whole") << size_t(24 * 1024 * 1024) << true << 1000;
+        QTest::newRow("more than one block") << size_t(80 * 1024 * 1024) << true << 1000;
     }
 
-    // What is allocated while a reservation is held keeps what was written
-    // into it after the reservation has gone, and is freed as any other
-    // allocation; a second burst on the same thread finds the memory the
-    // first gave back.
+    // What is allocated while a reservation holds its blocks and during the
+    // burst keeps what was written into it after the reservation has gone,
+    // and is freed as any other allocation; a second burst on the same
+    // thread finds the memory the first gave back.
     void allocationsDuringAReservationStayIntact()
     {
         QFETCH(size_t, reserved);
         QFETCH(bool, onWorker);
+        QFETCH(int, mapAheadFor);
         bool intact = true;
         auto bursts = [&] {
-            for (int burst = 0; burst < 2; ++burst) {
+            for (int burstNumber = 0; burstNumber < 2; ++burstNumber) {
                 std::vector<unsigned char *> blocks;
+                unsigned char *held = nullptr;
                 {
-                    const HeapReserve reserve(reserved);
-                    for (size_t i = 0; i < 100000; ++i) {
-                        auto *block = static_cast<unsigned char *>(std::malloc(88));
-                        std::memset(block, int(i % 251), 88);
+                    HeapReserve reserve;
+                    int asked = 0;
+                    if (mapAheadFor > 0)
+                        reserve.takeIn(reserved, [&] { return ++asked > mapAheadFor; });
+                    else
+                        reserve.takeIn(reserved);
+                    // As a parser's buffers are, before the burst.
+                    held = static_cast<unsigned char *>(std::malloc(300 * 1024));
+                    std::memset(held, 0x5a, 300 * 1024);
+                    reserve.handOver();
+                    for (size_t i = 0; i < burst; ++i) {
+                        auto *block = static_cast<unsigned char *>(std::malloc(nodeSize));
+                        std::memset(block, int(i % 251), nodeSize);
                         blocks.push_back(block);
                     }
+                    intact = intact && held[0] == 0x5a && held[300 * 1024 - 1] == 0x5a;
+                    std::free(held);
                 }
                 for (size_t i = 0; i < blocks.size(); ++i) {
-                    intact = intact && blocks[i][0] == i % 251 && blocks[i][87] == i % 251;
+                    intact = intact && blocks[i][0] == i % 251 && blocks[i][nodeSize - 1] == i % 251;
                     std::free(blocks[i]);
                 }
             }
@@ -56,6 +153,51 @@ private slots:
         else
             bursts();
         QVERIFY(intact);
+    }
+
+    // Mapping ahead asks before every huge page and stops at the first yes,
+    // so a thread waiting for its text goes on as soon as it is there.
+    void mappingAheadStopsWhenAsked_data()
+    {
+        QTest::addColumn<int>("yesAt");
+        QTest::newRow("at once") << 1;
+        QTest::newRow("after a few huge pages") << 4;
+    }
+
+    void mappingAheadStopsWhenAsked()
+    {
+        if (!HeapReserve::active())
+            QSKIP("reservations take nothing in this build");
+        QFETCH(int, yesAt);
+        int asked = 0;
+        std::thread([&] {
+            HeapReserve reserve;
+            reserve.takeIn(24 * 1024 * 1024, [&] { return ++asked == yesAt; });
+        }).join();
+        QCOMPARE(asked, yesAt);
+    }
+
+    // A thread that took in as much before holds that memory in its heap
+    // and takes in nothing again; a larger reservation still does.
+    void aThreadTakesInOnlyWhatItNeverHad()
+    {
+        if (!HeapReserve::active())
+            QSKIP("reservations take nothing in this build");
+        int askedAgain = -1, askedLarger = -1;
+        std::thread([&] {
+            constexpr size_t size = 12 * 1024 * 1024;
+            auto asked = [](size_t bytes) {
+                int count = 0;
+                HeapReserve reserve;
+                reserve.takeIn(bytes, [&] { return ++count > 1; });
+                return count;
+            };
+            asked(size);
+            askedAgain = asked(size);
+            askedLarger = asked(2 * size);
+        }).join();
+        QCOMPARE(askedAgain, 0);
+        QVERIFY(askedLarger > 0);
     }
 };
 
