@@ -1,12 +1,18 @@
 #include "app/AppLook.h"
 #include "app/MainWindow.h"
 #include "core/EngineServices.h"
+#include "core/HeapReserve.h"
 #include "device/midi/MidiServices.h"
 
 #include <QApplication>
 
 int main(int argc, char *argv[])
 {
+    // The C library's threshold for large blocks is raised here, before any
+    // other thread runs: a block freed on another thread meanwhile could
+    // otherwise move it back, and the library's reading threads would lose
+    // their huge pages.
+    HeapReserve::active();
     QApplication app(argc, argv);
     AppLook::apply();
     int exitCode = 0;

@@ -43,6 +43,8 @@ constexpr size_t hugePage = 2 * 1024 * 1024;
 constexpr size_t mappingThreshold = 32 * 1024 * 1024;
 // Each block stays below the threshold, so that it comes from the heap.
 constexpr size_t largestBlock = mappingThreshold - hugePage;
+// What one reservation takes in at most.
+constexpr size_t mostTakenIn = 256 * 1024 * 1024;
 // Room in the blocks beyond what is mapped ahead: a burst that takes a
 // little more than expected still finds advised memory.
 constexpr size_t spareShare = 4;
@@ -123,9 +125,11 @@ void HeapReserve::takeIn(size_t bytes, const std::function<bool()> &enough)
     // stays of it (texts kept for the program's life) and would take in
     // fresh memory on every read.
     thread_local size_t takenBefore = 0;
+    // Bounded here too, whatever the caller asks: no more than the largest
+    // library takes, with room to spare.
+    bytes = std::min(bytes, mostTakenIn);
     if (bytes <= takenBefore)
         return;
-    takenBefore = bytes;
     const size_t withSpare = bytes + bytes / spareShare;
     const size_t count = (withSpare + largestBlock - 1) / largestBlock;
     const size_t blockSize = (withSpare / count + hugePage - 1) & ~(hugePage - 1);
@@ -136,6 +140,9 @@ void HeapReserve::takeIn(size_t bytes, const std::function<bool()> &enough)
             break;
         m_blocks.push_back(block);
     }
+    if (m_blocks.empty())
+        return;
+    takenBefore = bytes;
     // After the blocks, where a heap growing at its end puts it.
     m_fence = std::malloc(hugePage);
     // Huge pages only where the burst is expected to fill them: the one its

@@ -14,9 +14,9 @@
 // the thread's heap and, while it holds them, advises the system to map them
 // in huge pages, and may map them ahead at once; handed over, the blocks are
 // free again and the burst's allocations fill them. The advice stays with
-// the memory after the blocks are freed; only the blocks' first and last
-// pages have been written by then, so each huge page comes in whole, on its
-// first touch. Blocks this large come from the heap only with the C
+// the memory after the blocks are freed; unless mapped ahead, only the
+// blocks' first and last pages have been written by then, so each huge page
+// comes in whole, on its first touch. Blocks this large come from the heap only with the C
 // library's threshold for giving large blocks mappings of their own raised
 // (process-wide, once, by the first reservation; see HeapReserve.cpp).
 //

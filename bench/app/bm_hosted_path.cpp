@@ -283,13 +283,15 @@ Measurement play(InProcessMidiServices &midi,
     giveUp.setSingleShot(true);
     QObject::connect(&giveUp, &QTimer::timeout, &loop, &QEventLoop::quit);
     giveUp.start(int(frames * period.count() / 1000) + 5000);
-    const qint64 wall0 = nowNs();
     const qint64 gui0 = threadCpuNs();
     loop.exec();
     Measurement m;
     m.guiCpuNs = double(threadCpuNs() - gui0);
-    m.wallNs = double(nowNs() - wall0);
+    const qint64 end = nowNs();
     feeder.join();
+    // From the first frame on: the GUI thread idles through the lead-in
+    // before it, which would thin the rates out.
+    m.wallNs = double(end - sentNs[0]);
     reader.stop();
     m.markers = reader.markers();
     m.packets = reader.packets();
@@ -478,9 +480,8 @@ public:
                 settle();
             };
             const auto playFloor = [&] {
-                floorBlocks.push_back(
-                    m_floor.run(frameBytes, arrival, markerIndex, markerBase, markerCc,
-                                warmUpFrames));
+                floorBlocks.push_back(m_floor.run(frameBytes, arrival, markerIndex, markerBase,
+                                                  markerCc, warmUpFrames));
                 m_floor.settle();
             };
             // Engine first and floor first by turns, so neither always
@@ -543,9 +544,11 @@ public:
         state.counters["latency_p99_us"] = at(0.99);
         state.counters["latency_max_us"] = at(1.0);
         state.counters["gui_cpu_pct"] = 100.0 * engine.guiCpuNs / wall;
-        // A block is a second.
+        // A block is a second; the first and the last of those that play the
+        // engine first, so the order of a pair does not weigh in.
         state.counters["first_s_p50_us"] = medianUs(engineBlocks.front().latencyNs);
-        state.counters["last_s_p50_us"] = medianUs(engineBlocks.back().latencyNs);
+        state.counters["last_s_p50_us"] =
+            medianUs(engineBlocks[size_t((kBlocks - 1) & ~1)].latencyNs);
         state.counters["hop_merged"] = double(hopCounts.dropped);
         state.counters["cc_per_wakeup"] =
             double(hopCounts.delivered) / double(qMax<quint64>(1, hopCounts.wakeUps));

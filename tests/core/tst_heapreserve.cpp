@@ -5,6 +5,9 @@
 #include <QFile>
 #include <QTest>
 
+#include <sys/mman.h>
+#include <unistd.h>
+
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -28,7 +31,8 @@ bool advisedIntoHugePages(const void *address)
         if (dash > 0 && space > dash) {
             bool ok = false;
             const uintptr_t begin = line.left(dash).toULongLong(&ok, 16);
-            const uintptr_t end = ok ? line.mid(dash + 1, space - dash - 1).toULongLong(&ok, 16) : 0;
+            const uintptr_t end =
+                ok ? line.mid(dash + 1, space - dash - 1).toULongLong(&ok, 16) : 0;
             if (ok) {
                 inside = begin <= at && at < end;
                 continue;
@@ -44,6 +48,24 @@ bool hugePagesOnAdvice()
 {
     QFile mode(QStringLiteral("/sys/kernel/mm/transparent_hugepage/enabled"));
     return mode.open(QIODevice::ReadOnly) && !mode.readAll().contains("[never]");
+}
+
+// Whether the system takes the advice to map memory ahead (Linux 5.14 on):
+// where it refuses, mapping ahead stops at its first huge page.
+bool systemMapsAhead()
+{
+#if defined(MADV_POPULATE_WRITE)
+    constexpr int mapAdvice = MADV_POPULATE_WRITE;
+#else
+    constexpr int mapAdvice = 23;
+#endif
+    const size_t size = size_t(sysconf(_SC_PAGESIZE));
+    void *page = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (page == MAP_FAILED)
+        return false;
+    const bool taken = madvise(page, size, mapAdvice) == 0;
+    munmap(page, size);
+    return taken;
 }
 
 constexpr size_t burst = 100000;
@@ -103,7 +125,9 @@ private slots:
         QTest::newRow("nothing") << size_t(0) << true << 0;
         QTest::newRow("less than a huge page") << size_t(1024 * 1024) << true << 0;
         QTest::newRow("a worker thread's heap") << size_t(24 * 1024 * 1024) << true << 0;
-        QTest::newRow("the main thread's heap") << size_t(24 * 1024 * 1024) << false << 0;
+        // Larger than what the main thread took in above, so that it takes
+        // blocks again.
+        QTest::newRow("the main thread's heap") << size_t(40 * 1024 * 1024) << false << 0;
         QTest::newRow("mapped ahead in part") << size_t(24 * 1024 * 1024) << true << 3;
         QTest::newRow("mapped ahead whole") << size_t(24 * 1024 * 1024) << true << 1000;
         QTest::newRow("more than one block") << size_t(80 * 1024 * 1024) << true << 1000;
@@ -111,8 +135,8 @@ private slots:
 
     // What is allocated while a reservation holds its blocks and during the
     // burst keeps what was written into it after the reservation has gone,
-    // and is freed as any other allocation; a second burst on the same
-    // thread finds the memory the first gave back.
+    // and is freed as any other allocation. The second burst on the same
+    // thread takes in nothing and finds the memory the first gave back.
     void allocationsDuringAReservationStayIntact()
     {
         QFETCH(size_t, reserved);
@@ -143,7 +167,8 @@ private slots:
                     std::free(held);
                 }
                 for (size_t i = 0; i < blocks.size(); ++i) {
-                    intact = intact && blocks[i][0] == i % 251 && blocks[i][nodeSize - 1] == i % 251;
+                    intact =
+                        intact && blocks[i][0] == i % 251 && blocks[i][nodeSize - 1] == i % 251;
                     std::free(blocks[i]);
                 }
             }
@@ -169,12 +194,30 @@ private slots:
         if (!HeapReserve::active())
             QSKIP("reservations take nothing in this build");
         QFETCH(int, yesAt);
+        if (yesAt > 1 && !systemMapsAhead())
+            QSKIP("the system maps no memory ahead on advice");
         int asked = 0;
         std::thread([&] {
             HeapReserve reserve;
             reserve.takeIn(24 * 1024 * 1024, [&] { return ++asked == yesAt; });
         }).join();
         QCOMPARE(asked, yesAt);
+    }
+
+    // A reservation asked for more than any library needs, however much,
+    // takes in a bounded amount and neither throws nor wraps.
+    void aReservationOfAnySizeStaysBounded()
+    {
+        if (!HeapReserve::active())
+            QSKIP("reservations take nothing in this build");
+        int asked = 0;
+        std::thread([&] {
+            HeapReserve reserve;
+            reserve.takeIn(size_t(1) << 62, [&] { return ++asked == 1; });
+            HeapReserve wrapping;
+            wrapping.takeIn(SIZE_MAX - 1, [&] { return ++asked == 2; });
+        }).join();
+        QCOMPARE(asked, 1);
     }
 
     // A thread that took in as much before holds that memory in its heap
