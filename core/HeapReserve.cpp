@@ -43,8 +43,6 @@ constexpr size_t hugePage = 2 * 1024 * 1024;
 constexpr size_t mappingThreshold = 32 * 1024 * 1024;
 // Each block stays below the threshold, so that it comes from the heap.
 constexpr size_t largestBlock = mappingThreshold - hugePage;
-// What one reservation takes in at most.
-constexpr size_t mostTakenIn = 256 * 1024 * 1024;
 // Room in the blocks beyond what is mapped ahead: a burst that takes a
 // little more than expected still finds advised memory.
 constexpr size_t spareShare = 4;
@@ -125,9 +123,7 @@ void HeapReserve::takeIn(size_t bytes, const std::function<bool()> &enough)
     // stays of it (texts kept for the program's life) and would take in
     // fresh memory on every read.
     thread_local size_t takenBefore = 0;
-    // Bounded here too, whatever the caller asks: no more than the largest
-    // library takes, with room to spare.
-    bytes = std::min(bytes, mostTakenIn);
+    bytes = std::min(bytes, kMostTakenIn);
     if (bytes <= takenBefore)
         return;
     const size_t withSpare = bytes + bytes / spareShare;

@@ -53,6 +53,11 @@ public:
     // threshold as the first reservation does.
     static bool active();
 
+    // What one reservation takes in at most, whatever it is asked: a little
+    // above what the largest library takes (1000 full presets, about
+    // 150 MB). A read that reserves on several threads shares it out.
+    static constexpr size_t kMostTakenIn = 256 * 1024 * 1024;
+
 private:
     std::vector<void *> m_blocks;
     // Held until the end, beyond the blocks, so that the memory the burst

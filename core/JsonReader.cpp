@@ -548,13 +548,11 @@ QVariant objectOf(std::vector<ParsedMember> &parsed)
 // and each becomes a map node of a little over three times its text's size.
 // Memory a reservation maps ahead beyond what is used is taken in for
 // nothing, and stays with the heap as free memory. Reservations are taken
-// before a text is known to be valid: all of them together stay within
-// 256 MB, a little above what the largest library takes (1000 full presets,
-// about 150 MB), whatever the size of the file.
+// before a text is known to be valid: all of them together stay within what
+// one reservation may take, whatever the size of the file.
 size_t heapFor(size_t textSize, size_t parts)
 {
-    constexpr size_t mostReserved = 256 * 1024 * 1024;
-    return std::min(textSize * 3, mostReserved / parts);
+    return std::min(textSize * 3, HeapReserve::kMostTakenIn / parts);
 }
 
 // Texts from this size on are read by a few threads at once.

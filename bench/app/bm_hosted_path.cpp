@@ -234,6 +234,17 @@ std::chrono::microseconds framePeriod(Arrival arrival)
     return std::chrono::microseconds(arrival == Arrival::Quiet ? 10000 : 1000);
 }
 
+// Lets a MIDI world deliver what it holds and the GUI thread take what the
+// hop carried, so that a run starts from idle hops.
+void settleWorld(InProcessMidiServices &midi)
+{
+    for (int i = 0; i < 20; ++i) {
+        midi.waitForDeliveries();
+        QCoreApplication::processEvents();
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+}
+
 // Plays the frames into the source from a feeder thread at the device's
 // rate while the GUI thread runs its event loop, until the reader has the
 // last frame's answer. markerIndex is the place in a frame of the
@@ -354,14 +365,7 @@ public:
                     warmUpFrames, m_reader);
     }
 
-    void settle()
-    {
-        for (int i = 0; i < 20; ++i) {
-            m_midi.waitForDeliveries();
-            QCoreApplication::processEvents();
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        }
-    }
+    void settle() { settleWorld(m_midi); }
 
 private:
     InProcessMidiServices m_midi;
@@ -398,7 +402,7 @@ public:
         });
         m_window = std::make_unique<MainWindow>(m_midi, EngineServices::system());
         m_window->show();
-        settle();
+        settleWorld(m_midi);
         m_hop = m_window->findChild<SensorHop *>();
 
         const MIDIClientRef client = m_midi.clientCreate(QStringLiteral("Reader"), {});
@@ -422,7 +426,7 @@ public:
     void run(benchmark::State &state, int activeKeys, Arrival arrival)
     {
         m_window->slotSetPresetMenu(activeKeys == 2 ? 0 : 1);
-        settle();
+        settleWorld(m_midi);
 
         // The marker key: of the active keys, the one whose corners come
         // last in the frame; its first row answers once per frame.
@@ -467,7 +471,7 @@ public:
                 // The keys go down at the frame before the block's first (a
                 // press answers on every corner), and let go after its last.
                 m_midi.injectFromSource(m_deviceSource, frameOf(first - 1));
-                settle();
+                settleWorld(m_midi);
                 const SensorHop::Counts hop0 = m_hop->counts();
                 engineBlocks.push_back(play(m_midi, m_deviceSource, frameBytes, arrival,
                                             markerIndex, markerCc, warmUpFrames, m_reader));
@@ -477,7 +481,7 @@ public:
                 hopCounts.dropped += hop.dropped - hop0.dropped;
                 hopCounts.lingers += hop.lingers - hop0.lingers;
                 m_midi.injectFromSource(m_deviceSource, rest);
-                settle();
+                settleWorld(m_midi);
             };
             const auto playFloor = [&] {
                 floorBlocks.push_back(m_floor.run(frameBytes, arrival, markerIndex, markerBase,
@@ -566,14 +570,6 @@ private:
             file.write(JsonWriter().serialize(content));
     }
 
-    void settle()
-    {
-        for (int i = 0; i < 20; ++i) {
-            m_midi.waitForDeliveries();
-            QCoreApplication::processEvents();
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        }
-    }
 
     QTemporaryDir m_contents;
     InProcessMidiServices m_midi;
