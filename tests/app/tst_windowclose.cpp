@@ -1,6 +1,7 @@
 // Closing the window, by its close button or File > Quit (Ctrl+Q), with
 // presets that hold unsaved edits: the question it puts, and what each
-// answer does to the edits, the library file and the window.
+// answer does to the edits, the library file and the window. Closing it
+// with keys held: every note ends where it sounds.
 
 #include "app/AppLook.h"
 #include "app/AppStyle.h"
@@ -361,6 +362,8 @@ private slots:
     {
         constexpr int kQuits = 4;
         HeldNotesRig rig;
+        // Before any window: the world's notifications go to the client
+        // made last, the window's.
         BusyWorld busy(rig.midi);
         for (int quit = 1; quit <= kQuits; ++quit) {
             rig.start();
@@ -373,6 +376,7 @@ private slots:
             rig.device.sendControlChange(NavDataCooker::sensorBaseCc + NavDataCooker::North, 100);
             rig.settle();
             rig.hearAll();
+            // Four set notes, four live notes and north's on the share.
             QCOMPARE(int(rig.share.sounding.size()), 9);
             QCOMPARE(int(rig.synthIn.sounding.size()), 5);
 
