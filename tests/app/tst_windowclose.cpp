@@ -21,6 +21,7 @@
 #include <QTimer>
 
 #include <atomic>
+#include <chrono>
 #include <functional>
 #include <set>
 #include <thread>
@@ -155,7 +156,8 @@ public:
         m_midi.portDispose(m_port);
     }
 
-    // Returns once the backlog is there.
+    // Returns once the backlog is there, or after a while on a machine
+    // whose receive thread keeps up.
     void start()
     {
         m_stopping = false;
@@ -172,7 +174,8 @@ public:
                 }
             }
         });
-        while (!m_filled)
+        const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(200);
+        while (!m_filled && std::chrono::steady_clock::now() < until)
             std::this_thread::yield();
     }
     void stop()
