@@ -319,15 +319,27 @@ void ModlineChain::slotSmooth(int input)
 {
     m_lastSmoothInput = input;
     if (m_values.slew == 0) {
-        slotDelay(input);
+        leaveSmooth(input);
         return;
     }
+    // While the slew is 0 the slewer hears nothing and stands where it last
+    // stood; a slew starts from the last value that left the stage instead,
+    // or a value equal to the slewer's old target (a release, a press) would
+    // be taken as reached and never leave.
+    if (!m_slewer.isSlewing())
+        m_slewer.standAt(m_lastSmoothOutput);
     m_slewer.slotSlew(double(input), double(m_values.slew));
 }
 
 void ModlineChain::slotSmoothReturn(int input)
 {
-    slotDelay(input);
+    leaveSmooth(input);
+}
+
+void ModlineChain::leaveSmooth(int output)
+{
+    m_lastSmoothOutput = output;
+    slotDelay(output);
 }
 
 void ModlineChain::slotDelay(int input)
@@ -490,7 +502,7 @@ void ModlineChain::restartValuesInFlight()
     if (slewing)
         slotSmooth(m_lastSmoothInput);
     else
-        slotDelay(m_lastSmoothInput);
+        leaveSmooth(m_lastSmoothInput);
 }
 
 void ModlineChain::endSoundingNotes()

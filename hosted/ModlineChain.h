@@ -272,6 +272,8 @@ private:
     void endSetNotes();
     void endLiveNote();
     void dropValuesInFlight();
+    // Hands a value that leaves the slew stage on to the delay stage.
+    void leaveSmooth(int output);
     // After an edit of the slew or delay time: what is in flight is dropped
     // and the last value that entered the slew stage goes on under the new
     // times, so the last value out is the last value in.
@@ -311,8 +313,10 @@ private:
     QList<SoundingNote> m_setNotes;
     bool m_initDone = false;
 
-    // The last value that entered the slew stage.
+    // The last value that entered the slew stage, and the last that left
+    // it (slewed or passed straight on while the slew is 0).
     int m_lastSmoothInput = 0;
+    int m_lastSmoothOutput = 0;
 
     int m_lastRaw = 0;
     int m_lastResult = 0;

@@ -66,3 +66,12 @@ void Slewer::stop()
     m_slewTarget = m_slewValue;
     m_slewStep = 0;
 }
+
+void Slewer::standAt(int value)
+{
+    m_slewClock->stop();
+    m_slewValue = value;
+    m_slewTarget = value;
+    m_slewStep = 0;
+    m_lastEmitted = value;
+}

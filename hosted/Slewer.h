@@ -29,6 +29,9 @@ public slots:
     // Stops where the value stands: nothing more leaves, and the next
     // request starts from here.
     void stop();
+    // Stops and stands at value as if it had last sent it: the next
+    // request starts from there, and a target equal to it is reached.
+    void standAt(int value);
 
 signals:
     void signalOutput(int output);

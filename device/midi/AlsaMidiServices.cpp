@@ -16,6 +16,7 @@
 #include <alsa/asoundlib.h>
 #include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <fcntl.h>
 #include <mutex>
 #include <poll.h>
@@ -29,6 +30,17 @@ constexpr unsigned int kPortType = SND_SEQ_PORT_TYPE_MIDI_GENERIC | SND_SEQ_PORT
 // The settle time after an announcement, so one plug is one burst.
 constexpr int kBurstSettleMs = 30;
 constexpr int kOutputRetryMs = 5;
+// How long a port about to go, or the client, waits for its events to leave
+// while the sequencer has no room for them.
+constexpr int kDrainBeforeCloseMs = 200;
+
+// What snd_seq_drain_output returns while events are left in the buffer
+// because the sequencer has no room: -EAGAIN, or the bytes left when some
+// went.
+bool outputLeft(int drained)
+{
+    return drained > 0 || drained == -EAGAIN;
+}
 
 quint64 endpointKey(int client, int port, bool source)
 {
@@ -105,6 +117,15 @@ struct AlsaMidiServices::Private
     bool destinationAddress(MIDIEndpointRef destination, int *client, int *port, int *sender);
     SysexSender::ChunkResult writeEvents(MIDIEndpointRef destination,
                                          const MIDIPacketList &packets);
+    // Hands the output buffer to the sequencer, waiting up to
+    // kDrainBeforeCloseMs while it has no room; true when nothing is left.
+    bool drainOutput();
+    // Before our port `alsaPort` goes: the sequencer takes events from a
+    // port that no longer exists for nobody (and refuses them, stalling the
+    // buffer behind them), so what was sent from it leaves first; what
+    // cannot leave in time is taken out of the buffer, with a warning.
+    void drainBeforePortGoes(int alsaPort);
+    int dropOutputFrom(int alsaPort); // with seqMutex held
 
     void wakeReader()
     {
@@ -258,7 +279,7 @@ void AlsaMidiServices::Private::readLoop()
             // Output the kernel could not take yet leaves when it has room.
             std::lock_guard lock(seqMutex);
             outputWaiting =
-                snd_seq_event_output_pending(seq) > 0 && snd_seq_drain_output(seq) == -EAGAIN;
+                snd_seq_event_output_pending(seq) > 0 && outputLeft(snd_seq_drain_output(seq));
         }
         int timeout = outputWaiting ? kOutputRetryMs : -1;
         if (dirty) {
@@ -414,12 +435,83 @@ SysexSender::ChunkResult AlsaMidiServices::Private::writeEvents(MIDIEndpointRef 
         if (result < 0)
             return SysexSender::ChunkResult::Failed;
     }
-    // -EAGAIN here leaves the events in our buffer; the reader drains it.
+    // Events the sequencer has no room for stay in our buffer; the reader
+    // drains it.
     const int drained = snd_seq_drain_output(seq);
-    if (drained == -EAGAIN)
+    if (outputLeft(drained))
         wakeReader();
     return drained < 0 && drained != -EAGAIN ? SysexSender::ChunkResult::Failed
                                              : SysexSender::ChunkResult::Written;
+}
+
+bool AlsaMidiServices::Private::drainOutput()
+{
+    const auto until =
+        std::chrono::steady_clock::now() + std::chrono::milliseconds(kDrainBeforeCloseMs);
+    for (;;) {
+        {
+            std::lock_guard lock(seqMutex);
+            const int drained = snd_seq_drain_output(seq);
+            if (drained == 0)
+                return true;
+            if (!outputLeft(drained))
+                return false;
+        }
+        // The room comes as the programs that read our events read them;
+        // the lock is free meanwhile.
+        if (std::chrono::steady_clock::now() >= until)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+}
+
+void AlsaMidiServices::Private::drainBeforePortGoes(int alsaPort)
+{
+    if (drainOutput())
+        return;
+    int dropped = 0;
+    {
+        std::lock_guard lock(seqMutex);
+        dropped = dropOutputFrom(alsaPort);
+    }
+    if (dropped > 0) {
+        qCDebug(lcMidi).noquote()
+            << QStringLiteral("WARNING: %1 MIDI events could not leave within %2 ms before "
+                              "their port closed; dropped")
+                   .arg(dropped)
+                   .arg(kDrainBeforeCloseMs);
+    }
+}
+
+int AlsaMidiServices::Private::dropOutputFrom(int alsaPort)
+{
+    // Taken out one by one and the others put back in order; a system-
+    // exclusive event's data follows it in the buffer.
+    struct Kept
+    {
+        snd_seq_event_t event;
+        QByteArray data;
+    };
+    std::vector<Kept> kept;
+    int dropped = 0;
+    snd_seq_event_t *event = nullptr;
+    while (snd_seq_extract_output(seq, &event) >= 0 && event) {
+        if (event->source.port == alsaPort) {
+            ++dropped;
+            continue;
+        }
+        Kept k;
+        std::memcpy(&k.event, event, sizeof(snd_seq_event_t));
+        if (snd_seq_ev_is_variable(event))
+            k.data = QByteArray(reinterpret_cast<const char *>(event + 1), event->data.ext.len);
+        kept.push_back(std::move(k));
+    }
+    for (Kept &k : kept) {
+        if (snd_seq_ev_is_variable(&k.event))
+            k.event.data.ext.ptr = k.data.data();
+        snd_seq_event_output_buffer(seq, &k.event);
+    }
+    return dropped;
 }
 
 AlsaMidiServices::AlsaMidiServices()
@@ -610,7 +702,7 @@ bool AlsaMidiServices::received(MIDIEndpointRef virtualSource, const MIDIPacketL
         snd_seq_event_output(d->seq, &event);
     }
     const int drained = snd_seq_drain_output(d->seq);
-    if (drained == -EAGAIN)
+    if (outputLeft(drained))
         d->wakeReader();
     return drained >= 0 || drained == -EAGAIN;
 }
@@ -638,6 +730,16 @@ MIDIEndpointRef AlsaMidiServices::sourceCreate(MIDIClientRef client, const QStri
 
 bool AlsaMidiServices::endpointDispose(MIDIEndpointRef endpoint)
 {
+    {
+        QMutexLocker lock(&d->mutex);
+        const int alsaPort = d->ownSources.value(endpoint, -1);
+        if (!d->seq || d->shutDown || alsaPort < 0)
+            return false;
+        lock.unlock();
+        // Before the callbacks are held: a port of ours reading the source
+        // must be able to take what is drained.
+        d->drainBeforePortGoes(alsaPort);
+    }
     auto callbacks = d->lockCallbacks();
     QMutexLocker lock(&d->mutex);
     const int alsaPort = d->ownSources.value(endpoint, -1);
@@ -653,6 +755,16 @@ bool AlsaMidiServices::endpointDispose(MIDIEndpointRef endpoint)
 
 bool AlsaMidiServices::portDispose(MIDIPortRef port)
 {
+    {
+        QMutexLocker lock(&d->mutex);
+        const auto it = d->ports.constFind(port);
+        if (!d->seq || d->shutDown || it == d->ports.cend())
+            return false;
+        const int alsaPort = it->input ? -1 : it->alsaPort;
+        lock.unlock();
+        if (alsaPort >= 0)
+            d->drainBeforePortGoes(alsaPort);
+    }
     auto callbacks = d->lockCallbacks();
     QMutexLocker lock(&d->mutex);
     const auto it = d->ports.find(port);
@@ -697,6 +809,13 @@ void AlsaMidiServices::shutdown()
         d->reader.join();
     }
     if (d->seq) {
+        // Closing drops what is still in our buffer: it leaves first.
+        if (!d->drainOutput()) {
+            qCDebug(lcMidi).noquote()
+                << QStringLiteral("WARNING: MIDI events could not leave within %1 ms before "
+                                  "the MIDI client closed; dropped")
+                       .arg(kDrainBeforeCloseMs);
+        }
         std::lock_guard lock(d->seqMutex);
         snd_seq_close(d->seq);
         d->seq = nullptr;

@@ -25,7 +25,10 @@ struct Port
 
 struct Delivery
 {
-    enum Kind { FromSource, ToDestination, Marker } kind = Marker;
+    // SourceGone: one of our virtual sources was disposed; its connections
+    // go once everything accepted from it before has been delivered. It
+    // counts as a marker too.
+    enum Kind { FromSource, ToDestination, Marker, SourceGone } kind = Marker;
     MIDIEndpointRef endpoint = 0;
     MIDIPacketList packets;
     quint64 marker = 0;
@@ -88,6 +91,35 @@ struct InProcessMidiServices::Private
         return std::unique_lock<QMutex>(callbackMutex);
     }
 
+    // Queues a virtual source's going behind everything accepted so far.
+    // Returns the marker that tells when the receive thread got there, or
+    // 0 when nothing is delivered any more.
+    quint64 enqueueSourceGone(MIDIEndpointRef source)
+    {
+        quint64 marker = 0;
+        {
+            std::lock_guard lock(queueMutex);
+            if (stopping)
+                return 0;
+            marker = ++nextMarker;
+            queue.push_back({Delivery::SourceGone, source, {}, marker});
+        }
+        queueWake.notify_all();
+        return marker;
+    }
+    // Blocks until the receive thread has passed the marker (or stopped).
+    void waitForMarker(quint64 marker)
+    {
+        std::unique_lock lock(queueMutex);
+        queueWake.wait(lock, [&] { return stopping || markersDone >= marker; });
+    }
+    void disconnectSource(MIDIEndpointRef source)
+    {
+        QMutexLocker lock(&mutex);
+        for (Port &port : ports)
+            port.connections.remove(source);
+    }
+
     void receive();
     void deliver(const Delivery &delivery);
 };
@@ -104,7 +136,9 @@ void InProcessMidiServices::Private::receive()
             delivery = std::move(queue.front());
             queue.pop_front();
         }
-        if (delivery.kind == Delivery::Marker) {
+        if (delivery.kind == Delivery::Marker || delivery.kind == Delivery::SourceGone) {
+            if (delivery.kind == Delivery::SourceGone)
+                disconnectSource(delivery.endpoint);
             {
                 std::lock_guard lock(queueMutex);
                 markersDone = delivery.marker;
@@ -277,13 +311,23 @@ MIDIEndpointRef InProcessMidiServices::sourceCreate(MIDIClientRef client, const 
 
 bool InProcessMidiServices::endpointDispose(MIDIEndpointRef endpoint)
 {
-    auto callbacks = d->lockCallbacks();
-    QMutexLocker lock(&d->mutex);
-    if (!d->ownSources.remove(endpoint))
-        return false;
-    for (Port &port : d->ports)
-        port.connections.remove(endpoint);
-    d->registry.remove(endpoint);
+    {
+        // From here on nothing is accepted from the source, no port
+        // connects to it and enumeration no longer shows it.
+        QMutexLocker lock(&d->mutex);
+        if (!d->ownSources.remove(endpoint))
+            return false;
+        d->registry.remove(endpoint);
+    }
+    // What it was given before still reaches every port connected to it:
+    // the connections go when the receive thread gets past those packets.
+    const quint64 marker = d->enqueueSourceGone(endpoint);
+    if (marker == 0) {
+        auto callbacks = d->lockCallbacks();
+        d->disconnectSource(endpoint);
+    } else if (!d->onReceiver()) {
+        d->waitForMarker(marker);
+    }
     return true;
 }
 

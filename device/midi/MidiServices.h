@@ -143,6 +143,8 @@ public:
     virtual bool received(MIDIEndpointRef virtualSource, const MIDIPacketList &packets) = 0;
     // A source other programs can read; notified like any other source.
     virtual MIDIEndpointRef sourceCreate(MIDIClientRef client, const QString &name) = 0;
+    // Removes our virtual source. What it was given before (received) still
+    // reaches every port connected to it, in order; nothing given after.
     virtual bool endpointDispose(MIDIEndpointRef endpoint) = 0;
     // After it returns, the port's read callback does not run again.
     virtual bool portDispose(MIDIPortRef port) = 0;

@@ -1,20 +1,30 @@
 // Closing the window, by its close button or File > Quit (Ctrl+Q), with
 // presets that hold unsaved edits: the question it puts, and what each
-// answer does to the edits, the library file and the window.
+// answer does to the edits, the library file and the window. Closing it
+// with keys held: every note ends where it sounds.
 
 #include "app/AppLook.h"
 #include "app/AppStyle.h"
+#include "hosted/DataCooker.h"
+#include "hosted/NavDataCooker.h"
+#include "settings/FactorySettings.h"
 
 #include "MainWindowFixture.h"
+#include "ShareListener.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QMessageBox>
+#include <QMutex>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTimer>
 
+#include <atomic>
+#include <chrono>
 #include <functional>
+#include <set>
+#include <thread>
 
 namespace {
 
@@ -54,6 +64,176 @@ void renameKey4(MainWindowProbe &p, const QString &name)
     field->clear();
     QTest::keyClicks(field, name);
 }
+
+const QString kSynthIn = QStringLiteral("Synth In");
+
+// A row playing a note on "Trevasko Share" or "Synth In" while its source
+// is held: keys' rows by `key_modline` entries, the nav pad's by `nav_`.
+void addNoteRow(QVariantMap &preset,
+                const QString &prefix,
+                const QString &source,
+                const QString &destination,
+                const QString &port,
+                int note,
+                int channel = 1)
+{
+    const auto entry = [&prefix](const char *field) { return prefix + QLatin1String(field); };
+    preset.insert(entry("enable"), true);
+    preset.insert(entry("source"), source);
+    preset.insert(entry("gain"), 1.0);
+    preset.insert(entry("table"), QStringLiteral("Linear"));
+    preset.insert(entry("min"), 0);
+    preset.insert(entry("max"), 127);
+    preset.insert(entry("destination"), destination);
+    preset.insert(entry("note"), note);
+    preset.insert(entry("velocity"), 100);
+    preset.insert(entry("channel"), channel);
+    preset.insert(entry("device"), port);
+}
+
+// Keys 1 to 4 each play a note on both ports while down and their
+// pressure as a live note on the share, each on a channel of its own;
+// north plays a note on both ports.
+QVariantMap heldNotesLibrary()
+{
+    QVariantMap preset = factoryPreset(QStringLiteral("hosted"), QStringLiteral("HELD"));
+    const QString share(trevasko::kShareName);
+    for (int key = 1; key <= 4; ++key) {
+        const auto prefix = [key](int m) {
+            return QStringLiteral("key%1_modline%2_").arg(key).arg(m);
+        };
+        addNoteRow(preset, prefix(1), "Foot On", "Note Set", share, 40 + key);
+        addNoteRow(preset, prefix(2), "Foot On", "Note Set", kSynthIn, 50 + key);
+        addNoteRow(preset, prefix(3), "Pressure Live", "Note Live", share, 0, 1 + key);
+    }
+    addNoteRow(preset, "nav_modline1_", "Nav N Foot On", "Note Set", share, 60);
+    addNoteRow(preset, "nav_modline2_", "Nav N Foot On", "Note Set", kSynthIn, 61);
+    preset.insert(QStringLiteral("nav_modlinemode"), 0);
+    return libraryOf({preset});
+}
+
+// The notes sounding on one port, by what reached it.
+class NoteLedger
+{
+public:
+    void hear(const QList<QByteArray> &messages)
+    {
+        for (const QByteArray &m : messages) {
+            if (m.size() != 3)
+                continue;
+            const int status = quint8(m[0]) & 0xF0;
+            const std::pair<int, int> note{quint8(m[0]) & 0x0F, int(m[1])};
+            if (status == 0x90 && m[2] != 0)
+                sounding.insert(note);
+            else if (status == 0x80 || status == 0x90)
+                sounding.erase(note);
+        }
+    }
+    std::set<std::pair<int, int>> sounding;
+};
+
+// Another program keeping the MIDI world busy: a thread sending from its own
+// source to its own listener, with a backlog of deliveries always waiting.
+class BusyWorld
+{
+public:
+    static constexpr int kBacklog = 3000;
+
+    explicit BusyWorld(InProcessMidiServices &midi)
+        : m_midi(midi)
+    {
+        m_source = midi.addExternalSource(QStringLiteral("Busy Out"));
+        m_client = midi.clientCreate(QStringLiteral("Busy"), {});
+        m_port = midi.inputPortCreate(m_client, QStringLiteral("Busy In"),
+                                      [this](const MIDIPacketList &packets, quintptr) {
+                                          m_delivered += int(packets.size());
+                                      });
+        midi.portConnectSource(m_port, m_source, 0);
+    }
+    ~BusyWorld()
+    {
+        stop();
+        m_midi.portDispose(m_port);
+    }
+
+    // Returns once the backlog is there, or after a while on a machine
+    // whose receive thread keeps up.
+    void start()
+    {
+        m_stopping = false;
+        m_filled = false;
+        m_thread = std::thread([this] {
+            const QByteArray message = QByteArray::fromHex("B0107F");
+            while (!m_stopping) {
+                if (m_sent - m_delivered.load() < kBacklog) {
+                    m_midi.injectFromSource(m_source, message);
+                    ++m_sent;
+                } else {
+                    m_filled = true;
+                    std::this_thread::yield();
+                }
+            }
+        });
+        const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(200);
+        while (!m_filled && std::chrono::steady_clock::now() < until)
+            std::this_thread::yield();
+    }
+    void stop()
+    {
+        m_stopping = true;
+        if (m_thread.joinable())
+            m_thread.join();
+    }
+
+private:
+    InProcessMidiServices &m_midi;
+    MIDIEndpointRef m_source = 0;
+    MIDIClientRef m_client = 0;
+    MIDIPortRef m_port = 0;
+    std::thread m_thread;
+    std::atomic<bool> m_stopping{false};
+    std::atomic<bool> m_filled{false};
+    std::atomic<int> m_delivered{0};
+    int m_sent = 0;
+};
+
+// The editor on a library whose keys play notes, with the factory settings,
+// an outside listener on "Trevasko Share" and the external destination
+// "Synth In".
+struct HeldNotesRig : WindowRig
+{
+    HeldNotesRig()
+        : WindowRig(2)
+    {
+        bundle.writePresetsFile(QStringLiteral("hosted_trevaskoadvanced.json"), heldNotesLibrary());
+        bundle.writePresetsFile(QStringLiteral("hosted_setlist.json"),
+                                setlistOf({QStringLiteral("HELD")}));
+        bundle.writePresetsFile(QStringLiteral("settings.json"), FactorySettings::document());
+        midi.addExternalDestination(kSynthIn, [this](const MIDIPacket &packet) {
+            QMutexLocker lock(&synthInMutex);
+            synthInReceived.append(
+                QByteArray(reinterpret_cast<const char *>(packet.data.data()), packet.length));
+        });
+        device.setQueryReply(identityPacket(kBuild, kVersion));
+        device.plug();
+    }
+    ~HeldNotesRig() { window.reset(); }
+
+    // Everything sent so far has reached both ports' ledgers.
+    void hearAll()
+    {
+        midi.waitForDeliveries();
+        share.hear(listener.take());
+        QMutexLocker lock(&synthInMutex);
+        synthIn.hear(std::exchange(synthInReceived, {}));
+    }
+
+    ShareListener listener{midi};
+    QMutex synthInMutex;
+    QList<QByteArray> synthInReceived;
+    NoteLedger share;
+    NoteLedger synthIn;
+};
 
 } // namespace
 
@@ -175,6 +355,49 @@ private slots:
         QVERIFY(answerer.asked);
         QVERIFY(!editor.window->isVisible());
         QCOMPARE(savedName(p, "Preset_000"), QStringLiteral("FOUR"));
+    }
+
+    // Keys 1 to 4 and north held as the window closes, quit after quit,
+    // while another program keeps the MIDI world busy: every note begun on
+    // "Trevasko Share" and on "Synth In" has ended there once the window is
+    // gone.
+    void quittingWithKeysHeldEndsEveryNoteOutside()
+    {
+        constexpr int kQuits = 4;
+        HeldNotesRig rig;
+        // Before any window: the world's notifications go to the client
+        // made last, the window's.
+        BusyWorld busy(rig.midi);
+        for (int quit = 1; quit <= kQuits; ++quit) {
+            rig.start();
+            QVERIFY(rig.listener.listen());
+            for (int key = 0; key < 4; ++key) {
+                const int base = DataCooker::sensorBaseCcFor(key);
+                for (int cc = base; cc < base + 4; ++cc)
+                    rig.device.sendControlChange(cc, 127);
+            }
+            rig.device.sendControlChange(NavDataCooker::sensorBaseCc + NavDataCooker::North, 100);
+            rig.settle();
+            rig.hearAll();
+            // Four set notes, four live notes and north's on the share.
+            QCOMPARE(int(rig.share.sounding.size()), 9);
+            QCOMPARE(int(rig.synthIn.sounding.size()), 5);
+
+            busy.start();
+            QVERIFY(rig.window->close());
+            rig.window.reset();
+            busy.stop();
+            rig.hearAll();
+            QVERIFY2(rig.share.sounding.empty(),
+                     qPrintable(QStringLiteral("quit %1: %2 notes on \"Trevasko Share\" never "
+                                               "ended")
+                                    .arg(quit)
+                                    .arg(rig.share.sounding.size())));
+            QVERIFY2(rig.synthIn.sounding.empty(),
+                     qPrintable(QStringLiteral("quit %1: %2 notes on \"Synth In\" never ended")
+                                    .arg(quit)
+                                    .arg(rig.synthIn.sounding.size())));
+        }
     }
 };
 

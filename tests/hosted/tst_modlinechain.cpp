@@ -73,6 +73,8 @@ private slots:
     void stoppedRowSendsNothingItHeld();
     void lastValueOutIsLastInAfterSlewOrDelayEdits_data();
     void lastValueOutIsLastInAfterSlewOrDelayEdits();
+    void slewOrDelayTurnedOnStartsFromTheLastValueOut_data();
+    void slewOrDelayTurnedOnStartsFromTheLastValueOut();
     void rowsFeedingEachOtherStop();
     void unknownTableDropsWithOneWarningPerName();
     void navRowDifferences_data();
@@ -609,6 +611,106 @@ void TestModlineChain::lastValueOutIsLastInAfterSlewOrDelayEdits()
     QVERIFY(!sent.isEmpty());
     QCOMPARE(sent.last(), lastPacket);
     QCOMPARE(rig.chain.soundingSetNotes(), 0);
+    QCOMPARE(rig.time.activeTimerCount(), 0);
+}
+
+// The stage edited between the values of a row that sent them unshaped.
+enum class TurnOn { Slew, Delay, SlewBehindDelay };
+
+Q_DECLARE_METATYPE(TurnOn)
+
+void TestModlineChain::slewOrDelayTurnedOnStartsFromTheLastValueOut_data()
+{
+    QTest::addColumn<bool>("navRow");
+    QTest::addColumn<QString>("destination");
+    QTest::addColumn<TurnOn>("turnOn");
+    // Whether the slew was on (and arrived at 127) before it went to 0.
+    QTest::addColumn<bool>("slewedEarlier");
+    // Fed with the stage at 0 before the edit, then once after it.
+    QTest::addColumn<int>("before");
+    QTest::addColumn<int>("after");
+    QTest::addColumn<QString>("lastPacket");
+
+    const QString ccOff = QStringLiteral("Trevasko Share: B0 07 00");
+    const QString ccOn = QStringLiteral("Trevasko Share: B0 07 7F");
+    const QString noteOff = QStringLiteral("Trevasko Share: 80 07 00");
+    const QString noteOn = QStringLiteral("Trevasko Share: 90 07 64");
+    for (const bool nav : {false, true}) {
+        const char *row = nav ? "nav row" : "key row";
+        const auto name = [row](const char *what) { return QByteArray(row) + ", " + what; };
+        // The release after the slew is turned on from 0 while a key is
+        // held: the slewer still stood at 0.
+        QTest::newRow(name("CC, slew on, release"))
+            << nav << "CC" << TurnOn::Slew << false << 127 << 0 << ccOff;
+        QTest::newRow(name("Note Set, slew on, release"))
+            << nav << "Note Set" << TurnOn::Slew << false << 127 << 0 << noteOff;
+        // A row with a delay whose slew is turned on.
+        QTest::newRow(name("CC, slew on behind a delay, release"))
+            << nav << "CC" << TurnOn::SlewBehindDelay << false << 127 << 0 << ccOff;
+        QTest::newRow(name("Note Set, slew on behind a delay, release"))
+            << nav << "Note Set" << TurnOn::SlewBehindDelay << false << 127 << 0 << noteOff;
+        QTest::newRow(name("Note Set, delay on, release"))
+            << nav << "Note Set" << TurnOn::Delay << false << 127 << 0 << noteOff;
+        // The slewer last arrived at 127 before the slew was turned off: a
+        // press after it is turned on again must not be taken as reached.
+        QTest::newRow(name("CC, slew on again, press"))
+            << nav << "CC" << TurnOn::Slew << true << 0 << 127 << ccOn;
+        QTest::newRow(name("Note Set, slew on again, press"))
+            << nav << "Note Set" << TurnOn::Slew << true << 0 << 127 << noteOn;
+    }
+}
+
+// A row sends with its slew (or delay) at 0, the time is turned on, the
+// next value comes: it leaves, gliding from the last value that left, and
+// a note the row began ends.
+void TestModlineChain::slewOrDelayTurnedOnStartsFromTheLastValueOut()
+{
+    QFETCH(bool, navRow);
+    QFETCH(QString, destination);
+    QFETCH(TurnOn, turnOn);
+    QFETCH(bool, slewedEarlier);
+    QFETCH(int, before);
+    QFETCH(int, after);
+    QFETCH(QString, lastPacket);
+
+    ChainRig rig(1, navRow ? ModlineChain::Options::navRow() : ModlineChain::Options::keyRow());
+    ModlineTransformValues values = chainValues(QStringLiteral("Linear"), destination);
+    values.delay = turnOn == TurnOn::SlewBehindDelay ? 400 : 0;
+    if (slewedEarlier) {
+        values.slew = 3;
+        rig.set(values);
+        rig.feed(127);
+        rig.time.advance(1000);
+        values.slew = 0;
+    }
+    rig.set(values);
+    rig.feed(before);
+    rig.time.advance(1000);
+    QVERIFY(!rig.log.take().isEmpty());
+
+    if (turnOn == TurnOn::Delay)
+        values.delay = 400;
+    else
+        values.slew = 3;
+    rig.set(values);
+    rig.feed(after);
+    rig.time.advance(1000);
+    const QStringList sent = rig.log.take();
+    QVERIFY2(!sent.isEmpty(), "the value after the edit never left");
+    QCOMPARE(sent.last(), lastPacket);
+    if (destination == QLatin1String("CC")) {
+        // A glide in one direction whose first step starts where the row
+        // stood (one 1 ms step of a 3 ms slew is at most 43).
+        QList<int> glide;
+        for (const QString &packet : sent)
+            glide << packet.section(QLatin1Char(' '), -1).toInt(nullptr, 16);
+        QVERIFY(std::is_sorted(glide.begin(), glide.end()) ||
+                std::is_sorted(glide.rbegin(), glide.rend()));
+        QVERIFY2(qAbs(glide.first() - before) <= 43, qPrintable(QString::number(glide.first())));
+    }
+    QCOMPARE(rig.chain.soundingSetNotes(),
+             int(after != 0 && destination == QLatin1String("Note Set")));
+    QVERIFY(!rig.chain.hasValuesInFlight());
     QCOMPARE(rig.time.activeTimerCount(), 0);
 }
 

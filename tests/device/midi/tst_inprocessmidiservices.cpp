@@ -3,10 +3,13 @@
 #include <QEventLoop>
 #include <QMutex>
 #include <QMutexLocker>
+#include <QSemaphore>
 #include <QSignalSpy>
 #include <QTest>
 #include <QThread>
 #include <QTimer>
+
+#include <thread>
 
 namespace {
 
@@ -310,6 +313,47 @@ private slots:
         QVERIFY(services.send(r.out, destination2, listOf(QByteArray::fromHex("B00101"))));
         services.waitForDeliveries();
         QCOMPARE(sunk, QList<QByteArray>{QByteArray::fromHex("B00101")});
+    }
+
+    // The receive thread is held up by another program's slow read while
+    // our source is given notes and disposed at once: every note still
+    // reaches the port connected to it, by the time the disposal returns,
+    // and nothing given afterwards does.
+    void disposedSourceDeliversWhatItWasGivenFirst()
+    {
+        InProcessMidiServices services;
+        Recorder r(services);
+        const MIDIEndpointRef share = services.sourceCreate(r.client, "Trevasko Share");
+        QVERIFY(services.portConnectSource(r.in, share, 0));
+        QSemaphore entered;
+        QSemaphore gate;
+        const MIDIPortRef slow =
+            services.inputPortCreate(r.client, "Slow", [&](const MIDIPacketList &, quintptr) {
+                entered.release();
+                gate.acquire();
+            });
+        const MIDIEndpointRef busy = services.addExternalSource("Busy");
+        QVERIFY(services.portConnectSource(slow, busy, 0));
+        services.injectFromSource(busy, QByteArray::fromHex("B00101"));
+        entered.acquire();
+
+        for (int note = 0; note < 100; ++note)
+            QVERIFY(
+                services.received(share, listOf(QByteArray::fromHex("80") + char(note) + char(0))));
+        std::thread opener([&] {
+            QThread::msleep(20);
+            gate.release();
+        });
+        QVERIFY(services.endpointDispose(share));
+        opener.join();
+        QCOMPARE(r.readsNow().size(), 100);
+        QCOMPARE(r.readBytes().last(), QByteArray::fromHex("806300"));
+
+        QVERIFY(!services.received(share, listOf(QByteArray::fromHex("903C7F"))));
+        QVERIFY(!services.portConnectSource(r.in, share, 0));
+        QVERIFY(!services.endpointDispose(share));
+        services.waitForDeliveries();
+        QCOMPARE(r.readsNow().size(), 100);
     }
 
     void disposedPortHearsNothingMore()
