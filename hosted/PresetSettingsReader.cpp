@@ -150,7 +150,7 @@ Header header(const QVariantMap &preset, const QString &prefix, const HeaderRang
     header.prefix = entry("prefix").text().value_or(QString()).left(kPrefixChars);
     header.name = name.text().value_or(QString()).left(kNameChars);
     header.displayMode = entry("displaymode").choice(MenuVocabularies::displayModes());
-    header.padMode = entry("modlinemode").number();
+    header.padMode = entry("modlinemode").numberOrIntegerText();
     return header;
 }
 

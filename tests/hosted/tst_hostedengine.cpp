@@ -131,7 +131,8 @@ void TestHostedEngine::playsARecalledPresetFromSensorsToPackets()
 }
 
 // A preset entry of the wrong type, out of range or outside its menu is
-// read as the view would show it, with one warning per entry.
+// read as the view would show it, with one warning per entry a field could
+// not take; a number outside a field's range is only clamped.
 void TestHostedEngine::recallChecksEveryEntryBeforeUse()
 {
     EngineRig rig;
@@ -158,11 +159,10 @@ void TestHostedEngine::recallChecksEveryEntryBeforeUse()
     QCOMPARE(rig.log.take(), QStringList());
 
     const QStringList warnings = log.warnings();
-    QCOMPARE(warnings.size(), 4);
+    QCOMPARE(warnings.size(), 3);
     QVERIFY(warnings.at(0).contains(QLatin1String("\"key3_modline1_gain\" is not a finite number")));
-    QVERIFY(warnings.at(1).contains(QLatin1String("\"key3_modline1_cc\" holds 300, outside 0 to 127")));
-    QVERIFY(warnings.at(2).contains(QLatin1String("\"nav_modline2_channel\" is not a finite number")));
-    QVERIFY(warnings.at(3).contains(QLatin1String("MIDI channel 0 is outside 1..16")));
+    QVERIFY(warnings.at(1).contains(QLatin1String("\"nav_modline2_channel\" is not an integer")));
+    QVERIFY(warnings.at(2).contains(QLatin1String("MIDI channel 0 is outside 1..16")));
 }
 
 void TestHostedEngine::anotherPresetEndsTheNotesOfTheOneLeft()
