@@ -15,7 +15,9 @@
 // bounded by the field's range before any cast, one "WARNING: " line per
 // entry the fields could not take), within the ranges and menus the views'
 // fields offer in hosted mode. A text that is not one of its menu's items
-// reads as the empty text, as the menu shows no item for it.
+// reads as the empty text, as the menu shows no item for it; a name or
+// prefix is cut to its field's length and keeps only what the display
+// shows (printable ASCII), as its field does.
 namespace PresetSettingsReader {
 
 // What a row's menus offer. ports: the port names the row's port menus

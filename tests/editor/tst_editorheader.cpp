@@ -270,7 +270,8 @@ private slots:
 
     // One entry, read by the engine's recall and by the real form's field:
     // both give the value shown, and each reports what a field cannot take
-    // once. An integer entry takes a number or a text holding a decimal integer
+    // once. Text is cut to the field's length, then keeps printable ASCII;
+    // an integer entry takes a number or a text holding a decimal integer
     // (as the toolkit converts text to an integer), clamped silently to the
     // field's range unless it lies beyond 32 bits.
     void theEngineReadsAHeaderEntryAsItsFieldShowsIt_data()
@@ -285,6 +286,17 @@ private slots:
             QTest::newRow(name) << nav << QString::fromLatin1(field) << stored << shown << warns;
         };
         const auto text = [](const char *utf8) { return QVariant(QString::fromUtf8(utf8)); };
+        row("name drops what the display cannot show", false, "name", text("Z\u00fc\u20acx"),
+            QStringLiteral("Zx"));
+        row("name cut before it is cleaned", false, "name", text("Z\u00fc\u20acxyz"),
+            QStringLiteral("Zx"));
+        row("name drops both halves of a pair", false, "name", text("AB\U0001F600C"),
+            QStringLiteral("AB"));
+        row("nav name drops a tab", true, "name", text("N\tav1"), QStringLiteral("Nav"));
+        row("plain name cut", true, "name", text("ABCDEF"), QStringLiteral("ABCD"));
+        row("prefix", false, "prefix", text("\u00e99"), QStringLiteral("9"));
+        row("nav prefix with nothing shown", true, "prefix", text("\u00fc\u20ac"), QString());
+
         row("counter max as text", false, "counter_max", text("90"), 90);
         row("blanks and a sign around digits", false, "counter_max", text(" +5 "), 5);
         row("leading zeros", true, "counter_min", text("007"), 7);
