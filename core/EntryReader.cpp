@@ -5,6 +5,7 @@
 #include <QStringList>
 
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -51,13 +52,42 @@ std::optional<double> EntryReader::number() const
     return std::nullopt;
 }
 
+std::optional<double> EntryReader::numberOrIntegerText() const
+{
+    if (m_entry.typeId() != QMetaType::QString)
+        return number();
+    // The toolkit's own text-to-integer reading (what QVariant::toInt does
+    // with a text), taken at 64 bits so a larger integer is bounded, not
+    // wrapped as that conversion would.
+    bool isInteger = false;
+    const qlonglong value = m_entry.toString().toLongLong(&isInteger, 10);
+    if (isInteger)
+        return double(value);
+    reject("an integer");
+    return std::nullopt;
+}
+
 double EntryReader::numberInRange(double min, double max, double scale) const
 {
-    const std::optional<double> value = number();
+    return bounded(number(), min, max, scale);
+}
+
+int EntryReader::integerInRange(int min, int max, double scale) const
+{
+    const std::optional<double> value = scale == 1.0 ? numberOrIntegerText() : number();
+    return int(std::lround(bounded(value, min, max, scale)));
+}
+
+double EntryReader::bounded(std::optional<double> value, double min, double max, double scale) const
+{
     if (!value)
         return qBound(min, 0.0, max);
     const double scaled = *value * scale;
-    if (scaled < min || scaled > max) {
+    // Within 32 bits a number is one a field could have been given, and the
+    // field clamps it; beyond them it is no value for any field.
+    constexpr double kLowest = std::numeric_limits<qint32>::min();
+    constexpr double kHighest = std::numeric_limits<qint32>::max();
+    if (scaled < kLowest || scaled > kHighest) {
         report(QStringLiteral("WARNING: the %1 \"%2\" holds %3, outside %4 to %5; the window "
                               "shows the nearest end")
                    .arg(m_noun, m_name)
@@ -66,11 +96,6 @@ double EntryReader::numberInRange(double min, double max, double scale) const
                    .arg(max / scale));
     }
     return qBound(min, scaled, max);
-}
-
-int EntryReader::integerInRange(int min, int max, double scale) const
-{
-    return int(std::lround(numberInRange(min, max, scale)));
 }
 
 bool EntryReader::truth() const

@@ -10,10 +10,12 @@
 // take it, with or without a window: the forms read through it
 // (FieldValues), and so does the hosted engine when it recalls a preset
 // without any. A missing entry gives nothing and is not worth a word; an
-// entry of the wrong type (a text for a number) or a number that is not
+// entry of the wrong type (a word for a number) or a number that is not
 // finite is reported in one "WARNING: " line and read as missing. Numbers
 // are bounded before any cast, so no value of a file can overflow or wrap
-// one.
+// one: a number outside a field's range takes the nearest end silently, as
+// a spin box clamps what it is given, and only one beyond what 32 bits
+// hold, which no field could be given, is reported as well.
 class EntryReader
 {
 public:
@@ -32,11 +34,19 @@ public:
 
     // A finite number, from an integer or a real.
     std::optional<double> number() const;
+    // What an integer entry reads: a finite number, or a text that holds a
+    // decimal integer, read as that integer the way the toolkit converts
+    // text to an integer: blanks around it, an optional sign and digits
+    // only ("90", " 5 ", "+5", "007"). A text with a point, an exponent, a
+    // hex prefix or a group separator ("90.0", "1e2", "0x5", "1,000"), or
+    // an empty one, holds no integer and is reported.
+    std::optional<double> numberOrIntegerText() const;
     // The number times scale within [min, max]; a missing entry reads as 0,
-    // raised to the minimum. A number outside is reported and gives the
-    // nearest end.
+    // raised to the minimum. A number outside gives the nearest end.
     double numberInRange(double min, double max, double scale = 1.0) const;
-    // The same, rounded to the nearest integer.
+    // An integer entry (numberOrIntegerText) within [min, max], rounded to
+    // the nearest integer, read as numberInRange reads. With a scale the
+    // field holds a real scaled to its steps, so only a number is read.
     int integerInRange(int min, int max, double scale = 1.0) const;
     // true or false, or a finite number (0 is false); missing is false.
     bool truth() const;
@@ -46,6 +56,7 @@ public:
     QString choice(const QStringList &items) const;
 
 private:
+    double bounded(std::optional<double> value, double min, double max, double scale) const;
     void report(const QString &line) const;
     void reject(const char *wanted) const;
 

@@ -13,8 +13,18 @@ ModlineRowModel::ModlineRowModel(ModlineChain &chain,
     , m_initAndDelayHostedOnly(initAndDelayHostedOnly)
     , m_leds(std::move(leds))
     , m_menus(menus)
+    , m_sourcesFilled(!menus.sources.isEmpty())
+    , m_tablesFilled(!menus.tables.isEmpty())
+    , m_destinationsFilled(!menus.destinations.isEmpty())
 {
-    // A fresh row's fixed menus show their first items.
+    // A fresh row's menus, as any menu given items and no choice, show
+    // their first items: the fixed menus' and the source, table and
+    // destination menus it starts with. A recall or an edit chooses
+    // anything else.
+    ModlineTransformValues &t = m_chosen.settings.transform;
+    t.source = m_menus.sources.value(0);
+    t.table = m_menus.tables.value(0);
+    t.destination = m_menus.destinations.value(0);
     m_chosen.settings.initMode = MenuVocabularies::initModes().value(0);
     ModlineMessageFields mmc = m_chosen.settings.messageFields(ModlineDestination::MMC);
     mmc.mmcFunction = MenuVocabularies::mmcFunctions().value(0);

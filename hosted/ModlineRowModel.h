@@ -31,7 +31,8 @@ public:
     // chain: outlives the model. entryPrefix: "key3_modline2_",
     // "nav_modline2_". initAndDelayHostedOnly: a key row recalls its init
     // mode, init value and delay in hosted mode only, a nav row always.
-    // menus: the menus until the window fills others; without port menus
+    // menus: the menus until the window fills others, each showing its
+    // first item until a recall or an edit chooses; without port menus
     // every port is taken as it stands.
     ModlineRowModel(ModlineChain &chain,
                     const QString &entryPrefix,
@@ -78,10 +79,12 @@ private:
     RowSettings m_chosen;
     RowMenus m_menus;
     bool m_hosted = true;
-    // Whether each refilled menu held items before its refill (a fresh
-    // row's menus hold their design items).
-    bool m_sourcesFilled = true;
-    bool m_tablesFilled = true;
-    bool m_destinationsFilled = true;
+    // Whether each refilled menu held items before its refill: a menu that
+    // held none takes its first item as it is filled, unless a recall or an
+    // edit chose. A fresh row's port menus take every port as it stands and
+    // so count as filled.
+    bool m_sourcesFilled;
+    bool m_tablesFilled;
+    bool m_destinationsFilled;
     bool m_portsFilled = true;
 };

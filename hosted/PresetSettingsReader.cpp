@@ -2,6 +2,7 @@
 
 #include "core/EntryReader.h"
 #include "core/MenuVocabularies.h"
+#include "core/PrintableAscii.h"
 
 #include <cmath>
 
@@ -38,6 +39,14 @@ private:
     const QVariantMap &m_preset;
     const QString &m_prefix;
 };
+
+// A header text as its line edit takes it: cut to the field's length,
+// then stripped of what the display cannot show (the field's validator
+// judges the text once it is cut).
+QString shownText(const EntryReader &entry, int maxChars)
+{
+    return trevasko::printableAsciiOnly(entry.text().value_or(QString()).left(maxChars));
+}
 
 } // namespace
 
@@ -147,10 +156,10 @@ Header header(const QVariantMap &preset, const QString &prefix, const HeaderRang
     header.counter.min = entry("counter_min").integerInRange(0, ranges.counterMinMaximum);
     header.counter.max = entry("counter_max").integerInRange(0, ranges.counterMaxMaximum);
     header.counter.wrap = entry("counter_wrap").truth();
-    header.prefix = entry("prefix").text().value_or(QString()).left(kPrefixChars);
-    header.name = name.text().value_or(QString()).left(kNameChars);
+    header.prefix = shownText(entry("prefix"), kPrefixChars);
+    header.name = shownText(name, kNameChars);
     header.displayMode = entry("displaymode").choice(MenuVocabularies::displayModes());
-    header.padMode = entry("modlinemode").number();
+    header.padMode = entry("modlinemode").numberOrIntegerText();
     return header;
 }
 

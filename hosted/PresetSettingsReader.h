@@ -11,10 +11,13 @@
 // A hosted recall without any widget: the settings a preset gives a row, a
 // key's header or the nav pad's header, read from the preset's entries by
 // the rule the views recall by (EntryReader: type and finiteness checked,
-// numbers bounded by the field's range before any cast, one "WARNING: "
-// line per entry otherwise), within the ranges and menus the views' fields
-// offer in hosted mode. A text that is not one of its menu's items reads as
-// the empty text, as the menu shows no item for it.
+// an integer entry read from a number or from a text holding one, numbers
+// bounded by the field's range before any cast, one "WARNING: " line per
+// entry the fields could not take), within the ranges and menus the views'
+// fields offer in hosted mode. A text that is not one of its menu's items
+// reads as the empty text, as the menu shows no item for it; a name or
+// prefix is cut to its field's length and keeps only what the display
+// shows (printable ASCII), as its field does.
 namespace PresetSettingsReader {
 
 // What a row's menus offer. ports: the port names the row's port menus
@@ -68,8 +71,9 @@ struct Header
     QString name;
     QString prefix;
     QString displayMode;
-    // The nav pad's "modlinemode": 0 modline mode, 1 program change mode;
-    // nothing when missing, and any other number leaves the mode as it is.
+    // The nav pad's "modlinemode", an integer entry: 0 modline mode, 1
+    // program change mode; nothing when missing, and any other number
+    // leaves the mode as it is.
     std::optional<double> padMode;
 };
 struct HeaderRanges

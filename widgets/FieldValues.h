@@ -24,7 +24,9 @@ QVariant stored(const QWidget *widget, double scale = 1.0);
 
 // Puts a recalled entry back: a truth value into a check box or radio
 // button, a number into a spin box, slider or double spin box (bounded by
-// its range; divided by scale), the item whose text equals the entry
+// its range silently, as the box clamps; divided by scale; an unscaled
+// spin box or slider also takes a text holding a decimal integer, as
+// EntryReader::integerInRange reads), the item whose text equals the entry
 // exactly into a combo box (no current item when none does) and text into a
 // line edit. What the reader reads as missing gives false, the number 0
 // within the range, no item or the empty text.

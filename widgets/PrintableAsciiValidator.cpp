@@ -4,19 +4,10 @@
 
 QValidator::State PrintableAsciiValidator::validate(QString &input, int &pos) const
 {
-    QString kept;
-    kept.reserve(input.size());
-    int keptPos = 0;
-    for (qsizetype i = 0; i < input.size(); ++i) {
-        if (!trevasko::isPrintableAscii(input.at(i).unicode()))
-            continue;
-        kept.append(input.at(i));
-        if (i < pos)
-            ++keptPos;
-    }
+    QString kept = trevasko::printableAsciiOnly(input);
     if (kept.size() != input.size()) {
-        input = kept;
-        pos = keptPos;
+        pos = int(trevasko::printableAsciiOnly(QStringView(input).left(pos)).size());
+        input = std::move(kept);
     }
     return Acceptable;
 }

@@ -4,9 +4,10 @@
 
 // Lets only printable ASCII (space to '~') into a line edit: the device's
 // display shows nothing else, by the display's own rule
-// (trevasko::isPrintableAscii). Other characters are dropped as they
-// are typed or pasted rather than refusing the whole edit, so a field that
-// was given such text some other way can still be edited.
+// (trevasko::printableAsciiOnly, which the engine's recall applies too).
+// Other characters are dropped as they are typed, pasted or set rather
+// than refusing the whole edit, so a field that was given such text some
+// other way can still be edited.
 class PrintableAsciiValidator : public QValidator
 {
     Q_OBJECT

@@ -14,6 +14,7 @@
 #include "settings/FactorySettings.h"
 
 #include "../presets/LibraryFixture.h"
+#include "LogCapture.h"
 #include "SimulatedDevice.h"
 #include "WindowRig.h"
 
@@ -248,6 +249,7 @@ void TestStartUpFiles::libraryAndDeviceFollowTheFirstPaint()
 {
     Bundle bundle;
     QVERIFY(writePresentFiles(bundle, {kHostedLibrary, kHostedSetlist, kSettings}));
+    LogCapture log;
     ManualTimerService clock;
     InProcessMidiServices midi;
     SimulatedDevice device(midi);
@@ -286,6 +288,11 @@ void TestStartUpFiles::libraryAndDeviceFollowTheFirstPaint()
         QVERIFY(!device.queries().isEmpty());
         // Among them the switch to streaming for the editor.
         QVERIFY(device.commands().size() > commandsBefore);
+        // The factory presets give only what their fields take (the pad's
+        // counter maximum of 127 is clamped to 12 without a word).
+        const QStringList entryWarnings =
+            log.warnings().filter(QStringLiteral("WARNING: the preset entry"));
+        QVERIFY2(entryWarnings.isEmpty(), qPrintable(entryWarnings.join(QLatin1Char('\n'))));
     }
     device.unplug();
 }

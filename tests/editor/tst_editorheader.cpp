@@ -1,8 +1,13 @@
 // The header fields a key and the nav pad share: which entry each field
 // stores, connecting them once, the name mirrors, the hosted-only counter,
-// recall, and the printable-ASCII names and prefixes.
+// recall, and the printable-ASCII names and prefixes; the engine's recall
+// reads a header entry as the real forms' fields show it.
 
+#include "LogCapture.h"
 #include "editor/EditorHeader.h"
+#include "editor/KeyForms.h"
+#include "editor/NavKeyForms.h"
+#include "hosted/PresetSettingsReader.h"
 
 #include <QCoreApplication>
 #include <QKeyEvent>
@@ -79,6 +84,50 @@ struct HeaderRig
     EditorHeader *raw = nullptr;
     Receiver receiver{raw};
 };
+
+// A key's or the nav pad's header on its real forms, with their ranges and
+// lengths.
+template <typename BoxForm, typename WindowForm> struct FormHeader
+{
+    explicit FormHeader(const QString &entryPrefix)
+    {
+        box.setupUi(&boxHost);
+        window.setupUi(&windowHost);
+        header = std::make_unique<EditorHeader>(
+            EditorHeader::Widgets{box.keyName, window.keyname, window.displayprefix,
+                                  window.leddisplaymode, window.counterMin, window.counterMax,
+                                  window.counterWrap},
+            entryPrefix);
+    }
+    // The value a field shows for a header field's entry.
+    QVariant shown(const QString &field) const
+    {
+        if (field == QLatin1String("name")) {
+            // Both name fields show the same.
+            const QString boxName = box.keyName->text();
+            return boxName == window.keyname->text() ? QVariant(boxName) : QVariant();
+        }
+        if (field == QLatin1String("prefix"))
+            return window.displayprefix->text();
+        return field == QLatin1String("counter_min") ? window.counterMin->value()
+                                                     : window.counterMax->value();
+    }
+
+    QWidget boxHost;
+    QWidget windowHost;
+    BoxForm box;
+    WindowForm window;
+    std::unique_ptr<EditorHeader> header;
+};
+
+QVariant engineValue(const PresetSettingsReader::Header &header, const QString &field)
+{
+    if (field == QLatin1String("name"))
+        return header.name;
+    if (field == QLatin1String("prefix"))
+        return header.prefix;
+    return field == QLatin1String("counter_min") ? header.counter.min : header.counter.max;
+}
 
 } // namespace
 
@@ -217,6 +266,86 @@ private slots:
         // A recalled text is cleaned the same way.
         rig.header->recall({{"4_key_name", QString::fromUtf8("\u00e9X")}}, true);
         QCOMPARE(rig.windowName->text(), QStringLiteral("X"));
+    }
+
+    // One entry, read by the engine's recall and by the real form's field:
+    // both give the value shown, and each reports what a field cannot take
+    // once. Text is cut to the field's length, then keeps printable ASCII;
+    // an integer entry takes a number or a text holding a decimal integer
+    // (as the toolkit converts text to an integer), clamped silently to the
+    // field's range unless it lies beyond 32 bits.
+    void theEngineReadsAHeaderEntryAsItsFieldShowsIt_data()
+    {
+        QTest::addColumn<bool>("nav");
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QVariant>("stored");
+        QTest::addColumn<QVariant>("shown");
+        QTest::addColumn<bool>("warns");
+        const auto row = [](const char *name, bool nav, const char *field, const QVariant &stored,
+                            const QVariant &shown, bool warns = false) {
+            QTest::newRow(name) << nav << QString::fromLatin1(field) << stored << shown << warns;
+        };
+        const auto text = [](const char *utf8) { return QVariant(QString::fromUtf8(utf8)); };
+        row("name drops what the display cannot show", false, "name", text("Z\u00fc\u20acx"),
+            QStringLiteral("Zx"));
+        row("name cut before it is cleaned", false, "name", text("Z\u00fc\u20acxyz"),
+            QStringLiteral("Zx"));
+        row("name drops both halves of a pair", false, "name", text("AB\U0001F600C"),
+            QStringLiteral("AB"));
+        row("nav name drops a tab", true, "name", text("N\tav1"), QStringLiteral("Nav"));
+        row("plain name cut", true, "name", text("ABCDEF"), QStringLiteral("ABCD"));
+        row("prefix", false, "prefix", text("\u00e99"), QStringLiteral("9"));
+        row("nav prefix with nothing shown", true, "prefix", text("\u00fc\u20ac"), QString());
+
+        row("counter max as text", false, "counter_max", text("90"), 90);
+        row("blanks and a sign around digits", false, "counter_max", text(" +5 "), 5);
+        row("leading zeros", true, "counter_min", text("007"), 7);
+        row("negative text clamped", false, "counter_min", text("-3"), 0);
+        row("text past the range clamped", false, "counter_max", text("300"), 127);
+        row("number past the range clamped", false, "counter_max", 300, 127);
+        row("the factory's pad maximum", true, "counter_max", 127, 12);
+        row("pad maximum as text", true, "counter_max", text("12"), 12);
+        row("a real is rounded", false, "counter_max", 90.6, 91);
+        row("the largest 32-bit integer", false, "counter_max", qint64(2147483647), 127);
+
+        row("a point is no integer", false, "counter_max", text("90.0"), 0, true);
+        row("an exponent is no integer", false, "counter_max", text("1e2"), 0, true);
+        row("hex is no integer", true, "counter_min", text("0x5"), 0, true);
+        row("empty text is no integer", false, "counter_min", text(""), 0, true);
+        row("a word is no integer", true, "counter_max", text("five"), 0, true);
+        row("beyond 32 bits", false, "counter_max", qint64(2147483648), 127, true);
+        row("beyond 32 bits as text", true, "counter_max", text("4294967396"), 12, true);
+        row("beyond 32 bits below", false, "counter_min", qint64(-2147483649), 0, true);
+    }
+    void theEngineReadsAHeaderEntryAsItsFieldShowsIt()
+    {
+        QFETCH(bool, nav);
+        QFETCH(QString, field);
+        QFETCH(QVariant, stored);
+        QFETCH(QVariant, shown);
+        QFETCH(bool, warns);
+        const QString prefix = nav ? QStringLiteral("nav_") : QStringLiteral("4_key_");
+        const QVariantMap preset{{prefix + field, stored}};
+        using PresetSettingsReader::HeaderRanges;
+        LogCapture log;
+
+        const PresetSettingsReader::Header engine = PresetSettingsReader::header(
+            preset, prefix, nav ? HeaderRanges::nav() : HeaderRanges::key());
+        QCOMPARE(engineValue(engine, field), shown);
+        QCOMPARE(log.warnings().size(), warns ? 1 : 0);
+
+        QVariant fieldShows;
+        if (nav) {
+            FormHeader<Ui_navBoxForm, Ui_navKeyWindowForm> form(prefix);
+            form.header->recall(preset, true);
+            fieldShows = form.shown(field);
+        } else {
+            FormHeader<Ui_keyBoxForm, Ui_keyWindowForm> form(prefix);
+            form.header->recall(preset, true);
+            fieldShows = form.shown(field);
+        }
+        QCOMPARE(fieldShows, shown);
+        QCOMPARE(log.warnings().size(), warns ? 2 : 0);
     }
 };
 

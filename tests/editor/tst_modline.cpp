@@ -6,6 +6,7 @@
 #include "RowModes.h"
 
 #include "../presets/LibraryFixture.h"
+#include "LogCapture.h"
 #include "core/MenuVocabularies.h"
 #include "editor/Modline.h"
 #include "editor/ModlinePreview.h"
@@ -145,6 +146,8 @@ private slots:
     void recallOfMissingEntriesAndOtherModes();
     void recallBoundsWhatTheBoxesCannotShow_data();
     void recallBoundsWhatTheBoxesCannotShow();
+    void theEngineReadsARowEntryAsItsBoxShowsIt_data();
+    void theEngineReadsARowEntryAsItsBoxShowsIt();
     void displayRadiosMirrorThePreset();
     void initValueFiresOnceAcrossRecalls();
     void walkSkipsInternalWidgets();
@@ -313,8 +316,8 @@ void TestModline::recallBoundsWhatTheBoxesCannotShow_data()
     // Not a finite number: read as missing.
     QTest::newRow("gain as the text nan")
         << "gain" << QVariant(QStringLiteral("nan")) << "gain" << QVariant(0.0);
-    QTest::newRow("velocity as a text")
-        << "velocity" << QVariant(QStringLiteral("64")) << "notevelocity" << QVariant(0);
+    QTest::newRow("velocity as a word")
+        << "velocity" << QVariant(QStringLiteral("loud")) << "notevelocity" << QVariant(0);
     QTest::newRow("source as a number")
         << "source" << QVariant(3) << "source" << QVariant(QString());
     QTest::newRow("enable as a text")
@@ -340,6 +343,100 @@ void TestModline::recallBoundsWhatTheBoxesCannotShow()
     // What the window shows is what the chain works with.
     if (field == QLatin1String("max"))
         QCOMPARE(key.rows[0]->widgets().transformValues().max, 127);
+}
+
+namespace {
+
+// What the row's model reads from an entry, as its chain gets it.
+QVariant engineValue(const ModlineSettings &s, const QString &field)
+{
+    using D = ModlineDestination;
+    const ModlineTransformValues &t = s.transform;
+    const QHash<QString, QVariant> values{
+        {"initvalue", s.initValue},
+        {"delay", t.delay},
+        {"gain", double(t.gain)},
+        {"offset", t.offset},
+        {"min", t.min},
+        {"max", t.max},
+        {"slew", t.slew},
+        {"note", s.messageFields(D::NoteSet).number},
+        {"velocity", s.messageFields(D::NoteSet).velocity},
+        {"cc", s.messageFields(D::CC).number},
+        {"bankmsb", s.messageFields(D::Bank).number},
+        {"channel", s.messageFields(D::CC).channel},
+        {"mmcid", s.messageFields(D::MMC).number},
+    };
+    return values.value(field);
+}
+
+} // namespace
+
+// One row entry, read by the engine's recall into the row's model and by
+// the row's own box: both give the value shown, and each reports what a box
+// cannot take once. An integer entry takes a number or a text holding a
+// decimal integer, clamped silently to the box's range unless it lies
+// beyond 32 bits; the gain, a real, takes numbers only.
+void TestModline::theEngineReadsARowEntryAsItsBoxShowsIt_data()
+{
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QVariant>("stored");
+    QTest::addColumn<QString>("widget");
+    QTest::addColumn<QVariant>("shown");
+    QTest::addColumn<bool>("warns");
+    const auto row = [](const char *name, const char *field, const QVariant &stored,
+                        const char *widget, const QVariant &shown, bool warns = false) {
+        QTest::newRow(name) << QString::fromLatin1(field) << stored << QString::fromLatin1(widget)
+                            << shown << warns;
+    };
+    const auto text = [](const char *t) { return QVariant(QString::fromLatin1(t)); };
+    row("max as text", "max", text("90"), "max", 90);
+    row("min with blanks", "min", text(" 5 "), "min", 5);
+    row("cc with a sign", "cc", text("+7"), "cc", 7);
+    row("note as text", "note", text("60"), "notenumber", 60);
+    row("velocity as text", "velocity", text("64"), "notevelocity", 64);
+    row("channel as text", "channel", text("3"), "controlchannel", 3);
+    row("channel text past the range", "channel", text("20"), "polychannel", 16);
+    row("channel past the range", "channel", 99, "notechannel", 16);
+    row("offset text below the range", "offset", text("-130"), "offset", -127);
+    row("slew past the range", "slew", 6000, "slew", 5000);
+    row("init value as text", "initvalue", text("100"), "initvalue", 100);
+    row("mmc id as text", "mmcid", text("127"), "mmcdeviceid", 127);
+    row("gain past the range", "gain", 200.0, "gain", 127.0);
+    row("delay with a point", "delay", text("90.0"), "delay", 0, true);
+    row("init value in hex", "initvalue", text("0x10"), "initvalue", 0, true);
+    row("bank as empty text", "bankmsb", text(""), "bankmsb", 0, true);
+    row("mmc id beyond 32 bits", "mmcid", 1e10, "mmcdeviceid", 127, true);
+    row("gain as text", "gain", text("0.5"), "gain", 0.0, true);
+}
+
+void TestModline::theEngineReadsARowEntryAsItsBoxShowsIt()
+{
+    QFETCH(QString, field);
+    QFETCH(QVariant, stored);
+    QFETCH(QString, widget);
+    QFETCH(QVariant, shown);
+    QFETCH(bool, warns);
+    ManualTimerService time;
+    const EngineServices services{&time, &WorkerHosting::inlineHosting()};
+    ModlineChain chain(kKey, 0, ModlineChain::Options::keyRow(), services);
+    const QString prefix = entry(1, "");
+    ModlineRowModel model(chain, prefix, true, PresetSettingsReader::RowMenus::hostedKeyRow());
+    QWidget window;
+    auto *row = new Modline(model, services, &window);
+    row->widgets(); // every value page's fields
+    QWidget *box = row->findChild<QWidget *>(widget);
+    QVERIFY(box);
+    const QString name = prefix + field;
+    LogCapture log;
+
+    model.recall({{name, stored}});
+    QCOMPARE(engineValue(model.shownSettings(), field), shown);
+    QCOMPARE(log.warnings().size(), warns ? 1 : 0);
+
+    FieldValues::recall(box, EntryReader(stored, name, EntryReader::presetEntryNoun()));
+    QCOMPARE(FieldValues::stored(box), shown);
+    QCOMPARE(log.warnings().size(), warns ? 2 : 0);
 }
 
 void TestModline::displayRadiosMirrorThePreset()

@@ -38,6 +38,7 @@ private slots:
     void init() { registerMidiMetaTypes(); }
 
     void construction();
+    void rowsNeverRecalledShowEachMenusFirstItem();
     void forms();
     void formSheetsParseAndNameImagesThatExist();
     void headerEditsStoreOneEntry();
@@ -94,6 +95,34 @@ void TestNavKey::construction()
     mainWindow.show();
     QTest::mouseClick(nav.boxForm().openNavWindow, Qt::LeftButton);
     QVERIFY(window->isVisible());
+}
+
+// A row given its menus but no recall shows each menu's first item, as a
+// menu filled with no choice does, and its chain holds them; another mode's
+// menus, given to the built rows, keep them.
+void TestNavKey::rowsNeverRecalledShowEachMenusFirstItem()
+{
+    ManualTimerService time;
+    const EngineServices services{&time, &WorkerHosting::inlineHosting()};
+    NavEngine engine(services);
+    NavKey nav(engine, services);
+    using V = MenuVocabularies;
+    const auto firstItems = [&](int m) {
+        const Ui_navModlineForm &f = nav.modline(m)->form();
+        const ModlineTransformValues &chain = engine.chain(m).settings().transform;
+        return QStringList{f.source->currentText(), f.table->currentText(),
+                           f.destination->currentText(), chain.source, chain.table,
+                           chain.destination};
+    };
+    const QStringList none{"None", "Linear", "None", "None", "Linear", "None"};
+
+    nav.slotSetMode(QStringLiteral("hosted"));
+    nav.refillMenus(V::hostedNavSources(), V::hostedDestinations(), V::hostedNavTables());
+    QCOMPARE(firstItems(0), none);
+    QCOMPARE(firstItems(5), none);
+    nav.slotSetMode(QStringLiteral("standalone"));
+    nav.refillMenus(V::standaloneNavSources(), V::standaloneDestinations(), V::standaloneTables());
+    QCOMPARE(firstItems(3), none);
 }
 
 void TestNavKey::forms()

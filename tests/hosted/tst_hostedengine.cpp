@@ -105,6 +105,7 @@ class TestHostedEngine : public QObject
 private slots:
     void playsARecalledPresetFromSensorsToPackets();
     void recallChecksEveryEntryBeforeUse();
+    void recallReadsEntriesAsTheFieldsShowThem();
     void anotherPresetEndsTheNotesOfTheOneLeft();
     void aKeyRowsOutputFeedsItsOtherRowsAndItsLeds();
 };
@@ -131,7 +132,8 @@ void TestHostedEngine::playsARecalledPresetFromSensorsToPackets()
 }
 
 // A preset entry of the wrong type, out of range or outside its menu is
-// read as the view would show it, with one warning per entry.
+// read as the view would show it, with one warning per entry a field could
+// not take; a number outside a field's range is only clamped.
 void TestHostedEngine::recallChecksEveryEntryBeforeUse()
 {
     EngineRig rig;
@@ -158,11 +160,52 @@ void TestHostedEngine::recallChecksEveryEntryBeforeUse()
     QCOMPARE(rig.log.take(), QStringList());
 
     const QStringList warnings = log.warnings();
-    QCOMPARE(warnings.size(), 4);
+    QCOMPARE(warnings.size(), 3);
     QVERIFY(warnings.at(0).contains(QLatin1String("\"key3_modline1_gain\" is not a finite number")));
-    QVERIFY(warnings.at(1).contains(QLatin1String("\"key3_modline1_cc\" holds 300, outside 0 to 127")));
-    QVERIFY(warnings.at(2).contains(QLatin1String("\"nav_modline2_channel\" is not a finite number")));
-    QVERIFY(warnings.at(3).contains(QLatin1String("MIDI channel 0 is outside 1..16")));
+    QVERIFY(warnings.at(1).contains(QLatin1String("\"nav_modline2_channel\" is not an integer")));
+    QVERIFY(warnings.at(2).contains(QLatin1String("MIDI channel 0 is outside 1..16")));
+}
+
+// What the engine plays and shows from entries its fields would take: a
+// number written as text, a number past a field's range, and names with
+// characters the display cannot show; none of it is worth a warning.
+void TestHostedEngine::recallReadsEntriesAsTheFieldsShowThem()
+{
+    EngineRig rig;
+    LogCapture log;
+    QVariantMap preset = playingPreset(QStringLiteral("A"),
+                                       {{keyRow(1, "max"), "90"},
+                                        {keyRow(1, "cc"), " 8 "},
+                                        {QStringLiteral("3_key_counter_max"), "5"},
+                                        {QStringLiteral("3_key_name"), QString::fromUtf8("Zü€x")},
+                                        {QStringLiteral("3_key_prefix"), QString::fromUtf8("é9")},
+                                        {QStringLiteral("nav_name"), QString::fromUtf8("N\tav1")},
+                                        {QStringLiteral("nav_prefix"), QString::fromUtf8("€")},
+                                        {QStringLiteral("nav_counter_min"), "3"}});
+    // The factory preset's own pad maximum, which the field holds as 12.
+    preset.insert(QStringLiteral("nav_counter_max"), 127);
+    rig.engine.recallPreset(preset);
+
+    rig.press(127);
+    rig.press(0);
+    QCOMPARE(rig.log.take(),
+             (QStringList{"Trevasko Share: B1 08 5A", "Trevasko Share: B1 08 00"}));
+    KeyEngine &key = rig.engine.key(kKey);
+    QCOMPARE(key.counterLimits().max, 5);
+    QCOMPARE(key.alphaNumManager().keyName(), QStringLiteral("Zx"));
+    QCOMPARE(key.alphaNumManager().displayPrefix(), QStringLiteral("9"));
+    NavEngine &nav = rig.engine.nav();
+    QCOMPARE(nav.alphaNumManager().keyName(), QStringLiteral("Nav"));
+    QCOMPARE(nav.alphaNumManager().displayPrefix(), QString());
+    QCOMPARE(nav.counterLimits().min, 3);
+    QCOMPARE(nav.counterLimits().max, 12);
+    QCOMPARE(log.warnings(), QStringList());
+
+    // The pad's mode is an integer entry too.
+    QVERIFY(!nav.isProgramChangeMode());
+    preset.insert(QStringLiteral("nav_modlinemode"), QStringLiteral("1"));
+    rig.engine.recallPreset(preset);
+    QVERIFY(nav.isProgramChangeMode());
 }
 
 void TestHostedEngine::anotherPresetEndsTheNotesOfTheOneLeft()

@@ -91,13 +91,15 @@ private slots:
         QTest::newRow("channel missing shows 1")
             << "midia_settings_channel" << QVariantMap{} << QVariant(1) << "";
         QTest::newRow("above the range")
-            << onthresh << QVariantMap{{onthresh, 500}} << QVariant(127) << onthresh;
+            << onthresh << QVariantMap{{onthresh, 500}} << QVariant(127) << "";
+        QTest::newRow("a number as text")
+            << onthresh << QVariantMap{{onthresh, " 42"}} << QVariant(42) << "";
         QTest::newRow("beyond an int")
             << onthresh << QVariantMap{{onthresh, qint64(4294967396)}} << QVariant(127) << onthresh;
         QTest::newRow("huge real")
             << onthresh << QVariantMap{{onthresh, 1e300}} << QVariant(127) << onthresh;
         QTest::newRow("below the range")
-            << onthresh << QVariantMap{{onthresh, -5}} << QVariant(0) << onthresh;
+            << onthresh << QVariantMap{{onthresh, -5}} << QVariant(0) << "";
         QTest::newRow("text for a number")
             << onthresh << QVariantMap{{onthresh, "ten"}} << QVariant(0) << onthresh;
 

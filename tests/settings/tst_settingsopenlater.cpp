@@ -327,9 +327,12 @@ private slots:
             << synth << false << "" << 1 << "" << 0;
         QTest::newRow("wrong types")
             << QVariantMap{{"midic_settings_device", 3},
-                           {"midic_settings_channel", "9"},
+                           {"midic_settings_channel", "nine"},
                            {"midic_settings_enable", 1}}
             << synth << true << "" << 1 << "" << 0;
+        QTest::newRow("integers as text")
+            << QVariantMap{{"midic_settings_channel", "9"}, {"midic_settings_number", " 300"}}
+            << synth << false << "" << 9 << "" << 127;
     }
 
     void aLineReadsItsEntriesAsItsRowShowsThem()

@@ -144,8 +144,9 @@ private slots:
         QCOMPARE(recorder.sent.first(), QStringLiteral("on(0,0)"));
     }
 
-    // The document reads a recalled entry as the window shows it: numbers
-    // bounded by the boxes' ranges and rounded, anything else as 0.
+    // The document reads a recalled entry as the window shows it: numbers,
+    // and integers written as text, bounded by the boxes' ranges and
+    // rounded, anything else as 0.
     void whatIsSentIsWhatTheWindowShows()
     {
         SettingsFixture f;
@@ -153,13 +154,14 @@ private slots:
                                  {"key2_settings_xaccel", -5},
                                  {"key3_settings_ydead", 1e300},
                                  {"key4_settings_yaccel", "ten"},
+                                 {"key6_settings_xdead", " 40"},
                                  {"key5_settings_offthresh", 12.5},
                                  {"nav_west_settings_offthresh", 126.6},
                                  {"nav_settings_yaccel", qint64(4294967396)},
                                  {"global_gain", 0.29}};
         f.writeDocument({{"Global", global}});
-        QTest::ignoreMessage(QtDebugMsg, QRegularExpression("^WARNING: the setting"));
-        QTest::ignoreMessage(QtDebugMsg, QRegularExpression("^WARNING: the setting"));
+        // What no box could take: 1e300, "ten" and a number beyond 32 bits;
+        // the others are clamped or read from their text silently.
         QTest::ignoreMessage(QtDebugMsg, QRegularExpression("^WARNING: the setting"));
         QTest::ignoreMessage(QtDebugMsg, QRegularExpression("^WARNING: the setting"));
         QTest::ignoreMessage(QtDebugMsg, QRegularExpression("^WARNING: the setting"));
@@ -186,6 +188,7 @@ private slots:
         QCOMPARE(values.globalGain(), float(f.form().global_gain_slider->value() * 0.01));
         QCOMPARE(values.keyField(0, SettingsValues::OnThresh), 127);
         QCOMPARE(values.keyField(4, SettingsValues::OffThresh), 13);
+        QCOMPARE(values.keyField(5, SettingsValues::XDead), 40);
     }
 
     // A recall and every save send the whole set; a write of the factory

@@ -3,10 +3,10 @@
 // a form (value displays, a scaled slider, radios by name, no internal
 // widgets).
 
+#include "LogCapture.h"
 #include "widgets/FieldBinder.h"
 
 #include <QLabel>
-#include <QRegularExpression>
 #include <QTest>
 
 #include <limits>
@@ -100,17 +100,30 @@ void TestFieldBinder::recallReadsEveryFormByOneRule_data()
         << "channel" << QVariant(qint64(-4294967291)) << QVariant(1) << true;
     QTest::newRow("1e300 is the maximum") << "channel" << QVariant(1e300) << QVariant(16) << true;
     QTest::newRow("a real is rounded") << "channel" << QVariant(6.6) << QVariant(7) << false;
-    QTest::newRow("a numeric text is no number")
-        << "channel" << QVariant(QStringLiteral("5")) << QVariant(1) << true;
+    QTest::newRow("past the range: the maximum, silently")
+        << "channel" << QVariant(40) << QVariant(16) << false;
+    QTest::newRow("a numeric text reads as its number")
+        << "channel" << QVariant(QStringLiteral("5")) << QVariant(5) << false;
+    QTest::newRow("a numeric text past the range")
+        << "channel" << QVariant(QStringLiteral(" 40")) << QVariant(16) << false;
+    QTest::newRow("a text with a point is no integer")
+        << "channel" << QVariant(QStringLiteral("5.0")) << QVariant(1) << true;
     QTest::newRow("nan text as a real")
         << "gain" << QVariant(QStringLiteral("nan")) << QVariant(0.0) << true;
     QTest::newRow("nan as a real") << "gain" << QVariant(nan) << QVariant(0.0) << true;
     QTest::newRow("-inf as a real") << "gain" << QVariant(-qInf()) << QVariant(0.0) << true;
-    QTest::newRow("real beyond the range") << "gain" << QVariant(-1e9) << QVariant(-127.0) << true;
+    QTest::newRow("real past the range") << "gain" << QVariant(-1e9) << QVariant(-127.0) << false;
+    QTest::newRow("real beyond 32 bits") << "gain" << QVariant(-1e10) << QVariant(-127.0) << true;
+    QTest::newRow("a real reads no text")
+        << "gain" << QVariant(QStringLiteral("5")) << QVariant(0.0) << true;
     QTest::newRow("scaled slider, rounded")
         << "gain_slider" << QVariant(0.29) << QVariant(0.29) << false;
+    QTest::newRow("scaled slider past the range")
+        << "gain_slider" << QVariant(3.0) << QVariant(2.0) << false;
     QTest::newRow("scaled slider beyond")
         << "gain_slider" << QVariant(4e9) << QVariant(2.0) << true;
+    QTest::newRow("scaled slider reads no text")
+        << "gain_slider" << QVariant(QStringLiteral("1")) << QVariant(0.0) << true;
     QTest::newRow("menu by exact text") << "displaymode" << QVariant(QStringLiteral("Once"))
                                         << QVariant(QStringLiteral("Once")) << false;
     QTest::newRow("menu given a number")
@@ -135,13 +148,13 @@ void TestFieldBinder::recallReadsEveryFormByOneRule()
     binder.bindForm(&form.root, policy());
     const FieldBinder::Field *field = binder.fieldOf(form.root.findChild<QWidget *>(widget));
     QVERIFY(field);
-    if (warns) {
-        QTest::ignoreMessage(
-            QtDebugMsg,
-            QRegularExpression(QStringLiteral("^WARNING: the setting \"x_%1\"").arg(field->name)));
-    }
+    LogCapture log;
     binder.recall(*field, entry, QStringLiteral("x_") + field->name);
     QCOMPARE(binder.valueOf(*field), shown);
+    const QStringList warnings = log.warnings();
+    QCOMPARE(warnings.size(), warns ? 1 : 0);
+    if (warns)
+        QVERIFY(warnings.first().startsWith(QStringLiteral("WARNING: the setting \"x_%1\"").arg(field->name)));
 }
 
 void TestFieldBinder::policyTableDecidesFieldsAndEdits()
