@@ -13,6 +13,7 @@ GuardedJsonFile::Read GuardedJsonFile::read(const QString &path,
                                             const std::function<void()> &opened)
 {
     Read result;
+    JsonFile::removeUnfinishedWrites(path);
     QFile file(path);
     const bool existed = file.exists();
     if (!(existed ? file.open(QIODevice::ReadOnly) : file.open(QIODevice::ReadWrite))) {

@@ -112,6 +112,36 @@ JsonFile::WriteResult JsonFile::writeAtomically(const QString &path, const QByte
     return outcome.result;
 }
 
+int JsonFile::removeUnfinishedWrites(const QString &path)
+{
+    const QFileInfo file(path);
+    // The name QSaveFile gives its temporary copy: six random letters.
+    const QRegularExpression copyName(
+        QStringLiteral("^%1\\.[A-Za-z]{6}$").arg(QRegularExpression::escape(file.fileName())));
+    const QDir folder = file.dir();
+    const QStringList names = folder.entryList({file.fileName() + QStringLiteral(".??????")},
+                                               QDir::Files | QDir::Hidden | QDir::NoSymLinks);
+    int removed = 0;
+    for (const QString &name : names) {
+        if (!copyName.match(name).hasMatch())
+            continue;
+        const QString copy = folder.filePath(name);
+        if (QFile::remove(copy)) {
+            ++removed;
+            qCDebug(lcCore).noquote()
+                << QStringLiteral("WARNING: removed %1, a copy left by a write of %2 that did "
+                                  "not finish")
+                       .arg(copy, path);
+        } else {
+            qCDebug(lcCore).noquote()
+                << QStringLiteral("WARNING: %1, a copy left by a write of %2 that did not "
+                                  "finish, could not be removed")
+                       .arg(copy, path);
+        }
+    }
+    return removed;
+}
+
 QString JsonFile::keepUnreadableCopy(const QString &path)
 {
     const QString kept = keptCopyOf(path);

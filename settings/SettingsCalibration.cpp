@@ -12,6 +12,7 @@
 
 #include "settings/Settings.h"
 
+#include "core/JsonFile.h"
 #include "core/SystemNames.h"
 #include "core/TimerService.h"
 #include "hosted/Pedal.h"
@@ -78,6 +79,7 @@ void Settings::showCalibrationLabels()
 
 void Settings::slotLoadTableOnStartup()
 {
+    JsonFile::removeUnfinishedWrites(PedalTableFile::path());
     // A calibration writes each byte value once at most. A longer file is
     // damaged or hand-made: it is left as it is and not even read whole, and
     // the trackers scale over the linear span until a calibration or a
