@@ -7,6 +7,8 @@
 #include <QDebug>
 #include <QFile>
 
+#include <new>
+
 GuardedJsonFile::Read GuardedJsonFile::read(const QString &path,
                                             const JsonReader &reader,
                                             const std::function<bool(const Read &)> &unusable,
@@ -25,7 +27,23 @@ GuardedJsonFile::Read GuardedJsonFile::read(const QString &path,
     result.opened = existed ? Opened::Existing : Opened::Created;
     if (opened)
         opened();
-    result.content = reader.read(file, &result.parsed, &result.size);
+    try {
+        result.content = reader.read(file, &result.parsed, &result.size);
+    } catch (const std::bad_alloc &) {
+        // What the file holds is unknown, not unusable: it stays as it is,
+        // uncopied (a copy would need the memory there was not), and what
+        // the program starts over with is not its content.
+        result.content = QVariant();
+        result.parsed = false;
+        result.size = file.size();
+        result.blank = false;
+        result.protect = true;
+        qCDebug(lcCore).noquote()
+            << QStringLiteral("WARNING: %1 could not be read: there was not memory enough for "
+                              "it; it is left as it is and not written over")
+                   .arg(path);
+        return result;
+    }
     // Only a text that failed to parse needs a second look.
     result.blank = !result.parsed &&
                    (result.size == 0 || (file.seek(0) && file.readAll().trimmed().isEmpty()));

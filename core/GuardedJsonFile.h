@@ -51,6 +51,8 @@ public:
     // still loads), runs opened() once it is open, then reads and parses it. When unusable() says the content
     // cannot be used, the file is copied aside before the program starts
     // over (JsonFile::keepUnreadableCopy), and protected when that fails.
+    // A read that runs out of memory leaves the file unparsed and protected,
+    // with a "WARNING: " line, and unusable() is not asked.
     static Read read(const QString &path,
                      const JsonReader &reader,
                      const std::function<bool(const Read &)> &unusable,

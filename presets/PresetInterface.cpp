@@ -205,7 +205,7 @@ void PresetInterface::slotReadJSON()
         closeNumberingGaps();
     }
     workingLibrary = savedLibrary;
-    emit signalLibraryReadable(file.isObject() || file.size == 0);
+    emit signalLibraryReadable(!file.protect && (file.isObject() || file.size == 0));
 }
 
 std::optional<QByteArray> PresetInterface::libraryText(const QString &path, const QVariantMap &map)

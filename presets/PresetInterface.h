@@ -66,8 +66,8 @@ signals:
     void signalPresetDirty(bool dirty);
     void signalPresetMenu(int goToPresetNum);
     // After every read: false when the library file exists but could not be
-    // read (it could not be opened, or was kept aside and the library starts
-    // empty). The mode's setlist names presets of that file and is then held
+    // read (it could not be opened, was kept aside and the library starts
+    // empty, or there was not memory enough to read it). The mode's setlist names presets of that file and is then held
     // as it is.
     void signalLibraryReadable(bool readable);
 

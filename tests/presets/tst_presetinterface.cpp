@@ -1,6 +1,8 @@
 #include "FileSizeLimit.h"
 
+#include "core/GuardedJsonFile.h"
 #include "core/JsonWriter.h"
+#include "core/ParallelParts.h"
 #include "core/ResourcePaths.h"
 #include "presets/PresetInterface.h"
 #include "presets/PresetValues.h"
@@ -12,6 +14,10 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
+
+#include "FailingAllocation.h"
+#include "LogCapture.h"
 
 #include <limits>
 
@@ -59,6 +65,7 @@ private slots:
     void libraryThatCannotBeOpenedIsNeverWrittenOver();
     void libraryThatCannotBeCopiedAsideIsNeverWrittenOver();
     void readReportsWhetherTheLibraryCouldBeRead();
+    void aLibraryReadOutOfMemoryIsHeldAsItIs();
     void writesExactBytesAndReadsThemBack();
     void rereadReplacesLargeDivergedLibraries();
     void writeFailuresLeaveTheFile();
@@ -481,6 +488,46 @@ void TestPresetInterface::readReportsWhetherTheLibraryCouldBeRead()
     QVERIFY(QDir().mkpath(presets.libraryPath));
     QTest::ignoreMessage(QtDebugMsg, "WARNNG: Trevasko Advanced Editor JSON Not Found");
     QCOMPARE(readOnce(), no); // cannot be opened
+}
+
+// Memory runs out on a thread parsing a large library: the program goes on
+// with an empty library, its setlist held, and never writes over the file.
+void TestPresetInterface::aLibraryReadOutOfMemoryIsHeldAsItIs()
+{
+    if (ParallelParts::cores() < 2)
+        QSKIP("a single core reads a large library on one thread");
+    PresetInterface presets;
+    presets.slotSetMode("hosted");
+    presets.slotUpdateJSONPath();
+    QVariantMap library;
+    for (int n = 0; n < 400; ++n)
+        library.insert(presets.slotGetPresetStringFromInt(n),
+                       QVariantMap{{"preset_name", QString(3000, 'x')}, {"value", n}});
+    const QByteArray text = JsonWriter().serialize(library);
+    writeBytes(presets.libraryPath, text);
+    // A thread starting allocates before it runs any part of the read.
+    ParallelParts::run(ParallelParts::cores(), [](size_t) { QThread::msleep(20); });
+    QSignalSpy readable(&presets, &PresetInterface::signalLibraryReadable);
+    LogCapture log;
+    FailingAllocation::failNextOnOtherThread();
+    presets.slotReadJSON();
+    FailingAllocation::disarm();
+    QVERIFY(FailingAllocation::failed());
+    QCOMPARE(readable.size(), 1);
+    QCOMPARE(readable.at(0).at(0).toBool(), false);
+    QVERIFY(presets.savedLibrary.isEmpty());
+    QVERIFY(presets.workingLibrary.isEmpty());
+
+    presets.slotWriteJSON(QVariantMap{{"Preset_000", QVariantMap{{"a", 1}}}});
+    QCOMPARE(fileBytes(presets.libraryPath), text);
+    QCOMPARE(QDir(presetsDir()).entryList(QDir::Files),
+             QStringList{QFileInfo(presets.libraryPath).fileName()});
+    QCOMPARE(log.warnings(),
+             (QStringList{QStringLiteral("WARNING: %1 could not be read: there was not memory "
+                                         "enough for it; it is left as it is and not written "
+                                         "over")
+                              .arg(presets.libraryPath),
+                          GuardedJsonFile::heldWarning(presets.libraryPath)}));
 }
 
 void TestPresetInterface::writesExactBytesAndReadsThemBack()
