@@ -160,9 +160,7 @@ private slots:
     // resource file, drawn at the size the window shows unscaled.
     void imagesAreInTheResourceFile()
     {
-        const QString qrcPath = QFINDTESTDATA("../../resources/setlist.qrc");
-        QVERIFY(!qrcPath.isEmpty());
-        QFile qrc(qrcPath);
+        QFile qrc(QStringLiteral(SETLIST_RESOURCE_FILE));
         QVERIFY(qrc.open(QIODevice::ReadOnly));
         QMap<QString, QString> files;
         QXmlStreamReader xml(&qrc);
@@ -189,7 +187,7 @@ private slots:
         expected.insert(QStringLiteral(":/resources/setlist_combobox_menu_arrows.png"),
                         QSize(6, 12));
         QCOMPARE(files.keys(), expected.keys());
-        const QDir qrcDir = QFileInfo(qrcPath).dir();
+        const QDir qrcDir = QFileInfo(qrc).dir();
         for (auto it = expected.cbegin(); it != expected.cend(); ++it) {
             const QImage image(qrcDir.filePath(files.value(it.key())));
             QVERIFY2(!image.isNull(), qPrintable(it.key()));
