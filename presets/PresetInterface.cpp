@@ -203,9 +203,24 @@ void PresetInterface::slotReadJSON()
     if (file.isObject()) {
         savedLibrary = file.content.toMap();
         closeNumberingGaps();
+        reportMembersNotPresets();
     }
     workingLibrary = savedLibrary;
     emit signalLibraryReadable(!file.protect && (file.isObject() || file.size == 0));
+}
+
+void PresetInterface::reportMembersNotPresets() const
+{
+    qsizetype others = 0;
+    for (auto it = savedLibrary.keyBegin(); it != savedLibrary.keyEnd(); ++it)
+        others += isPresetString(*it) ? 0 : 1;
+    if (others == 0)
+        return;
+    qCDebug(lcPresets).noquote()
+        << QStringLiteral("WARNING: %1 holds %2 members that are not presets; they are kept "
+                          "and written back as they are")
+               .arg(libraryPath)
+               .arg(others);
 }
 
 std::optional<QByteArray> PresetInterface::libraryText(const QString &path, const QVariantMap &map)

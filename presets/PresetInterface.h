@@ -151,6 +151,10 @@ private:
     // order when a hand-edited file skips numbers, since every operation
     // that adds or removes presets numbers them by their count.
     void closeNumberingGaps();
+    // Says how many members of the saved library are not presets, when
+    // any are: they cost memory and time on every read and save, and the
+    // user may not know they are there.
+    void reportMembersNotPresets() const;
 
     // Writes map to path; a map no file can carry is reported and written
     // nowhere (WriteFailed).

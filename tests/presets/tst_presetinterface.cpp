@@ -66,6 +66,7 @@ private slots:
     void libraryThatCannotBeCopiedAsideIsNeverWrittenOver();
     void readReportsWhetherTheLibraryCouldBeRead();
     void aLibraryReadOutOfMemoryIsHeldAsItIs();
+    void membersThatAreNotPresetsAreCountedOnce();
     void writesExactBytesAndReadsThemBack();
     void rereadReplacesLargeDivergedLibraries();
     void writeFailuresLeaveTheFile();
@@ -528,6 +529,31 @@ void TestPresetInterface::aLibraryReadOutOfMemoryIsHeldAsItIs()
                                          "over")
                               .arg(presets.libraryPath),
                           GuardedJsonFile::heldWarning(presets.libraryPath)}));
+}
+
+// Members that are not presets are kept and written back; each read says
+// how many there are, in one line, and a library without any says nothing.
+void TestPresetInterface::membersThatAreNotPresetsAreCountedOnce()
+{
+    PresetInterface presets;
+    LogCapture log;
+    const QVariantMap preset{{"preset_name", "A"}};
+    loadLibrary(presets, JsonWriter().serialize(QVariantMap{{"Preset_000", preset},
+                                                            {"Preset_001", preset},
+                                                            {"Presets", 1},
+                                                            {"Preset_1000", preset},
+                                                            {"note", "x"}}));
+    QCOMPARE(presets.slotGetNumPresetsInJson(), 2);
+    QCOMPARE(log.warnings(),
+             QStringList{QStringLiteral("WARNING: %1 holds 3 members that are not presets; "
+                                        "they are kept and written back as they are")
+                             .arg(presets.libraryPath)});
+    presets.slotWriteJSON(presets.savedLibrary);
+    QVERIFY(fileBytes(presets.libraryPath).contains("\"note\" : \"x\""));
+
+    log.clear();
+    loadLibrary(presets, JsonWriter().serialize(QVariantMap{{"Preset_000", preset}}));
+    QCOMPARE(log.warnings(), QStringList());
 }
 
 void TestPresetInterface::writesExactBytesAndReadsThemBack()
