@@ -38,7 +38,7 @@ GuardedJsonFile::Read GuardedJsonFile::read(const QString &path,
         result.size = file.size();
         result.blank = false;
         result.protect = true;
-        qCDebug(lcCore).noquote()
+        qCWarning(lcCore).noquote()
             << QStringLiteral("WARNING: %1 could not be read: there was not memory enough for "
                               "it; it is left as it is and not written over")
                    .arg(path);
@@ -57,7 +57,7 @@ GuardedJsonFile::WriteResult GuardedJsonFile::write(
     const QString &path, bool protect, const std::function<std::optional<QByteArray>()> &text)
 {
     if (protect) {
-        qCDebug(lcCore).noquote() << heldWarning(path);
+        qCWarning(lcCore).noquote() << heldWarning(path);
         return WriteResult::Held;
     }
     const std::optional<QByteArray> data = text();

@@ -97,12 +97,12 @@ JsonFile::WriteResult JsonFile::writeAtomically(const QString &path, const QByte
     const SaveOutcome outcome = saveWhole(path, data);
     switch (outcome.result) {
     case WriteResult::OpenFailed:
-        qCDebug(lcCore).noquote()
+        qCWarning(lcCore).noquote()
             << QStringLiteral("WARNING: could not open %1 for writing (%2); nothing was written")
                    .arg(path, outcome.error);
         break;
     case WriteResult::WriteFailed:
-        qCDebug(lcCore).noquote()
+        qCWarning(lcCore).noquote()
             << QStringLiteral("WARNING: could not write %1 (%2); the file was left as it was")
                    .arg(path, outcome.error);
         break;
@@ -128,12 +128,12 @@ int JsonFile::removeUnfinishedWrites(const QString &path)
         const QString copy = folder.filePath(name);
         if (QFile::remove(copy)) {
             ++removed;
-            qCDebug(lcCore).noquote()
+            qCWarning(lcCore).noquote()
                 << QStringLiteral("WARNING: removed %1, a copy left by a write of %2 that did "
                                   "not finish")
                        .arg(copy, path);
         } else {
-            qCDebug(lcCore).noquote()
+            qCWarning(lcCore).noquote()
                 << QStringLiteral("WARNING: %1, a copy left by a write of %2 that did not "
                                   "finish, could not be removed")
                        .arg(copy, path);
@@ -146,7 +146,7 @@ QString JsonFile::keepUnreadableCopy(const QString &path)
 {
     const QString kept = keptCopyOf(path);
     if (!kept.isEmpty()) {
-        qCDebug(lcCore).noquote() << QStringLiteral(
+        qCWarning(lcCore).noquote() << QStringLiteral(
                                          "WARNING: %1 could not be read; the same content is "
                                          "already kept in %2, and it starts empty")
                                          .arg(path, kept);
@@ -163,12 +163,12 @@ QString JsonFile::keepUnreadableCopy(const QString &path)
         read = original.error() == QFileDevice::NoError;
     }
     if (!read || saveWhole(copy, content).result != WriteResult::Written) {
-        qCDebug(lcCore).noquote()
+        qCWarning(lcCore).noquote()
             << QStringLiteral("WARNING: %1 could not be read and could not be copied aside to %2")
                    .arg(path, copy);
         return QString();
     }
-    qCDebug(lcCore).noquote()
+    qCWarning(lcCore).noquote()
         << QStringLiteral("WARNING: %1 could not be read; it was copied to %2 and starts empty")
                .arg(path, copy);
     return copy;

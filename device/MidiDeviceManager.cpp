@@ -458,7 +458,7 @@ bool MidiDeviceManager::slotSendSysEx(const QString &messageID,
     m_missingDestinationsSaid.clear();
     if (!bytes || len <= 0) {
         // An empty firmware image, say: there is nothing defined to send.
-        qCDebug(lcDevice).noquote()
+        qCWarning(lcDevice).noquote()
             << QStringLiteral("WARNING: Send SysEx \"%1\" has no bytes; not sent.").arg(messageID);
         if (firmware)
             emit signalFwTransferFailed();
@@ -533,7 +533,7 @@ bool MidiDeviceManager::slotSendSysEx(const QString &messageID,
         delete call;
     } else {
         // The layer still has it and frees it through its completion.
-        qCDebug(lcDevice).noquote()
+        qCWarning(lcDevice).noquote()
             << QStringLiteral("WARNING: Send SysEx \"%1\": no word from the MIDI "
                               "layer for %2 ms; given up")
                    .arg(messageID)

@@ -85,7 +85,7 @@ void Settings::slotLoadTableOnStartup()
     // the trackers scale over the linear span until a calibration or a
     // reset writes a table.
     const auto refuse = [this](qint64 size) {
-        qCDebug(lcSettings).noquote()
+        qCWarning(lcSettings).noquote()
             << QStringLiteral("WARNING: the pedal table file %1 holds %2 bytes, "
                               "more than the %3 a calibration writes; it is kept "
                               "but not used, and the pedal scales over 0 to 127")

@@ -133,7 +133,7 @@ bool AlsaMidiServices::Private::open()
         seq = nullptr;
         static std::atomic<bool> warned{false};
         if (!warned.exchange(true)) {
-            qCDebug(lcMidi).noquote()
+            qCWarning(lcMidi).noquote()
                 << QStringLiteral("WARNING: No ALSA sequencer (%1): running without MIDI "
                                   "devices")
                        .arg(QString::fromLocal8Bit(snd_strerror(result)));
@@ -150,7 +150,7 @@ bool AlsaMidiServices::Private::open()
     if (::pipe2(wakePipe, O_CLOEXEC | O_NONBLOCK) != 0) {
         snd_seq_close(seq);
         seq = nullptr;
-        qCDebug(lcMidi).noquote() << "WARNING: MIDI services could not start their reader: running "
+        qCWarning(lcMidi).noquote() << "WARNING: MIDI services could not start their reader: running "
                                      "without MIDI devices";
         return false;
     }
@@ -273,7 +273,7 @@ void AlsaMidiServices::Private::readLoop()
         if (ready < 0) {
             if (errno == EINTR)
                 continue;
-            qCDebug(lcMidi).noquote()
+            qCWarning(lcMidi).noquote()
                 << "WARNING: MIDI input stopped: the sequencer cannot be polled";
             return;
         }

@@ -187,7 +187,7 @@ private slots:
         };
         const QString warning =
             QStringLiteral("WARNING: %1 could not be read, so it is not written over").arg(path);
-        QTest::ignoreMessage(QtDebugMsg, qPrintable(warning));
+        QTest::ignoreMessage(QtWarningMsg, qPrintable(warning));
         QCOMPARE(GuardedJsonFile::write(path, true, text(QByteArray("new"))),
                  GuardedJsonFile::WriteResult::Held);
         QVERIFY(!asked);

@@ -169,7 +169,7 @@ void TestJsonFile::unreadableContentIsKeptOnce()
     };
     for (const auto &read : reads) {
         writeRaw(path, read.content);
-        QTest::ignoreMessage(QtDebugMsg,
+        QTest::ignoreMessage(QtWarningMsg,
                              QRegularExpression(QStringLiteral("^WARNING: .*%1")
                                                     .arg(QRegularExpression::escape(
                                                         QFileInfo(read.keptIn).fileName()))));
@@ -206,7 +206,7 @@ void TestJsonFile::unfinishedWritesLeaveNothingBehind()
     QVERIFY(QFile::link(folder.filePath(QStringLiteral("setlist.json.QsFkWz")),
                         folder.filePath(QStringLiteral("settings.json.LinkTo"))));
     for (const QString &name : leftovers)
-        QTest::ignoreMessage(QtDebugMsg, qPrintable(QStringLiteral(
+        QTest::ignoreMessage(QtWarningMsg, qPrintable(QStringLiteral(
                                              "WARNING: removed %1, a copy left by a write of %2 "
                                              "that did not finish")
                                                          .arg(folder.filePath(name), path)));
@@ -221,8 +221,8 @@ void TestJsonFile::unfinishedWritesLeaveNothingBehind()
 
 void TestJsonFile::warningsGoThroughTheCoreCategory()
 {
-    // The line keeps its text, comes under the folder's category, and a
-    // filter rule for that category alone silences it.
+    // The line keeps its text, comes under the folder's category at warning
+    // level, and a filter rule for that category's warnings silences it.
     static QStringList heard;
     heard.clear();
     const QtMessageHandler previous = qInstallMessageHandler(
@@ -236,13 +236,15 @@ void TestJsonFile::warningsGoThroughTheCoreCategory()
     const QString path = dir.filePath(QStringLiteral("lib.json"));
     writeRaw(path, "broken");
     JsonFile::keepUnreadableCopy(path);
-    QLoggingCategory::setFilterRules(QStringLiteral("trevasko.core.debug=false"));
+    QLoggingCategory::setFilterRules(QStringLiteral("trevasko.core.warning=false"));
     writeRaw(path, "broken again");
     JsonFile::keepUnreadableCopy(path);
     QLoggingCategory::setFilterRules(QString());
     qInstallMessageHandler(previous);
     QCOMPARE(heard, QStringList{
-                        QStringLiteral("0|trevasko.core|WARNING: %1 could not be read").arg(path)});
+                        QStringLiteral("%1|trevasko.core|WARNING: %2 could not be read")
+                            .arg(int(QtWarningMsg))
+                            .arg(path)});
 }
 
 QTEST_GUILESS_MAIN(TestJsonFile)

@@ -257,14 +257,14 @@ void TestPresetInterface::storeIntoMissingPresetStoresNothing()
     const PresetLibrary before = presets.workingLibrary;
 
     // Before any recall there is no current preset.
-    QTest::ignoreMessage(QtDebugMsg, QRegularExpression("^WARNING: there is no preset -1 "));
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^WARNING: there is no preset -1 "));
     presets.slotStoreValue("note", 1, -1);
-    QTest::ignoreMessage(QtDebugMsg, QRegularExpression("^WARNING: there is no preset 7 "));
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^WARNING: there is no preset 7 "));
     presets.slotStoreValue("note", 1, 7);
-    QTest::ignoreMessage(QtDebugMsg, QRegularExpression("^WARNING: there is no preset 1000 "));
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^WARNING: there is no preset 1000 "));
     presets.slotStoreValue("note", 1, 1000);
     presets.slotRecallPreset(2); // an item that does not exist
-    QTest::ignoreMessage(QtDebugMsg, QRegularExpression("^WARNING: there is no preset 2 "));
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^WARNING: there is no preset 2 "));
     presets.slotStoreValue("note", 1, -1);
     QCOMPARE(presets.workingLibrary, before);
     QCOMPARE(presets.slotGetNumPresetsInJson(), 1);
@@ -372,14 +372,14 @@ void TestPresetInterface::readsMissingEmptyUnparsableAndNonObjectFiles()
     writeBytes(path, broken);
     fill();
     QTest::ignoreMessage(
-        QtDebugMsg, QRegularExpression("^WARNING: .*hosted_trevaskoadvanced\\.json\\.unreadable"));
+        QtWarningMsg, QRegularExpression("^WARNING: .*hosted_trevaskoadvanced\\.json\\.unreadable"));
     presets.slotReadJSON();
     QVERIFY(presets.savedLibrary.isEmpty() && presets.workingLibrary.isEmpty());
     QCOMPARE(fileBytes(path + ".unreadable"), broken);
 
     writeBytes(path, "[ 1, 2 ]");
     fill();
-    QTest::ignoreMessage(QtDebugMsg, QRegularExpression("^WARNING: .*\\.unreadable\\.2"));
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^WARNING: .*\\.unreadable\\.2"));
     presets.slotReadJSON();
     QVERIFY(presets.savedLibrary.isEmpty() && presets.workingLibrary.isEmpty());
     QCOMPARE(fileBytes(path + ".unreadable"), broken);
@@ -426,7 +426,7 @@ void TestPresetInterface::libraryThatCannotBeOpenedIsNeverWrittenOver()
     QTest::ignoreMessage(QtDebugMsg, "WARNNG: Trevasko Advanced Editor JSON Not Found");
     presets.slotReadJSON();
 
-    QTest::ignoreMessage(QtDebugMsg,
+    QTest::ignoreMessage(QtWarningMsg,
                          QRegularExpression("^WARNING: .* could not be read, so it is not "
                                             "written over$"));
     presets.slotWriteJSON(presets.savedLibrary);
@@ -449,11 +449,11 @@ void TestPresetInterface::libraryThatCannotBeCopiedAsideIsNeverWrittenOver()
     {
         // No room for a copy of it, room enough for a small library.
         FileSizeLimit limit(128 * 1024);
-        QTest::ignoreMessage(QtDebugMsg,
+        QTest::ignoreMessage(QtWarningMsg,
                              QRegularExpression("^WARNING: .* could not be copied aside"));
         presets.slotReadJSON();
         QVERIFY(presets.savedLibrary.isEmpty());
-        QTest::ignoreMessage(QtDebugMsg,
+        QTest::ignoreMessage(QtWarningMsg,
                              QRegularExpression("^WARNING: .* could not be read, so it is not "
                                                 "written over$"));
         presets.slotWriteJSON(QVariantMap{{"Preset_000", QVariantMap{{"a", 1}}}});
@@ -481,7 +481,7 @@ void TestPresetInterface::readReportsWhetherTheLibraryCouldBeRead()
     QCOMPARE(readOnce(), yes); // missing: created empty
     QCOMPARE(readOnce(), yes); // empty
     writeBytes(presets.libraryPath, "{ \"Preset_000\" : ");
-    QTest::ignoreMessage(QtDebugMsg, QRegularExpression("^WARNING: .*copied to"));
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^WARNING: .*copied to"));
     QCOMPARE(readOnce(), no); // kept aside, starts empty
     writeBytes(presets.libraryPath, "{  }");
     QCOMPARE(readOnce(), yes);
@@ -624,7 +624,7 @@ void TestPresetInterface::writeFailuresLeaveTheFile()
     presets.slotWriteJSON(QVariantMap{{"Preset_000", QVariantMap{{"a", 1}}}});
     const QByteArray before = fileBytes(presets.libraryPath);
 
-    QTest::ignoreMessage(QtDebugMsg, QRegularExpression("^WARNING: .* was not written"));
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^WARNING: .* was not written"));
     presets.slotWriteJSON(QVariantMap{{"Preset_000", QVariantMap{{"gain", qInf()}}}});
     QCOMPARE(fileBytes(presets.libraryPath), before);
 

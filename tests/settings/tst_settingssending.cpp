@@ -158,11 +158,11 @@ private slots:
                                  {"nav_settings_yaccel", qint64(4294967396)},
                                  {"global_gain", 0.29}};
         f.writeDocument({{"Global", global}});
-        QTest::ignoreMessage(QtDebugMsg, QRegularExpression("^WARNING: the setting"));
-        QTest::ignoreMessage(QtDebugMsg, QRegularExpression("^WARNING: the setting"));
-        QTest::ignoreMessage(QtDebugMsg, QRegularExpression("^WARNING: the setting"));
-        QTest::ignoreMessage(QtDebugMsg, QRegularExpression("^WARNING: the setting"));
-        QTest::ignoreMessage(QtDebugMsg, QRegularExpression("^WARNING: the setting"));
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^WARNING: the setting"));
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^WARNING: the setting"));
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^WARNING: the setting"));
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^WARNING: the setting"));
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^WARNING: the setting"));
         Settings &s = f.start("hosted");
         const auto shown = [&s](const QString &name) {
             return s.settingsWindowWidget()->findChild<QSpinBox *>(name)->value();

@@ -137,7 +137,7 @@ void TestFieldBinder::recallReadsEveryFormByOneRule()
     QVERIFY(field);
     if (warns) {
         QTest::ignoreMessage(
-            QtDebugMsg,
+            QtWarningMsg,
             QRegularExpression(QStringLiteral("^WARNING: the setting \"x_%1\"").arg(field->name)));
     }
     binder.recall(*field, entry, QStringLiteral("x_") + field->name);
