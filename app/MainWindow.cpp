@@ -360,7 +360,7 @@ void MainWindow::slotRecallPresetFromSetlist(QString presetName)
     const int index =
         m_ui->presetmenu->findText(presetName, Qt::MatchExactly | Qt::MatchCaseSensitive);
     if (index < 0) {
-        qCDebug(lcApp).noquote()
+        qCWarning(lcApp).noquote()
             << QStringLiteral("WARNING: setlist preset \"%1\" not found").arg(presetName);
         return;
     }
@@ -477,11 +477,11 @@ void MainWindow::slotSaveAs()
     const QString text = m_overlays->saveAsForm().name->text();
     const int count = m_presetLibrary->slotGetNumPresetsInJson();
     if (count == 0) {
-        qCDebug(lcApp).noquote() << "WARNING: save as refused: the library holds no preset to copy";
+        qCWarning(lcApp).noquote() << "WARNING: save as refused: the library holds no preset to copy";
         return;
     }
     if (count >= PresetInterface::maxPresets) {
-        qCDebug(lcApp).noquote() << "WARNING: save as refused: the library already holds"
+        qCWarning(lcApp).noquote() << "WARNING: save as refused: the library already holds"
                                  << PresetInterface::maxPresets << "presets";
         return;
     }
@@ -501,7 +501,7 @@ void MainWindow::slotUpdatePresets()
 {
     // The protocol module's state is shared by one composition at a time.
     if (m_sendingImages) {
-        qCDebug(lcApp).noquote() << "WARNING: Send To Trevasko is still sending; click ignored";
+        qCWarning(lcApp).noquote() << "WARNING: Send To Trevasko is still sending; click ignored";
         return;
     }
     m_sendingImages = true;
@@ -514,7 +514,7 @@ void MainWindow::slotUpdatePresets()
         // A setlist kept while its library holds none of its presets names
         // presets that cannot be sent.
         if (number < 0) {
-            qCDebug(lcApp).noquote()
+            qCWarning(lcApp).noquote()
                 << QStringLiteral("WARNING: setlist preset \"%1\" not found; not sent").arg(name);
             continue;
         }

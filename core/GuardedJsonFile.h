@@ -45,11 +45,14 @@ public:
         bool isObject() const { return parsed && content.typeId() == QMetaType::QVariantMap; }
     };
 
-    // Opens the file, creating it empty when missing and only reading it when
-    // it exists (so a read-only file still loads), runs opened() once it is
-    // open, then reads and parses it. When unusable() says the content
+    // Removes what unfinished writes of the file left beside it
+    // (JsonFile::removeUnfinishedWrites), opens the file, creating it empty
+    // when missing and only reading it when it exists (so a read-only file
+    // still loads), runs opened() once it is open, then reads and parses it. When unusable() says the content
     // cannot be used, the file is copied aside before the program starts
     // over (JsonFile::keepUnreadableCopy), and protected when that fails.
+    // A read that runs out of memory leaves the file unparsed and protected,
+    // with a "WARNING: " line, and unusable() is not asked.
     static Read read(const QString &path,
                      const JsonReader &reader,
                      const std::function<bool(const Read &)> &unusable,

@@ -97,12 +97,12 @@ JsonFile::WriteResult JsonFile::writeAtomically(const QString &path, const QByte
     const SaveOutcome outcome = saveWhole(path, data);
     switch (outcome.result) {
     case WriteResult::OpenFailed:
-        qCDebug(lcCore).noquote()
+        qCWarning(lcCore).noquote()
             << QStringLiteral("WARNING: could not open %1 for writing (%2); nothing was written")
                    .arg(path, outcome.error);
         break;
     case WriteResult::WriteFailed:
-        qCDebug(lcCore).noquote()
+        qCWarning(lcCore).noquote()
             << QStringLiteral("WARNING: could not write %1 (%2); the file was left as it was")
                    .arg(path, outcome.error);
         break;
@@ -112,11 +112,41 @@ JsonFile::WriteResult JsonFile::writeAtomically(const QString &path, const QByte
     return outcome.result;
 }
 
+int JsonFile::removeUnfinishedWrites(const QString &path)
+{
+    const QFileInfo file(path);
+    // The name QSaveFile gives its temporary copy: six random letters.
+    const QRegularExpression copyName(
+        QStringLiteral("^%1\\.[A-Za-z]{6}$").arg(QRegularExpression::escape(file.fileName())));
+    const QDir folder = file.dir();
+    const QStringList names = folder.entryList({file.fileName() + QStringLiteral(".??????")},
+                                               QDir::Files | QDir::Hidden | QDir::NoSymLinks);
+    int removed = 0;
+    for (const QString &name : names) {
+        if (!copyName.match(name).hasMatch())
+            continue;
+        const QString copy = folder.filePath(name);
+        if (QFile::remove(copy)) {
+            ++removed;
+            qCWarning(lcCore).noquote()
+                << QStringLiteral("WARNING: removed %1, a copy left by a write of %2 that did "
+                                  "not finish")
+                       .arg(copy, path);
+        } else {
+            qCWarning(lcCore).noquote()
+                << QStringLiteral("WARNING: %1, a copy left by a write of %2 that did not "
+                                  "finish, could not be removed")
+                       .arg(copy, path);
+        }
+    }
+    return removed;
+}
+
 QString JsonFile::keepUnreadableCopy(const QString &path)
 {
     const QString kept = keptCopyOf(path);
     if (!kept.isEmpty()) {
-        qCDebug(lcCore).noquote() << QStringLiteral(
+        qCWarning(lcCore).noquote() << QStringLiteral(
                                          "WARNING: %1 could not be read; the same content is "
                                          "already kept in %2, and it starts empty")
                                          .arg(path, kept);
@@ -133,12 +163,12 @@ QString JsonFile::keepUnreadableCopy(const QString &path)
         read = original.error() == QFileDevice::NoError;
     }
     if (!read || saveWhole(copy, content).result != WriteResult::Written) {
-        qCDebug(lcCore).noquote()
+        qCWarning(lcCore).noquote()
             << QStringLiteral("WARNING: %1 could not be read and could not be copied aside to %2")
                    .arg(path, copy);
         return QString();
     }
-    qCDebug(lcCore).noquote()
+    qCWarning(lcCore).noquote()
         << QStringLiteral("WARNING: %1 could not be read; it was copied to %2 and starts empty")
                .arg(path, copy);
     return copy;

@@ -31,4 +31,11 @@ public:
     // user's only copy. Prints a "WARNING: " line either way and returns the
     // copy's path, empty when the copy failed.
     static QString keepUnreadableCopy(const QString &path);
+
+    // Removes what a write of path that never finished left beside it: the
+    // whole temporary copy a commit interrupted by a kill or a power cut
+    // leaves named "<file name>." and six letters. Only regular files of
+    // exactly that name go. Prints a "WARNING: " line for each and returns
+    // how many went.
+    static int removeUnfinishedWrites(const QString &path);
 };

@@ -66,8 +66,8 @@ signals:
     void signalPresetDirty(bool dirty);
     void signalPresetMenu(int goToPresetNum);
     // After every read: false when the library file exists but could not be
-    // read (it could not be opened, or was kept aside and the library starts
-    // empty). The mode's setlist names presets of that file and is then held
+    // read (it could not be opened, was kept aside and the library starts
+    // empty, or there was not memory enough to read it). The mode's setlist names presets of that file and is then held
     // as it is.
     void signalLibraryReadable(bool readable);
 
@@ -151,6 +151,10 @@ private:
     // order when a hand-edited file skips numbers, since every operation
     // that adds or removes presets numbers them by their count.
     void closeNumberingGaps();
+    // Says how many members of the saved library are not presets, when
+    // any are: they cost memory and time on every read and save, and the
+    // user may not know they are there.
+    void reportMembersNotPresets() const;
 
     // Writes map to path; a map no file can carry is reported and written
     // nowhere (WriteFailed).

@@ -104,7 +104,7 @@ void SetlistModel::slotWriteSetlist()
     // also held while the library of its presets could not be read.
     if (!m_fileUnreadable && !m_libraryReadable) {
         if (!m_holdReported)
-            qCDebug(lcPresets).noquote()
+            qCWarning(lcPresets).noquote()
                 << QStringLiteral("WARNING: %1 is not written over while the "
                                   "library of its presets could not be read")
                        .arg(m_path);
@@ -148,7 +148,7 @@ void SetlistModel::slotRefreshSetlistMenus(const QStringList &presetNames)
             std::any_of(m_setlistMap.cbegin(), m_setlistMap.cend(),
                         [](const QVariant &v) { return storedText(v) != kEmptySlot; });
         if (named) {
-            qCDebug(lcPresets).noquote()
+            qCWarning(lcPresets).noquote()
                 << QStringLiteral("WARNING: %1 names presets of an empty library; it is kept as "
                                   "it is")
                        .arg(m_path);

@@ -206,6 +206,23 @@ void TestStartUpFiles::windowComesUpAndNothingIsLost()
         QVERIFY(out.open(QIODevice::WriteOnly));
         out.write(it.value());
     }
+    // What a save cut short during its commit leaves beside each file the
+    // program writes, and a file of a name it never gives.
+    const auto leftoverOf = [&](const QString &file) {
+        return pathOf(file) + QStringLiteral(".QsFkWz");
+    };
+    const auto lookAlikeOf = [&](const QString &file) {
+        return pathOf(file) + QStringLiteral(".backup1");
+    };
+    QStringList written = present.keys();
+    written.removeOne(QLatin1String(kFirmware));
+    for (const QString &file : std::as_const(written)) {
+        for (const QString &extra : {leftoverOf(file), lookAlikeOf(file)}) {
+            QFile out(extra);
+            QVERIFY(out.open(QIODevice::WriteOnly));
+            out.write(present[file]);
+        }
+    }
     ResourcePaths::setContentsDirOverride(root.filePath(QStringLiteral("Contents")));
 
     {
@@ -240,6 +257,11 @@ void TestStartUpFiles::windowComesUpAndNothingIsLost()
 
     for (auto it = before.cbegin(); it != before.cend(); ++it)
         QVERIFY2(survives(pathOf(it.key()), it.value()), qPrintable(it.key()));
+    // The leftovers went as the files were read, whatever became of them.
+    for (const QString &file : std::as_const(written)) {
+        QVERIFY2(!QFile::exists(leftoverOf(file)), qPrintable(file));
+        QVERIFY2(QFile::exists(lookAlikeOf(file)), qPrintable(file));
+    }
 }
 
 // As main() starts the window: shown first, with nothing to edit and no

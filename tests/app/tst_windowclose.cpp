@@ -321,7 +321,7 @@ private slots:
         QVERIFY(QDir().mkdir(library));
 
         Answerer answerer([](QMessageBox *box) { pressKey(box, Qt::Key_Return); });
-        QTest::ignoreMessage(QtDebugMsg, QRegularExpression("^WARNING: Save: the unsaved presets"));
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^WARNING: Save: the unsaved presets"));
         QVERIFY(!editor.window->close());
         QVERIFY(answerer.asked);
         QVERIFY(editor.window->isVisible());

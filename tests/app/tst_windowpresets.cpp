@@ -94,7 +94,7 @@ private slots:
         QCOMPARE(p.ui().presetmenu->count(), 0);
         QTest::mouseClick(p.ui().saveas, Qt::LeftButton);
         p.saveAs().name->setText(QStringLiteral("First"));
-        QTest::ignoreMessage(QtDebugMsg, QRegularExpression("^WARNING: save as refused"));
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^WARNING: save as refused"));
         QTest::mouseClick(p.saveAs().save, Qt::LeftButton);
         QVERIFY(p.saveAsBox()->isVisible());
         QCOMPARE(p.library().slotGetNumPresetsInJson(), 0);
@@ -126,7 +126,7 @@ private slots:
         QCOMPARE(p.ui().presetmenu->currentIndex(), added);
         QCOMPARE(p.library().currentPreset, added);
 
-        QTest::ignoreMessage(QtDebugMsg, QRegularExpression("^WARNING: setlist preset"));
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^WARNING: setlist preset"));
         editor.window->slotRecallPresetFromSetlist(QStringLiteral("no such preset"));
         QCOMPARE(p.ui().presetmenu->currentIndex(), added);
     }

@@ -89,6 +89,7 @@ private slots:
     void failedWriteOnFullFilesystemKeepsOldFile();
     void failedWriteOverFileSizeLimitKeepsOldFile();
     void unreadableContentIsKeptOnce();
+    void unfinishedWritesLeaveNothingBehind();
     void warningsGoThroughTheCoreCategory();
 };
 
@@ -168,7 +169,7 @@ void TestJsonFile::unreadableContentIsKeptOnce()
     };
     for (const auto &read : reads) {
         writeRaw(path, read.content);
-        QTest::ignoreMessage(QtDebugMsg,
+        QTest::ignoreMessage(QtWarningMsg,
                              QRegularExpression(QStringLiteral("^WARNING: .*%1")
                                                     .arg(QRegularExpression::escape(
                                                         QFileInfo(read.keptIn).fileName()))));
@@ -178,10 +179,50 @@ void TestJsonFile::unreadableContentIsKeptOnce()
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files).size(), 4);
 }
 
+void TestJsonFile::unfinishedWritesLeaveNothingBehind()
+{
+    // A commit cut short leaves the write's whole temporary copy beside the
+    // file: "<name>." and six random letters. Only such copies go, and only
+    // copies of the file asked about.
+    QTemporaryDir dir;
+    const QDir folder(dir.path());
+    const QString path = folder.filePath(QStringLiteral("settings.json"));
+    const QStringList leftovers{QStringLiteral("settings.json.QsFkWz"),
+                                QStringLiteral("settings.json.abcdef")};
+    const QStringList kept{
+        QStringLiteral("settings.json"),
+        QStringLiteral("settings.json.QsFkW"),          // five letters
+        QStringLiteral("settings.json.QsFkWzz"),        // seven
+        QStringLiteral("settings.json.QsF1Wz"),         // a digit
+        QStringLiteral("settings.json.unreadable"),     // the copy of an unreadable file
+        QStringLiteral("settings.jsonXQsFkWz"),         // no dot
+        QStringLiteral("setlist.json.QsFkWz"),          // another file's
+        QStringLiteral("settings.json.QsFkWz.json"),
+    };
+    for (const QString &name : leftovers + kept)
+        writeRaw(folder.filePath(name), "{}");
+    // Neither a folder nor a link is a copy the write left.
+    QVERIFY(folder.mkdir(QStringLiteral("settings.json.Folder")));
+    QVERIFY(QFile::link(folder.filePath(QStringLiteral("setlist.json.QsFkWz")),
+                        folder.filePath(QStringLiteral("settings.json.LinkTo"))));
+    for (const QString &name : leftovers)
+        QTest::ignoreMessage(QtWarningMsg, qPrintable(QStringLiteral(
+                                             "WARNING: removed %1, a copy left by a write of %2 "
+                                             "that did not finish")
+                                                         .arg(folder.filePath(name), path)));
+    QCOMPARE(JsonFile::removeUnfinishedWrites(path), 2);
+    QStringList expected = kept + QStringList{QStringLiteral("settings.json.Folder"),
+                                              QStringLiteral("settings.json.LinkTo")};
+    expected.sort();
+    QStringList left = folder.entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot);
+    left.sort();
+    QCOMPARE(left, expected);
+}
+
 void TestJsonFile::warningsGoThroughTheCoreCategory()
 {
-    // The line keeps its text, comes under the folder's category, and a
-    // filter rule for that category alone silences it.
+    // The line keeps its text, comes under the folder's category at warning
+    // level, and a filter rule for that category's warnings silences it.
     static QStringList heard;
     heard.clear();
     const QtMessageHandler previous = qInstallMessageHandler(
@@ -195,13 +236,15 @@ void TestJsonFile::warningsGoThroughTheCoreCategory()
     const QString path = dir.filePath(QStringLiteral("lib.json"));
     writeRaw(path, "broken");
     JsonFile::keepUnreadableCopy(path);
-    QLoggingCategory::setFilterRules(QStringLiteral("trevasko.core.debug=false"));
+    QLoggingCategory::setFilterRules(QStringLiteral("trevasko.core.warning=false"));
     writeRaw(path, "broken again");
     JsonFile::keepUnreadableCopy(path);
     QLoggingCategory::setFilterRules(QString());
     qInstallMessageHandler(previous);
     QCOMPARE(heard, QStringList{
-                        QStringLiteral("0|trevasko.core|WARNING: %1 could not be read").arg(path)});
+                        QStringLiteral("%1|trevasko.core|WARNING: %2 could not be read")
+                            .arg(int(QtWarningMsg))
+                            .arg(path)});
 }
 
 QTEST_GUILESS_MAIN(TestJsonFile)
