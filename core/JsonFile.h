@@ -34,8 +34,8 @@ public:
 
     // Removes what a write of path that never finished left beside it: the
     // whole temporary copy a commit interrupted by a kill or a power cut
-    // leaves named "<file name>." and six letters. Only regular files of
-    // exactly that name go. Prints a "WARNING: " line for each and returns
+    // leaves named "<file name>.trevasko-save-" and six letters or digits.
+    // Only regular files of exactly that name go. Prints a "WARNING: " line for each and returns
     // how many went.
     static int removeUnfinishedWrites(const QString &path);
 };

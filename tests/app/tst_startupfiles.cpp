@@ -209,10 +209,10 @@ void TestStartUpFiles::windowComesUpAndNothingIsLost()
     // What a save cut short during its commit leaves beside each file the
     // program writes, and a file of a name it never gives.
     const auto leftoverOf = [&](const QString &file) {
-        return pathOf(file) + QStringLiteral(".QsFkWz");
+        return pathOf(file) + QStringLiteral(".trevasko-save-QsFkWz");
     };
     const auto lookAlikeOf = [&](const QString &file) {
-        return pathOf(file) + QStringLiteral(".backup1");
+        return pathOf(file) + QStringLiteral(".backup");
     };
     QStringList written = present.keys();
     written.removeOne(QLatin1String(kFirmware));
