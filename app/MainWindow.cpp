@@ -7,6 +7,7 @@
 #include "app/MainMenuBar.h"
 #include "app/MainWindowForm.h"
 #include "app/OverlayBoxes.h"
+#include "app/SaveFailedMessage.h"
 #include "app/UnsavedWorkQuestion.h"
 #include "core/MenuVocabularies.h"
 #include "core/ResourcePaths.h"
@@ -522,6 +523,11 @@ void MainWindow::slotUpdatePresets()
     }
     m_composer->slotComposeAttributeListFromSetlist(presets, m_settingsDocument->document());
     m_sendingImages = false;
+}
+
+void MainWindow::slotShowWriteFailure(QString path, QString reason)
+{
+    SaveFailedMessage::show(this, path, reason);
 }
 
 void MainWindow::takeAwayContextMenusAndFocusRects(QWidget *root)

@@ -119,6 +119,8 @@ public slots:
 
     void slotSaveAs();
     void slotUpdatePresets();
+    // A write the user asked for did not reach path: the window says so.
+    void slotShowWriteFailure(QString path, QString reason);
 
 protected:
     // The first paint lets a deferred start-up go on.
