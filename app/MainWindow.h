@@ -175,6 +175,12 @@ private:
     void connectNavWindow();
     void setNavMode();
     void populateNavDeviceMenus(const QMap<QString, MIDIEndpointRef> &externalDevices);
+    // The connection status label's text, size, tip and colour.
+    void showConnectionState(bool connected);
+    // The form and its veil: disabled, the form lies under a veil that
+    // dims it, since its sheets give most of its parts one look whether
+    // enabled or not.
+    void setFormEnabled(bool enabled);
     // Every widget under root (the whole window by default; a key, nav pad
     // or settings window as it is built, and that window itself): no
     // context menus or focus rectangles, and no wheel changes to a spin box
@@ -212,6 +218,7 @@ private:
     // A deferred start-up waits for the first paint; set until it has been
     // asked to go on.
     bool m_awaitingFirstPaint = false;
+    QWidget *m_disabledFormVeil = nullptr;
     bool m_startedUp = false;
     static constexpr int kStartUpWithoutPaintMs = 250;
     EngineTimer *m_startUpWithoutPaint = nullptr;
