@@ -7,6 +7,7 @@
 #include "app/MainMenuBar.h"
 #include "app/MainWindowForm.h"
 #include "app/OverlayBoxes.h"
+#include "app/SaveFailedMessage.h"
 #include "app/UnsavedWorkQuestion.h"
 #include "core/MenuVocabularies.h"
 #include "core/ResourcePaths.h"
@@ -73,6 +74,16 @@ MainWindow::MainWindow(MidiServices &midi, const EngineServices &services, QWidg
     QApplication::setOrganizationDomain(QStringLiteral("brantwick.invalid"));
 
     m_ui->setupUi(this);
+    // Until a device answers and a preset is recalled, the form says what
+    // holds, not what it was designed with.
+    showConnectionState(false);
+    m_ui->displayName->clear();
+    m_disabledFormVeil = new QWidget(m_ui->centralWidget);
+    m_disabledFormVeil->setObjectName(QStringLiteral("disabledFormVeil"));
+    m_disabledFormVeil->setAttribute(Qt::WA_StyledBackground, true);
+    m_disabledFormVeil->setStyleSheet(AppStyle::disabledFormVeil());
+    m_disabledFormVeil->setGeometry(0, 0, Ui_MainWindow::kFormWidth, Ui_MainWindow::kFormHeight);
+    m_disabledFormVeil->hide();
     m_overlays->placeOn(m_ui->centralWidget);
     // Only printable ASCII reaches the device's display.
     m_ui->displayName->setValidator(new QRegularExpressionValidator(
@@ -131,7 +142,7 @@ MainWindow::MainWindow(MidiServices &midi, const EngineServices &services, QWidg
     } else {
         // Nothing may be edited, stored or opened before there is a preset
         // to hold it.
-        m_ui->centralWidget->setEnabled(false);
+        setFormEnabled(false);
         m_mainMenuBar->slotStartingUp(true);
         m_deviceManager->holdListening();
         m_awaitingFirstPaint = true;
@@ -161,7 +172,7 @@ void MainWindow::finishStartUp()
     m_deviceManager->slotHostedOnOff(true);
     m_settings->slotLoadTableOnStartup();
 
-    m_ui->centralWidget->setEnabled(true);
+    setFormEnabled(true);
     m_mainMenuBar->slotStartingUp(false);
     m_startedUp = true;
     emit signalStartedUp();
@@ -429,7 +440,22 @@ void MainWindow::slotOpenDoc()
         QUrl::fromLocalFile(ResourcePaths::contentsDir() + QLatin1String(kDocumentationFile)));
 }
 
+void MainWindow::setFormEnabled(bool enabled)
+{
+    m_ui->centralWidget->setEnabled(enabled);
+    m_disabledFormVeil->setVisible(!enabled);
+    // Over the key and nav boxes, which are made after it.
+    if (!enabled)
+        m_disabledFormVeil->raise();
+}
+
 void MainWindow::slotConnected(bool connected)
+{
+    showConnectionState(connected);
+    m_firmware->setDeviceConnected(connected);
+}
+
+void MainWindow::showConnectionState(bool connected)
 {
     QLabel *label = m_ui->connectedLabel;
     if (connected) {
@@ -444,7 +470,6 @@ void MainWindow::slotConnected(bool connected)
         label->move(529, 81);
     }
     label->setStyleSheet(AppStyle::connectionStatus(connected));
-    m_firmware->setDeviceConnected(connected);
 }
 
 void MainWindow::slotReceiveVersions(int connected,
@@ -522,6 +547,11 @@ void MainWindow::slotUpdatePresets()
     }
     m_composer->slotComposeAttributeListFromSetlist(presets, m_settingsDocument->document());
     m_sendingImages = false;
+}
+
+void MainWindow::slotShowWriteFailure(QString path, QString reason)
+{
+    SaveFailedMessage::show(this, path, reason);
 }
 
 void MainWindow::takeAwayContextMenusAndFocusRects(QWidget *root)

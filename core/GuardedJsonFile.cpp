@@ -54,24 +54,51 @@ GuardedJsonFile::Read GuardedJsonFile::read(const QString &path,
 }
 
 GuardedJsonFile::WriteResult GuardedJsonFile::write(
-    const QString &path, bool protect, const std::function<std::optional<QByteArray>()> &text)
+    const QString &path,
+    bool protect,
+    const std::function<std::optional<QByteArray>()> &text,
+    QString *reason)
 {
-    if (protect) {
-        qCWarning(lcCore).noquote() << heldWarning(path);
-        return WriteResult::Held;
-    }
-    const std::optional<QByteArray> data = text();
-    if (!data)
-        return WriteResult::NotSerialized;
-    switch (JsonFile::writeAtomically(path, *data)) {
-    case JsonFile::WriteResult::Written:
-        return WriteResult::Written;
-    case JsonFile::WriteResult::OpenFailed:
-        return WriteResult::OpenFailed;
-    case JsonFile::WriteResult::WriteFailed:
+    QString error;
+    const WriteResult result = [&] {
+        if (protect) {
+            qCWarning(lcCore).noquote() << heldWarning(path);
+            return WriteResult::Held;
+        }
+        const std::optional<QByteArray> data = text();
+        if (!data)
+            return WriteResult::NotSerialized;
+        switch (JsonFile::writeAtomically(path, *data, &error)) {
+        case JsonFile::WriteResult::Written:
+            return WriteResult::Written;
+        case JsonFile::WriteResult::OpenFailed:
+            return WriteResult::OpenFailed;
+        case JsonFile::WriteResult::WriteFailed:
+            break;
+        }
+        return WriteResult::WriteFailed;
+    }();
+    if (reason)
+        *reason = failureReason(result, error);
+    return result;
+}
+
+QString GuardedJsonFile::failureReason(WriteResult result, const QString &error)
+{
+    switch (result) {
+    case WriteResult::Written:
         break;
+    case WriteResult::Held:
+        return QStringLiteral("it could not be read, so it is not written over");
+    case WriteResult::NotSerialized:
+        return QStringLiteral("it would hold a value no file can carry (a real that is not a "
+                              "finite number, or values nested too deep)");
+    case WriteResult::OpenFailed:
+        return QStringLiteral("it could not be opened for writing (%1)").arg(error);
+    case WriteResult::WriteFailed:
+        return QStringLiteral("writing it failed (%1); the file was left as it was").arg(error);
     }
-    return WriteResult::WriteFailed;
+    return QString();
 }
 
 QString GuardedJsonFile::heldWarning(const QString &path)

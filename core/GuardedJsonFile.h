@@ -62,10 +62,16 @@ public:
 
     // A protected file is not written: nothing is serialized and
     // heldWarning(path) is printed. Otherwise text() (nothing when it could
-    // not be made; it reports why) replaces the file atomically.
+    // not be made; it reports why) replaces the file atomically. Unless
+    // written, why not goes to reason when given (failureReason).
     static WriteResult write(const QString &path,
                              bool protect,
-                             const std::function<std::optional<QByteArray>()> &text);
+                             const std::function<std::optional<QByteArray>()> &text,
+                             QString *reason = nullptr);
 
     static QString heldWarning(const QString &path);
+    // Why a write did not happen, for the user: a clause that follows the
+    // file's name ("... was not saved: <reason>"); error is the system's
+    // word for an open or write that failed. Empty for a write done.
+    static QString failureReason(WriteResult result, const QString &error);
 };

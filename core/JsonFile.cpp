@@ -133,9 +133,13 @@ SaveOutcome saveWhole(const QString &path, const QByteArray &data)
 
 } // namespace
 
-JsonFile::WriteResult JsonFile::writeAtomically(const QString &path, const QByteArray &data)
+JsonFile::WriteResult JsonFile::writeAtomically(const QString &path,
+                                                const QByteArray &data,
+                                                QString *error)
 {
     const SaveOutcome outcome = saveWhole(path, data);
+    if (error)
+        *error = outcome.error;
     switch (outcome.result) {
     case WriteResult::OpenFailed:
         qCWarning(lcCore).noquote()

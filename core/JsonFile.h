@@ -21,8 +21,11 @@ public:
     };
 
     // Replaces the file's content with data atomically: a failed or
-    // interrupted write leaves the previous file intact.
-    static WriteResult writeAtomically(const QString &path, const QByteArray &data);
+    // interrupted write leaves the previous file intact. A failure's cause,
+    // as the system gives it, goes to error when given.
+    static WriteResult writeAtomically(const QString &path,
+                                       const QByteArray &data,
+                                       QString *error = nullptr);
 
     // Copies a file that exists but cannot be read as intended to
     // "<path>.unreadable" (or "<path>.unreadable.2", ".3", ... when earlier

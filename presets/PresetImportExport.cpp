@@ -1,7 +1,7 @@
 // One preset to and from a single-preset file.
 #include "presets/PresetInterface.h"
 
-#include "core/JsonFile.h"
+#include "core/GuardedJsonFile.h"
 #include "presets/PresetFileChooser.h"
 #include "presets/PresetNormaliser.h"
 #include "presets/PresetsLog.h"
@@ -37,17 +37,24 @@ void PresetInterface::slotExportPreset()
     preset.insert(QStringLiteral("preset_name"), fileName);
     if (path.isEmpty())
         return;
-    bool serialized = false;
-    const QByteArray text = jsonSerializer.serialize(preset, &serialized);
-    if (!serialized) {
-        qCWarning(lcPresets).noquote()
-            << QStringLiteral("WARNING: %1 was not written: the preset holds a value "
-                              "no file can carry (a real that is not a finite "
-                              "number, or values nested too deep)")
-                   .arg(path);
-        return;
-    }
-    JsonFile::writeAtomically(path, text);
+    QString reason;
+    const GuardedJsonFile::WriteResult result = GuardedJsonFile::write(
+        path, false,
+        [this, &preset, &path]() -> std::optional<QByteArray> {
+            bool serialized = false;
+            QByteArray text = jsonSerializer.serialize(preset, &serialized);
+            if (serialized)
+                return text;
+            qCWarning(lcPresets).noquote()
+                << QStringLiteral("WARNING: %1 was not written: the preset holds a value "
+                                  "no file can carry (a real that is not a finite "
+                                  "number, or values nested too deep)")
+                       .arg(path);
+            return std::nullopt;
+        },
+        &reason);
+    if (result != GuardedJsonFile::WriteResult::Written)
+        emit signalWriteFailed(path, reason);
 }
 
 void PresetInterface::slotImportPreset()

@@ -248,11 +248,15 @@ JsonFile::WriteResult PresetInterface::writeLibraryFile(const QString &path, con
 bool PresetInterface::writeLibrary(const QVariantMap &map)
 {
     const bool protect = !unreadableLibraryPath.isEmpty() && libraryPath == unreadableLibraryPath;
+    QString reason;
     const GuardedJsonFile::WriteResult result = GuardedJsonFile::write(
-        libraryPath, protect, [this, &map] { return libraryText(libraryPath, map); });
+        libraryPath, protect, [this, &map] { return libraryText(libraryPath, map); }, &reason);
     if (result == GuardedJsonFile::WriteResult::OpenFailed)
         qCDebug(lcPresets) << "Trevasko Advanced Editor JSON Not Found";
-    return result == GuardedJsonFile::WriteResult::Written;
+    if (result == GuardedJsonFile::WriteResult::Written)
+        return true;
+    emit signalWriteFailed(libraryPath, reason);
+    return false;
 }
 
 void PresetInterface::slotWriteJSON(QVariantMap jsonMap)

@@ -70,6 +70,10 @@ signals:
     // empty, or there was not memory enough to read it). The mode's setlist names presets of that file and is then held
     // as it is.
     void signalLibraryReadable(bool readable);
+    // A write the user asked for (a save of any kind, a deletion, a paste or
+    // an import into the library, an export) did not reach path, for
+    // reason (GuardedJsonFile::failureReason); the debug lines say it too.
+    void signalWriteFailed(QString path, QString reason);
 
 public slots:
     // Stores value under name in the working preset of presetNum (-1: the
@@ -162,7 +166,8 @@ private:
     // The file text of map, or nothing (with a warning naming path) when a
     // value cannot be written.
     std::optional<QByteArray> libraryText(const QString &path, const QVariantMap &map);
-    // What slotWriteJSON does; true when the library file now holds map.
+    // What slotWriteJSON does; true when the library file now holds map,
+    // otherwise signalWriteFailed says why.
     bool writeLibrary(const QVariantMap &map);
 
     PresetFileChooser *fileChooser = nullptr;

@@ -441,6 +441,9 @@ void TestWiring::connectionsBetweenTheSubsystems()
         {"NavKey::signalRowBuilt", 1},
         {"NavKey::signalWindowBuilt", 1},
         {"PresetInterface::signalPresetDirty", 1},
+        // A write the user asked for that failed is said in the window.
+        {"PresetInterface::signalWriteFailed", 1},
+        {"Setlist::signalWriteFailed", 1},
         {"CopyPasteHandler::signalUpdatePasteAvailability", 1},
         {"Key::signalKeySelected", 20},
         {"MainWindow::signalSelectedKeyOutline", 10},
@@ -510,7 +513,7 @@ void TestWiring::connectionsBetweenTheSubsystems()
             expected.contains(it.key()),
             qPrintable(QStringLiteral("%1: %2 made, none expected").arg(it.key()).arg(it.value())));
 
-    // The window makes 652 connections between its subsystems with no key
+    // The window makes 654 connections between its subsystems with no key
     // window and not the nav pad's built: none reaches a modline row, whose
     // stores, dirty checks and deletions are wired as the row is built.
     // Most are one per sender and receiver; these families are shaped
@@ -537,7 +540,7 @@ void TestWiring::connectionsBetweenTheSubsystems()
     //    window once each for their widgets' pass;
     //  - each key and the nav pad tell the window of every row they build
     //    (a row the count hides is built when first shown), 11.
-    QCOMPARE(total, 652);
+    QCOMPARE(total, 654);
 }
 
 QTEST_MAIN(TestWiring)

@@ -429,8 +429,12 @@ void TestPresetInterface::libraryThatCannotBeOpenedIsNeverWrittenOver()
     QTest::ignoreMessage(QtWarningMsg,
                          QRegularExpression("^WARNING: .* could not be read, so it is not "
                                             "written over$"));
+    QSignalSpy failures(&presets, &PresetInterface::signalWriteFailed);
     presets.slotWriteJSON(presets.savedLibrary);
     QVERIFY(QFileInfo(presets.libraryPath).isDir());
+    QCOMPARE(failures.count(), 1);
+    QCOMPARE(failures.at(0),
+             (QVariantList{presets.libraryPath, "it could not be read, so it is not written over"}));
 
     // Once the path reads again, saving works again.
     QVERIFY(QDir(presets.libraryPath).removeRecursively());
@@ -621,18 +625,28 @@ void TestPresetInterface::writeFailuresLeaveTheFile()
     PresetInterface presets;
     presets.slotSetMode("hosted");
     presets.slotUpdateJSONPath();
+    QSignalSpy failures(&presets, &PresetInterface::signalWriteFailed);
     presets.slotWriteJSON(QVariantMap{{"Preset_000", QVariantMap{{"a", 1}}}});
     const QByteArray before = fileBytes(presets.libraryPath);
+    QCOMPARE(failures.count(), 0);
 
+    // Each failure names the file and why, for the window to show.
     QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^WARNING: .* was not written"));
     presets.slotWriteJSON(QVariantMap{{"Preset_000", QVariantMap{{"gain", qInf()}}}});
     QCOMPARE(fileBytes(presets.libraryPath), before);
+    QCOMPARE(failures.count(), 1);
+    QCOMPARE(failures.at(0).at(0).toString(), presets.libraryPath);
+    QVERIFY(failures.at(0).at(1).toString().contains("no file can carry"));
 
     ResourcePaths::setContentsDirOverride(dir->path() + "/NoSuchContents");
     presets.slotUpdateJSONPath();
     QTest::ignoreMessage(QtDebugMsg, "Trevasko Advanced Editor JSON Not Found");
     presets.slotWriteJSON(QVariantMap());
     QVERIFY(!QFile::exists(presets.libraryPath));
+    QCOMPARE(failures.count(), 2);
+    QCOMPARE(failures.at(1).at(0).toString(), presets.libraryPath);
+    QVERIFY2(failures.at(1).at(1).toString().startsWith("it could not be opened for writing ("),
+             qPrintable(failures.at(1).at(1).toString()));
 }
 
 void TestPresetInterface::factoryLibraryWriter()
