@@ -6,6 +6,7 @@
 #include "../hosted/ChainRig.h"
 #include "MenuItems.h"
 #include "RestyleCount.h"
+#include "EngineStores.h"
 #include "RowModes.h"
 
 #include "../presets/LibraryFixture.h"
@@ -104,15 +105,9 @@ public:
         QObject::connect(lib, &PresetInterface::signalRecallPreset, &key, &Key::slotRecallPreset);
         QObject::connect(lib, &PresetInterface::signalRecallPreset, &key,
                          &Key::slotRecallShowModlines);
-        QObject::connect(&key, &Key::signalStoreValue, lib, &PresetInterface::slotStoreValue);
-        QObject::connect(&key, &Key::signalCheckSavedState, lib,
-                         &PresetInterface::slotCheckSaveState);
+        connectStores(key.engine(), lib);
         for (int m = 0; m < 6; ++m) {
             Modline *row = key.modline(m);
-            QObject::connect(row, &Modline::signalStoreValue, lib,
-                             &PresetInterface::slotStoreValue);
-            QObject::connect(row, &Modline::signalCheckSavedState, lib,
-                             &PresetInterface::slotCheckSaveState);
             QObject::connect(&key, &Key::signalDeleteModline, row, &Modline::slotDeleteModline);
             connectModlineToFormatter(&row->chain(), &formatter);
         }
@@ -137,7 +132,7 @@ public:
         for (int m = 0; m < 6; ++m) {
             Modline *row = key.modline(m);
             applyRowMode(row, mode, RowKind::Key);
-            row->refillPortMenus(ports);
+            row->model().setPorts(ports.keys());
         }
     }
 
@@ -314,8 +309,8 @@ void TestKey::headerEditsStoreOnceAndRecallRoundTrips()
     KeyRig rig({preset("A"), preset("B")});
     Key &key = rig.key;
     const Ui_keyWindowForm &w = key.windowForm();
-    QSignalSpy stores(&key, &Key::signalStoreValue);
-    QSignalSpy checks(&key, &Key::signalCheckSavedState);
+    QSignalSpy stores(&key.engine(), &ModlineOwnerEngine::signalStoreValue);
+    QSignalSpy checks(&rig.library.library, &PresetInterface::signalPresetDirty);
 
     // Typed in the box: shown in the window, stored twice with one text.
     key.boxForm().keyName->clear();
@@ -395,7 +390,7 @@ void TestKey::standaloneLeavesCounterAndRuntimeStateAlone()
     key.engine().slotCounter(QStringLiteral("Set"), 0);
     key.engine().dataCooker().slotXIncSet(30);
     QSignalSpy ledLists(&key.engine().ledManager(), &LEDManager::signalSendLEDControl);
-    QSignalSpy stores(&key, &Key::signalStoreValue);
+    QSignalSpy stores(&key.engine(), &ModlineOwnerEngine::signalStoreValue);
     w.counterMin->setValue(7); // not connected in standalone mode
     rig.recall(1);
     rig.recall(0);

@@ -117,11 +117,12 @@ void TestNavKey::rowsNeverRecalledShowEachMenusFirstItem()
     const QStringList none{"None", "Linear", "None", "None", "Linear", "None"};
 
     nav.slotSetMode(QStringLiteral("hosted"));
-    nav.refillMenus(V::hostedNavSources(), V::hostedDestinations(), V::hostedNavTables());
+    engine.setRowMenus(V::hostedNavSources(), V::hostedDestinations(), V::hostedNavTables());
     QCOMPARE(firstItems(0), none);
     QCOMPARE(firstItems(5), none);
     nav.slotSetMode(QStringLiteral("standalone"));
-    nav.refillMenus(V::standaloneNavSources(), V::standaloneDestinations(), V::standaloneTables());
+    engine.setRowMenus(V::standaloneNavSources(), V::standaloneDestinations(),
+                       V::standaloneTables());
     QCOMPARE(firstItems(3), none);
 }
 
@@ -213,8 +214,8 @@ void TestNavKey::headerEditsStoreOneEntry()
     rig.nav.show();
     // Connecting again adds nothing.
     rig.nav.slotConnectElements();
-    QSignalSpy stores(&rig.nav, &NavKey::signalStoreValue);
-    QSignalSpy checks(&rig.nav, &NavKey::signalCheckSavedState);
+    QSignalSpy stores(&rig.nav.engine(), &ModlineOwnerEngine::signalStoreValue);
+    QSignalSpy checks(&rig.library.library, &PresetInterface::signalPresetDirty);
 
     struct Edit
     {
@@ -266,7 +267,7 @@ void TestNavKey::recallRoundTripsAndStoresNothing()
     const QVariantMap b = merged(navHeader(0), {{"nav_displaymode", "immed param"}});
     NavRig rig({navPreset("A", a), navPreset("B", b), navPreset("C", navHeader(2))});
     const Ui_navKeyWindowForm &w = rig.nav.windowForm();
-    QSignalSpy stores(&rig.nav, &NavKey::signalStoreValue);
+    QSignalSpy stores(&rig.nav.engine(), &ModlineOwnerEngine::signalStoreValue);
 
     QCOMPARE(rig.nav.boxForm().keyName->text(), QStringLiteral("NAVA"));
     QCOMPARE(w.keyname->text(), QStringLiteral("NAVA"));
@@ -319,7 +320,7 @@ void TestNavKey::standaloneLeavesTheCounterAlone()
     QCOMPARE(rig.nav.engine().navCooker().navCounter(), 0);
 
     // Edits of the disabled fields made by code are not stored.
-    QSignalSpy stores(&rig.nav, &NavKey::signalStoreValue);
+    QSignalSpy stores(&rig.nav.engine(), &ModlineOwnerEngine::signalStoreValue);
     w.counterMin->setValue(5);
     QCOMPARE(stores.count(), 0);
 }
@@ -560,7 +561,7 @@ void TestNavKey::addAndDeleteRows()
     w.deletemodline->click();
     QCOMPARE(deletes.last(), (QVariantList{4, false}));
     QCOMPARE(rig.working(navEntry(4, "enable")), QVariant(false));
-    QVERIFY(!nav.modline(3)->widgets().enable->isChecked());
+    QVERIFY(!nav.modline(3)->widgets().enable()->isChecked());
     QCOMPARE(nav.navWindow()->height(), 269);
 
     // At two rows the delete button asks, and no row acts on it.
