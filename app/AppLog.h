@@ -3,6 +3,6 @@
 #include <QLoggingCategory>
 
 // The window's debug lines ("trevasko.app"). On by default, like plain debug
-// output; the default message pattern prints no category, so each line reads
+// output; the program's message pattern prints no category, so each line reads
 // as its text.
 Q_DECLARE_LOGGING_CATEGORY(lcApp)

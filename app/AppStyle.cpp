@@ -61,6 +61,11 @@ QString dimOverlay()
     return QStringLiteral("background: rgba(0,0,0,200);");
 }
 
+QString disabledFormVeil()
+{
+    return QStringLiteral("background: rgba(30, 30, 30, 190);");
+}
+
 QString menuBar()
 {
     return QStringLiteral(

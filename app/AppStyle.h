@@ -12,6 +12,9 @@ QString connectedLabelInitial();
 QString saveClean();
 QString saveDirty();
 QString dimOverlay();
+// Over the form while it is disabled (before the first recall): its dark
+// panels and light texts dim, as a disabled button's do.
+QString disabledFormVeil();
 // The menu bar sits in the window and takes the window's dark background;
 // its texts must be light, and disabled items must look disabled.
 QString menuBar();

@@ -88,11 +88,11 @@ void FirmwareFlow::slotUpdate()
     // The update box has closed itself before asking, the out-of-date box
     // stays open for its CANCEL; the dimmer goes with whatever is open.
     if (!firmwareAvailable()) {
-        qCDebug(lcApp).noquote() << "WARNING: no firmware file to update from";
+        qCWarning(lcApp).noquote() << "WARNING: no firmware file to update from";
         return;
     }
     if (!m_deviceConnected) {
-        qCDebug(lcApp).noquote() << "WARNING: firmware update refused: no Trevasko connected";
+        qCWarning(lcApp).noquote() << "WARNING: firmware update refused: no Trevasko connected";
         return;
     }
     m_updating = true;
@@ -136,7 +136,7 @@ void FirmwareFlow::slotShowProgress(int bytesLeft)
 
 void FirmwareFlow::slotTransferFailed()
 {
-    qCDebug(lcApp).noquote()
+    qCWarning(lcApp).noquote()
         << "WARNING: firmware update failed: the Trevasko did not take the whole "
            "file";
     // Only the progress box goes: a box opened meanwhile (the device came

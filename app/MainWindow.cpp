@@ -7,6 +7,7 @@
 #include "app/MainMenuBar.h"
 #include "app/MainWindowForm.h"
 #include "app/OverlayBoxes.h"
+#include "app/SaveFailedMessage.h"
 #include "app/UnsavedWorkQuestion.h"
 #include "core/MenuVocabularies.h"
 #include "core/ResourcePaths.h"
@@ -73,6 +74,16 @@ MainWindow::MainWindow(MidiServices &midi, const EngineServices &services, QWidg
     QApplication::setOrganizationDomain(QStringLiteral("brantwick.invalid"));
 
     m_ui->setupUi(this);
+    // Until a device answers and a preset is recalled, the form says what
+    // holds, not what it was designed with.
+    showConnectionState(false);
+    m_ui->displayName->clear();
+    m_disabledFormVeil = new QWidget(m_ui->centralWidget);
+    m_disabledFormVeil->setObjectName(QStringLiteral("disabledFormVeil"));
+    m_disabledFormVeil->setAttribute(Qt::WA_StyledBackground, true);
+    m_disabledFormVeil->setStyleSheet(AppStyle::disabledFormVeil());
+    m_disabledFormVeil->setGeometry(0, 0, Ui_MainWindow::kFormWidth, Ui_MainWindow::kFormHeight);
+    m_disabledFormVeil->hide();
     m_overlays->placeOn(m_ui->centralWidget);
     // Only printable ASCII reaches the device's display.
     m_ui->displayName->setValidator(new QRegularExpressionValidator(
@@ -131,7 +142,7 @@ MainWindow::MainWindow(MidiServices &midi, const EngineServices &services, QWidg
     } else {
         // Nothing may be edited, stored or opened before there is a preset
         // to hold it.
-        m_ui->centralWidget->setEnabled(false);
+        setFormEnabled(false);
         m_mainMenuBar->slotStartingUp(true);
         m_deviceManager->holdListening();
         m_awaitingFirstPaint = true;
@@ -161,7 +172,7 @@ void MainWindow::finishStartUp()
     m_deviceManager->slotHostedOnOff(true);
     m_settings->slotLoadTableOnStartup();
 
-    m_ui->centralWidget->setEnabled(true);
+    setFormEnabled(true);
     m_mainMenuBar->slotStartingUp(false);
     m_startedUp = true;
     emit signalStartedUp();
@@ -365,7 +376,7 @@ void MainWindow::slotRecallPresetFromSetlist(QString presetName)
     const int index =
         m_ui->presetmenu->findText(presetName, Qt::MatchExactly | Qt::MatchCaseSensitive);
     if (index < 0) {
-        qCDebug(lcApp).noquote()
+        qCWarning(lcApp).noquote()
             << QStringLiteral("WARNING: setlist preset \"%1\" not found").arg(presetName);
         return;
     }
@@ -434,7 +445,22 @@ void MainWindow::slotOpenDoc()
         QUrl::fromLocalFile(ResourcePaths::contentsDir() + QLatin1String(kDocumentationFile)));
 }
 
+void MainWindow::setFormEnabled(bool enabled)
+{
+    m_ui->centralWidget->setEnabled(enabled);
+    m_disabledFormVeil->setVisible(!enabled);
+    // Over the key and nav boxes, which are made after it.
+    if (!enabled)
+        m_disabledFormVeil->raise();
+}
+
 void MainWindow::slotConnected(bool connected)
+{
+    showConnectionState(connected);
+    m_firmware->setDeviceConnected(connected);
+}
+
+void MainWindow::showConnectionState(bool connected)
 {
     QLabel *label = m_ui->connectedLabel;
     if (connected) {
@@ -449,7 +475,6 @@ void MainWindow::slotConnected(bool connected)
         label->move(529, 81);
     }
     label->setStyleSheet(AppStyle::connectionStatus(connected));
-    m_firmware->setDeviceConnected(connected);
 }
 
 void MainWindow::slotReceiveVersions(int connected,
@@ -482,11 +507,11 @@ void MainWindow::slotSaveAs()
     const QString text = m_overlays->saveAsForm().name->text();
     const int count = m_presetLibrary->slotGetNumPresetsInJson();
     if (count == 0) {
-        qCDebug(lcApp).noquote() << "WARNING: save as refused: the library holds no preset to copy";
+        qCWarning(lcApp).noquote() << "WARNING: save as refused: the library holds no preset to copy";
         return;
     }
     if (count >= PresetInterface::maxPresets) {
-        qCDebug(lcApp).noquote() << "WARNING: save as refused: the library already holds"
+        qCWarning(lcApp).noquote() << "WARNING: save as refused: the library already holds"
                                  << PresetInterface::maxPresets << "presets";
         return;
     }
@@ -506,7 +531,7 @@ void MainWindow::slotUpdatePresets()
 {
     // The protocol module's state is shared by one composition at a time.
     if (m_sendingImages) {
-        qCDebug(lcApp).noquote() << "WARNING: Send To Trevasko is still sending; click ignored";
+        qCWarning(lcApp).noquote() << "WARNING: Send To Trevasko is still sending; click ignored";
         return;
     }
     m_sendingImages = true;
@@ -519,7 +544,7 @@ void MainWindow::slotUpdatePresets()
         // A setlist kept while its library holds none of its presets names
         // presets that cannot be sent.
         if (number < 0) {
-            qCDebug(lcApp).noquote()
+            qCWarning(lcApp).noquote()
                 << QStringLiteral("WARNING: setlist preset \"%1\" not found; not sent").arg(name);
             continue;
         }
@@ -527,6 +552,11 @@ void MainWindow::slotUpdatePresets()
     }
     m_composer->slotComposeAttributeListFromSetlist(presets, m_settingsDocument->document());
     m_sendingImages = false;
+}
+
+void MainWindow::slotShowWriteFailure(QString path, QString reason)
+{
+    SaveFailedMessage::show(this, path, reason);
 }
 
 void MainWindow::takeAwayContextMenusAndFocusRects(QWidget *root)

@@ -120,6 +120,8 @@ public slots:
 
     void slotSaveAs();
     void slotUpdatePresets();
+    // A write the user asked for did not reach path: the window says so.
+    void slotShowWriteFailure(QString path, QString reason);
 
 protected:
     // The first paint lets a deferred start-up go on.
@@ -172,6 +174,12 @@ private:
     void connectNavEngine();
     void connectNavStores();
     void connectNavWindow();
+    // The connection status label's text, size, tip and colour.
+    void showConnectionState(bool connected);
+    // The form and its veil: disabled, the form lies under a veil that
+    // dims it, since its sheets give most of its parts one look whether
+    // enabled or not.
+    void setFormEnabled(bool enabled);
     // Every widget under root (the whole window by default; a key, nav pad
     // or settings window as it is built, and that window itself): no
     // context menus or focus rectangles, and no wheel changes to a spin box
@@ -209,6 +217,7 @@ private:
     // A deferred start-up waits for the first paint; set until it has been
     // asked to go on.
     bool m_awaitingFirstPaint = false;
+    QWidget *m_disabledFormVeil = nullptr;
     bool m_startedUp = false;
     static constexpr int kStartUpWithoutPaintMs = 250;
     EngineTimer *m_startUpWithoutPaint = nullptr;

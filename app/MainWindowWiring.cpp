@@ -118,6 +118,12 @@ void MainWindow::slotConnectInterfaces()
     connect(m_ui->revert, &QToolButton::clicked, m_presetLibrary, &PresetInterface::slotRevertPreset);
     connect(m_presetLibrary, &PresetInterface::signalPresetDirty, this,
             &MainWindow::slotDisplaySaveState);
+    // A write the user asked for that fails is said in the window, whatever
+    // asked for it (SAVE, SAVE AS, Quit's save, a deletion, a paste, an
+    // import, an export or a setlist choice).
+    connect(m_presetLibrary, &PresetInterface::signalWriteFailed, this,
+            &MainWindow::slotShowWriteFailure);
+    connect(m_setlist, &Setlist::signalWriteFailed, this, &MainWindow::slotShowWriteFailure);
     connect(m_clipboard, &CopyPasteHandler::signalUpdatePasteAvailability, this,
             &MainWindow::slotUpdatePasteAvailability);
     connectKeySelection();

@@ -3,12 +3,16 @@
 #include "app/AppStyle.h"
 #include "app/BoxForms.h"
 #include "app/MainWindowForm.h"
+#include "widgets/AboveToolWindows.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QKeyEvent>
+#include <QWindow>
 #include <QWidget>
 
 #include <algorithm>
+#include <utility>
 
 OverlayBoxes::OverlayBoxes(QWidget *parent)
     : QObject(parent)
@@ -187,6 +191,10 @@ void OverlayBoxes::followOpenBoxes()
     } else if (!open) {
         m_dimmer->hide();
     }
+    if (open)
+        stepToolWindowsAside();
+    else
+        bringToolWindowsBack();
     if (open != m_anyOpen) {
         m_anyOpen = open;
         emit signalAnyOpen(open);
@@ -221,4 +229,42 @@ bool OverlayBoxes::eventFilter(QObject *watched, QEvent *event)
         break;
     }
     return QObject::eventFilter(watched, event);
+}
+
+void OverlayBoxes::stepToolWindowsAside()
+{
+    bool activeHidden = false;
+    for (QWidget *box : boxes()) {
+        if (!box->isVisible())
+            continue;
+        const QRect area(box->mapToGlobal(QPoint(0, 0)), box->size());
+        for (QWidget *tool : AboveToolWindows::shownOver(area)) {
+            activeHidden = activeHidden || tool->isActiveWindow();
+            m_steppedAside.append(tool);
+            tool->hide();
+        }
+    }
+    // The keyboard follows the box, which it could not reach while the
+    // window that had it covered the box.
+    if (activeHidden)
+        m_dimmer->window()->activateWindow();
+}
+
+void OverlayBoxes::bringToolWindowsBack()
+{
+    if (m_steppedAside.isEmpty())
+        return;
+    QWidget *active = QApplication::activeWindow();
+    for (const QPointer<QWidget> &tool : std::exchange(m_steppedAside, {})) {
+        if (!tool)
+            continue;
+        // Where it was: a window shown again without a place asked for is
+        // placed anew by the window manager, and one the user moved has
+        // asked for none since.
+        if (QWindow *handle = tool->windowHandle())
+            handle->setPosition(handle->position());
+        tool->show();
+    }
+    if (active)
+        active->activateWindow();
 }

@@ -4,6 +4,7 @@
 
 #include <QHash>
 #include <QObject>
+#include <QPointer>
 
 class QAbstractButton;
 class QWidget;
@@ -22,6 +23,10 @@ class Ui_UpdateFirmwareForm;
 // exactly while some box is open, however boxes open and close. In a box,
 // Return (or Enter) presses its confirming button and Escape its cancelling
 // one; the progress box has neither.
+//
+// A box lies inside the main window, which the tool windows stay above:
+// those that cover an open box step aside (hidden) until the last box
+// closes, and come back then.
 class OverlayBoxes : public QObject
 {
     Q_OBJECT
@@ -75,6 +80,10 @@ private:
     // The box watched is, or lies in; nullptr when none.
     QWidget *boxOf(QObject *watched) const;
     void followOpenBoxes();
+    // The tool windows over an open box hide, remembered; once no box is
+    // open they show again, the active window staying active.
+    void stepToolWindowsAside();
+    void bringToolWindowsBack();
 
     QWidget *m_dimmer;
     QWidget *m_saveAsBox;
@@ -96,4 +105,5 @@ private:
     OverlayFocusTrap m_focusTrap;
     QHash<QWidget *, Keys> m_keys;
     bool m_anyOpen = false;
+    QList<QPointer<QWidget>> m_steppedAside;
 };

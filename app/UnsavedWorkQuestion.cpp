@@ -1,6 +1,7 @@
 #include "app/UnsavedWorkQuestion.h"
 
 #include "app/AppStyle.h"
+#include "widgets/AboveToolWindows.h"
 
 #include <QMessageBox>
 #include <QPushButton>
@@ -19,7 +20,7 @@ Answer ask(QWidget *parent)
     box.setDefaultButton(QMessageBox::Save);
     box.setEscapeButton(QMessageBox::Cancel);
     box.setStyleSheet(AppStyle::questionBox());
-    switch (box.exec()) {
+    switch (AboveToolWindows::exec(box)) {
     case QMessageBox::Save:
         return Answer::Save;
     case QMessageBox::Discard:

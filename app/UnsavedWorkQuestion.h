@@ -4,7 +4,8 @@ class QWidget;
 
 // The question put as the window closes while presets hold unsaved edits:
 // save them, discard them, or keep the window open. Return answers save,
-// Escape cancel.
+// Escape cancel. It opens above the tool windows, with the keyboard on
+// Save.
 namespace UnsavedWorkQuestion {
 
 enum class Answer { Save, Discard, Cancel };

@@ -5,9 +5,13 @@
 #include "device/midi/MidiServices.h"
 
 #include <QApplication>
+#include <QtGlobal>
 
 int main(int argc, char *argv[])
 {
+    // Each line is the system's text alone, whatever its category and level
+    // (QT_MESSAGE_PATTERN still overrides it).
+    qSetMessagePattern(QStringLiteral("%{message}"));
     // The C library's threshold for large blocks is raised here, before any
     // other thread runs: a block freed on another thread meanwhile could
     // otherwise move it back, and the library's reading threads would lose

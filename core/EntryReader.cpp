@@ -125,7 +125,7 @@ void EntryReader::report(const QString &line) const
     if (m_reported)
         return;
     m_reported = true;
-    qCDebug(lcCore).noquote() << line;
+    qCWarning(lcCore).noquote() << line;
 }
 
 void EntryReader::reject(const char *wanted) const

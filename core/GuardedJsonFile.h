@@ -45,11 +45,14 @@ public:
         bool isObject() const { return parsed && content.typeId() == QMetaType::QVariantMap; }
     };
 
-    // Opens the file, creating it empty when missing and only reading it when
-    // it exists (so a read-only file still loads), runs opened() once it is
-    // open, then reads and parses it. When unusable() says the content
+    // Removes what unfinished writes of the file left beside it
+    // (JsonFile::removeUnfinishedWrites), opens the file, creating it empty
+    // when missing and only reading it when it exists (so a read-only file
+    // still loads), runs opened() once it is open, then reads and parses it. When unusable() says the content
     // cannot be used, the file is copied aside before the program starts
     // over (JsonFile::keepUnreadableCopy), and protected when that fails.
+    // A read that runs out of memory leaves the file unparsed and protected,
+    // with a "WARNING: " line, and unusable() is not asked.
     static Read read(const QString &path,
                      const JsonReader &reader,
                      const std::function<bool(const Read &)> &unusable,
@@ -59,10 +62,16 @@ public:
 
     // A protected file is not written: nothing is serialized and
     // heldWarning(path) is printed. Otherwise text() (nothing when it could
-    // not be made; it reports why) replaces the file atomically.
+    // not be made; it reports why) replaces the file atomically. Unless
+    // written, why not goes to reason when given (failureReason).
     static WriteResult write(const QString &path,
                              bool protect,
-                             const std::function<std::optional<QByteArray>()> &text);
+                             const std::function<std::optional<QByteArray>()> &text,
+                             QString *reason = nullptr);
 
     static QString heldWarning(const QString &path);
+    // Why a write did not happen, for the user: a clause that follows the
+    // file's name ("... was not saved: <reason>"); error is the system's
+    // word for an open or write that failed. Empty for a write done.
+    static QString failureReason(WriteResult result, const QString &error);
 };

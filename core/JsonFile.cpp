@@ -7,17 +7,19 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
-#include <QSaveFile>
+#include <QTemporaryFile>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
+#include <fcntl.h>
 #include <unistd.h>
 
 namespace {
 
 // Some file systems report a lack of space only when the data goes to disk.
 // Empty when the data is on disk (or the file cannot be synced at all).
-QString syncError(QSaveFile &file)
+QString syncError(QFileDevice &file)
 {
     const int handle = file.handle();
     if (handle < 0 || ::fdatasync(handle) == 0 || errno == EINVAL || errno == EROFS)
@@ -66,43 +68,86 @@ struct SaveOutcome
     QString error;
 };
 
-// Puts data in place of the file at path through QSaveFile, without a word.
+// What a write names its temporary copy beside the file: a name no user
+// gives a file of their own, so that a copy a kill left behind can be told
+// from anything else in the folder and removed.
+QString copyInfix()
+{
+    return QStringLiteral(".trevasko-save-");
+}
+
+QString errnoText()
+{
+    return QString::fromLocal8Bit(std::strerror(errno));
+}
+
+// The file a write of path replaces: a link is followed, as the user linked
+// it to keep the file elsewhere.
+QString writtenFile(const QString &path)
+{
+    const QFileInfo info(path);
+    return info.isSymLink() ? info.symLinkTarget() : path;
+}
+
+// Puts data in place of the file at path through a whole temporary copy
+// beside it, renamed over the file once it is on disk, without a word.
 SaveOutcome saveWhole(const QString &path, const QByteArray &data)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return {JsonFile::WriteResult::OpenFailed, file.errorString()};
-    // A small write waits in the device's buffer until commit(), which would
-    // drop the error of that last flush (a full disk) and put an empty or cut
-    // file in place of the old one: flush and sync first, so that every
-    // failed write is seen while the old file is still whole.
+    const QString target = writtenFile(path);
+    const QFileInfo targetInfo(target);
+    if (targetInfo.exists() && !targetInfo.isWritable())
+        return {JsonFile::WriteResult::OpenFailed, QStringLiteral("Permission denied")};
+    QTemporaryFile copy(target + copyInfix() + QStringLiteral("XXXXXX"));
+    if (!copy.open())
+        return {JsonFile::WriteResult::OpenFailed, copy.errorString()};
+    // The copy takes the file's permissions, or a new file's.
+    copy.setPermissions(targetInfo.exists()
+                            ? targetInfo.permissions()
+                            : QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                  QFileDevice::ReadGroup | QFileDevice::ReadOther);
+    // Every failed write is seen while the old file is still whole: the
+    // data is flushed and on disk (some file systems report a lack of space
+    // only then) before the copy takes the file's place.
     QString error;
-    if (file.write(data) != data.size() || !file.flush())
-        error = file.errorString();
+    if (copy.write(data) != data.size() || !copy.flush())
+        error = copy.errorString();
     else
-        error = syncError(file);
-    if (error.isEmpty() && !file.commit())
-        error = file.errorString();
-    if (!error.isEmpty()) {
-        file.cancelWriting();
+        error = syncError(copy);
+    if (error.isEmpty() &&
+        ::rename(QFile::encodeName(copy.fileName()).constData(),
+                 QFile::encodeName(target).constData()) != 0)
+        error = errnoText();
+    if (!error.isEmpty())
         return {JsonFile::WriteResult::WriteFailed, error};
+    // Renamed: nothing is left to remove.
+    copy.setAutoRemove(false);
+    // The new name itself reaches the disk with the folder.
+    const int folder = ::open(QFile::encodeName(targetInfo.absolutePath()).constData(),
+                              O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folder >= 0) {
+        ::fsync(folder);
+        ::close(folder);
     }
     return {};
 }
 
 } // namespace
 
-JsonFile::WriteResult JsonFile::writeAtomically(const QString &path, const QByteArray &data)
+JsonFile::WriteResult JsonFile::writeAtomically(const QString &path,
+                                                const QByteArray &data,
+                                                QString *error)
 {
     const SaveOutcome outcome = saveWhole(path, data);
+    if (error)
+        *error = outcome.error;
     switch (outcome.result) {
     case WriteResult::OpenFailed:
-        qCDebug(lcCore).noquote()
+        qCWarning(lcCore).noquote()
             << QStringLiteral("WARNING: could not open %1 for writing (%2); nothing was written")
                    .arg(path, outcome.error);
         break;
     case WriteResult::WriteFailed:
-        qCDebug(lcCore).noquote()
+        qCWarning(lcCore).noquote()
             << QStringLiteral("WARNING: could not write %1 (%2); the file was left as it was")
                    .arg(path, outcome.error);
         break;
@@ -112,11 +157,44 @@ JsonFile::WriteResult JsonFile::writeAtomically(const QString &path, const QByte
     return outcome.result;
 }
 
+int JsonFile::removeUnfinishedWrites(const QString &path)
+{
+    const QFileInfo file(path);
+    // The name saveWhole gives its temporary copy: six random letters or
+    // digits after the infix.
+    const QRegularExpression copyName(QStringLiteral("^%1%2[A-Za-z0-9]{6}$")
+                                          .arg(QRegularExpression::escape(file.fileName()),
+                                               QRegularExpression::escape(copyInfix())));
+    const QDir folder = file.dir();
+    const QStringList names =
+        folder.entryList({file.fileName() + copyInfix() + QStringLiteral("??????")},
+                         QDir::Files | QDir::Hidden | QDir::NoSymLinks);
+    int removed = 0;
+    for (const QString &name : names) {
+        if (!copyName.match(name).hasMatch())
+            continue;
+        const QString copy = folder.filePath(name);
+        if (QFile::remove(copy)) {
+            ++removed;
+            qCWarning(lcCore).noquote()
+                << QStringLiteral("WARNING: removed %1, a copy left by a write of %2 that did "
+                                  "not finish")
+                       .arg(copy, path);
+        } else {
+            qCWarning(lcCore).noquote()
+                << QStringLiteral("WARNING: %1, a copy left by a write of %2 that did not "
+                                  "finish, could not be removed")
+                       .arg(copy, path);
+        }
+    }
+    return removed;
+}
+
 QString JsonFile::keepUnreadableCopy(const QString &path)
 {
     const QString kept = keptCopyOf(path);
     if (!kept.isEmpty()) {
-        qCDebug(lcCore).noquote() << QStringLiteral(
+        qCWarning(lcCore).noquote() << QStringLiteral(
                                          "WARNING: %1 could not be read; the same content is "
                                          "already kept in %2, and it starts empty")
                                          .arg(path, kept);
@@ -133,12 +211,12 @@ QString JsonFile::keepUnreadableCopy(const QString &path)
         read = original.error() == QFileDevice::NoError;
     }
     if (!read || saveWhole(copy, content).result != WriteResult::Written) {
-        qCDebug(lcCore).noquote()
+        qCWarning(lcCore).noquote()
             << QStringLiteral("WARNING: %1 could not be read and could not be copied aside to %2")
                    .arg(path, copy);
         return QString();
     }
-    qCDebug(lcCore).noquote()
+    qCWarning(lcCore).noquote()
         << QStringLiteral("WARNING: %1 could not be read; it was copied to %2 and starts empty")
                .arg(path, copy);
     return copy;

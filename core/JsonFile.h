@@ -21,8 +21,11 @@ public:
     };
 
     // Replaces the file's content with data atomically: a failed or
-    // interrupted write leaves the previous file intact.
-    static WriteResult writeAtomically(const QString &path, const QByteArray &data);
+    // interrupted write leaves the previous file intact. A failure's cause,
+    // as the system gives it, goes to error when given.
+    static WriteResult writeAtomically(const QString &path,
+                                       const QByteArray &data,
+                                       QString *error = nullptr);
 
     // Copies a file that exists but cannot be read as intended to
     // "<path>.unreadable" (or "<path>.unreadable.2", ".3", ... when earlier
@@ -31,4 +34,11 @@ public:
     // user's only copy. Prints a "WARNING: " line either way and returns the
     // copy's path, empty when the copy failed.
     static QString keepUnreadableCopy(const QString &path);
+
+    // Removes what a write of path that never finished left beside it: the
+    // whole temporary copy a commit interrupted by a kill or a power cut
+    // leaves named "<file name>.trevasko-save-" and six letters or digits.
+    // Only regular files of exactly that name go. Prints a "WARNING: " line for each and returns
+    // how many went.
+    static int removeUnfinishedWrites(const QString &path);
 };

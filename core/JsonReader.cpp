@@ -4,6 +4,7 @@
 #include "core/InternedTexts.h"
 #include "core/JsonMemberScanner.h"
 #include "core/ParallelParts.h"
+#include "core/ThreadSanitizer.h"
 
 #include <QIODevice>
 #include <QSemaphore>
@@ -599,7 +600,12 @@ public:
         : m_waiting(waiting)
         , m_threads(int(threads))
     {}
-    ~TextReady() { m_waiting.release(m_threads); }
+    ~TextReady()
+    {
+        // The semaphore's synchronisation is out of ThreadSanitizer's sight.
+        ThreadSanitizer::released(&m_waiting);
+        m_waiting.release(m_threads);
+    }
 
     TextReady(const TextReady &) = delete;
     TextReady &operator=(const TextReady &) = delete;
@@ -653,6 +659,7 @@ bool readByMembers(const std::function<PaddedText()> &take,
                            [&] { return ready = taken.tryAcquire(); });
             if (!ready)
                 taken.acquire();
+            ThreadSanitizer::acquired(&taken);
         }
         // Fewer members than threads leave threads without a run.
         if (!scanned || part + 1 >= bounds.size())

@@ -1,5 +1,7 @@
 #include "core/ParallelParts.h"
 
+#include "core/ThreadSanitizer.h"
+
 #include <QSemaphore>
 #include <QThread>
 #include <QThreadPool>
@@ -27,12 +29,17 @@ void ParallelParts::run(size_t parts, const std::function<void(size_t part)> &jo
     // uses this frame until it is done.
     std::vector<size_t> leftOver;
     leftOver.reserve(parts);
+    // The pool's and the semaphore's own synchronisation is out of
+    // ThreadSanitizer's sight: the hand-overs are told to it.
+    ThreadSanitizer::released(&leftOver);
     for (size_t part = 1; part < parts; ++part) {
         bool handedOver = false;
         if (size_t(started) < helpers) {
             try {
-                handedOver = pool.tryStart([&runPart, &finished, part] {
+                handedOver = pool.tryStart([&runPart, &finished, &leftOver, part] {
+                    ThreadSanitizer::acquired(&leftOver);
                     runPart(part);
+                    ThreadSanitizer::released(&finished);
                     finished.release();
                 });
             } catch (...) {
@@ -49,6 +56,7 @@ void ParallelParts::run(size_t parts, const std::function<void(size_t part)> &jo
     for (const size_t part : leftOver)
         runPart(part);
     finished.acquire(started);
+    ThreadSanitizer::acquired(&finished);
     for (const std::exception_ptr &failure : failures) {
         if (failure)
             std::rethrow_exception(failure);

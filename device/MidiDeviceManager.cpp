@@ -147,10 +147,12 @@ bool MidiDeviceManager::connectSource()
     m_listeningHeld = false;
     const int index = getSource();
     if (index < 0) {
+        m_connectedSource = 0;
         emit signalConnected(false);
         return false;
     }
     const MIDIEndpointRef source = m_services.source(index);
+    m_connectedSource = source;
     m_services.portConnectSource(m_deviceInPort, source, quintptr(source));
     m_queryReplySeen = false;
     slotSendSysEx(QStringLiteral("deviceQuery"), sysex::_fw_query_syx_trevasko,
@@ -173,7 +175,14 @@ void MidiDeviceManager::midiSystemChanged(const MIDINotification &notification)
 
     const QString name = getDisplayName(notification.child);
     if (notification.childType == MIDIObjectType::Source) {
-        if (isDevicePort1(name) && !m_listeningHeld)
+        // Notifications arrive after the fact: a source connected and asked
+        // before its arrival was delivered (plugged in while the program was
+        // busy) is not asked again.
+        const bool added = notification.messageID == MIDINotificationMessageID::ObjectAdded;
+        if (!added && notification.child == m_connectedSource)
+            m_connectedSource = 0;
+        if (isDevicePort1(name) && !m_listeningHeld &&
+            !(added && notification.child == m_connectedSource))
             connectSource();
         if (!name.contains(kDeviceName))
             rebuildMenusAndExternalConnections();
@@ -449,7 +458,7 @@ bool MidiDeviceManager::slotSendSysEx(const QString &messageID,
     m_missingDestinationsSaid.clear();
     if (!bytes || len <= 0) {
         // An empty firmware image, say: there is nothing defined to send.
-        qCDebug(lcDevice).noquote()
+        qCWarning(lcDevice).noquote()
             << QStringLiteral("WARNING: Send SysEx \"%1\" has no bytes; not sent.").arg(messageID);
         if (firmware)
             emit signalFwTransferFailed();
@@ -524,7 +533,7 @@ bool MidiDeviceManager::slotSendSysEx(const QString &messageID,
         delete call;
     } else {
         // The layer still has it and frees it through its completion.
-        qCDebug(lcDevice).noquote()
+        qCWarning(lcDevice).noquote()
             << QStringLiteral("WARNING: Send SysEx \"%1\": no word from the MIDI "
                               "layer for %2 ms; given up")
                    .arg(messageID)

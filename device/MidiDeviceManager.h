@@ -172,6 +172,9 @@ private:
     std::atomic<bool> m_queryReplySeen{false};
     // See holdListening().
     bool m_listeningHeld = false;
+    // The device source connectSource() last connected and asked, until its
+    // removal is heard.
+    MIDIEndpointRef m_connectedSource = 0;
     MidiFormatOutput m_formatter;
     HostedPacketLists m_outgoing;
     // Cleared whenever an endpoint it resolves by changes (the device's

@@ -49,7 +49,7 @@ void SysExAssembler::feed(const MIDIPacket &packet,
                 continue; // a stray end closes nothing
             const bool tooLong = m_overflow || m_buffer.size() + 1 > kMaxMessage;
             if (tooLong) {
-                qCDebug(lcDevice).noquote()
+                qCWarning(lcDevice).noquote()
                     << QStringLiteral("WARNING: Incoming SysEx longer than %1 bytes discarded.")
                            .arg(kMaxMessage);
             } else {

@@ -192,7 +192,7 @@ StandaloneImages SysExComposer::buildImages(const QList<AttributeStatement> &sta
         sysex::Atom atoms[sysex::kMaxStatementAtoms + 1];
         const int count = int(statement.size());
         if (count > sysex::kMaxStatementAtoms) {
-            qCDebug(lcDevice).noquote()
+            qCWarning(lcDevice).noquote()
                 << "WARNING: statement of" << count << "atoms ignored:" << statementText(statement);
             continue;
         }
@@ -261,7 +261,7 @@ QString SysExComposer::statementText(const AttributeStatement &statement)
 void SysExComposer::sendImage(const char *messageID, QByteArray &bytes, const char *freeingLine)
 {
     if (bytes.isEmpty()) {
-        qCDebug(lcDevice).noquote() << "WARNING:" << messageID << "not built: nothing sent";
+        qCWarning(lcDevice).noquote() << "WARNING:" << messageID << "not built: nothing sent";
         return;
     }
     emit signalSendSysEx(QString::fromLatin1(messageID),
@@ -278,7 +278,7 @@ void SysExComposer::slotComposeAttributeListFromSetlist(QList<QVariantMap> setli
     // The send waits with events running; a second click must not start a
     // composition over the module state the first one is still using.
     if (m_composing) {
-        qCDebug(lcDevice)
+        qCWarning(lcDevice)
             << "WARNING: Send To Trevasko ignored: the previous send is still running.";
         return;
     }
@@ -314,7 +314,7 @@ void SysExComposer::slotGetEmbeddedVersion()
         m_embeddedBuild = context->file.build;
         m_embeddedVersion = QString::fromLatin1(context->file.version);
     } else {
-        qCDebug(lcDevice).noquote()
+        qCWarning(lcDevice).noquote()
             << "WARNING: Trevasko.syx" << sysex::firmware_file_check_text(check)
             << "- no firmware to offer.";
     }
@@ -342,7 +342,7 @@ void SysExComposer::slotUpdateFirmware()
 {
     TREVASKO_ASSERT_GUI_THREAD();
     if (m_firmwareImage.isEmpty()) {
-        qCDebug(lcDevice) << "WARNING: no firmware file to send.";
+        qCWarning(lcDevice) << "WARNING: no firmware file to send.";
         return;
     }
     emit signalSendSysEx(QStringLiteral("update firmware"),

@@ -88,8 +88,12 @@ ModlineRow *ModlineOwnerView::builtRow(int modlineIndex)
     // and stores nothing.
     joinDisplayGroup(r->displayRadio(), modlineIndex);
     r->slotConnectElements();
-    if (m_rowsLayout)
+    // The window's first rows are built before its layout, which settles
+    // the whole window as it is made.
+    if (m_rowsLayout) {
         r->setVisible(m_rowsLayout->rowShown(modlineIndex));
+        m_rowsLayout->settleFocus(r);
+    }
     emit signalRowBuilt(r);
     return r;
 }

@@ -4,13 +4,23 @@
 
 #include <algorithm>
 
+namespace {
+
+// Where a cut-off widget keeps the focus policy it had, until the window is
+// wide again.
+constexpr const char *kHeldFocusPolicy = "trevaskoHeldFocusPolicy";
+
+} // namespace
+
 ModlineRowsLayout::ModlineRowsLayout(const Widgets &widgets,
                                      const Geometry &geometry,
                                      int initialRows)
     : m_widgets(widgets)
     , m_geometry(geometry)
     , m_shownRows(clampRows(initialRows))
-{}
+{
+    settleFocus(m_widgets.window);
+}
 
 int ModlineRowsLayout::clampRows(int rows)
 {
@@ -70,4 +80,34 @@ void ModlineRowsLayout::showDisplaySettings(bool on)
     for (QWidget *widget : std::as_const(m_widgets.sizedWithWindow))
         widget->setFixedWidth(width);
     m_widgets.headerLine->setFixedWidth(width - m_geometry.headerLineInset);
+    m_wide = on;
+    settleFocus(m_widgets.window);
+}
+
+void ModlineRowsLayout::settleFocus(QWidget *part) const
+{
+    QWidget *const window = m_widgets.window;
+    QList<QWidget *> widgets = part->findChildren<QWidget *>();
+    widgets.prepend(part);
+    QWidget *const focused = window->focusWidget();
+    bool focusCutOff = false;
+    for (QWidget *widget : std::as_const(widgets)) {
+        // A list a menu opens is a window of its own.
+        if (widget == window || widget->window() != window)
+            continue;
+        const bool cutOff = !m_wide && widget->mapTo(window, QPoint(0, 0)).x() >=
+                                           m_geometry.narrowWidth;
+        const QVariant held = widget->property(kHeldFocusPolicy);
+        if (cutOff && widget->focusPolicy() != Qt::NoFocus) {
+            widget->setProperty(kHeldFocusPolicy, int(widget->focusPolicy()));
+            widget->setFocusPolicy(Qt::NoFocus);
+        } else if (!cutOff && held.isValid()) {
+            widget->setFocusPolicy(Qt::FocusPolicy(held.toInt()));
+            widget->setProperty(kHeldFocusPolicy, QVariant());
+        }
+        focusCutOff = focusCutOff || (cutOff && widget == focused);
+    }
+    // A key pressed now would change what cannot be seen.
+    if (focusCutOff)
+        focused->clearFocus();
 }

@@ -24,6 +24,11 @@ class QWidget;
 // The rows come from the owner, which may build a row only when it is first
 // shown: the layout asks for a row to show (built if need be) and hides only
 // the rows that exist.
+//
+// What the narrow window cuts off (the header's name, display mode and
+// prefix, each row's LED menus and display switch) takes no focus: Tab
+// passes it by and no key reaches it unseen. The owner hands over each part
+// it builds later (a row) to be treated the same.
 class ModlineRowsLayout
 {
 public:
@@ -90,11 +95,21 @@ public:
     void showRowsNeeded(int rows);
 
     // Wide with the display settings, narrow without; the height stays.
+    // The focus leaves a widget the narrow window cuts off.
     void showDisplaySettings(bool on);
+    bool displaySettingsShown() const { return m_wide; }
+
+    // Gives the widgets of part (the window, or a part of it built later)
+    // the focus the window's width allows: none for a widget that lies
+    // wholly beyond the narrow window's right edge while the display
+    // settings are hidden, and its own focus policy back once they show.
+    void settleFocus(QWidget *part) const;
 
 private:
     Widgets m_widgets;
     Geometry m_geometry;
     int m_shownRows;
     int m_rowsOnScreen = kMaxRows;
+    // The owners build their windows narrow.
+    bool m_wide = false;
 };

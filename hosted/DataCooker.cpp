@@ -493,7 +493,7 @@ void DataCooker::slotReceiveModlineOutput(int modlineNum, int val)
     if (m_outputDepth >= maxModlineOutputDepth) {
         if (!m_outputLoopWarned) {
             m_outputLoopWarned = true;
-            qCDebug(lcHosted).noquote()
+            qCWarning(lcHosted).noquote()
                 << QStringLiteral("WARNING: modline outputs of key %1 feed each other; outputs "
                                   "nested deeper than %2 dropped")
                        .arg(keyLabel())

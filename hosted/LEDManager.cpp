@@ -51,7 +51,7 @@ bool LEDManager::validModline(int modlineNum) const
 {
     if (modlineNum >= 0 && modlineNum < kModlines)
         return true;
-    qCDebug(lcHosted).noquote()
+    qCWarning(lcHosted).noquote()
         << QStringLiteral("WARNING: LED manager has no modline %1").arg(modlineNum);
     return false;
 }

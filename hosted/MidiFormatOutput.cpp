@@ -47,7 +47,7 @@ int MidiFormatOutput::statusByte(int base, const QString &port, int channel)
         // A streaming source asks many times a second; once is enough.
         if (!m_reportedChannels.contains({port, channel})) {
             m_reportedChannels.insert({port, channel});
-            qCDebug(lcHosted).noquote()
+            qCWarning(lcHosted).noquote()
                 << QStringLiteral("WARNING: MIDI channel %1 is outside 1..16, messages to \"%2\" "
                                   "on it are not sent")
                        .arg(channel)

@@ -199,7 +199,7 @@ void ModlineChain::warnOnce(QSet<QString> &warned, const QString &name, const QS
     if (warned.contains(name))
         return;
     warned.insert(name);
-    qCDebug(lcHosted).noquote() << QStringLiteral("WARNING: %1: %2").arg(rowName(), what);
+    qCWarning(lcHosted).noquote() << QStringLiteral("WARNING: %1: %2").arg(rowName(), what);
 }
 
 void ModlineChain::slotTransformSource(int val, int modlineNum, const QString &source)
@@ -211,7 +211,7 @@ void ModlineChain::slotTransformSource(int val, int modlineNum, const QString &s
         m_cycleSeen = true;
         if (!m_cycleWarned) {
             m_cycleWarned = true;
-            qCDebug(lcHosted).noquote()
+            qCWarning(lcHosted).noquote()
                 << QStringLiteral("WARNING: %1 is fed by its own output through other "
                                   "modlines; values that come round again are dropped")
                        .arg(rowName());

@@ -132,7 +132,7 @@ void Pedal::slotStopCalibrate()
         m_tableMax = m_beforeCapture.max;
         m_tableLength = m_beforeCapture.length;
         if (m_keyNumber == 0) {
-            qCDebug(lcHosted).noquote()
+            qCWarning(lcHosted).noquote()
                 << QStringLiteral("WARNING: pedal calibration failed: %1 distinct readings "
                                   "spanning %2; the previous pedal table is kept")
                        .arg(captured)
@@ -181,7 +181,7 @@ void Pedal::updateMinMaxLength()
     // A table from the file may still be unusable; scale over the linear
     // table's span instead.
     if (!spansTheScale(m_pedalTable)) {
-        qCDebug(lcHosted).noquote()
+        qCWarning(lcHosted).noquote()
             << QStringLiteral("WARNING: pedal table unusable (%1 entries), scaling over 0 to 127")
                    .arg(m_pedalTable.size());
         m_tableMin = 0;

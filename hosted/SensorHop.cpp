@@ -129,7 +129,7 @@ void SensorHop::reportMerging(const SensorQueue::Batch &batch)
     // again once a batch fits the queue.
     const bool merging = batch.merged > 0;
     if (merging && !m_merging) {
-        qCDebug(lcHosted).noquote()
+        qCWarning(lcHosted).noquote()
             << QStringLiteral("WARNING: %1 came faster than the GUI thread took them: %2 "
                               "queued at most, %3 older values dropped, the newest of each %4 "
                               "kept")

@@ -25,7 +25,7 @@ void Slewer::slotSlew(double target, double time)
     // The value is handed on as an int, so a target beyond the int range
     // could never be converted.
     if (!std::isfinite(target) || std::fabs(target) > kLargestTarget) {
-        qCDebug(lcHosted).noquote()
+        qCWarning(lcHosted).noquote()
             << QStringLiteral("WARNING: slew target %1 is no value a modline sends, ignored")
                    .arg(target);
         return;
@@ -33,7 +33,7 @@ void Slewer::slotSlew(double target, double time)
     // A zero or negative time would make the step infinite or not a number,
     // and the value with it; such a slew jumps in one tick instead.
     if (!(time > 0)) {
-        qCDebug(lcHosted).noquote()
+        qCWarning(lcHosted).noquote()
             << QStringLiteral("WARNING: slew time %1 ms is not positive, using 1 ms").arg(time);
         time = 1;
     }

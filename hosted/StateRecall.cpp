@@ -12,7 +12,7 @@ bool StateRecall::validModline(int modlineNum)
 {
     if (modlineNum >= 0 && modlineNum < kModlines)
         return true;
-    qCDebug(lcHosted).noquote()
+    qCWarning(lcHosted).noquote()
         << QStringLiteral("WARNING: state store has no modline %1").arg(modlineNum);
     return false;
 }

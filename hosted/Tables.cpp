@@ -86,7 +86,7 @@ int Tables::lookup(const QString &name, int input)
         return curve[index];
     if (!m_reportedNames.contains(name)) {
         m_reportedNames.insert(name);
-        qCDebug(lcHosted).noquote()
+        qCWarning(lcHosted).noquote()
             << QStringLiteral("WARNING: no curve table \"%1\", value passed unchanged").arg(name);
     }
     return index;

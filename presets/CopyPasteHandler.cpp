@@ -21,7 +21,7 @@ bool CopyPasteHandler::normaliseClipboardToMode(const char *operation)
     if (!PresetNormaliser::buildFactoryPreset(*presetInterface, mode)) {
         // Fitting against whatever an earlier build left would drop entries
         // of the preset at random.
-        qCDebug(lcPresets).noquote()
+        qCWarning(lcPresets).noquote()
             << QStringLiteral("WARNING: %1: the mode \"%2\" is neither hosted nor "
                               "standalone; nothing was pasted")
                    .arg(QLatin1String(operation), mode);

@@ -5,8 +5,9 @@
 class QWidget;
 
 // Asks the user for the file of a single-preset export or import. The
-// toolkit's modal file dialogs by default; tests answer with a chooser of
-// their own. Both return an empty text when the user cancels.
+// toolkit's modal file dialogs by default, opened above the tool windows;
+// tests answer with a chooser of their own. Both return an empty text when
+// the user cancels.
 class PresetFileChooser
 {
 public:

@@ -1,7 +1,7 @@
 // One preset to and from a single-preset file.
 #include "presets/PresetInterface.h"
 
-#include "core/JsonFile.h"
+#include "core/GuardedJsonFile.h"
 #include "presets/PresetFileChooser.h"
 #include "presets/PresetNormaliser.h"
 #include "presets/PresetsLog.h"
@@ -37,17 +37,24 @@ void PresetInterface::slotExportPreset()
     preset.insert(QStringLiteral("preset_name"), fileName);
     if (path.isEmpty())
         return;
-    bool serialized = false;
-    const QByteArray text = jsonSerializer.serialize(preset, &serialized);
-    if (!serialized) {
-        qCDebug(lcPresets).noquote()
-            << QStringLiteral("WARNING: %1 was not written: the preset holds a value "
-                              "no file can carry (a real that is not a finite "
-                              "number, or values nested too deep)")
-                   .arg(path);
-        return;
-    }
-    JsonFile::writeAtomically(path, text);
+    QString reason;
+    const GuardedJsonFile::WriteResult result = GuardedJsonFile::write(
+        path, false,
+        [this, &preset, &path]() -> std::optional<QByteArray> {
+            bool serialized = false;
+            QByteArray text = jsonSerializer.serialize(preset, &serialized);
+            if (serialized)
+                return text;
+            qCWarning(lcPresets).noquote()
+                << QStringLiteral("WARNING: %1 was not written: the preset holds a value "
+                                  "no file can carry (a real that is not a finite "
+                                  "number, or values nested too deep)")
+                       .arg(path);
+            return std::nullopt;
+        },
+        &reason);
+    if (result != GuardedJsonFile::WriteResult::Written)
+        emit signalWriteFailed(path, reason);
 }
 
 void PresetInterface::slotImportPreset()
@@ -55,7 +62,7 @@ void PresetInterface::slotImportPreset()
     // Both are checked before the dialog: an import that cannot be fitted or
     // numbered should not ask for a file first.
     if (!PresetNormaliser::isKnownMode(mode)) {
-        qCDebug(lcPresets).noquote()
+        qCWarning(lcPresets).noquote()
             << QStringLiteral("WARNING: Import: the mode \"%1\" is neither hosted "
                               "nor standalone; nothing was imported")
                    .arg(mode);
@@ -72,7 +79,7 @@ void PresetInterface::slotImportPreset()
     }
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
-        qCDebug(lcPresets).noquote()
+        qCWarning(lcPresets).noquote()
             << QStringLiteral("WARNING: Import: %1 could not be opened (%2); "
                               "nothing was imported")
                    .arg(path, file.errorString());
@@ -84,7 +91,7 @@ void PresetInterface::slotImportPreset()
     // Without this a broken file would silently become a factory preset
     // named "Default Preset".
     if (!parsed || content.typeId() != QMetaType::QVariantMap) {
-        qCDebug(lcPresets).noquote()
+        qCWarning(lcPresets).noquote()
             << QStringLiteral("WARNING: Import: %1 does not hold a preset as a JSON "
                               "object; nothing was imported")
                    .arg(path);
@@ -93,7 +100,7 @@ void PresetInterface::slotImportPreset()
     // The preset sits one level deeper in the library than in its own file;
     // a library that holds it could not be read back.
     if (!JsonWriter::fitsInFile(content, 1)) {
-        qCDebug(lcPresets).noquote()
+        qCWarning(lcPresets).noquote()
             << QStringLiteral("WARNING: Import: %1 nests its values deeper than a "
                               "library file can hold; nothing was imported")
                    .arg(path);

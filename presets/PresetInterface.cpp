@@ -98,7 +98,7 @@ void PresetInterface::slotStoreValue(QString name, QVariant value, int presetNum
     // Storing into a preset that does not exist would create one holding a
     // single entry, which every list operation would then take for a preset.
     if (number < 0 || number >= maxPresets || !workingLibrary.contains(presetString)) {
-        qCDebug(lcPresets).noquote()
+        qCWarning(lcPresets).noquote()
             << QStringLiteral(
                    "WARNING: there is no preset %1 to store \"%2\" in; nothing was stored")
                    .arg(number)
@@ -150,7 +150,7 @@ bool PresetInterface::saveUnsavedPresets()
     const bool written = writeLibrary(savedLibrary);
     if (!written) {
         savedLibrary = previous;
-        qCDebug(lcPresets).noquote()
+        qCWarning(lcPresets).noquote()
             << "WARNING: Save: the unsaved presets were not saved; their edits "
                "stay unsaved";
     }
@@ -203,9 +203,24 @@ void PresetInterface::slotReadJSON()
     if (file.isObject()) {
         savedLibrary = file.content.toMap();
         closeNumberingGaps();
+        reportMembersNotPresets();
     }
     workingLibrary = savedLibrary;
-    emit signalLibraryReadable(file.isObject() || file.size == 0);
+    emit signalLibraryReadable(!file.protect && (file.isObject() || file.size == 0));
+}
+
+void PresetInterface::reportMembersNotPresets() const
+{
+    qsizetype others = 0;
+    for (auto it = savedLibrary.keyBegin(); it != savedLibrary.keyEnd(); ++it)
+        others += isPresetString(*it) ? 0 : 1;
+    if (others == 0)
+        return;
+    qCWarning(lcPresets).noquote()
+        << QStringLiteral("WARNING: %1 holds %2 members that are not presets; they are kept "
+                          "and written back as they are")
+               .arg(libraryPath)
+               .arg(others);
 }
 
 std::optional<QByteArray> PresetInterface::libraryText(const QString &path, const QVariantMap &map)
@@ -214,7 +229,7 @@ std::optional<QByteArray> PresetInterface::libraryText(const QString &path, cons
     QByteArray text = jsonSerializer.serialize(map, &serialized);
     if (!serialized) {
         // Writing it anyway would leave a file that no reader accepts.
-        qCDebug(lcPresets).noquote()
+        qCWarning(lcPresets).noquote()
             << QStringLiteral("WARNING: %1 was not written: the library holds a value no "
                               "file can carry (a real that is not a finite number, or "
                               "values nested too deep)")
@@ -233,11 +248,15 @@ JsonFile::WriteResult PresetInterface::writeLibraryFile(const QString &path, con
 bool PresetInterface::writeLibrary(const QVariantMap &map)
 {
     const bool protect = !unreadableLibraryPath.isEmpty() && libraryPath == unreadableLibraryPath;
+    QString reason;
     const GuardedJsonFile::WriteResult result = GuardedJsonFile::write(
-        libraryPath, protect, [this, &map] { return libraryText(libraryPath, map); });
+        libraryPath, protect, [this, &map] { return libraryText(libraryPath, map); }, &reason);
     if (result == GuardedJsonFile::WriteResult::OpenFailed)
         qCDebug(lcPresets) << "Trevasko Advanced Editor JSON Not Found";
-    return result == GuardedJsonFile::WriteResult::Written;
+    if (result == GuardedJsonFile::WriteResult::Written)
+        return true;
+    emit signalWriteFailed(libraryPath, reason);
+    return false;
 }
 
 void PresetInterface::slotWriteJSON(QVariantMap jsonMap)

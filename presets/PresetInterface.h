@@ -66,10 +66,14 @@ signals:
     void signalPresetDirty(bool dirty);
     void signalPresetMenu(int goToPresetNum);
     // After every read: false when the library file exists but could not be
-    // read (it could not be opened, or was kept aside and the library starts
-    // empty). The mode's setlist names presets of that file and is then held
+    // read (it could not be opened, was kept aside and the library starts
+    // empty, or there was not memory enough to read it). The mode's setlist names presets of that file and is then held
     // as it is.
     void signalLibraryReadable(bool readable);
+    // A write the user asked for (a save of any kind, a deletion, a paste or
+    // an import into the library, an export) did not reach path, for
+    // reason (GuardedJsonFile::failureReason); the debug lines say it too.
+    void signalWriteFailed(QString path, QString reason);
 
 public slots:
     // Stores value under name in the working preset of presetNum (-1: the
@@ -151,6 +155,10 @@ private:
     // order when a hand-edited file skips numbers, since every operation
     // that adds or removes presets numbers them by their count.
     void closeNumberingGaps();
+    // Says how many members of the saved library are not presets, when
+    // any are: they cost memory and time on every read and save, and the
+    // user may not know they are there.
+    void reportMembersNotPresets() const;
 
     // Writes map to path; a map no file can carry is reported and written
     // nowhere (WriteFailed).
@@ -158,7 +166,8 @@ private:
     // The file text of map, or nothing (with a warning naming path) when a
     // value cannot be written.
     std::optional<QByteArray> libraryText(const QString &path, const QVariantMap &map);
-    // What slotWriteJSON does; true when the library file now holds map.
+    // What slotWriteJSON does; true when the library file now holds map,
+    // otherwise signalWriteFailed says why.
     bool writeLibrary(const QVariantMap &map);
 
     PresetFileChooser *fileChooser = nullptr;

@@ -12,7 +12,7 @@ bool PresetInterface::hasCurrentPreset(const char *operation)
     if (currentPreset >= 0 && !presetString.isEmpty() && workingLibrary.contains(presetString))
         return true;
     // Going on would put a preset under a number the library does not hold.
-    qCDebug(lcPresets).noquote() << QStringLiteral(
+    qCWarning(lcPresets).noquote() << QStringLiteral(
                                         "WARNING: %1: there is no current preset (number %2); "
                                         "nothing was done")
                                         .arg(QLatin1String(operation))
@@ -24,7 +24,7 @@ bool PresetInterface::hasRoomForPreset(const char *operation)
 {
     if (slotGetNumPresetsInJson() < maxPresets)
         return true;
-    qCDebug(lcPresets).noquote() << QStringLiteral(
+    qCWarning(lcPresets).noquote() << QStringLiteral(
                                         "WARNING: %1: the library already holds %2 presets; "
                                         "nothing was added")
                                         .arg(QLatin1String(operation))
@@ -64,7 +64,7 @@ void PresetInterface::closeNumberingGaps()
             renumbered.insert(it.key(), it.value());
     }
     savedLibrary = std::move(renumbered);
-    qCDebug(lcPresets).noquote() << QStringLiteral(
+    qCWarning(lcPresets).noquote() << QStringLiteral(
                                         "WARNING: %1 skips preset numbers; its %2 presets are "
                                         "numbered 0 to %3 in their order, as the file will be "
                                         "at the next save")
@@ -145,7 +145,7 @@ void PresetInterface::slotSavePreset()
     // file leaves the preset as unsaved as it was, and SAVE shows it.
     if (!writeLibrary(savedLibrary)) {
         savedLibrary.insert(presetString, previous);
-        qCDebug(lcPresets).noquote()
+        qCWarning(lcPresets).noquote()
             << QStringLiteral("WARNING: Save: preset %1 was not saved; its edits "
                               "stay unsaved")
                    .arg(currentPreset);
@@ -164,7 +164,7 @@ void PresetInterface::slotSavePresetAs(QString presetName)
     // A library with gaps in its numbering can hold the current preset's
     // string beyond the count the lists are built from.
     if (currentPreset >= workingPresetList.size()) {
-        qCDebug(lcPresets).noquote()
+        qCWarning(lcPresets).noquote()
             << QStringLiteral("WARNING: Save As: preset %1 lies beyond the %2 "
                               "numbered presets; nothing was added")
                    .arg(currentPreset)

@@ -3,6 +3,6 @@
 #include <QLoggingCategory>
 
 // The preset libraries' and setlist's debug lines ("trevasko.presets"). On by
-// default, like plain debug output; the default message pattern prints no
+// default, like plain debug output; the program's message pattern prints no
 // category, so each line reads as its text.
 Q_DECLARE_LOGGING_CATEGORY(lcPresets)

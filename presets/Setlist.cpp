@@ -25,6 +25,7 @@ Setlist::Setlist(QWidget *parent)
     setVisible(false);
     connect(&m_model, &SetlistModel::signalRecallPresetFromSetlist, this,
             &Setlist::signalRecallPresetFromSetlist);
+    connect(&m_model, &SetlistModel::signalWriteFailed, this, &Setlist::signalWriteFailed);
     connect(&m_model, &SetlistModel::signalNamesChanged, this, [this] {
         if (m_setlistWindow)
             showNames();

@@ -52,6 +52,8 @@ public:
 
 signals:
     void signalRecallPresetFromSetlist(QString presetName);
+    // The file did not take a choice made in the window, for reason.
+    void signalWriteFailed(QString path, QString reason);
     // The window was just built, hidden, for the main window's pass over
     // its widgets.
     void signalWindowBuilt(QWidget *window);

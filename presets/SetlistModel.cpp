@@ -66,7 +66,10 @@ void SetlistModel::setChoice(int slot, int index)
         m_choices[size_t(slot)] == index)
         return;
     choose(slot, index);
-    slotCompileSetlist();
+    compileList();
+    const QString failure = writeFile();
+    if (!failure.isEmpty())
+        emit signalWriteFailed(m_path, failure);
 }
 
 void SetlistModel::slotSetMode(QString m)
@@ -99,30 +102,41 @@ void SetlistModel::slotReadSetlist()
 
 void SetlistModel::slotWriteSetlist()
 {
+    writeFile();
+}
+
+QString SetlistModel::writeFile()
+{
     // Every compile writes the file, so a held write is said once per read
     // (the library and the settings say it at every write). The setlist is
     // also held while the library of its presets could not be read.
     if (!m_fileUnreadable && !m_libraryReadable) {
         if (!m_holdReported)
-            qCDebug(lcPresets).noquote()
+            qCWarning(lcPresets).noquote()
                 << QStringLiteral("WARNING: %1 is not written over while the "
                                   "library of its presets could not be read")
                        .arg(m_path);
         m_holdReported = true;
-        return;
+        return QStringLiteral("it is not written over while the library of its presets could "
+                              "not be read");
     }
     if (m_fileUnreadable) {
         if (m_holdReported)
-            return;
+            return GuardedJsonFile::failureReason(GuardedJsonFile::WriteResult::Held, QString());
         m_holdReported = true;
     }
-    GuardedJsonFile::write(m_path, m_fileUnreadable, [this]() -> std::optional<QByteArray> {
-        bool ok = false;
-        QByteArray text = m_jsonSerializer.serialize(m_setlistMap, &ok);
-        if (!ok)
-            return std::nullopt;
-        return text;
-    });
+    QString reason;
+    GuardedJsonFile::write(
+        m_path, m_fileUnreadable,
+        [this]() -> std::optional<QByteArray> {
+            bool ok = false;
+            QByteArray text = m_jsonSerializer.serialize(m_setlistMap, &ok);
+            if (!ok)
+                return std::nullopt;
+            return text;
+        },
+        &reason);
+    return reason;
 }
 
 void SetlistModel::slotPopulateSetlistMenus(const QStringList &presetNames)
@@ -148,7 +162,7 @@ void SetlistModel::slotRefreshSetlistMenus(const QStringList &presetNames)
             std::any_of(m_setlistMap.cbegin(), m_setlistMap.cend(),
                         [](const QVariant &v) { return storedText(v) != kEmptySlot; });
         if (named) {
-            qCDebug(lcPresets).noquote()
+            qCWarning(lcPresets).noquote()
                 << QStringLiteral("WARNING: %1 names presets of an empty library; it is kept as "
                                   "it is")
                        .arg(m_path);
@@ -171,6 +185,12 @@ void SetlistModel::slotRefreshSetlistMenus(const QStringList &presetNames)
 
 void SetlistModel::slotCompileSetlist()
 {
+    compileList();
+    writeFile();
+}
+
+void SetlistModel::compileList()
+{
     m_setlistMap.clear();
     m_setlistEmpty = true;
     for (int slot = 0; slot < kSlotCount; ++slot) {
@@ -179,7 +199,6 @@ void SetlistModel::slotCompileSetlist()
         if (!text.contains(kEmptySlot))
             m_setlistEmpty = false;
     }
-    slotWriteSetlist();
 }
 
 void SetlistModel::slotChangePreset(bool prevOrNext)

@@ -52,6 +52,9 @@ signals:
     // The names were replaced; every slot is empty.
     void signalNamesChanged();
     void signalChoiceChanged(int slot);
+    // The file did not take a choice the user made (setChoice), for reason
+    // (GuardedJsonFile::failureReason); the debug lines say it too.
+    void signalWriteFailed(QString path, QString reason);
 
 public slots:
     void slotSetMode(QString m);
@@ -75,6 +78,11 @@ public slots:
 private:
     // Sets a choice without compiling.
     void choose(int slot, int index);
+    // slotCompileSetlist's list, without writing it.
+    void compileList();
+    // slotWriteSetlist's write; why the file was not written, empty when
+    // it was.
+    QString writeFile();
 
     QString m_mode;
     QString m_path;

@@ -6,6 +6,7 @@
 #include "settings/SettingsLog.h"
 #include "settings/TableInerface.h"
 #include "widgets/FieldValues.h"
+#include "widgets/KeepOnScreen.h"
 
 #include <QComboBox>
 
@@ -14,6 +15,8 @@ namespace {
 const QString kLivePedalName = QStringLiteral("livepedalvalue");
 const QLatin1String kDeviceMenuMark("_settings_device");
 constexpr int kPageCount = Ui_settingsForm::PageCount;
+// The window's height with each page.
+constexpr int kPageHeights[kPageCount] = {396, 480, 495, 415};
 
 } // namespace
 
@@ -57,9 +60,21 @@ void Settings::ensureWindow()
     bindFormFields(m_formFields[0], m_settingsWindow);
 
     m_ui->settingsViews->setCurrentIndex(Ui_settingsForm::GlobalPage);
-    for (int page = 0; page < kPageCount; ++page)
-        connect(m_ui->tabButton(page), &QRadioButton::clicked, this, &Settings::slotViewSelector);
-    m_settingsWindow->setFixedSize(m_settingsWindow->width(), 396);
+    for (int page = 0; page < kPageCount; ++page) {
+        QRadioButton *tab = m_ui->tabButton(page);
+        const auto shown = Ui_settingsForm::Page(page);
+        // A click (or an arrow key's) presses the tab, checks it, paints
+        // it chosen, then reports it clicked: the page is ready before the
+        // paint.
+        connect(tab, &QRadioButton::pressed, this, [this, shown] { ensurePage(shown); });
+        connect(tab, &QRadioButton::toggled, this, [this, shown](bool checked) {
+            if (checked)
+                showPage(shown);
+        });
+        connect(tab, &QRadioButton::clicked, this, &Settings::slotViewSelector);
+    }
+    m_settingsWindow->setFixedSize(m_settingsWindow->width(), kPageHeights[0]);
+    new KeepOnScreen(m_settingsWindow);
 
     buildPage(Ui_settingsForm::GlobalPage);
     emit signalWindowBuilt(m_settingsWindow);
@@ -301,16 +316,20 @@ void Settings::slotOpenSettings()
 void Settings::slotViewSelector()
 {
     qCDebug(lcSettings) << "slotViewSelectorCalled";
-    static const int heights[kPageCount] = {396, 480, 495, 415};
     for (int page = 0; page < kPageCount; ++page) {
         if (m_ui && sender() == m_ui->tabButton(page)) {
-            // Built before it is shown, so its widgets show with it.
-            ensurePage(Ui_settingsForm::Page(page));
-            m_ui->settingsViews->setCurrentIndex(page);
-            m_settingsWindow->setFixedSize(kWindowWidth, heights[page]);
+            showPage(Ui_settingsForm::Page(page));
             return;
         }
     }
+}
+
+void Settings::showPage(Ui_settingsForm::Page page)
+{
+    // Built before it is shown, so its widgets show with it.
+    ensurePage(page);
+    m_settingsWindow->setFixedSize(kWindowWidth, kPageHeights[page]);
+    m_ui->settingsViews->setCurrentIndex(page);
 }
 
 void Settings::slotShowMode(QString mode)

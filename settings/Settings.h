@@ -37,7 +37,9 @@ class TableInerface;
 // lines and the files, and this object keeps only what the window shows
 // besides the document (the calibration's state, the last live values).
 // Opening it builds the window with the page it shows; every other page is
-// built when its tab is first chosen (or when its widgets are asked for).
+// built when its tab is first pressed (or when its widgets are asked for).
+// The window is kept inside the screen's available area, as it opens and as
+// a page makes it grow.
 // Once built, a page shows what the document holds; each recall of the
 // document sets every built page's widgets; each edit is stored into the
 // document at once and moves the document's save deadline on.
@@ -149,6 +151,11 @@ private:
     // What a page shows besides its fields: the device menus and the line
     // values, the OSC lines kept unused, the calibration view and labels.
     void showPageState(Ui_settingsForm::Page page);
+    // The window at the page's size, then the page, built first if need
+    // be. A tab's page is built as the tab is pressed and shown as the tab
+    // is checked, before the tab is painted chosen: no frame shows the new
+    // tab over the old page, and the window grows before the page shows.
+    void showPage(Ui_settingsForm::Page page);
     // The document was recalled.
     void documentRecalled(const QVariantMap &preset);
     // The widgets of the given binders (every built page's, or one page's)

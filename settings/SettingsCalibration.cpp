@@ -12,6 +12,7 @@
 
 #include "settings/Settings.h"
 
+#include "core/JsonFile.h"
 #include "core/SystemNames.h"
 #include "core/TimerService.h"
 #include "hosted/Pedal.h"
@@ -78,12 +79,13 @@ void Settings::showCalibrationLabels()
 
 void Settings::slotLoadTableOnStartup()
 {
+    JsonFile::removeUnfinishedWrites(PedalTableFile::path());
     // A calibration writes each byte value once at most. A longer file is
     // damaged or hand-made: it is left as it is and not even read whole, and
     // the trackers scale over the linear span until a calibration or a
     // reset writes a table.
     const auto refuse = [this](qint64 size) {
-        qCDebug(lcSettings).noquote()
+        qCWarning(lcSettings).noquote()
             << QStringLiteral("WARNING: the pedal table file %1 holds %2 bytes, "
                               "more than the %3 a calibration writes; it is kept "
                               "but not used, and the pedal scales over 0 to 127")

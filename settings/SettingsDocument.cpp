@@ -94,7 +94,7 @@ void SettingsDocument::slotWriteSettings()
             bool serialized = false;
             QByteArray text = m_writer.serialize(m_root, &serialized);
             if (!serialized) {
-                qCDebug(lcSettings).noquote()
+                qCWarning(lcSettings).noquote()
                     << QStringLiteral("WARNING: %1 was not written: the settings hold a real that "
                                       "is not a finite number")
                            .arg(m_path);

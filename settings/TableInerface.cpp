@@ -56,7 +56,7 @@ TableInerface::TableInerface(QWidget *parent)
         QStringList errors;
         for (const QQmlError &error : m_view->errors())
             errors.append(error.toString());
-        qCDebug(lcSettings).noquote() << QStringLiteral(
+        qCWarning(lcSettings).noquote() << QStringLiteral(
                                   "WARNING: the calibration canvas %1 could not be loaded (%2); "
                                   "the pedal page draws no curve")
                                   .arg(kCanvasSource.toString(), errors.join(QStringLiteral("; ")));

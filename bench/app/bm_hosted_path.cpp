@@ -19,7 +19,11 @@
 // - backlog: the median latency of the first and of the last block, and
 //   the updates the hop had to merge; a path slower than the stream falls
 //   behind within a block's second, which shows as merged updates and as a
-//   p99 far above the p50.
+//   p99 far above the p50;
+// - lost answers: frames whose marker never came back (merged away in the
+//   hop while the GUI thread was held up, as on a heavily loaded machine),
+//   of the engine and of the floor. The answers that came back are matched
+//   to their frames by their values and still measured.
 //
 // Two presets: two keys active, and all ten. Three arrivals: each frame as
 // one packet list (one USB transfer read at once); each controller as a
@@ -168,8 +172,8 @@ QVariantMap benchPreset(const QVariantMap &factory, const QString &name, int act
 // What one run of the stream gave.
 struct Measurement
 {
-    bool complete = false;
     int markers = 0;
+    int lost = 0;
     qint64 packets = 0;
     double wallNs = 0;
     double guiCpuNs = 0;
@@ -192,6 +196,7 @@ public:
         m_markerCc = markerCc;
         m_expected = expected;
         m_receivedNs.assign(size_t(expected) + 64, 0);
+        m_values.assign(size_t(expected) + 64, 0);
         m_markers.store(0);
         m_packets.store(0);
         m_loop.store(loop);
@@ -206,8 +211,10 @@ public:
             if (p.length != 3 || p.data[0] != 0xB0 || p.data[1] != m_markerCc)
                 continue;
             const int n = m_markers.fetch_add(1, std::memory_order_relaxed);
-            if (size_t(n) < m_receivedNs.size())
+            if (size_t(n) < m_receivedNs.size()) {
                 m_receivedNs[size_t(n)] = now;
+                m_values[size_t(n)] = p.data[2];
+            }
             QEventLoop *loop = m_loop.load();
             if (n + 1 == m_expected && loop)
                 QMetaObject::invokeMethod(loop, &QEventLoop::quit, Qt::QueuedConnection);
@@ -216,7 +223,9 @@ public:
 
     int markers() const { return m_markers.load(); }
     qint64 packets() const { return m_packets.load(); }
-    qint64 receivedNs(int frame) const { return m_receivedNs[size_t(frame)]; }
+    // Of the n-th answer.
+    qint64 receivedNs(int n) const { return m_receivedNs[size_t(n)]; }
+    int value(int n) const { return m_values[size_t(n)]; }
 
 private:
     int m_markerCc = 0;
@@ -224,6 +233,7 @@ private:
     std::atomic<int> m_markers{0};
     std::atomic<qint64> m_packets{0};
     std::vector<qint64> m_receivedNs;
+    std::vector<quint8> m_values;
     std::atomic<QEventLoop *> m_loop{nullptr};
 };
 
@@ -232,6 +242,49 @@ enum class Arrival { Frame, Spread, Quiet };
 std::chrono::microseconds framePeriod(Arrival arrival)
 {
     return std::chrono::microseconds(arrival == Arrival::Quiet ? 10000 : 1000);
+}
+
+// How far frame number f's first corner is from the foot of its triangle
+// (see sensorValue): 0 to 15.
+int stepOfFrame(int frame)
+{
+    const int phase = frame % 30;
+    return phase < 15 ? phase : 30 - phase;
+}
+
+// The frame (counted from the run's first) each of the answers that came
+// back answers, when some were lost. Answers come in the order of their
+// frames, and a lost one leaves its gap among the frames only. An answer's
+// value rises strictly with the first corner, so a run's answers hold one
+// value for each of the corner's 16 steps, in their order; an answer is
+// for the first frame after the one before it that has its step. Empty
+// when the values do not tell the steps apart (not 16 of them) or an
+// answer would have come before its frame.
+std::vector<int> answeredFrames(const MarkerReader &reader,
+                                int answers,
+                                const std::vector<qint64> &sentNs,
+                                int firstFrame)
+{
+    std::vector<int> values;
+    for (int n = 0; n < answers; ++n)
+        values.push_back(reader.value(n));
+    std::sort(values.begin(), values.end());
+    values.erase(std::unique(values.begin(), values.end()), values.end());
+    if (values.size() != 16)
+        return {};
+    std::vector<int> frames;
+    int frame = -1;
+    for (int n = 0; n < answers; ++n) {
+        const int step =
+            int(std::lower_bound(values.begin(), values.end(), reader.value(n)) - values.begin());
+        do {
+            ++frame;
+        } while (size_t(frame) < sentNs.size() && stepOfFrame(firstFrame + frame) != step);
+        if (size_t(frame) >= sentNs.size() || sentNs[size_t(frame)] > reader.receivedNs(n))
+            return {};
+        frames.push_back(frame);
+    }
+    return frames;
 }
 
 // Lets a MIDI world deliver what it holds and the GUI thread take what the
@@ -247,11 +300,13 @@ void settleWorld(InProcessMidiServices &midi)
 
 // Plays the frames into the source from a feeder thread at the device's
 // rate while the GUI thread runs its event loop, until the reader has the
-// last frame's answer. markerIndex is the place in a frame of the
-// controller the marker answers.
+// last frame's answer, or no more answers come once the stream has ended.
+// markerIndex is the place in a frame of the controller the marker answers;
+// firstFrame the number of the run's first frame.
 Measurement play(InProcessMidiServices &midi,
                  MIDIEndpointRef source,
                  const std::vector<QByteArray> &frameBytes,
+                 int firstFrame,
                  Arrival arrival,
                  int markerIndex,
                  int markerCc,
@@ -264,6 +319,17 @@ Measurement play(InProcessMidiServices &midi,
     reader.start(markerCc, frames, &loop);
 
     const std::chrono::microseconds period = framePeriod(arrival);
+    // Once the stream has ended, the answers still to come are awaited
+    // while they keep coming: a lost one never does.
+    QTimer stillComing;
+    stillComing.setInterval(100);
+    int answersSeen = -1;
+    QObject::connect(&stillComing, &QTimer::timeout, &loop, [&] {
+        const int answers = reader.markers();
+        if (answers == answersSeen)
+            loop.quit();
+        answersSeen = answers;
+    });
     std::thread feeder([&] {
         const auto start = Clock::now() + std::chrono::milliseconds(20);
         for (int f = 0; f < frames; ++f) {
@@ -285,11 +351,14 @@ Measurement play(InProcessMidiServices &midi,
                 midi.injectFromSource(source, bytes.mid(i * 3, 3));
             }
         }
+        QMetaObject::invokeMethod(
+            &stillComing, [&stillComing] { stillComing.start(); }, Qt::QueuedConnection);
     });
     // The GUI thread does nothing but the program's own work meanwhile;
     // the reader ends the loop with the last frame's answer. An answer
     // that never comes (a value merged away while the machine was too
-    // busy) ends the run a while after the stream has.
+    // busy) ends the run once the answers stop, or a while after the
+    // stream has ended at the latest.
     QTimer giveUp;
     giveUp.setSingleShot(true);
     QObject::connect(&giveUp, &QTimer::timeout, &loop, &QEventLoop::quit);
@@ -298,18 +367,28 @@ Measurement play(InProcessMidiServices &midi,
     loop.exec();
     Measurement m;
     m.guiCpuNs = double(threadCpuNs() - gui0);
-    const qint64 end = nowNs();
+    const qint64 quitNs = nowNs();
     feeder.join();
-    // From the first frame on: the GUI thread idles through the lead-in
-    // before it, which would thin the rates out.
-    m.wallNs = double(end - sentNs[0]);
     reader.stop();
-    m.markers = reader.markers();
+    stillComing.stop();
+    m.markers = std::min(reader.markers(), frames);
     m.packets = reader.packets();
-    m.complete = m.markers == frames;
-    if (m.complete) {
-        for (int f = warmUpFrames; f < frames; ++f)
-            m.latencyNs.push_back(reader.receivedNs(f) - sentNs[size_t(f)]);
+    m.lost = frames - m.markers;
+    // From the first frame on: the GUI thread idles through the lead-in
+    // before it, which would thin the rates out. With answers lost, to the
+    // last that came, not to the wait for more.
+    const qint64 endNs = m.lost > 0 && m.markers > 0 ? reader.receivedNs(m.markers - 1) : quitNs;
+    m.wallNs = double(endNs - sentNs[0]);
+    std::vector<int> answered;
+    if (m.lost == 0) {
+        for (int f = 0; f < frames; ++f)
+            answered.push_back(f);
+    } else {
+        answered = answeredFrames(reader, m.markers, sentNs, firstFrame);
+    }
+    for (size_t n = 0; n < answered.size(); ++n) {
+        if (answered[n] >= warmUpFrames)
+            m.latencyNs.push_back(reader.receivedNs(int(n)) - sentNs[size_t(answered[n])]);
     }
     return m;
 }
@@ -353,6 +432,7 @@ public:
     ~Floor() { m_midi.shutdown(); }
 
     Measurement run(const std::vector<QByteArray> &frameBytes,
+                    int firstFrame,
                     Arrival arrival,
                     int markerIndex,
                     int markerBase,
@@ -361,8 +441,8 @@ public:
     {
         m_markerBase = markerBase;
         m_markerCc = markerCc;
-        return play(m_midi, m_deviceSource, frameBytes, arrival, markerIndex, markerCc,
-                    warmUpFrames, m_reader);
+        return play(m_midi, m_deviceSource, frameBytes, firstFrame, arrival, markerIndex,
+                    markerCc, warmUpFrames, m_reader);
     }
 
     void settle() { settleWorld(m_midi); }
@@ -473,7 +553,7 @@ public:
                 m_midi.injectFromSource(m_deviceSource, frameOf(first - 1));
                 settleWorld(m_midi);
                 const SensorHop::Counts hop0 = m_hop->counts();
-                engineBlocks.push_back(play(m_midi, m_deviceSource, frameBytes, arrival,
+                engineBlocks.push_back(play(m_midi, m_deviceSource, frameBytes, first, arrival,
                                             markerIndex, markerCc, warmUpFrames, m_reader));
                 const SensorHop::Counts hop = m_hop->counts();
                 hopCounts.wakeUps += hop.wakeUps - hop0.wakeUps;
@@ -484,8 +564,8 @@ public:
                 settleWorld(m_midi);
             };
             const auto playFloor = [&] {
-                floorBlocks.push_back(m_floor.run(frameBytes, arrival, markerIndex, markerBase,
-                                                  markerCc, warmUpFrames));
+                floorBlocks.push_back(m_floor.run(frameBytes, first, arrival, markerIndex,
+                                                  markerBase, markerCc, warmUpFrames));
                 m_floor.settle();
             };
             // Engine first and floor first by turns, so neither always
@@ -497,24 +577,12 @@ public:
                 playFloor();
                 playEngine();
             }
-            for (const Measurement *m : {&engineBlocks.back(), &floorBlocks.back()}) {
-                if (!m->complete) {
-                    const std::string error =
-                        QStringLiteral("the %1 answered %2 times to %3 frames in block %4")
-                            .arg(m == &engineBlocks.back() ? "marker row" : "floor")
-                            .arg(m->markers)
-                            .arg(frames)
-                            .arg(block + 1)
-                            .toStdString();
-                    state.SkipWithError(error.c_str());
-                    return;
-                }
-            }
         }
 
         const auto gather = [](const std::vector<Measurement> &blocks) {
             Measurement all;
             for (const Measurement &m : blocks) {
+                all.lost += m.lost;
                 all.packets += m.packets;
                 all.wallNs += m.wallNs;
                 all.guiCpuNs += m.guiCpuNs;
@@ -524,13 +592,30 @@ public:
         };
         const Measurement engine = gather(engineBlocks);
         const Measurement floor = gather(floorBlocks);
+        state.counters["lost_answers"] = engine.lost;
+        state.counters["floor_lost_answers"] = floor.lost;
+        if (engine.latencyNs.empty() || floor.latencyNs.empty()) {
+            const std::string error =
+                QStringLiteral("the answers that came back (%1 of the marker row's and %2 of "
+                               "the floor's lost) could not be matched to their frames")
+                    .arg(engine.lost)
+                    .arg(floor.lost)
+                    .toStdString();
+            state.SkipWithError(error.c_str());
+            return;
+        }
+        // Pairs where both blocks have figures.
         std::vector<double> blockRatios;
-        for (int block = 0; block < kBlocks; ++block)
-            blockRatios.push_back(medianUs(engineBlocks[size_t(block)].latencyNs) /
-                                  medianUs(floorBlocks[size_t(block)].latencyNs));
+        for (int block = 0; block < kBlocks; ++block) {
+            const Measurement &e = engineBlocks[size_t(block)];
+            const Measurement &f = floorBlocks[size_t(block)];
+            if (!e.latencyNs.empty() && !f.latencyNs.empty())
+                blockRatios.push_back(medianUs(e.latencyNs) / medianUs(f.latencyNs));
+        }
         std::sort(blockRatios.begin(), blockRatios.end());
+        const size_t pairs = blockRatios.size();
         const double blockRatioMedian =
-            (blockRatios[size_t((kBlocks - 1) / 2)] + blockRatios[size_t(kBlocks / 2)]) / 2;
+            pairs == 0 ? 0.0 : (blockRatios[(pairs - 1) / 2] + blockRatios[pairs / 2]) / 2;
 
         std::vector<qint64> sorted = engine.latencyNs;
         std::sort(sorted.begin(), sorted.end());
@@ -550,9 +635,11 @@ public:
         state.counters["gui_cpu_pct"] = 100.0 * engine.guiCpuNs / wall;
         // A block is a second; the first and the last of those that play the
         // engine first, so the order of a pair does not weigh in.
-        state.counters["first_s_p50_us"] = medianUs(engineBlocks.front().latencyNs);
-        state.counters["last_s_p50_us"] =
-            medianUs(engineBlocks[size_t((kBlocks - 1) & ~1)].latencyNs);
+        const auto blockP50 = [](const Measurement &m) {
+            return m.latencyNs.empty() ? 0.0 : medianUs(m.latencyNs);
+        };
+        state.counters["first_s_p50_us"] = blockP50(engineBlocks.front());
+        state.counters["last_s_p50_us"] = blockP50(engineBlocks[size_t((kBlocks - 1) & ~1)]);
         state.counters["hop_merged"] = double(hopCounts.dropped);
         state.counters["cc_per_wakeup"] =
             double(hopCounts.delivered) / double(qMax<quint64>(1, hopCounts.wakeUps));

@@ -547,8 +547,33 @@ bool writeLargeLibrary(const QString &path, int count)
     });
 }
 
+constexpr int kMembersNotPresets = 1000000;
+
+// The factory library at source with count members that are not presets
+// beside its presets, at path: small numbers under names of their own, as a
+// tool that misused the file might leave them. The program keeps them and
+// writes them back; it reads no preset from them.
+bool writeLibraryWithMembersNotPresets(const QString &source, const QString &path, int count)
+{
+    QFile in(source);
+    if (!in.open(QIODevice::ReadOnly))
+        return false;
+    QByteArray text = in.readAll().trimmed();
+    if (!text.endsWith('}'))
+        return false;
+    text.chop(1);
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    file.write(text);
+    for (int n = 0; n < count; ++n)
+        file.write(QStringLiteral(", \"note_%1\" : %2").arg(n, 7, 10, QLatin1Char('0')).arg(n % 128).toUtf8());
+    file.write(" }");
+    return file.commit();
+}
+
 // The library a started editor finds.
-enum class Library { Factory, Large };
+enum class Library { Factory, Large, NotPresets };
 
 // Freshly generated factory files, and a large hosted library beside them,
 // made once per run of the benchmark.
@@ -567,6 +592,15 @@ public:
         if (!writeLargeLibrary(largeLibrary(), kLargeLibraryPresets))
             qFatal("cannot write the large library");
     }
+    // Written when first asked for: it is large.
+    void makeLibraryWithMembersNotPresets()
+    {
+        if (!writeLibraryWithMembersNotPresets(
+                m_dir.filePath(QStringLiteral("Resources/presets/") +
+                               QLatin1String(kHostedLibraryName)),
+                notPresetsLibrary(), kMembersNotPresets))
+            qFatal("cannot write the library with members that are not presets");
+    }
     // A new bundle's Contents folder holding a copy of the files, the hosted
     // library replaced by the large one when asked.
     void copyInto(const QString &contents, Library library = Library::Factory) const
@@ -576,15 +610,19 @@ public:
         QDir().mkpath(target.path());
         for (const QString &name : source.entryList(QDir::Files))
             QFile::copy(source.filePath(name), target.filePath(name));
-        if (library == Library::Large) {
+        if (library != Library::Factory) {
             const QString hosted = target.filePath(QLatin1String(kHostedLibraryName));
             QFile::remove(hosted);
-            QFile::copy(largeLibrary(), hosted);
+            QFile::copy(library == Library::Large ? largeLibrary() : notPresetsLibrary(), hosted);
         }
     }
 
 private:
     QString largeLibrary() const { return m_dir.filePath(QLatin1String(kHostedLibraryName)); }
+    QString notPresetsLibrary() const
+    {
+        return m_dir.filePath(QStringLiteral("not_presets.json"));
+    }
 
     QTemporaryDir m_dir;
 };
@@ -749,6 +787,30 @@ void BM_StartUpToWindowShown(benchmark::State &state)
     state.counters["large_settings_window_first_open_ms"] = average(largeSettingsWindowMs);
 }
 BENCHMARK(BM_StartUpToWindowShown)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+// The same start against a hosted library whose factory presets share it
+// with a million members that are not presets: the time until the start-up
+// is complete and the resident memory then.
+void BM_StartUpWithAMillionMembersNotPresets(benchmark::State &state)
+{
+    FactoryFiles files;
+    files.makeLibraryWithMembersNotPresets();
+    Side editor;
+    double keyWindowMs = 0;
+    double settingsWindowMs = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        if (startEditor(nullptr, files, Library::NotPresets, editor, keyWindowMs,
+                        settingsWindowMs)
+                .isEmpty()) {
+            state.SkipWithError("the editor did not show its window");
+            break;
+        }
+        state.ResumeTiming();
+    }
+    editor.reportLoaded(state, "");
+}
+BENCHMARK(BM_StartUpWithAMillionMembersNotPresets)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 // An idle program's figures summed over the windows of all runs.
 struct IdleSums

@@ -154,7 +154,7 @@ bool AlsaMidiServices::Private::open()
         seq = nullptr;
         static std::atomic<bool> warned{false};
         if (!warned.exchange(true)) {
-            qCDebug(lcMidi).noquote()
+            qCWarning(lcMidi).noquote()
                 << QStringLiteral("WARNING: No ALSA sequencer (%1): running without MIDI "
                                   "devices")
                        .arg(QString::fromLocal8Bit(snd_strerror(result)));
@@ -171,7 +171,7 @@ bool AlsaMidiServices::Private::open()
     if (::pipe2(wakePipe, O_CLOEXEC | O_NONBLOCK) != 0) {
         snd_seq_close(seq);
         seq = nullptr;
-        qCDebug(lcMidi).noquote() << "WARNING: MIDI services could not start their reader: running "
+        qCWarning(lcMidi).noquote() << "WARNING: MIDI services could not start their reader: running "
                                      "without MIDI devices";
         return false;
     }
@@ -294,7 +294,7 @@ void AlsaMidiServices::Private::readLoop()
         if (ready < 0) {
             if (errno == EINTR)
                 continue;
-            qCDebug(lcMidi).noquote()
+            qCWarning(lcMidi).noquote()
                 << "WARNING: MIDI input stopped: the sequencer cannot be polled";
             return;
         }
@@ -475,7 +475,7 @@ void AlsaMidiServices::Private::drainBeforePortGoes(int alsaPort)
         dropped = dropOutputFrom(alsaPort);
     }
     if (dropped > 0) {
-        qCDebug(lcMidi).noquote()
+        qCWarning(lcMidi).noquote()
             << QStringLiteral("WARNING: %1 MIDI events could not leave within %2 ms before "
                               "their port closed; dropped")
                    .arg(dropped)
@@ -811,7 +811,7 @@ void AlsaMidiServices::shutdown()
     if (d->seq) {
         // Closing drops what is still in our buffer: it leaves first.
         if (!d->drainOutput()) {
-            qCDebug(lcMidi).noquote()
+            qCWarning(lcMidi).noquote()
                 << QStringLiteral("WARNING: MIDI events could not leave within %1 ms before "
                                   "the MIDI client closed; dropped")
                        .arg(kDrainBeforeCloseMs);

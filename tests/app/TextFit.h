@@ -2,7 +2,8 @@
 
 // Whether the texts a user sees in a window fit the room their widgets give
 // them, measured with the fonts the widgets resolve to once their style
-// sheets are applied. Each misfit is described in one line.
+// sheets are applied, and whether a number's digits keep apart as drawn.
+// Each misfit is described in one line.
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
@@ -13,6 +14,7 @@
 #include <QFontInfo>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
@@ -173,7 +175,69 @@ private:
         const int needed = field->fontMetrics().horizontalAdvance(text);
         if (!text.isEmpty() && needed > room)
             note(field, text, needed, room);
+        checkDigits(field, text);
     }
+
+    // Two digits side by side whose inks meet read as another figure: each
+    // pair, drawn in the widget's font where the text's layout puts it,
+    // keeps a column between its inks that their fringes leave dark.
+    void checkDigits(QWidget *widget, const QString &text)
+    {
+        for (qsizetype i = 0; i + 1 < text.size(); ++i) {
+            if (!text.at(i).isDigit() || !text.at(i + 1).isDigit())
+                continue;
+            const QString pair = text.mid(i, 2);
+            const QFont font = widget->font();
+            const QFontMetrics metrics(font);
+            const int second = metrics.horizontalAdvance(pair, 1);
+            // Each column's brightest pixel of one digit drawn alone where
+            // the pair's layout puts it.
+            const int width = metrics.horizontalAdvance(pair) + 8;
+            const auto columns = [&](QChar glyph, int x) {
+                QImage image(width, metrics.height(), QImage::Format_Grayscale8);
+                image.fill(0);
+                QPainter painter(&image);
+                painter.setFont(font);
+                painter.setPen(Qt::white);
+                painter.drawText(4 + x, metrics.ascent(), QString(glyph));
+                painter.end();
+                QList<int> brightest(width, 0);
+                for (int column = 0; column < width; ++column) {
+                    for (int row = 0; row < image.height(); ++row)
+                        brightest[column] =
+                            qMax(brightest[column], qGray(image.pixel(column, row)));
+                }
+                return brightest;
+            };
+            const QList<int> left = columns(pair.at(0), 0);
+            const QList<int> right = columns(pair.at(1), second);
+            // The darkest column between the two inks, both glyphs' fringes
+            // added up; none between them at all is as bright as ink.
+            int leftInk = -1;
+            int rightInk = width;
+            for (int column = 0; column < width; ++column) {
+                if (left[column] >= kInk)
+                    leftInk = column;
+                if (right[column] >= kInk && rightInk == width)
+                    rightInk = column;
+            }
+            int valley = 255;
+            for (int column = leftInk + 1; column < rightInk; ++column)
+                valley = qMin(valley, left[column] + right[column]);
+            if (valley >= kFringe)
+                m_misfits.insert(
+                    QStringLiteral("%1 %2/%3: the digits \"%4\" of \"%5\" touch (%6 %7 px)")
+                        .arg(QLatin1String(widget->metaObject()->className()),
+                             widget->window()->objectName(), widget->objectName(), pair, text,
+                             QFontInfo(font).family())
+                        .arg(QFontInfo(font).pixelSize()));
+        }
+    }
+
+    // How bright a column's pixel must be to show as ink on the dark forms,
+    // and how bright a column between two digits may be and still part them.
+    static constexpr int kInk = 96;
+    static constexpr int kFringe = 40;
 
     // One line per widget of a form, however many windows hold the form.
     void note(QWidget *widget, const QString &text, int needed, int room)

@@ -22,11 +22,27 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
+#include <QLineEdit>
 #include <QMenuBar>
 #include <QSignalSpy>
 #include <QTest>
 
 namespace {
+
+// The brightest pixel of a widget as its window paints it: its text and
+// border on the dark form.
+int brightestInk(QWidget *window, QWidget *widget)
+{
+    const QImage image =
+        window->grab(QRect(widget->mapTo(window, QPoint(0, 0)), widget->size())).toImage();
+    int best = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x)
+            best = qMax(best, qGray(image.pixel(x, y)));
+    }
+    return best;
+}
 
 // The files, relative to the bundle's Contents folder.
 const char *const kHostedLibrary = "Resources/presets/hosted_trevaskoadvanced.json";
@@ -206,6 +222,23 @@ void TestStartUpFiles::windowComesUpAndNothingIsLost()
         QVERIFY(out.open(QIODevice::WriteOnly));
         out.write(it.value());
     }
+    // What a save cut short during its commit leaves beside each file the
+    // program writes, and a file of a name it never gives.
+    const auto leftoverOf = [&](const QString &file) {
+        return pathOf(file) + QStringLiteral(".trevasko-save-QsFkWz");
+    };
+    const auto lookAlikeOf = [&](const QString &file) {
+        return pathOf(file) + QStringLiteral(".backup");
+    };
+    QStringList written = present.keys();
+    written.removeOne(QLatin1String(kFirmware));
+    for (const QString &file : std::as_const(written)) {
+        for (const QString &extra : {leftoverOf(file), lookAlikeOf(file)}) {
+            QFile out(extra);
+            QVERIFY(out.open(QIODevice::WriteOnly));
+            out.write(present[file]);
+        }
+    }
     ResourcePaths::setContentsDirOverride(root.filePath(QStringLiteral("Contents")));
 
     {
@@ -240,11 +273,17 @@ void TestStartUpFiles::windowComesUpAndNothingIsLost()
 
     for (auto it = before.cbegin(); it != before.cend(); ++it)
         QVERIFY2(survives(pathOf(it.key()), it.value()), qPrintable(it.key()));
+    // The leftovers went as the files were read, whatever became of them.
+    for (const QString &file : std::as_const(written)) {
+        QVERIFY2(!QFile::exists(leftoverOf(file)), qPrintable(file));
+        QVERIFY2(QFile::exists(lookAlikeOf(file)), qPrintable(file));
+    }
 }
 
 // As main() starts the window: shown first, with nothing to edit and no
-// device listened to, then the library read, its first preset recalled and
-// the device listened to once the window has been painted.
+// device listened to, the form dimmed and saying no device is connected,
+// then the library read, its first preset recalled and the device listened
+// to once the window has been painted.
 void TestStartUpFiles::libraryAndDeviceFollowTheFirstPaint()
 {
     Bundle bundle;
@@ -271,6 +310,13 @@ void TestStartUpFiles::libraryAndDeviceFollowTheFirstPaint()
         QCOMPARE(presetMenu->count(), 0);
         QVERIFY(!presetMenu->isEnabled());
         QVERIFY(!window.menuBar()->isEnabled());
+        // The first frame shows what holds, not the form's design texts,
+        // and the disabled form looks disabled.
+        QCOMPARE(window.findChild<QLabel *>(QStringLiteral("connectedLabel"))->text(),
+                 QStringLiteral("TREVASKO NOT CONNECTED"));
+        QCOMPARE(window.findChild<QLineEdit *>(QStringLiteral("displayName"))->text(), QString());
+        auto *setlistButton = window.findChild<QWidget *>(QStringLiteral("opensetlist"));
+        const int disabledInk = brightestInk(&window, setlistButton);
         // The settings go to the device as the window is built; the device
         // is asked who it is only once it is listened to.
         QVERIFY(device.queries().isEmpty());
@@ -284,6 +330,8 @@ void TestStartUpFiles::libraryAndDeviceFollowTheFirstPaint()
         QCOMPARE(presetMenu->count(), 2);
         QCOMPARE(presetMenu->currentText(), QStringLiteral("Mine"));
         QVERIFY(presetMenu->isEnabled());
+        QVERIFY2(disabledInk * 10 < brightestInk(&window, setlistButton) * 6,
+                 qPrintable(QString::number(disabledInk)));
         QVERIFY(window.menuBar()->isEnabled());
         QVERIFY(!device.queries().isEmpty());
         // Among them the switch to streaming for the editor.

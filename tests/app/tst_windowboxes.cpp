@@ -1,6 +1,7 @@
 // The boxes over the main window and its menus: SAVE AS and DELETE over their
 // dimmer, the keys a box takes, Return and Escape, the copy and paste actions
-// and their shortcuts, and the menus resting while a box is open.
+// and their shortcuts, the menus resting while a box is open, and the tool
+// windows that would cover a box stepping aside.
 
 #include "app/AppLook.h"
 #include "app/AppStyle.h"
@@ -189,6 +190,40 @@ private slots:
             QVERIFY(!p.aboutBox()->isVisible());
             QVERIFY(!p.dimmer()->isVisible());
         }
+    }
+
+    // The tool windows stay above the main window: one that covers an open
+    // box steps aside until the box closes, then comes back where it was;
+    // one clear of it stays. The keyboard it had goes to the box.
+    void aToolWindowOverAnOpenBoxStepsAside()
+    {
+        Editor &editor = shared.get();
+        MainWindowProbe &p = *editor.probe;
+        QWidget *setlist = editor.setlist()->setlistWindowWidget();
+        Key *key = p.keys().at(0);
+        editor.setlist()->slotShowSetlist();
+        key->slotOpenWindow();
+        const QRect form(editor.window->centralWidget()->mapToGlobal(QPoint(0, 0)),
+                         editor.window->centralWidget()->size());
+        setlist->move(form.center() - QPoint(setlist->width() / 2, setlist->height() / 2));
+        key->keyWindow()->move(form.left(), form.bottom() + 40);
+        const QPoint placed = setlist->pos();
+        setlist->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(setlist));
+
+        QTest::mouseClick(p.ui().saveas, Qt::LeftButton);
+        QVERIFY(p.saveAsBox()->isVisible());
+        QVERIFY(!setlist->isVisible());
+        QVERIFY(key->keyWindow()->isVisible());
+        QTRY_VERIFY(editor.window->isActiveWindow());
+        QCOMPARE(QApplication::focusWidget(), p.saveAs().name);
+
+        QTest::mouseClick(p.saveAs().cancel, Qt::LeftButton);
+        QVERIFY(setlist->isVisible());
+        QCOMPARE(setlist->pos(), placed);
+        QVERIFY(editor.window->isActiveWindow());
+        setlist->hide();
+        key->keyWindow()->hide();
     }
 
     void menusRestWhileABoxIsOpen()

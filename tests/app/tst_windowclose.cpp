@@ -1,7 +1,8 @@
 // Closing the window, by its close button or File > Quit (Ctrl+Q), with
-// presets that hold unsaved edits: the question it puts, and what each
-// answer does to the edits, the library file and the window. Closing it
-// with keys held: every note ends where it sounds.
+// presets that hold unsaved edits: the question it puts (above the tool
+// windows), what each answer does to the edits, the library file and the
+// window, and the message a save that fails leaves. Closing it with keys
+// held: every note ends where it sounds.
 
 #include "app/AppLook.h"
 #include "app/AppStyle.h"
@@ -51,6 +52,30 @@ public:
 void pressKey(QMessageBox *box, Qt::Key key)
 {
     QTest::keyClick(box, key);
+}
+
+// Where a question or message stands once shown: above the tool windows,
+// the active window, with the keyboard on the given button.
+struct Standing
+{
+    bool onTop = false;
+    bool active = false;
+    bool focusOnButton = false;
+};
+
+Standing standingOf(QMessageBox *box, QAbstractButton *button)
+{
+    if (!QTest::qWaitFor([box] { return box->isActiveWindow(); }, 2000))
+        return {};
+    return {box->windowFlags().testFlag(Qt::WindowStaysOnTopHint), box->isActiveWindow(),
+            QApplication::focusWidget() == button && button->isVisible()};
+}
+
+// The message a write that failed left open, if any.
+QMessageBox *failureMessage(QWidget *window)
+{
+    auto *box = window->findChild<QMessageBox *>(QStringLiteral("saveFailedMessage"));
+    return box && box->isVisible() ? box : nullptr;
 }
 
 QString savedName(MainWindowProbe &p, const char *preset)
@@ -321,12 +346,50 @@ private slots:
         QVERIFY(QDir().mkdir(library));
 
         Answerer answerer([](QMessageBox *box) { pressKey(box, Qt::Key_Return); });
-        QTest::ignoreMessage(QtDebugMsg, QRegularExpression("^WARNING: Save: the unsaved presets"));
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^WARNING: Save: the unsaved presets"));
         QVERIFY(!editor.window->close());
         QVERIFY(answerer.asked);
         QVERIFY(editor.window->isVisible());
         QVERIFY(p.library().hasUnsavedPresets());
         QCOMPARE(p.ui().save->styleSheet(), AppStyle::saveDirty());
+
+        // The window says so: which file, and why.
+        QMessageBox *message = failureMessage(editor.window.get());
+        QVERIFY(message);
+        QCOMPARE(message->text(), p.library().libraryPath + QStringLiteral(" was not written."));
+        QVERIFY2(message->informativeText().startsWith("It could not be opened for writing ("),
+                 qPrintable(message->informativeText()));
+        const Standing standing = standingOf(message, message->button(QMessageBox::Ok));
+        QVERIFY(standing.onTop && standing.active && standing.focusOnButton);
+        QTest::keyClick(message, Qt::Key_Return);
+        QTRY_VERIFY(!failureMessage(editor.window.get()));
+        QVERIFY(editor.window->isVisible());
+    }
+
+    // With tool windows open, and one of them active, the question opens
+    // above them as the active window, the keyboard on Save.
+    void theQuestionOpensAboveTheToolWindows()
+    {
+        Editor editor;
+        editor.start();
+        MainWindowProbe &p = *editor.probe;
+        renameKey4(p, QStringLiteral("FOUR"));
+        QWidget *setlist = editor.setlist()->setlistWindowWidget();
+        p.keys().at(3)->slotOpenWindow();
+        editor.setlist()->slotShowSetlist();
+        setlist->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(setlist));
+
+        Standing standing;
+        Answerer answerer([&standing](QMessageBox *box) {
+            standing = standingOf(box, box->button(QMessageBox::Save));
+            pressKey(box, Qt::Key_Escape);
+        });
+        QVERIFY(!editor.window->close());
+        QVERIFY(answerer.asked);
+        QVERIFY(standing.onTop);
+        QVERIFY(standing.active);
+        QVERIFY(standing.focusOnButton);
     }
 
     // File > Quit and its shortcut close through the same question.

@@ -114,7 +114,7 @@ private slots:
         editor.settle();
         editor.midi.setSysexFailAtByte(1000);
 
-        QTest::ignoreMessage(QtDebugMsg, QRegularExpression("^WARNING: firmware update failed"));
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^WARNING: firmware update failed"));
         QTest::mouseClick(p.outOfDate().update, Qt::LeftButton);
         QVERIFY(!p.progressBox()->isVisible());
         QVERIFY(!p.completeBox()->isVisible());
@@ -148,7 +148,7 @@ private slots:
     {
         Editor &editor = shared.get();
         MainWindowProbe &p = *editor.probe;
-        QTest::ignoreMessage(QtDebugMsg, QRegularExpression("^WARNING: firmware update refused"));
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^WARNING: firmware update refused"));
         editor.window->slotUpdateFirmware();
         QVERIFY(!p.progressBox()->isVisible());
     }
@@ -168,7 +168,7 @@ private slots:
         // The box was opened while the device was there.
         editor.device.unplug();
         editor.settle();
-        QTest::ignoreMessage(QtDebugMsg, QRegularExpression("^WARNING: firmware update refused"));
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^WARNING: firmware update refused"));
         QTest::mouseClick(updateBox->findChild<QAbstractButton *>(QStringLiteral("update")),
                           Qt::LeftButton);
         QVERIFY(!updateBox->isVisible());
@@ -186,7 +186,7 @@ private slots:
         QVERIFY(p.outOfDateBox()->isVisible());
         editor.device.unplug();
         editor.settle();
-        QTest::ignoreMessage(QtDebugMsg, QRegularExpression("^WARNING: firmware update refused"));
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^WARNING: firmware update refused"));
         QTest::mouseClick(p.outOfDate().update, Qt::LeftButton);
         QVERIFY(p.outOfDateBox()->isVisible());
         QVERIFY(p.dimmer()->isVisible());
@@ -229,7 +229,7 @@ private slots:
             editor.device.unplug();
             editor.device.plug();
         });
-        QTest::ignoreMessage(QtDebugMsg, QRegularExpression("^WARNING: firmware update failed"));
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^WARNING: firmware update failed"));
         QTest::mouseClick(p.outOfDate().update, Qt::LeftButton);
         editor.settle();
         QVERIFY(replugged);

@@ -1,7 +1,7 @@
 // The main window at start-up and its preset controls, with the preset library
 // and a simulated device in the in-process MIDI world: the mode and library it
 // starts on, the display name, SAVE AS refusals, recalls, the setlist naming
-// presets, and the preset menu.
+// presets, the preset menu, and the message a write that fails leaves.
 
 #include "app/AppLook.h"
 #include "app/AppStyle.h"
@@ -9,7 +9,10 @@
 #include "MainWindowFixture.h"
 
 #include <QAbstractItemView>
+#include <QMessageBox>
 #include <QSignalSpy>
+
+#include <functional>
 
 class TestWindowPresets : public QObject
 {
@@ -94,7 +97,7 @@ private slots:
         QCOMPARE(p.ui().presetmenu->count(), 0);
         QTest::mouseClick(p.ui().saveas, Qt::LeftButton);
         p.saveAs().name->setText(QStringLiteral("First"));
-        QTest::ignoreMessage(QtDebugMsg, QRegularExpression("^WARNING: save as refused"));
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^WARNING: save as refused"));
         QTest::mouseClick(p.saveAs().save, Qt::LeftButton);
         QVERIFY(p.saveAsBox()->isVisible());
         QCOMPARE(p.library().slotGetNumPresetsInJson(), 0);
@@ -126,7 +129,7 @@ private slots:
         QCOMPARE(p.ui().presetmenu->currentIndex(), added);
         QCOMPARE(p.library().currentPreset, added);
 
-        QTest::ignoreMessage(QtDebugMsg, QRegularExpression("^WARNING: setlist preset"));
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^WARNING: setlist preset"));
         editor.window->slotRecallPresetFromSetlist(QStringLiteral("no such preset"));
         QCOMPARE(p.ui().presetmenu->currentIndex(), added);
     }
@@ -150,6 +153,92 @@ private slots:
         QVERIFY(setlistFile.open(QIODevice::ReadOnly));
         QCOMPARE(setlistFile.readAll(), names);
         QVERIFY(QFile::exists(library + ".unreadable"));
+    }
+
+    // Each write the user asks for that does not reach its file says so in
+    // the window: one message, naming the file, with the reason. (Quit's
+    // save is the close test's.)
+    void everyWriteTheUserAsksForSaysWhenItFails()
+    {
+        Editor editor;
+        editor.start();
+        MainWindowProbe &p = *editor.probe;
+        FakeChooser chooser;
+        p.library().setFileChooser(&chooser);
+        const QString library = p.library().libraryPath;
+        const QString setlist = editor.setlist()->path();
+        const QString imported = editor.bundle.filePath(QStringLiteral("In.trevaskopreset"));
+        LibraryFixture::writeFile(imported, p.library().getPresetMap(0));
+        const QString exported =
+            editor.bundle.filePath(QStringLiteral("NoSuchFolder/Out.trevaskopreset"));
+        // Folders where the library and the setlist go: no write replaces them.
+        for (const QString &path : {library, setlist}) {
+            QVERIFY(QFile::remove(path));
+            QVERIFY(QDir().mkdir(path));
+        }
+        p.copyPreset()->trigger();
+        auto *slot1 = editor.setlist()->setlistWindowWidget()->findChild<QComboBox *>(
+            QStringLiteral("setlistmenu1"));
+        const auto action = [&](const char *name) {
+            return editor.window->findChild<QAction *>(QLatin1String(name));
+        };
+        const auto messages = [&] {
+            QList<QMessageBox *> shown;
+            for (QMessageBox *box : editor.window->findChildren<QMessageBox *>(
+                     QStringLiteral("saveFailedMessage"))) {
+                if (box->isVisible())
+                    shown << box;
+            }
+            return shown;
+        };
+
+        const struct
+        {
+            const char *what;
+            std::function<void()> ask;
+            QString file;
+        } cases[] = {
+            {"SAVE", [&] { QTest::mouseClick(p.ui().save, Qt::LeftButton); }, library},
+            {"SAVE AS",
+             [&] {
+                 QTest::mouseClick(p.ui().saveas, Qt::LeftButton);
+                 p.saveAs().name->setText(QStringLiteral("Other"));
+                 QTest::mouseClick(p.saveAs().save, Qt::LeftButton);
+             },
+             library},
+            {"DELETE",
+             [&] {
+                 QTest::mouseClick(p.ui().deletepreset, Qt::LeftButton);
+                 QTest::mouseClick(p.deleteForm().delete_2, Qt::LeftButton);
+             },
+             library},
+            {"Paste New", [&] { p.pasteNewPreset()->trigger(); }, library},
+            {"Import",
+             [&] {
+                 chooser.answer = imported;
+                 action("importPreset")->trigger();
+             },
+             library},
+            {"Export",
+             [&] {
+                 chooser.answer = exported;
+                 action("exportPreset")->trigger();
+             },
+             exported},
+            {"a setlist choice", [&] { slot1->setCurrentIndex(1); }, setlist},
+        };
+        for (const auto &c : cases) {
+            c.ask();
+            const QList<QMessageBox *> shown = messages();
+            QVERIFY2(shown.size() == 1, c.what);
+            QCOMPARE(shown.at(0)->text(), c.file + QStringLiteral(" was not written."));
+            QVERIFY2(shown.at(0)->informativeText().startsWith("It could not be opened for "
+                                                               "writing ("),
+                     c.what);
+            QTest::keyClick(shown.at(0), Qt::Key_Return);
+            QTRY_VERIFY2(messages().isEmpty(), c.what);
+        }
+        p.library().setFileChooser(nullptr);
     }
 
     void presetMenuShowsTheSelectedRowInTheAccentColour()

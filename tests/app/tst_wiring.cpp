@@ -450,6 +450,9 @@ void TestWiring::connectionsBetweenTheSubsystems()
         {"NavKey::signalRowBuilt", 1},
         {"NavKey::signalWindowBuilt", 1},
         {"PresetInterface::signalPresetDirty", 1},
+        // A write the user asked for that failed is said in the window.
+        {"PresetInterface::signalWriteFailed", 1},
+        {"Setlist::signalWriteFailed", 1},
         {"CopyPasteHandler::signalUpdatePasteAvailability", 1},
         {"Key::signalKeySelected", 20},
         {"MainWindow::signalSelectedKeyOutline", 10},
@@ -519,7 +522,7 @@ void TestWiring::connectionsBetweenTheSubsystems()
             expected.contains(it.key()),
             qPrintable(QStringLiteral("%1: %2 made, none expected").arg(it.key()).arg(it.value())));
 
-    // The window makes 763 connections between its subsystems with no key
+    // The window makes 765 connections between its subsystems with no key
     // window and not the nav pad's built: none reaches a view's row, whose
     // deletions are wired as the row is built, and none reaches a view
     // from the library or the mode. Most are one per sender and receiver;
@@ -550,7 +553,7 @@ void TestWiring::connectionsBetweenTheSubsystems()
     //    it to the eleven engines;
     //  - each of the 11 engines and 66 row models reaches the library twice,
     //    its one store signal wired to the store and then the dirty check.
-    QCOMPARE(total, 763);
+    QCOMPARE(total, 765);
 }
 
 QTEST_MAIN(TestWiring)

@@ -4,11 +4,16 @@
 
 #include "core/GuardedJsonFile.h"
 #include "core/JsonReader.h"
+#include "core/ParallelParts.h"
+
+#include "FailingAllocation.h"
+#include "LogCapture.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 
 using Opened = GuardedJsonFile::Opened;
 
@@ -25,6 +30,18 @@ void writeRaw(const QString &path, const QByteArray &bytes)
     QFile file(path);
     QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
     file.write(bytes);
+}
+
+// An object text large enough to be parsed on several threads.
+QByteArray largeObject()
+{
+    QByteArray text = "{";
+    const QByteArray name(400, 'x');
+    for (int i = 0; i < 3000; ++i) {
+        text += (i ? ", " : "") + QStringLiteral("\"Preset_%1\": ").arg(i, 4, 10, QChar('0')).toUtf8();
+        text += "{\"name\": \"" + name + "\", \"values\": [1, 2.5, true]}";
+    }
+    return text + "}";
 }
 
 } // namespace
@@ -99,6 +116,63 @@ private slots:
         QCOMPARE(opened, 1);
     }
 
+    // Memory runs out in the middle of a read, on the thread that reads the
+    // file or on one of those that parse a large one with it: the file is
+    // left as it is, uncopied and protected, with one warning, and it reads
+    // again once there is memory.
+    void aReadOutOfMemoryLeavesTheFileAsItIs_data()
+    {
+        QTest::addColumn<bool>("large");
+        QTest::addColumn<bool>("parsingThread");
+        QTest::addColumn<int>("skipped"); // allocations on the reading thread
+        QTest::newRow("small, reading thread") << false << false << 0;
+        QTest::newRow("large, reading thread") << true << false << 200;
+        QTest::newRow("large, parsing thread") << true << true << 0;
+    }
+    void aReadOutOfMemoryLeavesTheFileAsItIs()
+    {
+        QFETCH(bool, large);
+        QFETCH(bool, parsingThread);
+        QFETCH(int, skipped);
+        if (parsingThread && ParallelParts::cores() < 2)
+            QSKIP("a single core reads and parses on one thread");
+        QTemporaryDir dir;
+        const QString path = dir.filePath("file.json");
+        const QByteArray text = large ? largeObject() : QByteArray("{\"a\": [1, {\"b\": \"c\"}]}");
+        writeRaw(path, text);
+        // A thread starting allocates before it runs any part of the read.
+        if (parsingThread)
+            ParallelParts::run(ParallelParts::cores(), [](size_t) { QThread::msleep(20); });
+        const JsonReader reader;
+        LogCapture log;
+        const GuardedJsonFile::Read read = GuardedJsonFile::read(
+            path, reader, [](const GuardedJsonFile::Read &) { return true; },
+            [parsingThread, skipped] {
+                if (parsingThread)
+                    FailingAllocation::failNextOnOtherThread();
+                else
+                    FailingAllocation::failOnThisThread(skipped);
+            });
+        FailingAllocation::disarm();
+        QVERIFY(FailingAllocation::failed());
+        QCOMPARE(read.opened, Opened::Existing);
+        QVERIFY(!read.parsed);
+        QVERIFY(!read.blank);
+        QVERIFY(read.protect);
+        QCOMPARE(log.warnings(),
+                 QStringList{QStringLiteral("WARNING: %1 could not be read: there was not memory "
+                                            "enough for it; it is left as it is and not "
+                                            "written over")
+                                 .arg(path)});
+        QCOMPARE(contentOf(path), text);
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{"file.json"});
+
+        const GuardedJsonFile::Read again =
+            GuardedJsonFile::read(path, reader, [](const GuardedJsonFile::Read &) { return false; });
+        QVERIFY(again.isObject());
+        QVERIFY(!again.protect);
+    }
+
     void aProtectedFileIsNeverWrittenOver()
     {
         QTemporaryDir dir;
@@ -113,7 +187,7 @@ private slots:
         };
         const QString warning =
             QStringLiteral("WARNING: %1 could not be read, so it is not written over").arg(path);
-        QTest::ignoreMessage(QtDebugMsg, qPrintable(warning));
+        QTest::ignoreMessage(QtWarningMsg, qPrintable(warning));
         QCOMPARE(GuardedJsonFile::write(path, true, text(QByteArray("new"))),
                  GuardedJsonFile::WriteResult::Held);
         QVERIFY(!asked);

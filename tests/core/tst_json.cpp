@@ -642,10 +642,10 @@ void TestJson::unreadableCopiesNeverOverwriteEachOther()
         f.write(bytes);
     };
     writeRaw(path, "first");
-    QTest::ignoreMessage(QtDebugMsg, QRegularExpression("^WARNING: .*lib\\.json\\.unreadable"));
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^WARNING: .*lib\\.json\\.unreadable"));
     QCOMPARE(JsonFile::keepUnreadableCopy(path), path + ".unreadable");
     writeRaw(path, "second");
-    QTest::ignoreMessage(QtDebugMsg, QRegularExpression("^WARNING: .*lib\\.json\\.unreadable\\.2"));
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^WARNING: .*lib\\.json\\.unreadable\\.2"));
     QCOMPARE(JsonFile::keepUnreadableCopy(path), path + ".unreadable.2");
     QFile first(path + ".unreadable");
     QVERIFY(first.open(QIODevice::ReadOnly));

@@ -89,6 +89,8 @@ private slots:
     void failedWriteOnFullFilesystemKeepsOldFile();
     void failedWriteOverFileSizeLimitKeepsOldFile();
     void unreadableContentIsKeptOnce();
+    void unfinishedWritesLeaveNothingBehind();
+    void writeKeepsPermissionsFollowsLinksAndLeavesNoCopy();
     void warningsGoThroughTheCoreCategory();
 };
 
@@ -168,7 +170,7 @@ void TestJsonFile::unreadableContentIsKeptOnce()
     };
     for (const auto &read : reads) {
         writeRaw(path, read.content);
-        QTest::ignoreMessage(QtDebugMsg,
+        QTest::ignoreMessage(QtWarningMsg,
                              QRegularExpression(QStringLiteral("^WARNING: .*%1")
                                                     .arg(QRegularExpression::escape(
                                                         QFileInfo(read.keptIn).fileName()))));
@@ -178,10 +180,79 @@ void TestJsonFile::unreadableContentIsKeptOnce()
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files).size(), 4);
 }
 
+void TestJsonFile::writeKeepsPermissionsFollowsLinksAndLeavesNoCopy()
+{
+    QTemporaryDir dir;
+    const QDir folder(dir.path());
+    const QString kept = folder.filePath(QStringLiteral("kept.json"));
+    const QString link = folder.filePath(QStringLiteral("settings.json"));
+    writeRaw(kept, "{}");
+    const auto permissions = QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                             QFileDevice::ReadGroup | QFileDevice::WriteGroup;
+    QVERIFY(QFile::setPermissions(kept, permissions));
+    QVERIFY(QFile::link(kept, link));
+
+    QCOMPARE(JsonFile::writeAtomically(link, "{\"a\":1}"), JsonFile::WriteResult::Written);
+    QVERIFY(QFileInfo(link).isSymLink());
+    QCOMPARE(contentOf(kept), QByteArray("{\"a\":1}"));
+    QCOMPARE(QFileInfo(kept).permissions() & ~(QFileDevice::ReadUser | QFileDevice::WriteUser),
+             permissions);
+    const QString fresh = folder.filePath(QStringLiteral("setlist.json"));
+    QCOMPARE(JsonFile::writeAtomically(fresh, "{}"), JsonFile::WriteResult::Written);
+    QCOMPARE(contentOf(fresh), QByteArray("{}"));
+    QStringList left = folder.entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot);
+    left.sort();
+    QCOMPARE(left, (QStringList{QStringLiteral("kept.json"), QStringLiteral("setlist.json"),
+                                QStringLiteral("settings.json")}));
+}
+
+void TestJsonFile::unfinishedWritesLeaveNothingBehind()
+{
+    // A commit cut short leaves the write's whole temporary copy beside the
+    // file: "<name>.trevasko-save-" and six random letters or digits. Only
+    // such copies go, and only
+    // copies of the file asked about.
+    QTemporaryDir dir;
+    const QDir folder(dir.path());
+    const QString path = folder.filePath(QStringLiteral("settings.json"));
+    const QStringList leftovers{QStringLiteral("settings.json.trevasko-save-QsFkWz"),
+                                QStringLiteral("settings.json.trevasko-save-a1b2c3")};
+    const QStringList kept{
+        QStringLiteral("settings.json"),
+        QStringLiteral("settings.json.backup"),                // the user's own
+        QStringLiteral("settings.json.QsFkWz"),
+        QStringLiteral("settings.json.trevasko-save-QsFkW"),   // five
+        QStringLiteral("settings.json.trevasko-save-QsFkWzz"), // seven
+        QStringLiteral("settings.json.trevasko-save-QsF-Wz"),
+        QStringLiteral("settings.json.unreadable"),            // an unreadable file's copy
+        QStringLiteral("settings.jsontrevasko-save-QsFkWz"),   // no dot
+        QStringLiteral("setlist.json.trevasko-save-QsFkWz"),   // another file's
+        QStringLiteral("settings.json.trevasko-save-QsFkWz.json"),
+    };
+    for (const QString &name : leftovers + kept)
+        writeRaw(folder.filePath(name), "{}");
+    // Neither a folder nor a link is a copy the write left.
+    QVERIFY(folder.mkdir(QStringLiteral("settings.json.trevasko-save-Folder")));
+    QVERIFY(QFile::link(folder.filePath(QStringLiteral("setlist.json.trevasko-save-QsFkWz")),
+                        folder.filePath(QStringLiteral("settings.json.trevasko-save-LinkTo"))));
+    for (const QString &name : leftovers)
+        QTest::ignoreMessage(QtWarningMsg, qPrintable(QStringLiteral(
+                                             "WARNING: removed %1, a copy left by a write of %2 "
+                                             "that did not finish")
+                                                         .arg(folder.filePath(name), path)));
+    QCOMPARE(JsonFile::removeUnfinishedWrites(path), 2);
+    QStringList expected = kept + QStringList{QStringLiteral("settings.json.trevasko-save-Folder"),
+                                              QStringLiteral("settings.json.trevasko-save-LinkTo")};
+    expected.sort();
+    QStringList left = folder.entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot);
+    left.sort();
+    QCOMPARE(left, expected);
+}
+
 void TestJsonFile::warningsGoThroughTheCoreCategory()
 {
-    // The line keeps its text, comes under the folder's category, and a
-    // filter rule for that category alone silences it.
+    // The line keeps its text, comes under the folder's category at warning
+    // level, and a filter rule for that category's warnings silences it.
     static QStringList heard;
     heard.clear();
     const QtMessageHandler previous = qInstallMessageHandler(
@@ -195,13 +266,15 @@ void TestJsonFile::warningsGoThroughTheCoreCategory()
     const QString path = dir.filePath(QStringLiteral("lib.json"));
     writeRaw(path, "broken");
     JsonFile::keepUnreadableCopy(path);
-    QLoggingCategory::setFilterRules(QStringLiteral("trevasko.core.debug=false"));
+    QLoggingCategory::setFilterRules(QStringLiteral("trevasko.core.warning=false"));
     writeRaw(path, "broken again");
     JsonFile::keepUnreadableCopy(path);
     QLoggingCategory::setFilterRules(QString());
     qInstallMessageHandler(previous);
     QCOMPARE(heard, QStringList{
-                        QStringLiteral("0|trevasko.core|WARNING: %1 could not be read").arg(path)});
+                        QStringLiteral("%1|trevasko.core|WARNING: %2 could not be read")
+                            .arg(int(QtWarningMsg))
+                            .arg(path)});
 }
 
 QTEST_GUILESS_MAIN(TestJsonFile)

@@ -10,6 +10,8 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <atomic>
+
 using namespace sysex;
 
 namespace {
@@ -25,10 +27,13 @@ struct Queue
     ManualTimerService time;
     MidiDeviceManager manager{services, EngineServices::singleThreaded(time)};
     SimulatedDevice device{services};
+    // The device stamps what it hears on the delivery thread, which must not
+    // read the manual clock: it reads the clock's time as last set here.
+    std::atomic<qint64> deviceTime{0};
 
     explicit Queue(bool plugged = true)
     {
-        device.setClock([this] { return time.elapsedMs(); });
+        device.setClock([this] { return deviceTime.load(); });
         if (plugged) {
             device.plug();
             settle();
@@ -50,6 +55,9 @@ struct Queue
     void advance(qint64 ms)
     {
         for (qint64 i = 0; i < ms; ++i) {
+            // Set first: what the timers send as the clock moves reaches
+            // the device at once.
+            deviceTime = time.elapsedMs() + 1;
             time.advance(1);
             settle();
         }

@@ -181,6 +181,25 @@ private slots:
         QCOMPARE(replies.size(), 2 * passedOn);
     }
 
+    // Plugged in while the program was busy (the start-up read): the device
+    // is listened to and asked before its arrival is delivered, and that
+    // late arrival asks nothing more. Plugged in again, it is asked again.
+    void aDeviceAskedBeforeItsArrivalIsHeardIsAskedOnce()
+    {
+        Link link;
+        link.manager.holdListening();
+        link.device.plug();
+        QVERIFY(link.manager.connectSource());
+        link.settle();
+        QCOMPARE(link.device.queries().size(), 1);
+
+        link.device.unplug();
+        link.settle();
+        link.device.plug();
+        link.settle();
+        QCOMPARE(link.device.queries().size(), 2);
+    }
+
     void theReplyReachesTheComposerOnItsThread()
     {
         Link link;

@@ -128,7 +128,7 @@ private slots:
         QCOMPARE(r.messages.first(), longest);
 
         r.messages.clear();
-        QTest::ignoreMessage(QtDebugMsg,
+        QTest::ignoreMessage(QtWarningMsg,
                              "WARNING: Incoming SysEx longer than 4096 bytes discarded.");
         const QByteArray tooLong = message(SysExAssembler::kMaxMessage + 1);
         for (int i = 0; i < tooLong.size(); i += 256)

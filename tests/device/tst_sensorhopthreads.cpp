@@ -4,6 +4,7 @@
 // warnings (see CMakeLists.txt).
 
 #include "core/EngineServices.h"
+#include "RealThreadTestMain.h"
 #include "core/TimerService.h"
 #include "device/MidiDeviceManager.h"
 #include "device/MidiParse.h"
@@ -293,5 +294,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(SensorHopThreadsTest)
+TREVASKO_REAL_THREAD_TEST_MAIN(SensorHopThreadsTest)
 #include "tst_sensorhopthreads.moc"

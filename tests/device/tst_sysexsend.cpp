@@ -173,8 +173,8 @@ private slots:
             querySent = s.send("deviceQuery", query);
             queryReturned = true;
         });
-        QTest::ignoreMessage(QtDebugMsg, QRegularExpression("^WARNING: .*\"deviceQuery\""));
-        QTest::ignoreMessage(QtDebugMsg, QRegularExpression("^WARNING: .*\"update firmware\""));
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^WARNING: .*\"deviceQuery\""));
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^WARNING: .*\"update firmware\""));
         QVERIFY(!s.send("update firmware", firmware));
         QVERIFY(queryReturned);
         QVERIFY(!querySent);
@@ -241,7 +241,7 @@ private slots:
         services.setSysexStalled(true);
         QTimer::singleShot(10, manager.get(),
                            [&] { time.advance(MidiDeviceManager::kSysExSilenceLimitMs); });
-        QTest::ignoreMessage(QtDebugMsg, QRegularExpression("^WARNING: .*\"message\""));
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^WARNING: .*\"message\""));
         const QByteArray message = image(300);
         QVERIFY(!manager->slotSendSysEx("message", data(message), int(message.size()),
                                         "TRCOM Port 1"));

@@ -244,7 +244,7 @@ private slots:
         QWidget *widgets[] = {rig.counterMax, rig.counterMin, rig.counterWrap, rig.windowName,
                               rig.displayMode};
         const QString name = QStringLiteral("4_key_") + field;
-        QTest::ignoreMessage(QtDebugMsg,
+        QTest::ignoreMessage(QtWarningMsg,
                              QRegularExpression(QStringLiteral("^WARNING: the preset entry \"%1\"")
                                                     .arg(QRegularExpression::escape(name))));
         rig.header->recall({{name, stored}}, true);

@@ -4,6 +4,7 @@
 // thread) aborts the run.
 
 #include "editor/Key.h"
+#include "QtWarningsFatal.h"
 #include "hosted/HostedEngine.h"
 
 #include <QApplication>
@@ -70,11 +71,10 @@ int main(int argc, char **argv)
     QTemporaryDir runtimeDir;
     if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR"))
         qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtimeDir.path()));
-    qputenv("QT_FATAL_WARNINGS", "1");
     QApplication app(argc, argv);
     QLoggingCategory::setFilterRules(QStringLiteral("trevasko.hosted.debug=false"));
     TestKeyThreads test;
-    return QTest::qExec(&test, argc, argv);
+    return QtWarningsFatal::exec(&test, argc, argv);
 }
 
 #include "tst_keythreads.moc"

@@ -13,6 +13,7 @@
 #include "editor/NavModline.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDoubleSpinBox>
@@ -285,6 +286,67 @@ std::unique_ptr<NavTwins> navTwins()
         [](const EngineServices &services) { return new NavEngine(services); }, true);
 }
 
+// The widgets focus takes, Tab after Tab from start, until it comes back.
+QList<QWidget *> tabWalk(QWidget *start)
+{
+    start->setFocus(Qt::TabFocusReason);
+    QList<QWidget *> walk;
+    for (int step = 0; step < 1000; ++step) {
+        QWidget *focused = QApplication::focusWidget();
+        if (!focused || (step > 0 && focused == start))
+            break;
+        walk << focused;
+        QTest::keyClick(focused, Qt::Key_Tab);
+    }
+    return walk;
+}
+
+// The names of the walk's widgets that lie wholly beyond the narrow
+// window's right edge.
+QStringList beyondTheNarrowEdge(const QList<QWidget *> &walk)
+{
+    QStringList names;
+    for (QWidget *widget : walk) {
+        if (widget->mapTo(widget->window(), QPoint(0, 0)).x() >= 935)
+            names << widget->objectName();
+    }
+    names.removeDuplicates();
+    names.sort();
+    return names;
+}
+
+// A view's window with its rows 1 to 4 built as it opens (preset A shows
+// four) and rows 5 and 6 after: narrow, what its edge cuts off takes no
+// focus; wide, all of it does; narrowed under the focus, a key pressed then
+// changes nothing unseen.
+template <typename View>
+void checkWhatTheNarrowWindowHidesTakesNoFocus(View &view,
+                                              QWidget *window,
+                                              QAbstractButton *displaySettings,
+                                              QComboBox *cutOff,
+                                              const QStringList &hidden)
+{
+    window->show();
+    window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(window));
+    view.slotWindowHeight(View::kModlines);
+    QWidget *start = view.modline(0)->template findChild<QCheckBox *>(QStringLiteral("enable"));
+
+    QCOMPARE(beyondTheNarrowEdge(tabWalk(start)), QStringList());
+    displaySettings->click();
+    QCOMPARE(beyondTheNarrowEdge(tabWalk(start)), hidden);
+
+    cutOff->setFocus(Qt::TabFocusReason);
+    const int choice = cutOff->currentIndex();
+    displaySettings->click();
+    QVERIFY(!cutOff->hasFocus());
+    QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : window,
+                    Qt::Key_Down);
+    QCOMPARE(cutOff->currentIndex(), choice);
+    QCOMPARE(beyondTheNarrowEdge(tabWalk(start)), QStringList());
+    window->hide();
+}
+
 } // namespace
 
 class TestLazyWindows : public QObject
@@ -301,6 +363,7 @@ private slots:
     void aValuePageBuiltWhenChosenShowsTheModelAndStoresItsEdits();
     void aWindowBuiltBeforeAnyRecallStoresItsHeaderEdits();
     void linkingARowUnlinksAHiddenRowAsInAnEarlyWindow();
+    void whatTheNarrowWindowHidesTakesNoFocus();
     void buildingRowsOfAPresetLinkingSeveralRowsStoresNothing();
 };
 
@@ -577,6 +640,29 @@ void TestLazyWindows::aWindowBuiltBeforeAnyRecallStoresItsHeaderEdits()
     QTest::keyClicks(pads->late.windowForm().displayprefix, QStringLiteral("Q"));
     QCOMPARE(navStores.count(), 1);
     QCOMPARE(navStores.at(0).at(0).toString(), QStringLiteral("nav_prefix"));
+}
+
+// Tab walks past the header's name, display mode and prefix and each row's
+// LED menus and display switch while the display settings are hidden, in
+// rows built with the window and later; Down on a hidden LED menu once
+// changed it unseen.
+void TestLazyWindows::whatTheNarrowWindowHidesTakesNoFocus()
+{
+    auto keys = keyTwins();
+    keys->play();
+    Key &key = keys->late;
+    checkWhatTheNarrowWindowHidesTakesNoFocus(
+        key, key.keyWindow(), key.windowForm().ledDisplayCheckBox,
+        key.modline(1)->template findChild<QComboBox *>(QStringLiteral("ledgreen")),
+        {"displayprefix", "keyname", "leddisplaymode", "ledgreen", "ledred",
+         "modlinedisplayenable"});
+
+    auto pads = navTwins();
+    pads->play();
+    NavKey &nav = pads->late;
+    checkWhatTheNarrowWindowHidesTakesNoFocus(
+        nav, nav.navWindow(), nav.windowForm().showLEDSettings, nav.windowForm().leddisplaymode,
+        {"displayprefix", "keyname", "leddisplaymode", "modlinedisplayenable"});
 }
 
 QTEST_MAIN(TestLazyWindows)

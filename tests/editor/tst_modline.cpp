@@ -334,7 +334,7 @@ void TestModline::recallBoundsWhatTheBoxesCannotShow()
     const Ui_modlineForm &f = key.rows[0]->form();
     QWidget *box = f.enable->parentWidget()->findChild<QWidget *>(widget);
     QVERIFY(box);
-    QTest::ignoreMessage(QtDebugMsg,
+    QTest::ignoreMessage(QtWarningMsg,
                          QRegularExpression(QStringLiteral("^WARNING: the preset entry \"%1\"")
                                                 .arg(QRegularExpression::escape(name))));
     key.recall(1);

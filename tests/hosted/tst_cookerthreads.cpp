@@ -3,6 +3,7 @@
 // thread) aborts the run.
 
 #include "core/EngineServices.h"
+#include "QtWarningsFatal.h"
 #include "core/TimerService.h"
 #include "hosted/DataCooker.h"
 #include "hosted/Latcher.h"
@@ -96,10 +97,9 @@ private slots:
 
 int main(int argc, char **argv)
 {
-    qputenv("QT_FATAL_WARNINGS", "1");
     QCoreApplication app(argc, argv);
     CookerThreadsTest test;
-    return QTest::qExec(&test, argc, argv);
+    return QtWarningsFatal::exec(&test, argc, argv);
 }
 
 #include "tst_cookerthreads.moc"

@@ -178,9 +178,9 @@ private slots:
     {
         LEDManager manager;
         SinkStandIn sink(manager);
-        QTest::ignoreMessage(QtDebugMsg, "WARNING: LED manager has no modline 6");
+        QTest::ignoreMessage(QtWarningMsg, "WARNING: LED manager has no modline 6");
         manager.slotSetLedModes(6, "True", "True");
-        QTest::ignoreMessage(QtDebugMsg, "WARNING: LED manager has no modline -1");
+        QTest::ignoreMessage(QtWarningMsg, "WARNING: LED manager has no modline -1");
         manager.slotReceiveModlineOutput(-1, 5);
         QVERIFY(sink.lists.isEmpty());
     }

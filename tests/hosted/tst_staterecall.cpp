@@ -143,9 +143,9 @@ private slots:
     void modlineOutsideZeroToFiveIsIgnored()
     {
         StateRecall store;
-        QTest::ignoreMessage(QtDebugMsg, "WARNING: state store has no modline 6");
+        QTest::ignoreMessage(QtWarningMsg, "WARNING: state store has no modline 6");
         store.slotStoreToggleStates(6, true);
-        QTest::ignoreMessage(QtDebugMsg, "WARNING: state store has no modline 6");
+        QTest::ignoreMessage(QtWarningMsg, "WARNING: state store has no modline 6");
         QVERIFY(!store.toggleState("", 6));
     }
 

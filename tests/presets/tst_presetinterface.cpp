@@ -1,6 +1,8 @@
 #include "FileSizeLimit.h"
 
+#include "core/GuardedJsonFile.h"
 #include "core/JsonWriter.h"
+#include "core/ParallelParts.h"
 #include "core/ResourcePaths.h"
 #include "presets/PresetInterface.h"
 #include "presets/PresetValues.h"
@@ -12,6 +14,10 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
+
+#include "FailingAllocation.h"
+#include "LogCapture.h"
 
 #include <limits>
 
@@ -59,6 +65,8 @@ private slots:
     void libraryThatCannotBeOpenedIsNeverWrittenOver();
     void libraryThatCannotBeCopiedAsideIsNeverWrittenOver();
     void readReportsWhetherTheLibraryCouldBeRead();
+    void aLibraryReadOutOfMemoryIsHeldAsItIs();
+    void membersThatAreNotPresetsAreCountedOnce();
     void writesExactBytesAndReadsThemBack();
     void rereadReplacesLargeDivergedLibraries();
     void writeFailuresLeaveTheFile();
@@ -249,14 +257,14 @@ void TestPresetInterface::storeIntoMissingPresetStoresNothing()
     const PresetLibrary before = presets.workingLibrary;
 
     // Before any recall there is no current preset.
-    QTest::ignoreMessage(QtDebugMsg, QRegularExpression("^WARNING: there is no preset -1 "));
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^WARNING: there is no preset -1 "));
     presets.slotStoreValue("note", 1, -1);
-    QTest::ignoreMessage(QtDebugMsg, QRegularExpression("^WARNING: there is no preset 7 "));
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^WARNING: there is no preset 7 "));
     presets.slotStoreValue("note", 1, 7);
-    QTest::ignoreMessage(QtDebugMsg, QRegularExpression("^WARNING: there is no preset 1000 "));
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^WARNING: there is no preset 1000 "));
     presets.slotStoreValue("note", 1, 1000);
     presets.slotRecallPreset(2); // an item that does not exist
-    QTest::ignoreMessage(QtDebugMsg, QRegularExpression("^WARNING: there is no preset 2 "));
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^WARNING: there is no preset 2 "));
     presets.slotStoreValue("note", 1, -1);
     QCOMPARE(presets.workingLibrary, before);
     QCOMPARE(presets.slotGetNumPresetsInJson(), 1);
@@ -364,14 +372,14 @@ void TestPresetInterface::readsMissingEmptyUnparsableAndNonObjectFiles()
     writeBytes(path, broken);
     fill();
     QTest::ignoreMessage(
-        QtDebugMsg, QRegularExpression("^WARNING: .*hosted_trevaskoadvanced\\.json\\.unreadable"));
+        QtWarningMsg, QRegularExpression("^WARNING: .*hosted_trevaskoadvanced\\.json\\.unreadable"));
     presets.slotReadJSON();
     QVERIFY(presets.savedLibrary.isEmpty() && presets.workingLibrary.isEmpty());
     QCOMPARE(fileBytes(path + ".unreadable"), broken);
 
     writeBytes(path, "[ 1, 2 ]");
     fill();
-    QTest::ignoreMessage(QtDebugMsg, QRegularExpression("^WARNING: .*\\.unreadable\\.2"));
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^WARNING: .*\\.unreadable\\.2"));
     presets.slotReadJSON();
     QVERIFY(presets.savedLibrary.isEmpty() && presets.workingLibrary.isEmpty());
     QCOMPARE(fileBytes(path + ".unreadable"), broken);
@@ -418,11 +426,15 @@ void TestPresetInterface::libraryThatCannotBeOpenedIsNeverWrittenOver()
     QTest::ignoreMessage(QtDebugMsg, "WARNNG: Trevasko Advanced Editor JSON Not Found");
     presets.slotReadJSON();
 
-    QTest::ignoreMessage(QtDebugMsg,
+    QTest::ignoreMessage(QtWarningMsg,
                          QRegularExpression("^WARNING: .* could not be read, so it is not "
                                             "written over$"));
+    QSignalSpy failures(&presets, &PresetInterface::signalWriteFailed);
     presets.slotWriteJSON(presets.savedLibrary);
     QVERIFY(QFileInfo(presets.libraryPath).isDir());
+    QCOMPARE(failures.count(), 1);
+    QCOMPARE(failures.at(0),
+             (QVariantList{presets.libraryPath, "it could not be read, so it is not written over"}));
 
     // Once the path reads again, saving works again.
     QVERIFY(QDir(presets.libraryPath).removeRecursively());
@@ -441,11 +453,11 @@ void TestPresetInterface::libraryThatCannotBeCopiedAsideIsNeverWrittenOver()
     {
         // No room for a copy of it, room enough for a small library.
         FileSizeLimit limit(128 * 1024);
-        QTest::ignoreMessage(QtDebugMsg,
+        QTest::ignoreMessage(QtWarningMsg,
                              QRegularExpression("^WARNING: .* could not be copied aside"));
         presets.slotReadJSON();
         QVERIFY(presets.savedLibrary.isEmpty());
-        QTest::ignoreMessage(QtDebugMsg,
+        QTest::ignoreMessage(QtWarningMsg,
                              QRegularExpression("^WARNING: .* could not be read, so it is not "
                                                 "written over$"));
         presets.slotWriteJSON(QVariantMap{{"Preset_000", QVariantMap{{"a", 1}}}});
@@ -473,7 +485,7 @@ void TestPresetInterface::readReportsWhetherTheLibraryCouldBeRead()
     QCOMPARE(readOnce(), yes); // missing: created empty
     QCOMPARE(readOnce(), yes); // empty
     writeBytes(presets.libraryPath, "{ \"Preset_000\" : ");
-    QTest::ignoreMessage(QtDebugMsg, QRegularExpression("^WARNING: .*copied to"));
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^WARNING: .*copied to"));
     QCOMPARE(readOnce(), no); // kept aside, starts empty
     writeBytes(presets.libraryPath, "{  }");
     QCOMPARE(readOnce(), yes);
@@ -481,6 +493,71 @@ void TestPresetInterface::readReportsWhetherTheLibraryCouldBeRead()
     QVERIFY(QDir().mkpath(presets.libraryPath));
     QTest::ignoreMessage(QtDebugMsg, "WARNNG: Trevasko Advanced Editor JSON Not Found");
     QCOMPARE(readOnce(), no); // cannot be opened
+}
+
+// Memory runs out on a thread parsing a large library: the program goes on
+// with an empty library, its setlist held, and never writes over the file.
+void TestPresetInterface::aLibraryReadOutOfMemoryIsHeldAsItIs()
+{
+    if (ParallelParts::cores() < 2)
+        QSKIP("a single core reads a large library on one thread");
+    PresetInterface presets;
+    presets.slotSetMode("hosted");
+    presets.slotUpdateJSONPath();
+    QVariantMap library;
+    for (int n = 0; n < 400; ++n)
+        library.insert(presets.slotGetPresetStringFromInt(n),
+                       QVariantMap{{"preset_name", QString(3000, 'x')}, {"value", n}});
+    const QByteArray text = JsonWriter().serialize(library);
+    writeBytes(presets.libraryPath, text);
+    // A thread starting allocates before it runs any part of the read.
+    ParallelParts::run(ParallelParts::cores(), [](size_t) { QThread::msleep(20); });
+    QSignalSpy readable(&presets, &PresetInterface::signalLibraryReadable);
+    LogCapture log;
+    FailingAllocation::failNextOnOtherThread();
+    presets.slotReadJSON();
+    FailingAllocation::disarm();
+    QVERIFY(FailingAllocation::failed());
+    QCOMPARE(readable.size(), 1);
+    QCOMPARE(readable.at(0).at(0).toBool(), false);
+    QVERIFY(presets.savedLibrary.isEmpty());
+    QVERIFY(presets.workingLibrary.isEmpty());
+
+    presets.slotWriteJSON(QVariantMap{{"Preset_000", QVariantMap{{"a", 1}}}});
+    QCOMPARE(fileBytes(presets.libraryPath), text);
+    QCOMPARE(QDir(presetsDir()).entryList(QDir::Files),
+             QStringList{QFileInfo(presets.libraryPath).fileName()});
+    QCOMPARE(log.warnings(),
+             (QStringList{QStringLiteral("WARNING: %1 could not be read: there was not memory "
+                                         "enough for it; it is left as it is and not written "
+                                         "over")
+                              .arg(presets.libraryPath),
+                          GuardedJsonFile::heldWarning(presets.libraryPath)}));
+}
+
+// Members that are not presets are kept and written back; each read says
+// how many there are, in one line, and a library without any says nothing.
+void TestPresetInterface::membersThatAreNotPresetsAreCountedOnce()
+{
+    PresetInterface presets;
+    LogCapture log;
+    const QVariantMap preset{{"preset_name", "A"}};
+    loadLibrary(presets, JsonWriter().serialize(QVariantMap{{"Preset_000", preset},
+                                                            {"Preset_001", preset},
+                                                            {"Presets", 1},
+                                                            {"Preset_1000", preset},
+                                                            {"note", "x"}}));
+    QCOMPARE(presets.slotGetNumPresetsInJson(), 2);
+    QCOMPARE(log.warnings(),
+             QStringList{QStringLiteral("WARNING: %1 holds 3 members that are not presets; "
+                                        "they are kept and written back as they are")
+                             .arg(presets.libraryPath)});
+    presets.slotWriteJSON(presets.savedLibrary);
+    QVERIFY(fileBytes(presets.libraryPath).contains("\"note\" : \"x\""));
+
+    log.clear();
+    loadLibrary(presets, JsonWriter().serialize(QVariantMap{{"Preset_000", preset}}));
+    QCOMPARE(log.warnings(), QStringList());
 }
 
 void TestPresetInterface::writesExactBytesAndReadsThemBack()
@@ -548,18 +625,28 @@ void TestPresetInterface::writeFailuresLeaveTheFile()
     PresetInterface presets;
     presets.slotSetMode("hosted");
     presets.slotUpdateJSONPath();
+    QSignalSpy failures(&presets, &PresetInterface::signalWriteFailed);
     presets.slotWriteJSON(QVariantMap{{"Preset_000", QVariantMap{{"a", 1}}}});
     const QByteArray before = fileBytes(presets.libraryPath);
+    QCOMPARE(failures.count(), 0);
 
-    QTest::ignoreMessage(QtDebugMsg, QRegularExpression("^WARNING: .* was not written"));
+    // Each failure names the file and why, for the window to show.
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^WARNING: .* was not written"));
     presets.slotWriteJSON(QVariantMap{{"Preset_000", QVariantMap{{"gain", qInf()}}}});
     QCOMPARE(fileBytes(presets.libraryPath), before);
+    QCOMPARE(failures.count(), 1);
+    QCOMPARE(failures.at(0).at(0).toString(), presets.libraryPath);
+    QVERIFY(failures.at(0).at(1).toString().contains("no file can carry"));
 
     ResourcePaths::setContentsDirOverride(dir->path() + "/NoSuchContents");
     presets.slotUpdateJSONPath();
     QTest::ignoreMessage(QtDebugMsg, "Trevasko Advanced Editor JSON Not Found");
     presets.slotWriteJSON(QVariantMap());
     QVERIFY(!QFile::exists(presets.libraryPath));
+    QCOMPARE(failures.count(), 2);
+    QCOMPARE(failures.at(1).at(0).toString(), presets.libraryPath);
+    QVERIFY2(failures.at(1).at(1).toString().startsWith("it could not be opened for writing ("),
+             qPrintable(failures.at(1).at(1).toString()));
 }
 
 void TestPresetInterface::factoryLibraryWriter()

@@ -160,9 +160,7 @@ private slots:
     // resource file, drawn at the size the window shows unscaled.
     void imagesAreInTheResourceFile()
     {
-        const QString qrcPath = QFINDTESTDATA("../../resources/setlist.qrc");
-        QVERIFY(!qrcPath.isEmpty());
-        QFile qrc(qrcPath);
+        QFile qrc(QStringLiteral(SETLIST_RESOURCE_FILE));
         QVERIFY(qrc.open(QIODevice::ReadOnly));
         QMap<QString, QString> files;
         QXmlStreamReader xml(&qrc);
@@ -189,7 +187,7 @@ private slots:
         expected.insert(QStringLiteral(":/resources/setlist_combobox_menu_arrows.png"),
                         QSize(6, 12));
         QCOMPARE(files.keys(), expected.keys());
-        const QDir qrcDir = QFileInfo(qrcPath).dir();
+        const QDir qrcDir = QFileInfo(qrc).dir();
         for (auto it = expected.cbegin(); it != expected.cend(); ++it) {
             const QImage image(qrcDir.filePath(files.value(it.key())));
             QVERIFY2(!image.isNull(), qPrintable(it.key()));
@@ -290,7 +288,7 @@ private slots:
         Setlist setlist;
         QComboBox presetMenu;
         fillPresetMenu(presetMenu, {QStringLiteral("A")});
-        QTest::ignoreMessage(QtDebugMsg, QRegularExpression(QStringLiteral("^WARNING: ")));
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^WARNING: ")));
         applyMode(setlist, presetMenu, QStringLiteral("hosted"));
         QCOMPARE(readFile(hostedPath() + QStringLiteral(".unreadable")), broken);
         QCOMPARE(readFile(hostedPath()), fileFor({}));
@@ -306,10 +304,10 @@ private slots:
         {
             // No room for a copy of it, room enough for a setlist.
             FileSizeLimit limit(32 * 1024);
-            QTest::ignoreMessage(QtDebugMsg,
+            QTest::ignoreMessage(QtWarningMsg,
                                  QRegularExpression(QStringLiteral("^WARNING: .*copied aside")));
             QTest::ignoreMessage(
-                QtDebugMsg, QRegularExpression(QStringLiteral("^WARNING: .*not written over")));
+                QtWarningMsg, QRegularExpression(QStringLiteral("^WARNING: .*not written over")));
             applyMode(setlist, presetMenu, QStringLiteral("standalone"));
             menuOf(setlist, 2)->setCurrentIndex(1);
         }
@@ -325,7 +323,7 @@ private slots:
         Setlist setlist;
         QComboBox presetMenu;
         setlist.slotSetLibraryReadable(false);
-        QTest::ignoreMessage(QtDebugMsg,
+        QTest::ignoreMessage(QtWarningMsg,
                              QRegularExpression(QStringLiteral("^WARNING: .*not written over")));
         applyMode(setlist, presetMenu, QStringLiteral("hosted"));
         menuOf(setlist, 3)->setCurrentIndex(0);
@@ -347,7 +345,7 @@ private slots:
         writeFile(hostedPath(), names);
         Setlist setlist;
         QComboBox presetMenu;
-        QTest::ignoreMessage(QtDebugMsg,
+        QTest::ignoreMessage(QtWarningMsg,
                              QRegularExpression(QStringLiteral("^WARNING: .*empty library")));
         applyMode(setlist, presetMenu, QStringLiteral("hosted"));
         QCOMPARE(menuOf(setlist, 1)->currentIndex(), 0);
@@ -367,7 +365,7 @@ private slots:
         fillPresetMenu(presetMenu, {QStringLiteral("A")});
         applyMode(setlist, presetMenu, QStringLiteral("standalone"));
         QVERIFY(QDir(presetsDir).removeRecursively());
-        QTest::ignoreMessage(QtDebugMsg, QRegularExpression(QStringLiteral("^WARNING: .*setlist")));
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^WARNING: .*setlist")));
         menuOf(setlist, 1)->setCurrentIndex(1);
     }
 

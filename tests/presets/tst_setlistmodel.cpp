@@ -240,6 +240,36 @@ private slots:
         QCOMPARE(fileMap(hostedPath()), slotsOf({"P0", kEmpty, kEmpty, kEmpty, kEmpty, "P5"}));
     }
 
+    // A choice the file does not take is reported with the file and why;
+    // a compile the program makes (a refresh) is not, its debug lines
+    // suffice.
+    void aChoiceTheFileDoesNotTakeIsReported()
+    {
+        SetlistModel model;
+        const QStringList names = presetNames(4);
+        applyMode(model, QStringLiteral("hosted"), names);
+        QSignalSpy failures(&model, &SetlistModel::signalWriteFailed);
+        QVERIFY(QFile::remove(hostedPath()));
+        QVERIFY(QDir().mkdir(hostedPath()));
+        model.slotRefreshSetlistMenus(names);
+        QCOMPARE(failures.count(), 0);
+        model.setChoice(1, 2);
+        QCOMPARE(failures.count(), 1);
+        QCOMPARE(failures.at(0).at(0).toString(), hostedPath());
+        QVERIFY2(failures.at(0).at(1).toString().startsWith("it could not be opened for writing ("),
+                 qPrintable(failures.at(0).at(1).toString()));
+
+        // Held while the library could not be read.
+        QVERIFY(QDir().rmdir(hostedPath()));
+        model.slotSetLibraryReadable(false);
+        model.setChoice(2, 3);
+        QCOMPARE(failures.count(), 2);
+        QCOMPARE(failures.at(1).at(1).toString(),
+                 QStringLiteral("it is not written over while the library of its presets could "
+                                "not be read"));
+        QVERIFY(!QFile::exists(hostedPath()));
+    }
+
     // Each scenario runs twice from the same files: once with the window
     // built first and taking the edits, once with the window built at the
     // end. Both show the same rows and leave the same files and list.

@@ -154,7 +154,7 @@ private slots:
         SettingsFixture f;
         f.writeDocument(doc(global));
         if (!warning.isEmpty()) {
-            QTest::ignoreMessage(QtDebugMsg,
+            QTest::ignoreMessage(QtWarningMsg,
                                  QRegularExpression(QStringLiteral("^WARNING: the setting \"%1\"")
                                                         .arg(QRegularExpression::escape(warning))));
         }
@@ -169,11 +169,11 @@ private slots:
     {
         SettingsFixture f;
         Settings &s = f.start();
-        QTest::ignoreMessage(QtDebugMsg,
+        QTest::ignoreMessage(QtWarningMsg,
                              QRegularExpression("^WARNING: the setting \"global_gain\""));
-        QTest::ignoreMessage(QtDebugMsg,
+        QTest::ignoreMessage(QtWarningMsg,
                              QRegularExpression("^WARNING: the setting \"key1_settings_xdead\""));
-        QTest::ignoreMessage(QtDebugMsg,
+        QTest::ignoreMessage(QtWarningMsg,
                              QRegularExpression("^WARNING: the setting \"backlighting_enable\""));
         s.slotRecallPreset({{"global_gain", qQNaN()},
                             {"key1_settings_xdead", qInf()},
@@ -352,7 +352,7 @@ private slots:
         SettingsFixture f;
         f.writeFile(bytes);
         QTest::ignoreMessage(
-            QtDebugMsg, QRegularExpression("^WARNING: .*settings.json could not be read; it was "
+            QtWarningMsg, QRegularExpression("^WARNING: .*settings.json could not be read; it was "
                                            "copied to .*settings.json.unreadable"));
         f.start();
         QFile copy(f.path() + ".unreadable");
@@ -377,10 +377,10 @@ private slots:
                                  {"unknown_setting", QVariantList{1, 2}}};
         f.writeDocument(doc(global));
         QTest::ignoreMessage(
-            QtDebugMsg, QRegularExpression("^WARNING: the setting \"key1_settings_onthresh\""));
+            QtWarningMsg, QRegularExpression("^WARNING: the setting \"key1_settings_onthresh\""));
         QTest::ignoreMessage(
-            QtDebugMsg, QRegularExpression("^WARNING: the setting \"key2_settings_onthresh\""));
-        QTest::ignoreMessage(QtDebugMsg,
+            QtWarningMsg, QRegularExpression("^WARNING: the setting \"key2_settings_onthresh\""));
+        QTest::ignoreMessage(QtWarningMsg,
                              QRegularExpression("^WARNING: the setting \"backlighting_enable\""));
         f.start();
         QCOMPARE(f.form().keySettings[1][Ui_settingsForm::OnThresh]->value(), 127);

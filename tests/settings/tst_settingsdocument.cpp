@@ -187,7 +187,7 @@ private slots:
         const QByteArray bytes("{ \"Global\" : { \"key1_settings_onthresh\" : 10, ");
         b.writeFile(bytes);
         QTest::ignoreMessage(
-            QtDebugMsg, QRegularExpression("^WARNING: .*settings.json could not be read; it was "
+            QtWarningMsg, QRegularExpression("^WARNING: .*settings.json could not be read; it was "
                                            "copied to .*settings.json.unreadable"));
         SettingsDocument d(b.services);
         d.slotReadSettings();

@@ -15,8 +15,12 @@
 #include <QQuickItem>
 #include <QQuickWidget>
 #include <QRadioButton>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QSpinBox>
+
+#include <optional>
+#include <utility>
 
 namespace {
 
@@ -189,6 +193,59 @@ private slots:
         chooseTab(s, "settingsinputbutton");
         QCOMPARE(pageBuilt.size(), 1);
         QCOMPARE(windowBuilt.size(), 1);
+    }
+
+    // The first frame that paints a tab chosen shows its page, built as
+    // the tab was pressed, in the window at the page's size; the window
+    // grows within the screen.
+    void aTabIsPaintedChosenWithItsPageOnScreen()
+    {
+        SettingsFixture f;
+        Settings &s = f.start();
+        s.slotOpenSettings();
+        auto *window = s.findChild<QWidget *>(QStringLiteral("settingsForm"));
+        QVERIFY(window && window->isWindow());
+        const QRect area = window->screen()->availableGeometry();
+        // Room for the global page's 396 pixels, not for the inputs' 495.
+        window->move(area.left() + 10, area.bottom() - 420);
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        QVERIFY(area.contains(window->frameGeometry()));
+
+        auto *tab = s.findChild<QRadioButton *>(QStringLiteral("settingsinputbutton"));
+        struct FirstChosenFrame : QObject
+        {
+            QRadioButton *tab;
+            Settings &settings;
+            QWidget *window;
+            std::optional<std::pair<bool, int>> seen;
+            FirstChosenFrame(QRadioButton *t, Settings &s, QWidget *w)
+                : tab(t), settings(s), window(w)
+            {
+                tab->installEventFilter(this);
+            }
+            bool eventFilter(QObject *, QEvent *event) override
+            {
+                if (event->type() == QEvent::Paint && tab->isChecked() && !seen) {
+                    const QWidget *page =
+                        window->findChild<QWidget *>(QStringLiteral("settingsinputpage"));
+                    seen = {settings.isPageBuilt(Ui_settingsForm::InputPage) && page &&
+                                page->isVisible(),
+                            window->height()};
+                }
+                return false;
+            }
+        } watch(tab, s, window);
+        QTest::mouseClick(tab, Qt::LeftButton);
+        QVERIFY(watch.seen);
+        QVERIFY(watch.seen->first);
+        QCOMPARE(watch.seen->second, 495);
+        QVERIFY2(area.contains(window->frameGeometry()),
+                 qPrintable(QStringLiteral("%1,%2 %3x%4")
+                                .arg(window->frameGeometry().x())
+                                .arg(window->frameGeometry().y())
+                                .arg(window->frameGeometry().width())
+                                .arg(window->frameGeometry().height())));
+        window->hide();
     }
 
     // Pages built one by one at different moments (the keys after an edit

@@ -162,9 +162,9 @@ private slots:
         f.writeDocument({{"Global", global}});
         // What no box could take: 1e300, "ten" and a number beyond 32 bits;
         // the others are clamped or read from their text silently.
-        QTest::ignoreMessage(QtDebugMsg, QRegularExpression("^WARNING: the setting"));
-        QTest::ignoreMessage(QtDebugMsg, QRegularExpression("^WARNING: the setting"));
-        QTest::ignoreMessage(QtDebugMsg, QRegularExpression("^WARNING: the setting"));
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^WARNING: the setting"));
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^WARNING: the setting"));
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^WARNING: the setting"));
         Settings &s = f.start("hosted");
         const auto shown = [&s](const QString &name) {
             return s.settingsWindowWidget()->findChild<QSpinBox *>(name)->value();

@@ -1,7 +1,11 @@
 #pragma once
 
 // What the code under test prints, for the tests that check their debug
-// lines; the lines are not printed. Safe to fill from worker threads.
+// lines; the lines are not printed. Safe to fill from worker threads. Qt's
+// own warnings also go on to the handler before (where a test that runs
+// real threads ends on them, QtWarningsFatal).
+
+#include "QtWarningsFatal.h"
 
 #include <QMutex>
 #include <QString>
@@ -47,14 +51,15 @@ public:
         m_lines.clear();
         m_qtWarnings.clear();
     }
-    // What was printed as a Qt warning or worse (qWarning, qCritical), as
-    // opposed to the system's own debug lines.
+    // What Qt printed as a warning or worse (qWarning, qCritical), as
+    // opposed to the system's own lines, which come under its "trevasko."
+    // categories (its "WARNING: " lines at warning level).
     QStringList qtWarnings() const
     {
         QMutexLocker locker(&m_lock);
         return m_qtWarnings;
     }
-    // The system's own warnings: debug lines beginning "WARNING: ".
+    // The system's own warnings: lines beginning "WARNING: ".
     QStringList warnings() const
     {
         QMutexLocker locker(&m_lock);
@@ -67,14 +72,20 @@ public:
     }
 
 private:
-    static void handler(QtMsgType type, const QMessageLogContext &, const QString &message)
+    static void handler(QtMsgType type, const QMessageLogContext &context, const QString &message)
     {
-        if (s_current) {
-            QMutexLocker locker(&s_current->m_lock);
-            s_current->m_lines.append(message);
-            if (type != QtDebugMsg && type != QtInfoMsg)
-                s_current->m_qtWarnings.append(message);
+        LogCapture *const current = s_current;
+        if (!current)
+            return;
+        const bool qtWarning = QtWarningsFatal::isQtWarning(type, context);
+        {
+            QMutexLocker locker(&current->m_lock);
+            current->m_lines.append(message);
+            if (qtWarning)
+                current->m_qtWarnings.append(message);
         }
+        if (qtWarning && current->m_previous)
+            current->m_previous(type, context, message);
     }
 
     static inline LogCapture *s_current = nullptr;

@@ -1,4 +1,5 @@
 #include "device/midi/AlsaEventCodec.h"
+#include "../RealThreadTestMain.h"
 #include "device/midi/AlsaMidiServices.h"
 #include "device/midi/MidiStreamParser.h"
 
@@ -218,5 +219,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestAlsaMidiServices)
+TREVASKO_REAL_THREAD_TEST_MAIN(TestAlsaMidiServices)
 #include "tst_alsamidiservices.moc"

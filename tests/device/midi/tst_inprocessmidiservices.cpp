@@ -1,4 +1,5 @@
 #include "device/midi/InProcessMidiServices.h"
+#include "../RealThreadTestMain.h"
 
 #include <QEventLoop>
 #include <QMutex>
@@ -628,5 +629,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestInProcessMidiServices)
+TREVASKO_REAL_THREAD_TEST_MAIN(TestInProcessMidiServices)
 #include "tst_inprocessmidiservices.moc"

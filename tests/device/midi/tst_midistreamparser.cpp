@@ -1,4 +1,5 @@
 #include "device/midi/MidiStreamParser.h"
+#include "../RealThreadTestMain.h"
 
 #include <QTest>
 
@@ -89,5 +90,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestMidiStreamParser)
+TREVASKO_REAL_THREAD_TEST_MAIN(TestMidiStreamParser)
 #include "tst_midistreamparser.moc"

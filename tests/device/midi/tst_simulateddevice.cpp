@@ -1,4 +1,5 @@
 #include "SimulatedDevice.h"
+#include "../RealThreadTestMain.h"
 
 #include <QMutex>
 #include <QMutexLocker>
@@ -270,5 +271,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestSimulatedDevice)
+TREVASKO_REAL_THREAD_TEST_MAIN(TestSimulatedDevice)
 #include "tst_simulateddevice.moc"

@@ -1,10 +1,11 @@
 #pragma once
 
 // The settings window needs a widget application; the MIDI layer's threads
-// run underneath, so any Qt warning ends the test (the test's environment
-// sets QT_FATAL_WARNINGS).
+// run underneath, so any Qt warning ends the test (QtWarningsFatal).
 
 #include "device/midi/MidiTypes.h"
+
+#include "QtWarningsFatal.h"
 
 #include <QApplication>
 #include <QTemporaryDir>
@@ -21,5 +22,5 @@
         registerMidiMetaTypes();                                                                   \
         TestObject test;                                                                           \
         QTEST_SET_MAIN_SOURCE_PATH                                                                 \
-        return QTest::qExec(&test, argc, argv);                                                    \
+        return QtWarningsFatal::exec(&test, argc, argv);                                           \
     }

@@ -16,6 +16,7 @@
 #include "settings/SettingsWiring.h"
 
 #include <array>
+#include <atomic>
 #include <memory>
 
 using namespace sysex;
@@ -35,6 +36,7 @@ struct Receivers
     SimulatedDevice device{services};
     std::array<std::unique_ptr<DataCooker>, 10> keys;
     NavDataCooker nav{f.services};
+    std::atomic<qint64> deviceTime{0};
 
     explicit Receivers(const QString &mode)
     {
@@ -51,7 +53,10 @@ struct Receivers
                                                 {"nav_settings_yaccel", 127}}}});
         for (int i = 0; i < 10; ++i)
             keys[size_t(i)] = std::make_unique<DataCooker>(i, f.services);
-        device.setClock([this] { return f.time.elapsedMs(); });
+        // The device stamps what it hears on the delivery thread, which must
+        // not read the manual clock: it reads the clock's time as last set
+        // on this thread.
+        device.setClock([this] { return deviceTime.load(); });
         device.plug();
         settle();
         device.clearRecords();
@@ -77,6 +82,9 @@ struct Receivers
     void advance(int ms)
     {
         for (int i = 0; i < ms; ++i) {
+            // Set first: what the timers send as the clock moves reaches
+            // the device at once.
+            deviceTime = f.time.elapsedMs() + 1;
             f.time.advance(1);
             settle();
         }
