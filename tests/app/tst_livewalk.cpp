@@ -461,6 +461,7 @@ private:
         justUnplugged = false;
         const ModlineWidgets *w =
             step.op >= Op::Enable && step.op <= Op::Delay ? &rowOf(step)->widgets() : nullptr;
+        const Ui_modlineFormBase *f = w ? &w->form() : nullptr;
         switch (step.op) {
         case Op::Sensors:
             sensors(step.target, {step.value, step.value, step.value, step.value});
@@ -481,16 +482,16 @@ private:
             clock.advance(step.value);
             return;
         case Op::Enable:
-            w->enable->click();
+            f->enable->click();
             return;
         case Op::Source:
-            choose(w->source, step.value);
+            choose(f->source, step.value);
             return;
         case Op::Table:
-            choose(w->table, step.value);
+            choose(f->table, step.value);
             return;
         case Op::Destination:
-            choose(w->destination, step.value);
+            choose(f->destination, step.value);
             return;
         case Op::Port: {
             const QList<QComboBox *> ports = w->portMenus();
@@ -506,13 +507,13 @@ private:
             return;
         }
         case Op::Note:
-            w->notenumber->setValue(step.value);
+            f->notenumber->setValue(step.value);
             return;
         case Op::Slew:
-            w->slew->setValue(step.value);
+            f->slew->setValue(step.value);
             return;
         case Op::Delay:
-            w->delay->setValue(step.value);
+            f->delay->setValue(step.value);
             return;
         case Op::AddRow:
         case Op::DeleteRow: {
