@@ -110,19 +110,25 @@ ModlineDestination ModlineChain::destinationFor(const QString &name)
     return ModlineDestination::Unknown;
 }
 
+bool ModlineChain::stopsUnder(const ModlineTransformValues &values) const
+{
+    // A disabled row, and one that listens to another source, reads another
+    // table or sends elsewhere, would never see the values that end what it
+    // started.
+    return !values.enabled || values.source != m_values.source || values.table != m_values.table ||
+           values.destination != m_values.destination;
+}
+
 void ModlineChain::setTransformValues(const ModlineTransformValues &values)
 {
+    // A row stops under the settings its values in flight were made under.
+    const bool stops = stopsUnder(values);
+    if (stops)
+        endSoundingNotes();
     const ModlineTransformValues old = std::exchange(m_values, values);
     m_delay.setDelayMs(values.delay);
     m_destination = destinationFor(values.destination);
-    // A disabled row, and one that listens to another source, reads another
-    // table or sends elsewhere, would never see the values that end what it
-    // started: it stops.
-    const bool rerouted = values.source != old.source || values.table != old.table ||
-                          values.destination != old.destination;
-    if (!values.enabled || rerouted) {
-        endSoundingNotes();
-    } else {
+    if (!stops) {
         if (m_destination != ModlineDestination::NoteSet)
             endSetNotes();
         if (m_destination != ModlineDestination::NoteLive)
@@ -153,6 +159,9 @@ void ModlineSettings::setMessageFields(ModlineDestination destination,
 
 void ModlineChain::refresh(const ModlineSettings &settings)
 {
+    // What a stopping row lets go leaves where its message fields said.
+    if (stopsUnder(settings.transform))
+        endSoundingNotes();
     m_settings = settings;
     setTransformValues(settings.transform);
     emit signalSetSource(m_values.source, m_modlineIndex);
@@ -323,11 +332,12 @@ void ModlineChain::slotSmooth(int input)
         return;
     }
     // While the slew is 0 the slewer hears nothing and stands where it last
-    // stood; a slew starts from the last value that left the stage instead,
-    // or a value equal to the slewer's old target (a release, a press) would
-    // be taken as reached and never leave.
+    // stood, and a stop may have dropped what it sent on: a slew starts from
+    // the last value that left the row, or is on its way out through the
+    // delay, or a value equal to the slewer's old target (a release, a
+    // press) would be taken as reached and never leave.
     if (!m_slewer.isSlewing())
-        m_slewer.standAt(m_lastSmoothOutput);
+        m_slewer.standAt(m_delay.isHolding() ? m_delay.pendingValues().constLast() : m_lastOutput);
     m_slewer.slotSlew(double(input), double(m_values.slew));
 }
 
@@ -338,7 +348,6 @@ void ModlineChain::slotSmoothReturn(int input)
 
 void ModlineChain::leaveSmooth(int output)
 {
-    m_lastSmoothOutput = output;
     slotDelay(output);
 }
 
@@ -358,6 +367,7 @@ void ModlineChain::slotDelayReturn(int input)
 
 void ModlineChain::slotOutputRoutine(int input)
 {
+    m_lastOutput = input;
     hosted_slotOutputMidi(input);
     m_outputValue = input;
     ++m_outputSerial;
@@ -505,11 +515,84 @@ void ModlineChain::restartValuesInFlight()
         leaveSmooth(m_lastSmoothInput);
 }
 
-void ModlineChain::endSoundingNotes()
+bool ModlineChain::valuesLeaveAtStop() const
 {
+    switch (m_destination) {
+    case ModlineDestination::NoteSet:
+    case ModlineDestination::NoteLive:
+    case ModlineDestination::MMC:
+        return false;
+    case ModlineDestination::None:
+    case ModlineDestination::CC:
+    case ModlineDestination::Bank:
+    case ModlineDestination::Program:
+    case ModlineDestination::PitchBend:
+    case ModlineDestination::OSC:
+    case ModlineDestination::Aftertouch:
+    case ModlineDestination::PolyAftertouch:
+    case ModlineDestination::YIncSet:
+    case ModlineDestination::XIncSet:
+    case ModlineDestination::Unknown:
+        return true;
+    }
+    return true;
+}
+
+bool ModlineChain::letValuesInFlightGo()
+{
+    if (!hasValuesInFlight())
+        return false;
     dropValuesInFlight();
+    if (valuesLeaveAtStop())
+        slotOutputRoutine(m_lastSmoothInput);
+    return true;
+}
+
+void ModlineChain::endHeldNotes()
+{
+    // Whatever the row's own output fed back into it meanwhile stays behind.
+    dropValuesInFlight();
+    const bool notes = m_destination == ModlineDestination::NoteSet ||
+                       m_destination == ModlineDestination::NoteLive;
     endSetNotes();
     endLiveNote();
+    // With its notes ended the row stands silent: the next value starts a
+    // note, even one equal to the last that left. Silence is 0 on "Note
+    // Set" and no note (-1) on "Note Live", where 0 is a note.
+    if (notes)
+        m_lastOutput = m_destination == ModlineDestination::NoteLive ? -1 : 0;
+}
+
+void ModlineChain::endSoundingNotes()
+{
+    letValuesInFlightGo();
+    endHeldNotes();
+}
+
+void ModlineChain::stopRows(const QList<ModlineChain *> &rows)
+{
+    // What one row lets go reaches the key's other rows ("Modline 1 Output"
+    // to "Modline 6 Output", the counter) and may set values in flight
+    // there, even in a row that already let go: the rows let go again until
+    // none holds any. Rows in a line need at most one round each; rows that
+    // feed each other in a ring may never settle, and what they still hold
+    // after that is dropped.
+    for (qsizetype round = 0; round < rows.size(); ++round) {
+        bool moved = false;
+        for (ModlineChain *row : rows)
+            moved = row->letValuesInFlightGo() || moved;
+        if (!moved)
+            break;
+    }
+    for (ModlineChain *row : rows) {
+        if (row->hasValuesInFlight()) {
+            qCWarning(lcHosted).noquote()
+                << QStringLiteral("WARNING: %1 is fed by its own output through other modlines; "
+                                  "the values it still held when it stopped are dropped")
+                       .arg(row->rowName());
+        }
+        row->endHeldNotes();
+    }
 }
 
 void ModlineChain::sendLiveNote(int note)
