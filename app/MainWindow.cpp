@@ -33,8 +33,10 @@
 #include "presets/CopyPasteHandler.h"
 #include "presets/PresetInterface.h"
 #include "presets/Setlist.h"
+#include "settings/PedalCalibration.h"
 #include "settings/Settings.h"
 #include "settings/SettingsDocument.h"
+#include "settings/SettingsEngine.h"
 
 #include <QAbstractSpinBox>
 #include <QCloseEvent>
@@ -111,10 +113,11 @@ MainWindow::MainWindow(MidiServices &midi, const EngineServices &services, QWidg
 
     m_firmware = new FirmwareFlow(*m_composer, *m_overlays, this);
 
-    // Neither reads the file yet; the window's tool window is the settings
-    // window, a view of the document.
+    // None reads a file yet; the window's tool window is the settings
+    // window, a view of the document and the settings engine.
     m_settingsDocument = new SettingsDocument(services, this);
-    m_settings = new Settings(*m_settingsDocument, services, this);
+    m_settingsEngine = new SettingsEngine(*m_settingsDocument, services, this);
+    m_settings = new Settings(*m_settingsEngine, this);
     // The setlist's window is built when first opened, deliberately not at
     // start-up; until then the setlist's model serves the nav pad, the
     // standalone send and the file.
@@ -170,7 +173,7 @@ void MainWindow::finishStartUp()
     m_deviceManager->connectSource();
     // Whatever the mode: the device starts streaming for the editor.
     m_deviceManager->slotHostedOnOff(true);
-    m_settings->slotLoadTableOnStartup();
+    m_settingsEngine->calibration().slotLoadTableOnStartup();
 
     setFormEnabled(true);
     m_mainMenuBar->slotStartingUp(false);

@@ -31,6 +31,7 @@ class PresetInterface;
 class Setlist;
 class Settings;
 class SettingsDocument;
+class SettingsEngine;
 class SysExComposer;
 class SensorHop;
 class SensorRouter;
@@ -195,8 +196,10 @@ private:
     MidiDeviceManager *m_deviceManager = nullptr;
     CopyPasteHandler *m_clipboard = nullptr;
     MidiParse *m_sensorParser = nullptr;
-    // The settings the engine hears, and the settings window that shows them.
+    // The settings the engine hears, the input lines and the pedal
+    // calibration beside them, and the settings window that shows both.
     SettingsDocument *m_settingsDocument = nullptr;
+    SettingsEngine *m_settingsEngine = nullptr;
     Settings *m_settings = nullptr;
     Setlist *m_setlist = nullptr;
     OverlayBoxes *m_overlays = nullptr;

@@ -18,9 +18,9 @@
 //   router calls the cookers in key order, then the nav cooker. One queued
 //   call per controller would cost far more than the cookers' own work.
 // - The eight MIDI input lines do not reach the eleven cookers by 88 queued
-//   connections: their values cross in one bounded hop of the settings'
-//   input relay, which hands each to the cookers in key order, then the nav
-//   cooker.
+//   connections: their values cross in one bounded hop of the settings
+//   engine's input relay, which hands each to the cookers in key order,
+//   then the nav cooker.
 // - A cooker reports its presses and releases to the lockout relay, which
 //   keeps the ten lockout lists equal, instead of calling the window.
 // - The engine is wired engine to engine (HostedEngine's key and nav
@@ -204,18 +204,19 @@ void MainWindow::connectKeySelection()
 
 void MainWindow::connectSettings()
 {
-    // Backlight and scene changing to the device's command queue, the
-    // external packets to the eight MIDI input lines (direct: on the receive
-    // thread), the input sources to the lines' menus, and the calibration.
-    SettingsWiring::connectDeviceManager(*m_settings, m_deviceManager);
+    // Engine to engine, never through the settings window: backlight and
+    // scene changing to the device's command queue, the external packets
+    // to the eight MIDI input lines (direct: on the receive thread), the
+    // input sources to the lines, and the calibration's tether.
+    SettingsWiring::connectDeviceManager(*m_settingsEngine, m_deviceManager);
     // Thresholds, dead zones, accelerations, gain, sensor response, key
     // safety and the pedal trackers to keys 0 to 9, then gain, the nav
     // thresholds and the nav Y speed to the nav cooker; each cooker also
     // hears the eight MIDI input lines' values from their relay on the GUI
     // thread, keys first.
     for (DataCooker *cooker : m_hostedEngine->keyCookers())
-        SettingsWiring::connectKeyCooker(*m_settings, cooker);
-    SettingsWiring::connectNavCooker(*m_settings, &m_hostedEngine->nav().navCooker());
+        SettingsWiring::connectKeyCooker(*m_settingsEngine, cooker);
+    SettingsWiring::connectNavCooker(*m_settingsEngine, &m_hostedEngine->nav().navCooker());
     // The settings window is built when first opened, and a page of it
     // other than the first when first shown.
     connect(m_settings, &Settings::signalWindowBuilt, this, &MainWindow::treatBuiltWidgets);

@@ -16,7 +16,7 @@
 #include "presets/PresetInterface.h"
 #include "presets/Setlist.h"
 #include "settings/FactorySettings.h"
-#include "settings/Settings.h"
+#include "settings/MidiInputLines.h"
 
 #include "MenuItems.h"
 #include "WindowRig.h"
@@ -109,9 +109,9 @@ struct WiringRig : WindowRig
         objects << &nav->engine().alphaNumManager();
         for (int m = 0; m < NavKey::kModlines; ++m)
             objects << &nav->engine().chain(m);
-        Settings *settings = window->findChild<Settings *>();
-        for (int i = 0; i < Settings::kInputLineCount; ++i)
-            objects << &settings->inputLine(i);
+        MidiInputLines *lines = window->findChild<MidiInputLines *>();
+        for (int i = 0; i < MidiInputLines::kLineCount; ++i)
+            objects << &lines->line(i);
         objects << window->findChild<MidiDeviceManager *>()->formatter();
         std::sort(objects.begin(), objects.end());
         objects.erase(std::unique(objects.begin(), objects.end()), objects.end());
@@ -377,7 +377,8 @@ void TestWiring::connectionsBetweenTheSubsystems()
         // Mode switch and raw MIDI input: the packets directly to the
         // parser and the eight input lines, the lines' values (through
         // their relay's one hop) to the ten key cookers and the nav cooker,
-        // the port menus.
+        // the port menus, and the input sources to the lines themselves
+        // (the settings window's device menus follow the lines).
         {"QCheckBox::clicked", 1},
         {"MidiDeviceManager::hosted_signalParsePacket", 1},
         {"MidiDeviceManager::hosted_signalParseMidiInputPacket", 8},
@@ -484,16 +485,18 @@ void TestWiring::connectionsBetweenTheSubsystems()
         {"SettingsDocument::signalSetNavYIncAccel", 1},
         {"SettingsDocument::signalSetSceneChanging", 1},
         {"SettingsDocument::signalSetBacklight", 1},
-        // The pedal calibration: the ten trackers start, stop, reset and
-        // take the table; the first reports back; the standalone tether.
-        {"Settings::signalStartCalibration", 10},
-        {"Settings::signalStopCalibration", 10},
-        {"Settings::signalResetCalibration", 10},
-        {"Settings::signalInitPedalTable", 10},
+        // The pedal calibration, engine to engine: the ten trackers start,
+        // stop, reset and take the table; the first reports back; the
+        // standalone tether. The settings window shows the calibration and
+        // is wired to none of them.
+        {"PedalCalibration::signalStartCalibration", 10},
+        {"PedalCalibration::signalStopCalibration", 10},
+        {"PedalCalibration::signalResetCalibration", 10},
+        {"PedalCalibration::signalInitPedalTable", 10},
         {"Pedal::signalLivePedalVal", 1},
         {"Pedal::signalWriteTableToDisk", 1},
         {"Pedal::signalCalibrationFailed", 1},
-        {"Settings::signalTetherOnOffInStandalone", 1},
+        {"PedalCalibration::signalTetherOnOffInStandalone", 1},
         {"MidiDeviceManager::signalStartStandaloneCalibration", 1},
         {"MidiDeviceManager::signalStopStandaloneCalibration", 1},
         // The settings window, built when first opened, and each page built
