@@ -46,6 +46,7 @@
 #include <QDesktopServices>
 #include <QRegularExpressionValidator>
 #include <QScreen>
+#include <QSignalBlocker>
 #include <QUrl>
 
 const char *const MainWindow::kDocumentationFile = "Resources/README.md";
@@ -359,8 +360,18 @@ void MainWindow::slotValueChanged()
 
 void MainWindow::slotPopulatePresetMenu()
 {
-    m_presetLibrary->slotPopulatePresetMenu(m_ui->presetmenu);
-    m_setlist->slotRefreshSetlistMenus(m_ui->presetmenu);
+    // The library hands its names to the menu and the setlist's model; the
+    // model then chooses its slots again by name among the same names.
+    m_presetLibrary->slotPopulatePresetMenu();
+    m_setlist->model().slotRefreshSetlistMenus(m_presetLibrary->presetNames());
+}
+
+void MainWindow::slotShowPresetNames(QStringList presetNames)
+{
+    // Refilling changes the menu's index; none of those changes is a recall.
+    const QSignalBlocker blocker(m_ui->presetmenu);
+    m_ui->presetmenu->clear();
+    m_ui->presetmenu->addItems(presetNames);
 }
 
 void MainWindow::slotSetPresetMenu(int presetNum)
@@ -371,8 +382,8 @@ void MainWindow::slotSetPresetMenu(int presetNum)
 
 void MainWindow::slotRecallPresetFromSetlist(QString presetName)
 {
-    const int index =
-        m_ui->presetmenu->findText(presetName, Qt::MatchExactly | Qt::MatchCaseSensitive);
+    // The menu lists the library's names: the first that matches exactly.
+    const int index = int(m_presetLibrary->presetNames().indexOf(presetName));
     if (index < 0) {
         qCWarning(lcApp).noquote()
             << QStringLiteral("WARNING: setlist preset \"%1\" not found").arg(presetName);
@@ -537,8 +548,7 @@ void MainWindow::slotUpdatePresets()
     for (const QString &name : m_setlist->getSetlistMap()) {
         if (name == trevasko::kEmptySetlistSlot)
             continue;
-        const int number =
-            m_ui->presetmenu->findText(name, Qt::MatchExactly | Qt::MatchCaseSensitive);
+        const int number = int(m_presetLibrary->presetNames().indexOf(name));
         // A setlist kept while its library holds none of its presets names
         // presets that cannot be sent.
         if (number < 0) {

@@ -99,6 +99,8 @@ public slots:
     void slotRecallPreset(QVariantMap preset, QVariantMap jsonMasterMapCopy);
     void slotValueChanged();
     void slotPopulatePresetMenu();
+    // The preset menu lists the library's names; the refill recalls nothing.
+    void slotShowPresetNames(QStringList presetNames);
     void slotSetPresetMenu(int presetNum);
     void slotRecallPresetFromSetlist(QString presetName);
     void slotDisplaySaveState(bool dirty);

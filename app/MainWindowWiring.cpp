@@ -89,6 +89,10 @@ void MainWindow::slotConnectInterfaces()
             &MainWindow::hosted_slotDeviceConnected);
     connect(m_presetLibrary, &PresetInterface::signalPresetMenu, this,
             &MainWindow::slotSetPresetMenu);
+    // The preset menu recalls the preset chosen in it; its refills recall
+    // nothing (slotShowPresetNames).
+    connect(m_ui->presetmenu, &QComboBox::currentIndexChanged, m_presetLibrary,
+            &PresetInterface::slotRecallPreset);
     connect(m_clipboard, &CopyPasteHandler::signalPresetMenu, this, &MainWindow::slotSetPresetMenu);
     connect(m_presetLibrary, &PresetInterface::signalRecallPreset, this,
             &MainWindow::slotRecallPreset);
@@ -122,8 +126,12 @@ void MainWindow::slotConnectInterfaces()
 
     // The setlist, the firmware identities and the standalone send.
     connect(m_ui->opensetlist, &QPushButton::clicked, m_setlist, &Setlist::slotShowSetlist);
-    connect(m_presetLibrary, &PresetInterface::signalPopulateSetlistMenus, m_setlist,
-            &Setlist::slotPopulateSetlistMenus);
+    // The library hands its preset names to the preset menu, then to the
+    // setlist's model, library to model.
+    connect(m_presetLibrary, &PresetInterface::signalPopulatePresetMenu, this,
+            &MainWindow::slotShowPresetNames);
+    connect(m_presetLibrary, &PresetInterface::signalPopulateSetlistMenus, &m_setlist->model(),
+            &SetlistModel::slotPopulateSetlistMenus);
     // The setlist names the presets of the library file; while that cannot
     // be read, the setlist file is kept as it is.
     connect(m_presetLibrary, &PresetInterface::signalLibraryReadable, m_setlist,

@@ -422,6 +422,9 @@ void TestWiring::connectionsBetweenTheSubsystems()
         {"MidiDeviceManager::signalConnected", 3},
         {"PresetInterface::signalPresetMenu", 1},
         {"CopyPasteHandler::signalPresetMenu", 1},
+        // The preset menu recalls what is chosen in it, made once: its
+        // refills recall nothing.
+        {"QComboBox::currentIndexChanged", 1},
         // The recall reaches the window, then each key and the nav pad
         // twice (its engine's recall and its shown rows); the engines
         // recall their rows.
@@ -456,6 +459,9 @@ void TestWiring::connectionsBetweenTheSubsystems()
         {"MainWindow::signalSaveAs", 1},
         {"PresetInterface::signalAddRemovePreset", 1},
         {"CopyPasteHandler::signalAddRemovePreset", 1},
+        // The library hands its preset names to the preset menu, then to
+        // the setlist's model.
+        {"PresetInterface::signalPopulatePresetMenu", 1},
         {"PresetInterface::signalPopulateSetlistMenus", 1},
         {"PresetInterface::signalLibraryReadable", 1},
         {"MidiDeviceManager::signalProcessFwQueryReply", 1},
@@ -516,7 +522,7 @@ void TestWiring::connectionsBetweenTheSubsystems()
             expected.contains(it.key()),
             qPrintable(QStringLiteral("%1: %2 made, none expected").arg(it.key()).arg(it.value())));
 
-    // The window makes 654 connections between its subsystems with no key
+    // The window makes 656 connections between its subsystems with no key
     // window and not the nav pad's built: none reaches a modline row, whose
     // stores, dirty checks and deletions are wired as the row is built.
     // Most are one per sender and receiver; these families are shaped
@@ -541,9 +547,11 @@ void TestWiring::connectionsBetweenTheSubsystems()
     //  - the settings window and the setlist window, each built when first
     //    opened, and the settings pages built when first shown reach the
     //    window once each for their widgets' pass;
+    //  - the library hands its preset names to the preset menu and the
+    //    setlist's model, and the menu's choice reaches the library;
     //  - each key and the nav pad tell the window of every row they build
     //    (a row the count hides is built when first shown), 11.
-    QCOMPARE(total, 654);
+    QCOMPARE(total, 656);
 }
 
 QTEST_MAIN(TestWiring)
