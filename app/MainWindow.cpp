@@ -246,13 +246,16 @@ void MainWindow::slotSetMode()
 
     m_settingsDocument->slotSetMode(m_currentMode);
     const bool hosted = m_currentMode == trevasko::kHostedMode;
-    for (Key *key : m_keys) {
-        key->slotSetMode(m_currentMode);
-        key->refillMenus(hosted ? m_hostedKeySources : m_standaloneKeySources,
-                         hosted ? m_hostedDestinations : m_standaloneDestinations,
-                         hosted ? m_hostedKeyTables : m_standaloneTables);
-    }
-    setNavMode();
+    // Keys 0 to 9, then the nav pad, each with its rows' menus; the views
+    // show what their engines now hold.
+    m_hostedEngine->setMode(
+        m_currentMode,
+        {hosted ? m_hostedKeySources : m_standaloneKeySources,
+         hosted ? m_hostedDestinations : m_standaloneDestinations,
+         hosted ? m_hostedKeyTables : m_standaloneTables},
+        {hosted ? m_hostedNavSources : m_standaloneNavSources,
+         hosted ? m_hostedDestinations : m_standaloneDestinations,
+         hosted ? m_hostedNavTables : m_standaloneTables});
 
     m_deviceManager->slotSetMode(m_currentMode);
     m_presetLibrary->slotSetMode(m_currentMode);
@@ -325,14 +328,16 @@ void MainWindow::slotPopulateDeviceMenus(QMap<QString, MIDIEndpointRef> external
         m_portChangeHeldBack = true;
         return;
     }
-    // Standalone rows offer the device's own ports only, whatever exists.
-    const QMap<QString, MIDIEndpointRef> standalonePorts{{QString(trevasko::kDevicePort1Name), 0},
-                                                         {QString(trevasko::kExpanderName), 0}};
-    const QMap<QString, MIDIEndpointRef> &ports =
-        m_currentMode == trevasko::kHostedMode ? externalDevices : standalonePorts;
-    for (Key *key : m_keys)
-        key->refillPortMenus(ports);
-    populateNavDeviceMenus(externalDevices);
+    // Standalone rows offer the device's own ports only, whatever exists;
+    // nav rows spell port 1 as they store it. Every list in name order, as
+    // the map holds its names.
+    if (m_currentMode == trevasko::kHostedMode) {
+        m_hostedEngine->setRowPorts(externalDevices.keys(), externalDevices.keys());
+    } else {
+        m_hostedEngine->setRowPorts(
+            {QString(trevasko::kDevicePort1Name), QString(trevasko::kExpanderName)},
+            {QString(trevasko::kNavDevicePort1Name), QString(trevasko::kExpanderName)});
+    }
     // Every row's device menu shows the current preset's device again.
     m_presetLibrary->slotRecallPreset(m_ui->presetmenu->currentIndex());
 }

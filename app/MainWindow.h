@@ -24,6 +24,7 @@ class MainMenuBar;
 class MidiDeviceManager;
 class MidiParse;
 class MidiServices;
+class ModlineOwnerEngine;
 class NavDataCooker;
 class NavKey;
 class OverlayBoxes;
@@ -141,15 +142,16 @@ private:
     void continueStartUp();
     // The rest of the wiring, in MainWindowWiring.cpp with slotConnectInterfaces.
     void connectOverlayBoxes();
-    // The library's recall, stores and dirty checks, deletions and the key
-    // selection of the ten keys and their rows.
-    void connectKeyRecalls();
+    // The stores and dirty checks of an engine and its rows' models.
+    void connectStores(ModlineOwnerEngine &engine);
+    // The stores and dirty checks, deletions and the key selection of the
+    // ten keys and their rows.
     void connectKeyStores();
     // A key window as it is built: its widgets' treatment (its rows are
     // connected as they are built).
     void connectKeyWindow(Key *key);
-    // A key or nav row as it is built: its stores, dirty checks and the
-    // window-wide treatment of its widgets, also of those set up later.
+    // A key or nav row as it is built: the window-wide treatment of its
+    // widgets, also of those set up later.
     void connectModlineRow(ModlineRow *row);
     void connectKeySelection();
     void connectMenuBar();
@@ -170,14 +172,11 @@ private:
     void hostedOperationBegins();
     // Every row's notes, before nothing could end them any more.
     void endAllSoundingNotes();
-    // The nav pad (NavPadWiring.cpp): its engine, its recall and stores
-    // after the keys', its mode and device menus.
+    // The nav pad (NavPadWiring.cpp): its engine, its stores after the
+    // keys'.
     void connectNavEngine();
-    void connectNavRecalls();
     void connectNavStores();
     void connectNavWindow();
-    void setNavMode();
-    void populateNavDeviceMenus(const QMap<QString, MIDIEndpointRef> &externalDevices);
     // The connection status label's text, size, tip and colour.
     void showConnectionState(bool connected);
     // The form and its veil: disabled, the form lies under a veil that
