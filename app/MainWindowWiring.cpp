@@ -136,8 +136,8 @@ void MainWindow::slotConnectInterfaces()
 
     // The setlist, the firmware identities and the standalone send.
     connect(m_ui->opensetlist, &QPushButton::clicked, m_setlist, &Setlist::slotShowSetlist);
-    // The library hands its preset names to the preset menu, then to the
-    // setlist's model, library to model.
+    // The library hands its preset names to the preset menu, then straight
+    // to the setlist's model, which its window follows.
     connect(m_presetLibrary, &PresetInterface::signalPopulatePresetMenu, this,
             &MainWindow::slotShowPresetNames);
     connect(m_presetLibrary, &PresetInterface::signalPopulateSetlistMenus, &m_setlist->model(),

@@ -101,7 +101,7 @@ public slots:
 
 private:
     // Builds the window once with its current page, and a page once,
-    // showing the document and the state kept here.
+    // showing what the document and the engine hold.
     void ensureWindow();
     void ensurePage(Ui_settingsForm::Page page);
     void ensureAllPages();
