@@ -37,7 +37,7 @@ struct Sent
 {
     explicit Sent(MidiFormatOutput &formatter)
     {
-        formatter.setPacketSink([this](const QString &, const MIDIPacket &packet) {
+        formatter.setPacketSink([this](const MidiPortRef &, const MIDIPacket &packet) {
             rows.append({packet.data[1], packet.data[2]});
         });
     }
