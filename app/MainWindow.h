@@ -32,6 +32,7 @@ class PresetInterface;
 class Setlist;
 class Settings;
 class SettingsDocument;
+class SettingsEngine;
 class SysExComposer;
 class SensorHop;
 class SensorRouter;
@@ -99,6 +100,8 @@ public slots:
     void slotRecallPreset(QVariantMap preset, QVariantMap jsonMasterMapCopy);
     void slotValueChanged();
     void slotPopulatePresetMenu();
+    // The preset menu lists the library's names; the refill recalls nothing.
+    void slotShowPresetNames(QStringList presetNames);
     void slotSetPresetMenu(int presetNum);
     void slotRecallPresetFromSetlist(QString presetName);
     void slotDisplaySaveState(bool dirty);
@@ -194,8 +197,10 @@ private:
     MidiDeviceManager *m_deviceManager = nullptr;
     CopyPasteHandler *m_clipboard = nullptr;
     MidiParse *m_sensorParser = nullptr;
-    // The settings the engine hears, and the settings window that shows them.
+    // The settings the engine hears, the input lines and the pedal
+    // calibration beside them, and the settings window that shows both.
     SettingsDocument *m_settingsDocument = nullptr;
+    SettingsEngine *m_settingsEngine = nullptr;
     Settings *m_settings = nullptr;
     Setlist *m_setlist = nullptr;
     OverlayBoxes *m_overlays = nullptr;

@@ -19,9 +19,9 @@
 //   router calls the cookers in key order, then the nav cooker. One queued
 //   call per controller would cost far more than the cookers' own work.
 // - The eight MIDI input lines do not reach the eleven cookers by 88 queued
-//   connections: their values cross in one bounded hop of the settings'
-//   input relay, which hands each to the cookers in key order, then the nav
-//   cooker.
+//   connections: their values cross in one bounded hop of the settings
+//   engine's input relay, which hands each to the cookers in key order,
+//   then the nav cooker.
 // - A cooker reports its presses and releases to the lockout relay, which
 //   keeps the ten lockout lists equal, instead of calling the window.
 // - The engine is wired engine to engine (HostedEngine's key and nav
@@ -94,6 +94,10 @@ void MainWindow::slotConnectInterfaces()
             &MainWindow::hosted_slotDeviceConnected);
     connect(m_presetLibrary, &PresetInterface::signalPresetMenu, this,
             &MainWindow::slotSetPresetMenu);
+    // The preset menu recalls the preset chosen in it; its refills recall
+    // nothing (slotShowPresetNames).
+    connect(m_ui->presetmenu, &QComboBox::currentIndexChanged, m_presetLibrary,
+            &PresetInterface::slotRecallPreset);
     connect(m_clipboard, &CopyPasteHandler::signalPresetMenu, this, &MainWindow::slotSetPresetMenu);
     // The window sets the display-name field and hands the name to every
     // display manager before the engine recalls keys 0 to 9, each before its
@@ -132,8 +136,12 @@ void MainWindow::slotConnectInterfaces()
 
     // The setlist, the firmware identities and the standalone send.
     connect(m_ui->opensetlist, &QPushButton::clicked, m_setlist, &Setlist::slotShowSetlist);
-    connect(m_presetLibrary, &PresetInterface::signalPopulateSetlistMenus, m_setlist,
-            &Setlist::slotPopulateSetlistMenus);
+    // The library hands its preset names to the preset menu, then straight
+    // to the setlist's model, which its window follows.
+    connect(m_presetLibrary, &PresetInterface::signalPopulatePresetMenu, this,
+            &MainWindow::slotShowPresetNames);
+    connect(m_presetLibrary, &PresetInterface::signalPopulateSetlistMenus, &m_setlist->model(),
+            &SetlistModel::slotPopulateSetlistMenus);
     // The setlist names the presets of the library file; while that cannot
     // be read, the setlist file is kept as it is.
     connect(m_presetLibrary, &PresetInterface::signalLibraryReadable, m_setlist,
@@ -211,18 +219,19 @@ void MainWindow::connectKeySelection()
 
 void MainWindow::connectSettings()
 {
-    // Backlight and scene changing to the device's command queue, the
-    // external packets to the eight MIDI input lines (direct: on the receive
-    // thread), the input sources to the lines' menus, and the calibration.
-    SettingsWiring::connectDeviceManager(*m_settings, m_deviceManager);
+    // Engine to engine, never through the settings window: backlight and
+    // scene changing to the device's command queue, the external packets
+    // to the eight MIDI input lines (direct: on the receive thread), the
+    // input sources to the lines, and the calibration's tether.
+    SettingsWiring::connectDeviceManager(*m_settingsEngine, m_deviceManager);
     // Thresholds, dead zones, accelerations, gain, sensor response, key
     // safety and the pedal trackers to keys 0 to 9, then gain, the nav
     // thresholds and the nav Y speed to the nav cooker; each cooker also
     // hears the eight MIDI input lines' values from their relay on the GUI
     // thread, keys first.
     for (DataCooker *cooker : m_hostedEngine->keyCookers())
-        SettingsWiring::connectKeyCooker(*m_settings, cooker);
-    SettingsWiring::connectNavCooker(*m_settings, &m_hostedEngine->nav().navCooker());
+        SettingsWiring::connectKeyCooker(*m_settingsEngine, cooker);
+    SettingsWiring::connectNavCooker(*m_settingsEngine, &m_hostedEngine->nav().navCooker());
     // The settings window is built when first opened, and a page of it
     // other than the first when first shown.
     connect(m_settings, &Settings::signalWindowBuilt, this, &MainWindow::treatBuiltWidgets);

@@ -45,6 +45,7 @@
 #include "presets/PresetInterface.h"
 #include "presets/Setlist.h"
 #include "settings/FactorySettings.h"
+#include "settings/PedalCalibration.h"
 #include "settings/Settings.h"
 
 #include "Bytes.h"
@@ -1128,7 +1129,7 @@ private:
         sync();
         int longest = 1100;
         if (calibrated)
-            longest = Settings::kCalibrationMs + Settings::kCompleteShownMs;
+            longest = PedalCalibration::kCalibrationMs + PedalCalibration::kCompleteShownMs;
         for (const RowRef &row : allRows()) {
             const ModlineTransformValues &t = row.chain().transformValues();
             longest = qMax(longest, t.slew + t.delay);

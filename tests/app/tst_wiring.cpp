@@ -21,7 +21,7 @@
 #include "presets/PresetInterface.h"
 #include "presets/Setlist.h"
 #include "settings/FactorySettings.h"
-#include "settings/Settings.h"
+#include "settings/MidiInputLines.h"
 
 #include "MenuItems.h"
 #include "WindowRig.h"
@@ -120,9 +120,9 @@ struct WiringRig : WindowRig
         }
         for (int m = 0; m < NavKey::kModlines; ++m)
             objects << &nav->engine().rowModel(m);
-        Settings *settings = window->findChild<Settings *>();
-        for (int i = 0; i < Settings::kInputLineCount; ++i)
-            objects << &settings->inputLine(i);
+        MidiInputLines *lines = window->findChild<MidiInputLines *>();
+        for (int i = 0; i < MidiInputLines::kLineCount; ++i)
+            objects << &lines->line(i);
         objects << window->findChild<MidiDeviceManager *>()->formatter();
         std::sort(objects.begin(), objects.end());
         objects.erase(std::unique(objects.begin(), objects.end()), objects.end());
@@ -385,7 +385,8 @@ void TestWiring::connectionsBetweenTheSubsystems()
         // Mode switch and raw MIDI input: the packets directly to the
         // parser and the eight input lines, the lines' values (through
         // their relay's one hop) to the ten key cookers and the nav cooker,
-        // the port menus.
+        // the port menus, and the input sources to the lines themselves
+        // (the settings window's device menus follow the lines).
         {"QCheckBox::clicked", 1},
         {"MidiDeviceManager::hosted_signalParsePacket", 1},
         {"MidiDeviceManager::hosted_signalParseMidiInputPacket", 8},
@@ -429,6 +430,9 @@ void TestWiring::connectionsBetweenTheSubsystems()
         {"MidiDeviceManager::signalConnected", 3},
         {"PresetInterface::signalPresetMenu", 1},
         {"CopyPasteHandler::signalPresetMenu", 1},
+        // The preset menu recalls what is chosen in it, made once: its
+        // refills recall nothing.
+        {"QComboBox::currentIndexChanged", 1},
         // The recall reaches the window, then the hosted engine, which
         // recalls the keys and the nav pad with their rows; the views show
         // what their engines hold.
@@ -464,6 +468,9 @@ void TestWiring::connectionsBetweenTheSubsystems()
         {"MainWindow::signalSaveAs", 1},
         {"PresetInterface::signalAddRemovePreset", 1},
         {"CopyPasteHandler::signalAddRemovePreset", 1},
+        // The library hands its preset names to the preset menu, then to
+        // the setlist's model.
+        {"PresetInterface::signalPopulatePresetMenu", 1},
         {"PresetInterface::signalPopulateSetlistMenus", 1},
         {"PresetInterface::signalLibraryReadable", 1},
         {"MidiDeviceManager::signalProcessFwQueryReply", 1},
@@ -493,16 +500,18 @@ void TestWiring::connectionsBetweenTheSubsystems()
         {"SettingsDocument::signalSetNavYIncAccel", 1},
         {"SettingsDocument::signalSetSceneChanging", 1},
         {"SettingsDocument::signalSetBacklight", 1},
-        // The pedal calibration: the ten trackers start, stop, reset and
-        // take the table; the first reports back; the standalone tether.
-        {"Settings::signalStartCalibration", 10},
-        {"Settings::signalStopCalibration", 10},
-        {"Settings::signalResetCalibration", 10},
-        {"Settings::signalInitPedalTable", 10},
+        // The pedal calibration, engine to engine: the ten trackers start,
+        // stop, reset and take the table; the first reports back; the
+        // standalone tether. The settings window shows the calibration and
+        // is wired to none of them.
+        {"PedalCalibration::signalStartCalibration", 10},
+        {"PedalCalibration::signalStopCalibration", 10},
+        {"PedalCalibration::signalResetCalibration", 10},
+        {"PedalCalibration::signalInitPedalTable", 10},
         {"Pedal::signalLivePedalVal", 1},
         {"Pedal::signalWriteTableToDisk", 1},
         {"Pedal::signalCalibrationFailed", 1},
-        {"Settings::signalTetherOnOffInStandalone", 1},
+        {"PedalCalibration::signalTetherOnOffInStandalone", 1},
         {"MidiDeviceManager::signalStartStandaloneCalibration", 1},
         {"MidiDeviceManager::signalStopStandaloneCalibration", 1},
         // The settings window, built when first opened, and each page built
@@ -522,7 +531,7 @@ void TestWiring::connectionsBetweenTheSubsystems()
             expected.contains(it.key()),
             qPrintable(QStringLiteral("%1: %2 made, none expected").arg(it.key()).arg(it.value())));
 
-    // The window makes 765 connections between its subsystems with no key
+    // The window makes 767 connections between its subsystems with no key
     // window and not the nav pad's built: none reaches a view's row, whose
     // deletions are wired as the row is built, and none reaches a view
     // from the library or the mode. Most are one per sender and receiver;
@@ -547,13 +556,15 @@ void TestWiring::connectionsBetweenTheSubsystems()
     //  - the settings window and the setlist window, each built when first
     //    opened, and the settings pages built when first shown reach the
     //    window once each for their widgets' pass;
+    //  - the library hands its preset names to the preset menu and the
+    //    setlist's model, and the menu's choice reaches the library;
     //  - each key and the nav pad tell the window of every row they build
     //    (a row the count hides is built when first shown), 11;
     //  - the library's recall reaches the hosted engine once, which hands
     //    it to the eleven engines;
     //  - each of the 11 engines and 66 row models reaches the library twice,
     //    its one store signal wired to the store and then the dirty check.
-    QCOMPARE(total, 765);
+    QCOMPARE(total, 767);
 }
 
 QTEST_MAIN(TestWiring)

@@ -34,13 +34,13 @@ struct InputPath
 
     InputPath()
     {
-        Settings &s = f.start("hosted");
+        f.start("hosted");
         for (int i = 0; i < 10; ++i) {
             keys[size_t(i)] = std::make_unique<DataCooker>(i, f.services);
-            SettingsWiring::connectKeyCooker(s, keys[size_t(i)].get());
+            SettingsWiring::connectKeyCooker(*f.engine, keys[size_t(i)].get());
         }
-        SettingsWiring::connectNavCooker(s, &nav);
-        SettingsWiring::connectDeviceManager(s, &manager);
+        SettingsWiring::connectNavCooker(*f.engine, &nav);
+        SettingsWiring::connectDeviceManager(*f.engine, &manager);
         manager.slotSetMode("hosted");
         settle();
     }
@@ -164,7 +164,7 @@ private slots:
         QCOMPARE(lastHeard, newest);
         QCOMPARE(p.f.form().midiRows[0].inputvalue->value(), newest["MIDI A"]);
         QCOMPARE(p.f.form().midiRows[1].inputvalue->value(), newest["MIDI B"]);
-        QCOMPARE(p.f.settings->midiInputRelay().hop().counts().dropped,
+        QCOMPARE(p.f.lines().relay().hop().counts().dropped,
                  quint64(count - MidiInputRelay::kCapacity - 2));
         QCOMPARE(log.warnings().size(), 1);
         QVERIFY(log.warnings().at(0).contains("MIDI input line values"));
