@@ -354,8 +354,18 @@ void ModlineChain::slotSmooth(int input)
     // the last value that left the row, or is on its way out through the
     // delay, or a value equal to the slewer's old target (a release, a
     // press) would be taken as reached and never leave.
-    if (!m_slewer.isSlewing())
-        m_slewer.standAt(m_delay.isHolding() ? m_delay.pendingValues().constLast() : m_lastOutput);
+    if (!m_slewer.isSlewing()) {
+        const int from =
+            m_delay.isHolding() ? m_delay.pendingValues().constLast() : m_lastOutput;
+        // A value where the row stands leaves all the same, as it would
+        // unslewed: since it last left, the row may send elsewhere (another
+        // destination, port or preset), where it was never heard.
+        if (input == from) {
+            leaveSmooth(input);
+            return;
+        }
+        m_slewer.standAt(from);
+    }
     m_slewer.slotSlew(double(input), double(m_values.slew));
 }
 
@@ -538,6 +548,12 @@ void ModlineChain::restartValuesInFlight()
 
 bool ModlineChain::valuesLeaveAtStop() const
 {
+    // A note or a transport command belongs to its moment: sent at a stop,
+    // it would start what nothing ends. A value stands until the next one
+    // moves it, so the last one in must be heard. "X Inc Set" and "Y Inc
+    // Set" are values too: the key's increment stays where the last one
+    // set it, and the rows that read it must find the value the source
+    // ended on.
     switch (m_destination) {
     case ModlineDestination::NoteSet:
     case ModlineDestination::NoteLive:
@@ -573,15 +589,12 @@ void ModlineChain::endHeldNotes()
 {
     // Whatever the row's own output fed back into it meanwhile stays behind.
     dropValuesInFlight();
-    const bool notes = m_destination == ModlineDestination::NoteSet ||
-                       m_destination == ModlineDestination::NoteLive;
     endSetNotes();
     endLiveNote();
-    // With its notes ended the row stands silent: the next value starts a
-    // note, even one equal to the last that left. Silence is 0 on "Note
-    // Set" and no note (-1) on "Note Live", where 0 is a note.
-    if (notes)
-        m_lastOutput = m_destination == ModlineDestination::NoteLive ? -1 : 0;
+    // With its notes ended a "Note Set" row stands where a 0 leaves it: a
+    // slew from there starts no note on its way down to a release.
+    if (m_destination == ModlineDestination::NoteSet)
+        m_lastOutput = 0;
 }
 
 void ModlineChain::endSoundingNotes()

@@ -363,8 +363,8 @@ private:
     bool m_initDone = false;
 
     // The last value that entered the slew stage, and the last that left
-    // the row (what its listeners last heard; after a stop that ended its
-    // notes, the value that means silence).
+    // the row (what its listeners last heard; 0 once a stop ended a "Note
+    // Set" row's notes).
     int m_lastSmoothInput = 0;
     int m_lastOutput = 0;
 

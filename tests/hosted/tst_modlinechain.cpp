@@ -72,6 +72,7 @@ private slots:
     void everyNoteStartedIsEnded();
     void stoppedRowLetsGoAtOnce_data();
     void stoppedRowLetsGoAtOnce();
+    void noteRowStoppedMidGlideSoundsTheNextPress_data();
     void noteRowStoppedMidGlideSoundsTheNextPress();
     void lastValueOutIsLastInAfterSlewOrDelayEdits_data();
     void lastValueOutIsLastInAfterSlewOrDelayEdits();
@@ -662,29 +663,56 @@ void TestModlineChain::stoppedRowLetsGoAtOnce()
     QCOMPARE(rig.chain.soundingSetNotes(), 0);
 }
 
-// A note row stops while its release glides down from a note that left:
-// the press that comes back with the same value starts its note again,
-// though the slewer last stood there.
+void TestModlineChain::noteRowStoppedMidGlideSoundsTheNextPress_data()
+{
+    QTest::addColumn<QString>("destination");
+    // Fed after the press has left, and still in flight as the row stops.
+    QTest::addColumn<int>("inFlight");
+    QTest::addColumn<QString>("atStop");
+    // Pressed before and after the stop.
+    QTest::addColumn<int>("press");
+    QTest::addColumn<QString>("pressPacket");
+
+    // The press comes back with the value the glide down started from.
+    QTest::newRow("Note Set, release in flight")
+        << "Note Set" << 0 << "A: 80 3C 00" << 127 << "A: 90 3C 64";
+    // The note that last left is pressed again: the row stands at it, yet
+    // its note has ended.
+    QTest::newRow("Note Live, another note in flight")
+        << "Note Live" << 90 << "A: 80 7F 00" << 127 << "A: 90 7F 64";
+}
+
+// A note row with a slew and a delay stops while a value glides: its note
+// ends, and the next press sounds its note again, though the row (or its
+// slewer) last stood at that value.
 void TestModlineChain::noteRowStoppedMidGlideSoundsTheNextPress()
 {
+    QFETCH(QString, destination);
+    QFETCH(int, inFlight);
+    QFETCH(QString, atStop);
+    QFETCH(int, press);
+    QFETCH(QString, pressPacket);
+
     ChainRig rig;
     rig.fields.fields = {QStringLiteral("A"), 1, 60, 100, {}};
-    ModlineTransformValues values = chainValues(QStringLiteral("Linear"), QStringLiteral("Note Set"));
+    ModlineTransformValues values = chainValues(QStringLiteral("Linear"), destination);
     values.slew = 40;
     values.delay = 300;
     rig.set(values);
-    rig.feed(127);
+    rig.feed(press);
     rig.time.advance(1000);
-    QCOMPARE(rig.log.take().last(), QStringLiteral("A: 90 3C 64"));
-    rig.feed(0);
+    QCOMPARE(rig.log.take().last(), pressPacket);
+    rig.feed(inFlight);
+    rig.time.advance(20);
+    QVERIFY(rig.chain.hasValuesInFlight());
     rig.chain.endSoundingNotes();
-    QCOMPARE(rig.log.take(), QStringList{"A: 80 3C 00"});
-    rig.feed(127);
+    QCOMPARE(rig.log.take(), QStringList{atStop});
+    rig.feed(press);
     rig.time.advance(1000);
     const QStringList sent = rig.log.take();
     QVERIFY2(!sent.isEmpty(), "the press after the stop never left");
-    QCOMPARE(sent.last(), QStringLiteral("A: 90 3C 64"));
-    QCOMPARE(rig.chain.soundingSetNotes(), 1);
+    QCOMPARE(sent.last(), pressPacket);
+    QCOMPARE(rig.chain.soundingNotes().size(), 1);
 }
 
 void TestModlineChain::lastValueOutIsLastInAfterSlewOrDelayEdits_data()
