@@ -4,7 +4,6 @@
 #include "device/MidiParse.h"
 #include "device/SysExComposer.h"
 
-#include "RealThreadTestMain.h"
 #include "SimulatedDevice.h"
 
 #include <QSignalSpy>
@@ -373,5 +372,5 @@ private slots:
     }
 };
 
-TREVASKO_REAL_THREAD_TEST_MAIN(DeviceManagerTest)
+QTEST_GUILESS_MAIN(DeviceManagerTest)
 #include "tst_devicemanager.moc"
