@@ -33,8 +33,10 @@
 #include "presets/CopyPasteHandler.h"
 #include "presets/PresetInterface.h"
 #include "presets/Setlist.h"
+#include "settings/PedalCalibration.h"
 #include "settings/Settings.h"
 #include "settings/SettingsDocument.h"
+#include "settings/SettingsEngine.h"
 
 #include <QAbstractSpinBox>
 #include <QCloseEvent>
@@ -44,6 +46,7 @@
 #include <QDesktopServices>
 #include <QRegularExpressionValidator>
 #include <QScreen>
+#include <QSignalBlocker>
 #include <QUrl>
 
 const char *const MainWindow::kDocumentationFile = "Resources/README.md";
@@ -111,10 +114,11 @@ MainWindow::MainWindow(MidiServices &midi, const EngineServices &services, QWidg
 
     m_firmware = new FirmwareFlow(*m_composer, *m_overlays, this);
 
-    // Neither reads the file yet; the window's tool window is the settings
-    // window, a view of the document.
+    // None reads a file yet; the window's tool window is the settings
+    // window, a view of the document and the settings engine.
     m_settingsDocument = new SettingsDocument(services, this);
-    m_settings = new Settings(*m_settingsDocument, services, this);
+    m_settingsEngine = new SettingsEngine(*m_settingsDocument, services, this);
+    m_settings = new Settings(*m_settingsEngine, this);
     // The setlist's window is built when first opened, deliberately not at
     // start-up; until then the setlist's model serves the nav pad, the
     // standalone send and the file.
@@ -170,7 +174,7 @@ void MainWindow::finishStartUp()
     m_deviceManager->connectSource();
     // Whatever the mode: the device starts streaming for the editor.
     m_deviceManager->slotHostedOnOff(true);
-    m_settings->slotLoadTableOnStartup();
+    m_settingsEngine->calibration().slotLoadTableOnStartup();
 
     setFormEnabled(true);
     m_mainMenuBar->slotStartingUp(false);
@@ -242,13 +246,16 @@ void MainWindow::slotSetMode()
 
     m_settingsDocument->slotSetMode(m_currentMode);
     const bool hosted = m_currentMode == trevasko::kHostedMode;
-    for (Key *key : m_keys) {
-        key->slotSetMode(m_currentMode);
-        key->refillMenus(hosted ? m_hostedKeySources : m_standaloneKeySources,
-                         hosted ? m_hostedDestinations : m_standaloneDestinations,
-                         hosted ? m_hostedKeyTables : m_standaloneTables);
-    }
-    setNavMode();
+    // Keys 0 to 9, then the nav pad, each with its rows' menus; the views
+    // show what their engines now hold.
+    m_hostedEngine->setMode(
+        m_currentMode,
+        {hosted ? m_hostedKeySources : m_standaloneKeySources,
+         hosted ? m_hostedDestinations : m_standaloneDestinations,
+         hosted ? m_hostedKeyTables : m_standaloneTables},
+        {hosted ? m_hostedNavSources : m_standaloneNavSources,
+         hosted ? m_hostedDestinations : m_standaloneDestinations,
+         hosted ? m_hostedNavTables : m_standaloneTables});
 
     m_deviceManager->slotSetMode(m_currentMode);
     m_presetLibrary->slotSetMode(m_currentMode);
@@ -321,14 +328,16 @@ void MainWindow::slotPopulateDeviceMenus(QMap<QString, MIDIEndpointRef> external
         m_portChangeHeldBack = true;
         return;
     }
-    // Standalone rows offer the device's own ports only, whatever exists.
-    const QMap<QString, MIDIEndpointRef> standalonePorts{{QString(trevasko::kDevicePort1Name), 0},
-                                                         {QString(trevasko::kExpanderName), 0}};
-    const QMap<QString, MIDIEndpointRef> &ports =
-        m_currentMode == trevasko::kHostedMode ? externalDevices : standalonePorts;
-    for (Key *key : m_keys)
-        key->refillPortMenus(ports);
-    populateNavDeviceMenus(externalDevices);
+    // Standalone rows offer the device's own ports only, whatever exists;
+    // nav rows spell port 1 as they store it. Every list in name order, as
+    // the map holds its names.
+    if (m_currentMode == trevasko::kHostedMode) {
+        m_hostedEngine->setRowPorts(externalDevices.keys(), externalDevices.keys());
+    } else {
+        m_hostedEngine->setRowPorts(
+            {QString(trevasko::kDevicePort1Name), QString(trevasko::kExpanderName)},
+            {QString(trevasko::kNavDevicePort1Name), QString(trevasko::kExpanderName)});
+    }
     // Every row's device menu shows the current preset's device again.
     m_presetLibrary->slotRecallPreset(m_ui->presetmenu->currentIndex());
 }
@@ -356,8 +365,18 @@ void MainWindow::slotValueChanged()
 
 void MainWindow::slotPopulatePresetMenu()
 {
-    m_presetLibrary->slotPopulatePresetMenu(m_ui->presetmenu);
-    m_setlist->slotRefreshSetlistMenus(m_ui->presetmenu);
+    // The library hands its names to the menu and the setlist's model; the
+    // model then chooses its slots again by name among the same names.
+    m_presetLibrary->slotPopulatePresetMenu();
+    m_setlist->model().slotRefreshSetlistMenus(m_presetLibrary->presetNames());
+}
+
+void MainWindow::slotShowPresetNames(QStringList presetNames)
+{
+    // Refilling changes the menu's index; none of those changes is a recall.
+    const QSignalBlocker blocker(m_ui->presetmenu);
+    m_ui->presetmenu->clear();
+    m_ui->presetmenu->addItems(presetNames);
 }
 
 void MainWindow::slotSetPresetMenu(int presetNum)
@@ -368,8 +387,8 @@ void MainWindow::slotSetPresetMenu(int presetNum)
 
 void MainWindow::slotRecallPresetFromSetlist(QString presetName)
 {
-    const int index =
-        m_ui->presetmenu->findText(presetName, Qt::MatchExactly | Qt::MatchCaseSensitive);
+    // The menu lists the library's names: the first that matches exactly.
+    const int index = int(m_presetLibrary->presetNames().indexOf(presetName));
     if (index < 0) {
         qCWarning(lcApp).noquote()
             << QStringLiteral("WARNING: setlist preset \"%1\" not found").arg(presetName);
@@ -534,8 +553,7 @@ void MainWindow::slotUpdatePresets()
     for (const QString &name : m_setlist->getSetlistMap()) {
         if (name == trevasko::kEmptySetlistSlot)
             continue;
-        const int number =
-            m_ui->presetmenu->findText(name, Qt::MatchExactly | Qt::MatchCaseSensitive);
+        const int number = int(m_presetLibrary->presetNames().indexOf(name));
         // A setlist kept while its library holds none of its presets names
         // presets that cannot be sent.
         if (number < 0) {

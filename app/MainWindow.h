@@ -24,6 +24,7 @@ class MainMenuBar;
 class MidiDeviceManager;
 class MidiParse;
 class MidiServices;
+class ModlineOwnerEngine;
 class NavDataCooker;
 class NavKey;
 class OverlayBoxes;
@@ -31,6 +32,7 @@ class PresetInterface;
 class Setlist;
 class Settings;
 class SettingsDocument;
+class SettingsEngine;
 class SysExComposer;
 class SensorHop;
 class SensorRouter;
@@ -98,6 +100,8 @@ public slots:
     void slotRecallPreset(QVariantMap preset, QVariantMap jsonMasterMapCopy);
     void slotValueChanged();
     void slotPopulatePresetMenu();
+    // The preset menu lists the library's names; the refill recalls nothing.
+    void slotShowPresetNames(QStringList presetNames);
     void slotSetPresetMenu(int presetNum);
     void slotRecallPresetFromSetlist(QString presetName);
     void slotDisplaySaveState(bool dirty);
@@ -138,15 +142,16 @@ private:
     void continueStartUp();
     // The rest of the wiring, in MainWindowWiring.cpp with slotConnectInterfaces.
     void connectOverlayBoxes();
-    // The library's recall, stores and dirty checks, deletions and the key
-    // selection of the ten keys and their rows.
-    void connectKeyRecalls();
+    // The stores and dirty checks of an engine and its rows' models.
+    void connectStores(ModlineOwnerEngine &engine);
+    // The stores and dirty checks, deletions and the key selection of the
+    // ten keys and their rows.
     void connectKeyStores();
     // A key window as it is built: its widgets' treatment (its rows are
     // connected as they are built).
     void connectKeyWindow(Key *key);
-    // A key or nav row as it is built: its stores, dirty checks and the
-    // window-wide treatment of its widgets, also of those set up later.
+    // A key or nav row as it is built: the window-wide treatment of its
+    // widgets, also of those set up later.
     void connectModlineRow(ModlineRow *row);
     void connectKeySelection();
     void connectMenuBar();
@@ -167,14 +172,11 @@ private:
     void hostedOperationBegins();
     // Every row's notes, before nothing could end them any more.
     void endAllSoundingNotes();
-    // The nav pad (NavPadWiring.cpp): its engine, its recall and stores
-    // after the keys', its mode and device menus.
+    // The nav pad (NavPadWiring.cpp): its engine, its stores after the
+    // keys'.
     void connectNavEngine();
-    void connectNavRecalls();
     void connectNavStores();
     void connectNavWindow();
-    void setNavMode();
-    void populateNavDeviceMenus(const QMap<QString, MIDIEndpointRef> &externalDevices);
     // The connection status label's text, size, tip and colour.
     void showConnectionState(bool connected);
     // The form and its veil: disabled, the form lies under a veil that
@@ -195,8 +197,10 @@ private:
     MidiDeviceManager *m_deviceManager = nullptr;
     CopyPasteHandler *m_clipboard = nullptr;
     MidiParse *m_sensorParser = nullptr;
-    // The settings the engine hears, and the settings window that shows them.
+    // The settings the engine hears, the input lines and the pedal
+    // calibration beside them, and the settings window that shows both.
     SettingsDocument *m_settingsDocument = nullptr;
+    SettingsEngine *m_settingsEngine = nullptr;
     Settings *m_settings = nullptr;
     Setlist *m_setlist = nullptr;
     OverlayBoxes *m_overlays = nullptr;

@@ -8,8 +8,9 @@
 // A signal reaches its receivers in the order they were connected, so the
 // families are made in the order the rest of the system relies on: a key's
 // press reaches the ten display managers before the ten cookers, a recall
-// reaches the window, then each key before its rows, then the nav pad; a
-// setting reaches keys 0 to 9, then the nav pad.
+// reaches the window, then the hosted engine (each key before its rows,
+// then the nav pad); an edit's store reaches the library's store before its
+// dirty check; a setting reaches keys 0 to 9, then the nav pad.
 //
 // Four deliberate departures from one connection per receiver:
 // - The sensor parser does not reach the eleven cookers by eleven queued
@@ -18,14 +19,18 @@
 //   router calls the cookers in key order, then the nav cooker. One queued
 //   call per controller would cost far more than the cookers' own work.
 // - The eight MIDI input lines do not reach the eleven cookers by 88 queued
-//   connections: their values cross in one bounded hop of the settings'
-//   input relay, which hands each to the cookers in key order, then the nav
-//   cooker.
+//   connections: their values cross in one bounded hop of the settings
+//   engine's input relay, which hands each to the cookers in key order,
+//   then the nav cooker.
 // - A cooker reports its presses and releases to the lockout relay, which
 //   keeps the ten lockout lists equal, instead of calling the window.
 // - The engine is wired engine to engine (HostedEngine's key and nav
-//   engines), never through a view; the rows' MIDI requests reach the
-//   formatter from their chains, which the engines hold.
+//   engines), never through a view: the library's recall, the mode and the
+//   menus reach the hosted engine, which hands them to every key's engine
+//   and the nav pad's, and the views show what their engines hold; every
+//   edit is stored by the engine or the row model it was written into. The
+//   rows' MIDI requests reach the formatter from their chains, which the
+//   engines hold.
 // The overlay boxes open and close through OverlayBoxes and the firmware
 // boxes are FirmwareFlow's own, so a click makes one connection where it
 // would show or close two widgets.
@@ -89,11 +94,20 @@ void MainWindow::slotConnectInterfaces()
             &MainWindow::hosted_slotDeviceConnected);
     connect(m_presetLibrary, &PresetInterface::signalPresetMenu, this,
             &MainWindow::slotSetPresetMenu);
+    // The preset menu recalls the preset chosen in it; its refills recall
+    // nothing (slotShowPresetNames).
+    connect(m_ui->presetmenu, &QComboBox::currentIndexChanged, m_presetLibrary,
+            &PresetInterface::slotRecallPreset);
     connect(m_clipboard, &CopyPasteHandler::signalPresetMenu, this, &MainWindow::slotSetPresetMenu);
+    // The window sets the display-name field and hands the name to every
+    // display manager before the engine recalls keys 0 to 9, each before its
+    // rows, then the nav pad; each engine restores its runtime state before
+    // its rows' models recall, so their "Once" inits see the flags it
+    // restored.
     connect(m_presetLibrary, &PresetInterface::signalRecallPreset, this,
             &MainWindow::slotRecallPreset);
-    connectKeyRecalls();
-    connectNavRecalls();
+    connect(m_presetLibrary, &PresetInterface::signalRecallPreset, m_hostedEngine,
+            &HostedEngine::recallPreset);
     connect(m_setlist, &Setlist::signalRecallPresetFromSetlist, this,
             &MainWindow::slotRecallPresetFromSetlist);
 
@@ -122,8 +136,12 @@ void MainWindow::slotConnectInterfaces()
 
     // The setlist, the firmware identities and the standalone send.
     connect(m_ui->opensetlist, &QPushButton::clicked, m_setlist, &Setlist::slotShowSetlist);
-    connect(m_presetLibrary, &PresetInterface::signalPopulateSetlistMenus, m_setlist,
-            &Setlist::slotPopulateSetlistMenus);
+    // The library hands its preset names to the preset menu, then straight
+    // to the setlist's model, which its window follows.
+    connect(m_presetLibrary, &PresetInterface::signalPopulatePresetMenu, this,
+            &MainWindow::slotShowPresetNames);
+    connect(m_presetLibrary, &PresetInterface::signalPopulateSetlistMenus, &m_setlist->model(),
+            &SetlistModel::slotPopulateSetlistMenus);
     // The setlist names the presets of the library file; while that cannot
     // be read, the setlist file is kept as it is.
     connect(m_presetLibrary, &PresetInterface::signalLibraryReadable, m_setlist,
@@ -145,27 +163,28 @@ void MainWindow::slotConnectInterfaces()
             &MidiDeviceManager::slotSendSysEx);
 }
 
-void MainWindow::connectKeyRecalls()
+void MainWindow::connectStores(ModlineOwnerEngine &engine)
 {
-    // Each key recalls its own entries into its engine, which restores its
-    // runtime state before its rows' models recall, so their "Once" inits
-    // see the flags it restored; its window, once built, shows the result.
-    for (Key *key : m_keys) {
-        connect(m_presetLibrary, &PresetInterface::signalRecallPreset, key, &Key::slotRecallPreset);
-        connect(m_presetLibrary, &PresetInterface::signalRecallPreset, key,
-                &Key::slotRecallShowModlines);
-    }
+    // An edit is written into the engine (a header's field) or a row's
+    // model, which stores it: the store, then the dirty check, so the check
+    // sees the new value. The engine first, then its rows 0 to 5.
+    const auto connectStore = [this](const auto *sender, auto signal) {
+        connect(sender, signal, m_presetLibrary, &PresetInterface::slotStoreValue);
+        connect(sender, signal, m_presetLibrary, &PresetInterface::slotCheckSaveState);
+    };
+    connectStore(&engine, &ModlineOwnerEngine::signalStoreValue);
+    for (int m = 0; m < ModlineOwnerEngine::kModlines; ++m)
+        connectStore(&engine.rowModel(m), &ModlineRowModel::signalStoreValue);
 }
 
 void MainWindow::connectKeyStores()
 {
-    // Store before check for every sender. A key's rows are connected as
-    // they are built (connectModlineRow), its window when built
+    // Each key's engine and rows' models. A key's rows' views are connected
+    // as they are built (connectModlineRow), its window when built
     // (connectKeyWindow).
+    for (int k = 0; k < trevasko::kKeyCount; ++k)
+        connectStores(m_hostedEngine->key(k));
     for (Key *key : m_keys) {
-        connect(key, &Key::signalStoreValue, m_presetLibrary, &PresetInterface::slotStoreValue);
-        connect(key, &Key::signalCheckSavedState, m_presetLibrary,
-                &PresetInterface::slotCheckSaveState);
         connect(key, &Key::signalRowBuilt, this, [this, key](ModlineRow *row) {
             connect(key, &Key::signalDeleteModline, row, &ModlineRow::slotDeleteModline);
             connectModlineRow(row);
@@ -180,10 +199,6 @@ void MainWindow::connectModlineRow(ModlineRow *row)
     // a value page's fields, channel and port set up after the row.
     treatBuiltWidgets(row);
     connect(row, &ModlineRow::signalOutputPartBuilt, this, [this, row] { treatBuiltWidgets(row); });
-    connect(row, &ModlineRow::signalStoreValue, m_presetLibrary,
-            &PresetInterface::slotStoreValue);
-    connect(row, &ModlineRow::signalCheckSavedState, m_presetLibrary,
-            &PresetInterface::slotCheckSaveState);
 }
 
 void MainWindow::connectKeyWindow(Key *key)
@@ -204,18 +219,19 @@ void MainWindow::connectKeySelection()
 
 void MainWindow::connectSettings()
 {
-    // Backlight and scene changing to the device's command queue, the
-    // external packets to the eight MIDI input lines (direct: on the receive
-    // thread), the input sources to the lines' menus, and the calibration.
-    SettingsWiring::connectDeviceManager(*m_settings, m_deviceManager);
+    // Engine to engine, never through the settings window: backlight and
+    // scene changing to the device's command queue, the external packets
+    // to the eight MIDI input lines (direct: on the receive thread), the
+    // input sources to the lines, and the calibration's tether.
+    SettingsWiring::connectDeviceManager(*m_settingsEngine, m_deviceManager);
     // Thresholds, dead zones, accelerations, gain, sensor response, key
     // safety and the pedal trackers to keys 0 to 9, then gain, the nav
     // thresholds and the nav Y speed to the nav cooker; each cooker also
     // hears the eight MIDI input lines' values from their relay on the GUI
     // thread, keys first.
     for (DataCooker *cooker : m_hostedEngine->keyCookers())
-        SettingsWiring::connectKeyCooker(*m_settings, cooker);
-    SettingsWiring::connectNavCooker(*m_settings, &m_hostedEngine->nav().navCooker());
+        SettingsWiring::connectKeyCooker(*m_settingsEngine, cooker);
+    SettingsWiring::connectNavCooker(*m_settingsEngine, &m_hostedEngine->nav().navCooker());
     // The settings window is built when first opened, and a page of it
     // other than the first when first shown.
     connect(m_settings, &Settings::signalWindowBuilt, this, &MainWindow::treatBuiltWidgets);

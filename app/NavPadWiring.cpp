@@ -1,7 +1,7 @@
 // The nav pad in the window: its cooker between the sensor stream, the keys'
 // cookers and the setlist; its display manager to the display sink; its rows'
-// MIDI requests to the output formatter; its recall, stores and deletions
-// after the keys'; the mode and the device menus of its rows.
+// MIDI requests to the output formatter; its stores and deletions after the
+// keys'.
 
 #include "app/MainWindow.h"
 #include "app/MainWindowForm.h"
@@ -47,23 +47,12 @@ void MainWindow::connectNavEngine()
     connectNavCounterToKeys(cooker, m_hostedEngine->keyCookers());
 }
 
-void MainWindow::connectNavRecalls()
-{
-    // The pad recalls its entries into its engine, which restores its
-    // runtime state before its rows' models recall, so their "Once" inits
-    // see the flags it restored; its window, once built, shows the result.
-    connect(m_presetLibrary, &PresetInterface::signalRecallPreset, m_navKey, &NavKey::slotRecallPreset);
-    connect(m_presetLibrary, &PresetInterface::signalRecallPreset, m_navKey,
-            &NavKey::slotRecallShowModlines);
-}
-
 void MainWindow::connectNavStores()
 {
-    // Store before check for every sender. The rows are connected as they
-    // are built (connectModlineRow), the window when built (connectNavWindow).
-    connect(m_navKey, &NavKey::signalStoreValue, m_presetLibrary, &PresetInterface::slotStoreValue);
-    connect(m_navKey, &NavKey::signalCheckSavedState, m_presetLibrary,
-            &PresetInterface::slotCheckSaveState);
+    // The pad's engine and its rows' models, as the keys'. The rows' views
+    // are connected as they are built (connectModlineRow), the window when
+    // built (connectNavWindow).
+    connectStores(m_hostedEngine->nav());
     connect(m_navKey, &NavKey::signalRowBuilt, this, [this](ModlineRow *row) {
         connect(m_navKey, &NavKey::signalDeleteModline, row, &ModlineRow::slotDeleteModline);
         connectModlineRow(row);
@@ -74,24 +63,4 @@ void MainWindow::connectNavStores()
 void MainWindow::connectNavWindow()
 {
     treatBuiltWidgets(m_navKey->navWindow());
-}
-
-void MainWindow::setNavMode()
-{
-    const bool hosted = m_currentMode == trevasko::kHostedMode;
-    m_navKey->slotSetMode(m_currentMode);
-    m_navKey->refillMenus(hosted ? m_hostedNavSources : m_standaloneNavSources,
-                          hosted ? m_hostedDestinations : m_standaloneDestinations,
-                          hosted ? m_hostedNavTables : m_standaloneTables);
-}
-
-void MainWindow::populateNavDeviceMenus(const QMap<QString, MIDIEndpointRef> &externalDevices)
-{
-    // Standalone nav rows offer the device's own ports only, port 1 in the
-    // spelling nav rows store.
-    const QMap<QString, MIDIEndpointRef> standalonePorts{
-        {QString(trevasko::kNavDevicePort1Name), 0}, {QString(trevasko::kExpanderName), 0}};
-    const QMap<QString, MIDIEndpointRef> &ports =
-        m_currentMode == trevasko::kHostedMode ? externalDevices : standalonePorts;
-    m_navKey->refillPortMenus(ports);
 }

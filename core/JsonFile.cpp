@@ -95,8 +95,11 @@ SaveOutcome saveWhole(const QString &path, const QByteArray &data)
 {
     const QString target = writtenFile(path);
     const QFileInfo targetInfo(target);
+    // What could not be opened for writing in its place is not replaced.
+    if (targetInfo.isDir())
+        return {JsonFile::WriteResult::OpenFailed, QString::fromLocal8Bit(std::strerror(EISDIR))};
     if (targetInfo.exists() && !targetInfo.isWritable())
-        return {JsonFile::WriteResult::OpenFailed, QStringLiteral("Permission denied")};
+        return {JsonFile::WriteResult::OpenFailed, QString::fromLocal8Bit(std::strerror(EACCES))};
     QTemporaryFile copy(target + copyInfix() + QStringLiteral("XXXXXX"));
     if (!copy.open())
         return {JsonFile::WriteResult::OpenFailed, copy.errorString()};

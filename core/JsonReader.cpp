@@ -1,7 +1,6 @@
 #include "core/JsonReader.h"
 
 #include "core/HeapReserve.h"
-#include "core/InternedTexts.h"
 #include "core/JsonMemberScanner.h"
 #include "core/ParallelParts.h"
 #include "core/ThreadSanitizer.h"
@@ -305,7 +304,7 @@ public:
     }
 
     // Entry names and menu texts repeat in every preset; long texts rarely
-    // do and would only fill the table.
+    // do and would only fill the table of shared texts.
     QString text(std::string_view utf8) { return sharedText(utf8).text; }
 
     // The same as a value, kept ready: a QVariant copied takes one more
@@ -328,7 +327,7 @@ private:
     {
         auto found = shared.find(utf8);
         if (found == shared.end()) {
-            const QString text = InternedTexts::intern(textOf(utf8));
+            const QString text = textOf(utf8);
             found = shared
                         .emplace(std::piecewise_construct, std::forward_as_tuple(utf8),
                                  std::forward_as_tuple(text, QVariant(text)))

@@ -16,10 +16,9 @@ class QIODevice;
 // Beyond strict JSON, as library files have them: strings may hold the control
 // characters U+0001..U+001F as they are, and a UTF-8 byte-order mark before
 // the text is skipped.
-// Every member name and short string is one shared QString, which keeps
-// large preset libraries small in memory: within a bound, one interned text
-// for the rest of the program (InternedTexts), which copies without a
-// reference count. A large object text is read by a few threads at once (as
+// Every member name and short string is one shared QString per reading
+// thread, which keeps large preset libraries small in memory. A large object
+// text is read by a few threads at once (as
 // many as the process has cores, at most four), each over a run of members;
 // while the calling thread reads such a file, the others take in memory for
 // their heaps (HeapReserve).

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "device/midi/MidiTypes.h"
+#include "hosted/MidiPortDirectory.h"
 
 #include <functional>
 #include <vector>
@@ -13,12 +14,7 @@ class HostedPacketLists
 {
 public:
     // Where a list goes: the system's virtual source, or a destination.
-    struct Target
-    {
-        bool virtualSource = false;
-        MIDIEndpointRef endpoint = 0;
-        bool operator==(const Target &) const = default;
-    };
+    using Target = MidiPortTarget;
     using Send = std::function<void(const Target &target, const MIDIPacketList &packets)>;
 
     // A list this long goes on at once and the next one begins, so a

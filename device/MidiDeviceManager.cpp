@@ -68,7 +68,6 @@ MidiDeviceManager::MidiDeviceManager(MidiServices &midi,
     , m_outgoing([this](const HostedPacketLists::Target &target, const MIDIPacketList &packets) {
         sendPacketList(target, packets);
     })
-    , m_portRoutes([this](const QString &port) { return resolvePort(port); })
 {
     m_commandQueue = new DeviceCommandQueue([this](const DeviceCommand &c) { sendCommand(c); },
                                             [this] { return isSysExBusy(); }, services, this);
@@ -78,9 +77,10 @@ MidiDeviceManager::MidiDeviceManager(MidiServices &midi,
             &MidiDeviceManager::signalStopStandaloneCalibration);
     createAppMidiClient();
     // A plain call per packet: the engine sends tens of thousands a second.
-    m_formatter.setPacketSink([this](const QString &port, const MIDIPacket &packet) {
-        hosted_slotSendPacket(port, packet);
+    m_formatter.setPacketSink([this](const MidiPortRef &port, const MIDIPacket &packet) {
+        sendResolved(port, packet);
     });
+    m_formatter.ports().setResolve([this](const QString &port) { return resolvePort(port); });
 }
 
 MidiDeviceManager::~MidiDeviceManager()
@@ -132,13 +132,13 @@ int MidiDeviceManager::getDestination()
         const MIDIEndpointRef endpoint = m_services.destination(i);
         if (isDevicePort1(getDisplayName(endpoint))) {
             m_deviceDestination = endpoint;
-            m_portRoutes.clear();
+            portsChanged();
             return i;
         }
     }
     // No sends to an endpoint that has gone.
     m_deviceDestination = 0;
-    m_portRoutes.clear();
+    portsChanged();
     return -1;
 }
 
@@ -227,7 +227,7 @@ void MidiDeviceManager::hosted_slotRepopulateMidiSourceDests()
         else
             m_destinationMap.insert(name, endpoint);
     }
-    m_portRoutes.clear();
+    portsChanged();
     emit hosted_signalPopulateDeviceMenus(m_destinationMap);
 }
 
@@ -259,7 +259,7 @@ void MidiDeviceManager::slotSetMode(const QString &m)
     if (hosted) {
         if (!m_shareSource) {
             m_shareSource = m_services.sourceCreate(m_midiClient, kShareName);
-            m_portRoutes.clear();
+            portsChanged();
         }
         if (!m_externalInPort) {
             m_externalInPort = m_services.inputPortCreate(
@@ -273,7 +273,7 @@ void MidiDeviceManager::slotSetMode(const QString &m)
         if (m_shareSource) {
             m_services.endpointDispose(m_shareSource);
             m_shareSource = 0;
-            m_portRoutes.clear();
+            portsChanged();
         }
         if (m_externalInPort) {
             m_services.portDispose(m_externalInPort);
@@ -333,11 +333,28 @@ void MidiDeviceManager::hosted_slotParseMidiInputPacket(const MIDIPacket *packet
 
 // --- Hosted send --------------------------------------------------------
 
+void MidiDeviceManager::portsChanged()
+{
+    m_formatter.ports().endpointsChanged();
+}
+
 void MidiDeviceManager::hosted_slotSendPacket(const QString &port, const MIDIPacket &packet)
 {
     if (packet.length > kMaxHostedPacketData)
         return;
-    const HostedPacketLists::Target target = m_portRoutes.route(port);
+    sendTo(resolvePort(port), packet);
+}
+
+void MidiDeviceManager::sendResolved(const MidiPortRef &port, const MIDIPacket &packet)
+{
+    if (packet.length > kMaxHostedPacketData)
+        return;
+    const MidiPortDirectory &ports = m_formatter.ports();
+    sendTo(ports.isCurrent(port.id) ? port.id.target : resolvePort(port.text), packet);
+}
+
+void MidiDeviceManager::sendTo(const HostedPacketLists::Target &target, const MIDIPacket &packet)
+{
     if (!target.endpoint)
         return;
     // An event loop run inside the frame (a wait) would hold this packet

@@ -3,7 +3,6 @@
 #include "core/SystemNames.h"
 #include "device/DeviceCommandQueue.h"
 #include "device/HostedPacketLists.h"
-#include "device/HostedPortRoutes.h"
 #include "device/SysExAssembler.h"
 #include "device/midi/MidiServices.h"
 #include "device/midi/MidiTypes.h"
@@ -90,7 +89,8 @@ public slots:
     void hosted_slotParsePacket(const MIDIPacket *packet);
     void hosted_slotParseMidiInputPacket(const MIDIPacket *packet, const QString &deviceName);
 
-    // Hosted send by port name.
+    // Hosted send by port name, resolved as it comes (the display sink's
+    // few packets a millisecond at most).
     void hosted_slotSendPacket(const QString &port, const MIDIPacket &packet);
     // Between these two, hosted packets are held and then go to each port
     // as one packet list, in the order they were sent: the sensor hop
@@ -141,9 +141,18 @@ private:
     void midiInputIncomingMidi(const MIDIPacketList &packets, quintptr connectionRef);
     void sendCommand(const DeviceCommand &command);
     void sendPacketList(const HostedPacketLists::Target &target, const MIDIPacketList &packets);
+    // The formatter's packets: the row resolved the port in the formatter's
+    // port directory, unless the packet came by a port text alone.
+    void sendResolved(const MidiPortRef &port, const MIDIPacket &packet);
+    void sendTo(const HostedPacketLists::Target &target, const MIDIPacket &packet);
     // Where a hosted packet for port goes by the current ports; an endpoint
     // of 0 sends nothing.
     HostedPacketLists::Target resolvePort(const QString &port) const;
+    // An endpoint a port text may resolve to changed (the device's
+    // destination, the share source, the destination menu): the port
+    // directory starts a new generation, so every row resolves its port
+    // again, once, with its next packet.
+    void portsChanged();
 
     void startNextSysEx();
     void sysExComplete(MIDISysexSendRequest *request);
@@ -177,9 +186,6 @@ private:
     MIDIEndpointRef m_connectedSource = 0;
     MidiFormatOutput m_formatter;
     HostedPacketLists m_outgoing;
-    // Cleared whenever an endpoint it resolves by changes (the device's
-    // destination, the share source, the destination menu).
-    HostedPortRoutes m_portRoutes;
     // The event loop depth the outermost hold began in.
     int m_holdLoopLevel = 0;
     DeviceMenuMap m_destinationMap;

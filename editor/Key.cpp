@@ -18,12 +18,7 @@ QPoint Key::windowPosition(int keyIndex, int availableHeight)
 }
 
 Key::Key(KeyEngine &engine, const EngineServices &services, QWidget *parent)
-    : ModlineOwnerView(
-          engine,
-          QStringLiteral("key%1_modline%2_enable")
-              .arg(engine.keyIndex() + 1)
-              .arg(QLatin1String("%1")),
-          parent)
+    : ModlineOwnerView(engine, parent)
     , m_engine(engine)
     , m_services(services)
     , m_keyIndex(engine.keyIndex())
@@ -168,42 +163,21 @@ void Key::slotValueChanged()
 {
     const QObject *changed = sender();
     const QString field = m_header->fieldOf(changed);
-    if (field.isEmpty())
-        return;
-    pushCounterLimits();
-    emit signalStoreValue(m_header->entryName(field), m_header->valueOf(changed), -1);
-    slotSetAlphaNumSettings();
-    emit signalCheckSavedState();
+    if (!field.isEmpty())
+        m_engine.editHeader(field, m_header->valueOf(changed));
 }
 
 void Key::slotBoxNameEdited(const QString &name)
 {
-    emit signalStoreValue(QStringLiteral("%1_key_name").arg(m_keyIndex + 1), name, -1);
-    KeyEngine::DisplaySettings display = m_engine.displaySettings();
-    display.name = name;
-    m_engine.setDisplaySettings(display);
-    emit signalCheckSavedState();
+    m_engine.editHeader(QStringLiteral("name"), name);
 }
 
 void Key::slotSetAlphaNumSettings()
 {
-    if (!m_window)
-        return;
-    const Ui_keyWindowForm &w = m_keyWindowUi;
-    m_engine.setDisplaySettings(
-        {w.leddisplaymode->currentText(), w.keyname->text(), w.displayprefix->text()});
+    m_engine.setDisplaySettings(m_engine.displaySettings());
 }
 
 void Key::slotSetPresetName(const QString &presetDisplayName)
 {
     m_engine.alphaNumManager().setPresetDisplayName(presetDisplayName);
-}
-
-// ---- counter
-
-void Key::pushCounterLimits()
-{
-    const Ui_keyWindowForm &w = m_keyWindowUi;
-    m_engine.setCounterLimits(
-        {w.counterMin->value(), w.counterMax->value(), w.counterWrap->isChecked()});
 }

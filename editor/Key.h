@@ -17,12 +17,12 @@ class Modline;
 // opens the key's window, the background that selects the key for copy and
 // paste) and its tool window "Key N Modulation" with the header and six
 // modline rows, of which two to six are shown. The library's recall, the
-// mode and the menus go through it into its KeyEngine, which reads the
-// preset, saves and restores its runtime state and recalls its rows' models
-// whether the window exists or not; the window then shows what the engine
-// holds. It stores every edit into the current preset and writes it into
-// the engine (the header's counter limits and display settings, a row's
-// settings through its model). The engine, which holds the cooker, the
+// mode and the menus reach its KeyEngine from the window's wiring; the
+// engine reads the preset, saves and restores its runtime state and recalls
+// its rows' models whether the window exists or not, and the view shows
+// what the engine holds (ModlineOwnerView). Every edit is written once,
+// into the engine (the header's values) or a row's model, which stores it
+// into the current preset. The engine, which holds the cooker, the
 // managers, the state store, the six chains, their models and the counter,
 // outlives the view.
 //
@@ -33,10 +33,11 @@ class Modline;
 // hides are built when first shown; signalRowBuilt tells the main window to
 // wire each new row, signalWindowBuilt the window.
 //
-// The main window wires what lies between subsystems: the library's recall
-// (key, then slotRecallShowModlines), the stores and dirty checks,
+// The main window wires what lies between subsystems: the engine's and its
+// rows' models' stores to the library's store and dirty check,
 // signalDeleteModline to the rows, the selection and the preset name; the
-// engines it wires among themselves.
+// library's recall, the mode and the menus to the engines, and the engines
+// among themselves.
 class Key : public ModlineOwnerView
 {
     Q_OBJECT
@@ -72,7 +73,9 @@ public slots:
 
     void slotConnectElements() override;
     void slotDisconnectElements() override;
+    // A header field edited: into the engine, which stores it.
     void slotValueChanged();
+    // The engine hands its display settings to its display manager again.
     void slotSetAlphaNumSettings();
     void slotSetPresetName(const QString &presetDisplayName);
 
@@ -81,8 +84,6 @@ signals:
     void signalWindowBuilt();
     void signalKeySelected(int val);
     void signalDeleteModline(int numModlines, bool disable);
-    void signalStoreValue(const QString &name, const QVariant &value, int presetNum);
-    void signalCheckSavedState();
 
 private slots:
     // The box's name edited while the window does not exist; the window's
@@ -94,9 +95,6 @@ private:
     ModlineRow *makeRow(int modlineIndex) override;
     void recallEngine(const QVariantMap &preset) override { m_engine.recallPreset(preset); }
     const KeyCounterLimits &counterLimits() const override { return m_engine.counterLimits(); }
-    // The counter boxes' values, to the engine's counter: after every
-    // header edit.
-    void pushCounterLimits();
 
     KeyEngine &m_engine;
     const EngineServices m_services;

@@ -11,9 +11,3 @@ Modline::Modline(ModlineRowModel &model, const EngineServices &services, QWidget
     attachForm(m_form, ModlineWidgets::Variant::keyRow(),
                QSize(Ui_modlineForm::kWidth, Ui_modlineForm::kHeight));
 }
-
-void Modline::announceRowSettings()
-{
-    emit hosted_signalSetLEDMode(modlineIndex(), m_form.ledgreen->currentText(),
-                                 m_form.ledred->currentText());
-}

@@ -5,11 +5,11 @@
 
 // One modline row of a key window. What it shares with a nav pad row is
 // ModlineRow's; a key row adds its form with the LED columns, its entries
-// "key%1_modline%2_...", the key's counter tables and its LED modes, which
-// it announces after every edit and recall.
+// "key%1_modline%2_..." and the key's counter tables.
 //
 // Its model and chain are one of its KeyEngine's six, connected there; the
-// model hands the LED modes to the engine's LED manager.
+// model hands the LED modes to the engine's LED manager after every edit
+// and recall.
 class Modline : public ModlineRow
 {
     Q_OBJECT
@@ -25,12 +25,6 @@ public:
         m_form.buildEveryOutputPart();
         return m_form;
     }
-
-signals:
-    void hosted_signalSetLEDMode(int modlineNum, const QString &greenMode, const QString &redMode);
-
-protected:
-    void announceRowSettings() override;
 
 private:
     const int m_keyIndex;

@@ -25,6 +25,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QList>
+#include <QRadioButton>
 #include <QSpinBox>
 #include <QString>
 #include <QWidget>
@@ -123,6 +124,12 @@ public:
     // The numbered enable switch of row modlineIndex (0..5).
     static QString enableSheet(int modlineIndex);
 
+    // The parts each form's own file holds: the display switch, and a key
+    // row's LED columns (nullptr on a nav row).
+    virtual QRadioButton *displaySwitch() const = 0;
+    virtual QComboBox *ledGreenMenu() const { return nullptr; }
+    virtual QComboBox *ledRedMenu() const { return nullptr; }
+
     // Sets up every value page not set up yet: its fields, channel and
     // port, and its captions.
     void buildEveryOutputPart();
@@ -202,6 +209,10 @@ public:
     void setupUi(QWidget *modlineForm, int modlineIndex = 0);
     void retranslateUi(QWidget *modlineForm);
 
+    QRadioButton *displaySwitch() const override { return modlinedisplayenable; }
+    QComboBox *ledGreenMenu() const override { return ledgreen; }
+    QComboBox *ledRedMenu() const override { return ledred; }
+
 protected:
     QList<QWidget *> tabOrder() const override;
 };
@@ -221,6 +232,8 @@ public:
     // modlineIndex picks the numbered enable switch.
     void setupUi(QWidget *navModlineForm, int modlineIndex = 0);
     void retranslateUi(QWidget *navModlineForm);
+
+    QRadioButton *displaySwitch() const override { return modlinedisplayenable; }
 
 protected:
     QList<QWidget *> tabOrder() const override;

@@ -6,16 +6,15 @@
 
 #include <QAbstractButton>
 
-ModlineOwnerView::ModlineOwnerView(ModlineOwnerEngine &engine,
-                                   const QString &enableEntry,
-                                   QWidget *parent)
+ModlineOwnerView::ModlineOwnerView(ModlineOwnerEngine &engine, QWidget *parent)
     : QWidget(parent)
     , m_ownerEngine(engine)
-    , m_enableEntry(enableEntry)
 {
     // A preset may link more than one row; the row the user links becomes
     // the only one, whichever the group holds as its checked radio.
     connect(&m_displayGroup, &QButtonGroup::idClicked, this, &ModlineOwnerView::unlinkOtherRows);
+    connect(&engine, &ModlineOwnerEngine::signalModeChanged, this, &ModlineOwnerView::showMode);
+    connect(&engine, &ModlineOwnerEngine::signalRecalled, this, &ModlineOwnerView::showRecall);
 }
 
 void ModlineOwnerView::unlinkOtherRows(int linkedIndex)
@@ -59,7 +58,7 @@ void ModlineOwnerView::slotOpenWindow()
 
 bool ModlineOwnerView::isHosted() const
 {
-    return m_mode == trevasko::kHostedMode;
+    return m_ownerEngine.isHosted();
 }
 
 QWidget *ModlineOwnerView::builtWindow()
@@ -85,9 +84,6 @@ ModlineRow *ModlineOwnerView::builtRow(int modlineIndex)
     // under whatever the window lays over its rows.
     if (modlineIndex > 0 && m_rows[0])
         r->stackUnder(m_rows[0]);
-    // Before any mode reaches the view, the row keeps its model's.
-    if (!m_mode.isEmpty())
-        r->slotSetMode(m_mode);
     // In the group before its edits store: building a row shows its model
     // and stores nothing.
     joinDisplayGroup(r->displayRadio(), modlineIndex);
@@ -121,46 +117,14 @@ int ModlineOwnerView::shownModlines()
 
 void ModlineOwnerView::slotSetMode(const QString &m)
 {
-    m_mode = m;
     m_ownerEngine.setMode(m);
-    if (!m_window)
-        return;
-    m_header->setCounterEnabled(isHosted());
-    for (ModlineRow *r : m_rows) {
-        if (r)
-            r->slotSetMode(m);
-    }
 }
 
-void ModlineOwnerView::refillMenus(const QStringList &sources,
-                                   const QStringList &destinations,
-                                   const QStringList &tables)
+void ModlineOwnerView::showMode()
 {
-    // The rows refill their models with their widgets.
-    if (!m_window) {
-        m_ownerEngine.setRowMenus(sources, destinations, tables);
-        return;
-    }
-    for (int m = 0; m < kModlines; ++m) {
-        if (ModlineRow *r = m_rows.at(m))
-            r->refillMenus(sources, destinations, tables);
-        else
-            m_ownerEngine.rowModel(m).setMenus(sources, destinations, tables);
-    }
-}
-
-void ModlineOwnerView::refillPortMenus(const QMap<QString, MIDIEndpointRef> &ports)
-{
-    if (!m_window) {
-        m_ownerEngine.setRowPorts(ports.keys());
-        return;
-    }
-    for (int m = 0; m < kModlines; ++m) {
-        if (ModlineRow *r = m_rows.at(m))
-            r->refillPortMenus(ports);
-        else
-            m_ownerEngine.rowModel(m).setPorts(ports.keys());
-    }
+    // The rows follow their models' mode themselves.
+    if (m_window)
+        m_header->setCounterEnabled(isHosted());
 }
 
 void ModlineOwnerView::slotWindowHeight(int n)
@@ -172,29 +136,36 @@ void ModlineOwnerView::slotWindowHeight(int n)
     m_rowsLayout->showRows(n);
 }
 
-void ModlineOwnerView::slotRecallShowModlines(const QVariantMap &preset, const QVariantMap &)
+void ModlineOwnerView::slotRecallShowModlines(const QVariantMap &, const QVariantMap &)
 {
-    if (!m_window) {
-        // The window shows the rows of the preset recalled last when built.
-        m_shownRowsSet.reset();
-        return;
-    }
-    m_rowsLayout->showRowsForPreset(preset, m_enableEntry);
-    updateRowsCover();
+    showRecalledRows();
 }
 
 void ModlineOwnerView::slotRecallPreset(const QVariantMap &preset, const QVariantMap &)
 {
-    m_recalled = true;
     recallEngine(preset);
+}
+
+void ModlineOwnerView::showRecall()
+{
     if (!m_window) {
-        // What the window shows of the rows when it is built.
-        m_lastRecalled = preset;
         m_boxName->setText(m_ownerEngine.displaySettings().name);
+        // The window shows the rows the recall enabled when built.
+        m_shownRowsSet.reset();
         return;
     }
-    showEngine(isHosted(), true);
+    // The rows have shown their models as they recalled.
+    showEngine(isHosted());
     buildDisplayLinkedRows();
+    updateRowsCover();
+    showRecalledRows();
+}
+
+void ModlineOwnerView::showRecalledRows()
+{
+    if (!m_window)
+        return;
+    m_rowsLayout->showRowsNeeded(m_ownerEngine.rowsEnabled());
     updateRowsCover();
 }
 
@@ -213,18 +184,16 @@ void ModlineOwnerView::showStateInNewWindow()
 {
     if (m_shownRowsSet)
         m_rowsLayout->showRows(*m_shownRowsSet);
-    else if (!m_lastRecalled.isEmpty())
-        m_rowsLayout->showRowsForPreset(m_lastRecalled, m_enableEntry);
-    // Built, the window needs the preset no more.
-    m_lastRecalled.clear();
+    else if (m_ownerEngine.hasRecalled())
+        m_rowsLayout->showRowsNeeded(m_ownerEngine.rowsEnabled());
     for (int m = 0; m < kModlines; ++m) {
         if (m_rowsLayout->rowShown(m))
             builtRow(m);
     }
     buildDisplayLinkedRows();
     // The rows have shown their models as they were built.
-    if (m_recalled) {
-        showEngine(true, false);
+    if (m_ownerEngine.hasRecalled()) {
+        showEngine(true);
         updateRowsCover();
     } else {
         // Nothing recalled yet: the header's edits are still the user's.
@@ -232,7 +201,7 @@ void ModlineOwnerView::showStateInNewWindow()
     }
 }
 
-void ModlineOwnerView::showEngine(bool withCounter, bool rows)
+void ModlineOwnerView::showEngine(bool withCounter)
 {
     slotDisconnectElements();
     const ModlineOwnerEngine::DisplaySettings &display = m_ownerEngine.displaySettings();
@@ -242,11 +211,4 @@ void ModlineOwnerView::showEngine(bool withCounter, bool rows)
     m_header->show({display.name, display.prefix, display.mode, shownCounter});
     showOwnHeaderParts();
     slotConnectElements();
-    if (!rows)
-        return;
-    // A row not built shows its model when it is.
-    for (ModlineRow *r : m_rows) {
-        if (r)
-            r->showModel();
-    }
 }

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "device/midi/MidiTypes.h"
 #include "editor/EditorHeader.h"
 #include "editor/ModlineRowsLayout.h"
 #include "hosted/KeyCounter.h"
@@ -8,8 +7,6 @@
 
 #include <QButtonGroup>
 #include <QLineEdit>
-#include <QMap>
-#include <QStringList>
 #include <QVariantMap>
 #include <QWidget>
 
@@ -19,17 +16,21 @@
 
 class ModlineRow;
 
-// What a key's view (Key) and the nav pad's (NavKey) share: the mode, the
-// rows' menus, a recall's bookkeeping and what the header and rows show of
-// the engine, for a window built when first asked for. Until the window
-// exists the mode and menus go into the engine's row models and a recall
-// shows the name in the box; the window, once built, shows the row count
-// set or the rows of the preset recalled last.
+// What a key's view (Key) and the nav pad's (NavKey) share: a view of its
+// engine (ModlineOwnerEngine) for a window built when first asked for. The
+// engine holds the mode, the header's values and the rows' (each row's
+// model); the window wires the library's recall, the mode and the menus to
+// the engine, never through the view. The view shows what the engine holds
+// when the window is built and whenever the engine says it changed
+// (signalModeChanged, signalRecalled; each row listens to its own model),
+// and writes its header's edits into the engine (editHeader), which stores
+// them. Until the window exists a recall shows the name in the box; the
+// window, once built, shows the row count set or the rows the engine's
+// recall enabled.
 //
 // A row is built when first shown or first asked for (row()): the window is
 // built with the rows its count shows, and a row the count hides waits until
-// the count grows. Its model holds what it shows and stores meanwhile; the
-// mode and the menus reach the models of the rows not built.
+// the count grows. Its model holds what it shows and stores meanwhile.
 //
 // The subclass builds the window (buildWindow: m_window, m_header,
 // m_rowsLayout, its rows through builtRow) and says what differs:
@@ -46,7 +47,7 @@ class ModlineOwnerView : public QWidget
 public:
     static constexpr int kModlines = ModlineOwnerEngine::kModlines;
 
-    QString mode() const { return m_mode; }
+    QString mode() const { return m_ownerEngine.mode(); }
     // Whether the window has been built.
     bool hasWindow() const { return m_window != nullptr; }
     // The rows shown; builds the window first if need be.
@@ -54,18 +55,14 @@ public:
     // Whether row modlineIndex has been built.
     bool hasRow(int modlineIndex) const { return m_rows.at(modlineIndex) != nullptr; }
 
-    // The mode's menus and the port menus for the six rows: into the
-    // engine's row models, and shown by the rows if the window exists.
-    void refillMenus(const QStringList &sources,
-                     const QStringList &destinations,
-                     const QStringList &tables);
-    void refillPortMenus(const QMap<QString, MIDIEndpointRef> &ports);
-
 public slots:
     void slotOpenWindow();
+    // The mode, into the engine, which the view then shows.
     void slotSetMode(const QString &m);
     void slotWindowHeight(int n);
+    // The rows the engine's last recall enabled, shown if the window exists.
     void slotRecallShowModlines(const QVariantMap &preset, const QVariantMap &jsonMasterMapCopy);
+    // The preset, recalled into the engine, which the view then shows.
     void slotRecallPreset(const QVariantMap &preset, const QVariantMap &jsonMasterMapCopy);
     virtual void slotConnectElements() = 0;
     virtual void slotDisconnectElements() = 0;
@@ -76,9 +73,7 @@ signals:
     void signalRowBuilt(ModlineRow *row);
 
 protected:
-    // enableEntry: a row's enable entry with %1 for the row's number
-    // ("key3_modline%1_enable", "nav_modline%1_enable").
-    ModlineOwnerView(ModlineOwnerEngine &engine, const QString &enableEntry, QWidget *parent);
+    ModlineOwnerView(ModlineOwnerEngine &engine, QWidget *parent);
 
     // The box's name field: printable ASCII only, and the recall's name
     // while the window does not exist.
@@ -99,17 +94,16 @@ protected:
     QWidget *rowForLayout(int modlineIndex, bool build);
     const QButtonGroup &builtDisplayGroup();
     // The end of buildWindow: the row count set since the last recall, or
-    // the rows of the preset recalled last, and what the engine holds if a
+    // the rows the engine's recall enabled, and what the engine holds if a
     // recall came before; a window built before any recall shows its fresh
     // form, as the rows do.
     void showStateInNewWindow();
     // Every row whose model is display-linked, built if it is not yet.
     void buildDisplayLinkedRows();
-    // The header (and with rows the rows) show what the engine holds, edits
-    // disconnected. The counter boxes show a recall's limits only when
-    // asked (hosted mode); a window being built shows the limits the engine
-    // holds.
-    void showEngine(bool withCounter, bool rows);
+    // The header shows what the engine holds, edits disconnected. The
+    // counter boxes show a recall's limits only when asked (hosted mode); a
+    // window being built shows the limits the engine holds.
+    void showEngine(bool withCounter);
 
     virtual void buildWindow() = 0;
     virtual ModlineRow *makeRow(int modlineIndex) = 0;
@@ -119,7 +113,6 @@ protected:
     virtual void updateRowsCover() {}
 
     ModlineOwnerEngine &m_ownerEngine;
-    const QString m_enableEntry;
     // Built by buildWindow; the subclass deletes the window first when it
     // goes, so its rows go before the members they use. A row not built yet
     // is nullptr.
@@ -128,17 +121,20 @@ protected:
     QButtonGroup m_displayGroup;
     std::unique_ptr<EditorHeader> m_header;
     std::unique_ptr<ModlineRowsLayout> m_rowsLayout;
-    QString m_mode;
 
 private:
     void joinDisplayGroup(QAbstractButton *radio, int modlineIndex);
     // Unchecks every display radio but row linkedIndex's, each storing.
     void unlinkOtherRows(int linkedIndex);
+    // The engine's mode: the header's counter fields serve hosted mode only.
+    void showMode();
+    // The engine's recall: the header, the display-linked rows, the rows
+    // enabled and the cover; only the box's name without a window.
+    void showRecall();
+    void showRecalledRows();
 
     QLineEdit *m_boxName = nullptr;
-    // The preset recalled last and a row count set since, which a window
-    // built later shows.
-    QVariantMap m_lastRecalled;
-    bool m_recalled = false;
+    // A row count set since the last recall, which a window built later
+    // shows.
     std::optional<int> m_shownRowsSet;
 };

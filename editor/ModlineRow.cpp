@@ -13,7 +13,10 @@ ModlineRow::ModlineRow(ModlineRowModel &model, const EngineServices &services, Q
     , m_formHost(new QWidget(this))
     , m_model(model)
     , m_chain(model.chain())
-{}
+{
+    connect(&model, &ModlineRowModel::signalShownChanged, this, &ModlineRow::showModel);
+    connect(&model, &ModlineRowModel::signalModeChanged, this, &ModlineRow::showMode);
+}
 
 ModlineRow::~ModlineRow()
 {
@@ -33,24 +36,30 @@ void ModlineRow::attachForm(Ui_modlineFormBase &form,
     if (auto *number = m_formHost->findChild<QLabel *>(QStringLiteral("instanceLabel")))
         number->setText(QString::number((m_modlineIndex + 1) % 10));
 
-    m_widgets = std::make_unique<ModlineWidgets>(m_formHost, variant);
+    m_widgets = std::make_unique<ModlineWidgets>(form, m_formHost, variant);
     form.onOutputPartBuilt = [this] { adoptOutputParts(); };
-    m_widgets->deviceViews->setCurrentIndex(0);
-    m_widgets->deviceViewLabels->setCurrentIndex(0);
-    m_widgets->raw->setValue(0);
+    form.deviceViews->setCurrentIndex(0);
+    form.deviceViewLabels->setCurrentIndex(0);
+    form.raw->setValue(0);
     // The forms are built with the row's number; a form built otherwise
     // gets the row's switch here.
     const QString enableSheet = StyleSheets::shared().modlineEnableSheets.value(m_modlineIndex);
-    if (m_widgets->enable->styleSheet() != enableSheet)
-        m_widgets->enable->setStyleSheet(enableSheet);
+    if (form.enable->styleSheet() != enableSheet)
+        form.enable->setStyleSheet(enableSheet);
 
     m_widgets->show(m_model.chosen(), m_model.menus());
+    showMode();
     m_preview = new ModlinePreview(this, m_chain, *m_widgets, m_services);
 }
 
 bool ModlineRow::isHosted() const
 {
-    return m_mode == trevasko::kHostedMode;
+    return m_model.isHosted();
+}
+
+QString ModlineRow::mode() const
+{
+    return isHosted() ? QString(trevasko::kHostedMode) : QString(trevasko::kStandaloneMode);
 }
 
 const ModlineWidgets &ModlineRow::widgets()
@@ -59,9 +68,15 @@ const ModlineWidgets &ModlineRow::widgets()
     return *m_widgets;
 }
 
+const Ui_modlineFormBase &ModlineRow::formBase()
+{
+    m_form->buildEveryOutputPart();
+    return *m_form;
+}
+
 void ModlineRow::adoptOutputParts()
 {
-    m_widgets->adoptOutputParts();
+    m_widgets->adoptOutputParts(m_model.chosen(), m_model.menus());
     if (m_editsConnected)
         m_widgets->connectEdits(this, &ModlineRow::slotValueChanged, isHosted());
     emit signalOutputPartBuilt();
@@ -87,14 +102,12 @@ void ModlineRow::slotValueChanged()
 {
     QObject *changed = sender();
     const QString field = changed ? m_widgets->fieldOf(changed) : QString();
-    if (!field.isEmpty()) {
-        if (changed == m_widgets->destination)
-            slotRecallDestinationMenu();
-        emit signalStoreValue(entryName(field), m_widgets->valueOf(changed), -1);
-    }
-    emit signalCheckSavedState();
-    slotStreamSourceData();
-    announceRowSettings();
+    if (field.isEmpty())
+        return;
+    if (changed == m_form->destination)
+        slotRecallDestinationMenu();
+    m_widgets->showSharedField(changed);
+    m_model.edit(field, m_widgets->valueOf(changed));
 }
 
 void ModlineRow::slotRecallDestinationMenu()
@@ -104,6 +117,8 @@ void ModlineRow::slotRecallDestinationMenu()
 
 void ModlineRow::showModel()
 {
+    if (!m_widgets)
+        return;
     slotDisconnectElements();
     m_widgets->show(m_model.chosen(), m_model.menus());
     slotConnectElements();
@@ -112,55 +127,37 @@ void ModlineRow::showModel()
 void ModlineRow::slotSetMode(const QString &m)
 {
     m_model.setMode(m);
-    m_mode = m;
-    m_widgets->setHostedWidgetsEnabled(isHosted());
 }
 
-// The model decides what a refill keeps; the row shows what it decided.
-void ModlineRow::refillMenus(const QStringList &source,
-                             const QStringList &dest,
-                             const QStringList &table)
+void ModlineRow::showMode()
 {
-    m_model.setMenus(source, dest, table);
-    showModel();
-}
-
-void ModlineRow::refillPortMenus(const QMap<QString, MIDIEndpointRef> &ports)
-{
-    m_model.setPorts(ports.keys());
-    showModel();
+    if (m_widgets)
+        m_widgets->setHostedWidgetsEnabled(isHosted());
 }
 
 void ModlineRow::slotDeleteModline(int num, bool disable)
 {
     if (num != m_modlineIndex + 1 || m_modlineIndex < 2)
         return;
-    m_widgets->enable->setChecked(disable);
-    emit signalStoreValue(entryName(QStringLiteral("enable")), disable, -1);
-    emit signalCheckSavedState();
-    slotStreamSourceData();
+    m_form->enable->setChecked(disable);
+    m_model.edit(QStringLiteral("enable"), disable);
 }
 
 void ModlineRow::slotStreamSourceData()
 {
-    m_model.edit(m_widgets->chosenSettings());
-}
-
-void ModlineRow::slotSetTransformValues()
-{
-    m_chain.setTransformValues(m_widgets->transformValues());
+    m_model.refresh();
 }
 
 void ModlineRow::slotRawResult()
 {
     QObject *changed = sender();
-    if (changed == m_widgets->raw || changed == m_widgets->gain || changed == m_widgets->offset)
+    if (m_widgets->isPreviewInput(changed))
         m_widgets->showResultPreview();
 }
 
 void ModlineRow::slotDisplayVars()
 {
-    m_widgets->outputvalue->setValue(m_chain.outputValue());
+    m_widgets->showOutputValue(m_chain.outputValue());
 }
 
 void ModlineRow::slotTransformSource(int val, int modlineNum, const QString &source)

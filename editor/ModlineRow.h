@@ -1,38 +1,32 @@
 #pragma once
 
 #include "core/EngineServices.h"
-#include "device/midi/MidiTypes.h"
 #include "hosted/ModlineChain.h"
 #include "hosted/ModlineRowModel.h"
 #include "editor/ModlineForm.h"
 #include "editor/ModlineWidgets.h"
 #include "widgets/StyleSheets.h"
 
-#include <QMap>
 #include <QRadioButton>
-#include <QStringList>
-#include <QVariant>
 #include <QWidget>
 
 #include <memory>
 
 class ModlinePreview;
 
-// What a key's modline row and a nav pad row do alike: storing every edit
-// into the current preset under the row's entry names and writing it into
-// the row's model, showing what the model holds after a recall, the mode,
-// the menus and the port menus, the deletion of the row and the previews.
-// The two kinds differ in their form, their entry names, their chain's
-// Options and their widgets' Variant; a key row also announces its LED
-// modes (announceRowSettings).
+// What a key's modline row and a nav pad row do alike: writing every edit
+// into the row's model, which stores it into the current preset under the
+// row's entry names and hands it to the chain; showing what the model
+// holds (its settings, mode, menus and port menus) when the row is built
+// and whenever the model says it changed; the deletion of the row and the
+// previews. The two kinds differ in their form, their entry names, their
+// chain's Options and their widgets' Variant.
 //
 // The row is a view of its ModlineRowModel (model()) and the model's chain,
-// which live in the engine (a KeyEngine or the NavEngine) and are recalled
-// there, view or no view. The row writes each edit into the model, which
-// hands the chain what the row now shows; after a recall it only shows what
-// the model holds, with its edits disconnected, and pushes nothing back.
-// While the row exists its owner switches the mode and refills the menus
-// through it, model and widgets alike; without a row the engine does.
+// which live in the engine (a KeyEngine or the NavEngine) and are recalled,
+// switched and refilled there, view or no view. The row writes each edit
+// once, into the model; after a recall or a refill it only shows what the
+// model holds, with its edits disconnected, and pushes nothing back.
 class ModlineRow : public QWidget
 {
     Q_OBJECT
@@ -45,16 +39,19 @@ public:
     ~ModlineRow() override;
 
     int modlineIndex() const { return m_modlineIndex; }
-    QString mode() const { return m_mode; }
+    // The model's mode.
+    QString mode() const;
 
     // The widgets, every value page set up first.
     const ModlineWidgets &widgets();
+    // The form, every value page set up first.
+    const Ui_modlineFormBase &formBase();
     ModlineChain &chain() const { return m_chain; }
     ModlineRowModel &model() const { return m_model; }
     const ModlinePreview &preview() const { return *m_preview; }
     // The owner gathers the six rows' display switches into one exclusive
     // group.
-    QRadioButton *displayRadio() const { return m_widgets->modlinedisplayenable; }
+    QRadioButton *displayRadio() const { return m_widgets->displaySwitch(); }
 
     // Per-preset state the owner saves and restores around every recall.
     bool toggleState() const { return m_chain.toggleState(); }
@@ -68,27 +65,23 @@ public:
 public slots:
     void slotConnectElements();
     void slotDisconnectElements();
+    // A field edited: its value into the model, which stores it; the other
+    // widgets of the same field show it.
     void slotValueChanged();
     void slotRecallDestinationMenu();
-    // Shows what the model holds (after its recall), edits disconnected
-    // around it.
+    // Shows what the model holds (after its recall or a refill), edits
+    // disconnected around it, so a choice the new menus lose is not stored
+    // as an edit.
     void showModel();
-    // The mode, to the model and the widgets.
+    // The mode, into the model, which the row then shows.
     void slotSetMode(const QString &m);
-    // The model's menus refilled (it decides which choices stay), then the
-    // row shows the model with its edits disconnected, so a choice the new
-    // lists lose is not stored as an edit.
-    void refillMenus(const QStringList &source, const QStringList &dest, const QStringList &table);
-    void refillPortMenus(const QMap<QString, MIDIEndpointRef> &ports);
     // Rows 1 and 2 are always shown and never act. The row's chain is
     // refreshed at once, so a deleted row goes quiet with its next value.
     void slotDeleteModline(int num, bool disable);
 
-    // Writes what the row shows into its model, which hands it to the chain;
-    // in hosted mode the chain also caches its transform part and
-    // announces the source.
+    // The model hands its chain what it holds again; in hosted mode the
+    // chain also caches its transform part and announces the source.
     void slotStreamSourceData();
-    void slotSetTransformValues();
     void slotRawResult();
     // Shows the chain's output value now.
     void slotDisplayVars();
@@ -98,8 +91,6 @@ public slots:
     void slotStateRecallToggle(int modlineNum, bool state);
 
 signals:
-    void signalStoreValue(const QString &name, const QVariant &value, int presetNum);
-    void signalCheckSavedState();
     // A value page's fields, channel and port have been set up, on first
     // showing the page, after the row itself was.
     void signalOutputPartBuilt();
@@ -110,7 +101,7 @@ protected:
 
     // The widget the row's form is built on.
     QWidget *formHost() const { return m_formHost; }
-    // Called by the subclass once its form is built on formHost(): finds the
+    // Called by the subclass once its form is built on formHost(): binds the
     // widgets, sizes and places the row, readies the form (empty
     // destination page, raw 0, the row's own numbered enable switch) and
     // shows what the model holds. A value page's fields, channel and port,
@@ -118,18 +109,14 @@ protected:
     // if the row's edits are.
     void attachForm(Ui_modlineFormBase &form, const ModlineWidgets::Variant &variant, QSize size);
 
-    // After every edit and every recall has been taken in; a key row
-    // announces its LED modes here.
-    virtual void announceRowSettings() {}
-
 private:
     bool isHosted() const;
     void adoptOutputParts();
+    void showMode();
 
     const int m_modlineIndex;
     const QString m_entryPrefix;
     const EngineServices m_services;
-    QString m_mode;
     QWidget *m_formHost;
     Ui_modlineFormBase *m_form = nullptr;
     ModlineRowModel &m_model;

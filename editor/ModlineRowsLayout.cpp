@@ -64,7 +64,12 @@ void ModlineRowsLayout::stepRows(int delta)
 
 void ModlineRowsLayout::showRowsForPreset(const QVariantMap &preset, const QString &enableEntry)
 {
-    m_shownRows = rowsForPreset(preset, enableEntry);
+    showRowsNeeded(rowsForPreset(preset, enableEntry));
+}
+
+void ModlineRowsLayout::showRowsNeeded(int rows)
+{
+    m_shownRows = clampRows(rows);
     showRows(m_shownRows);
 }
 

@@ -90,6 +90,9 @@ public:
     void stepRows(int delta);
     // Sets the count for a recalled preset and shows that many rows.
     void showRowsForPreset(const QVariantMap &preset, const QString &enableEntry);
+    // Sets the count to the rows a recall needs (clamped to 2..6) and shows
+    // that many rows.
+    void showRowsNeeded(int rows);
 
     // Wide with the display settings, narrow without; the height stays.
     // The focus leaves a widget the narrow window cuts off.

@@ -13,7 +13,7 @@ QPoint NavKey::windowPosition(int availableHeight)
 }
 
 NavKey::NavKey(NavEngine &engine, const EngineServices &services, QWidget *parent)
-    : ModlineOwnerView(engine, QStringLiteral("nav_modline%1_enable"), parent)
+    : ModlineOwnerView(engine, parent)
     , m_engine(engine)
     , m_services(services)
     , m_navBox(new QWidget(this))
@@ -101,11 +101,7 @@ NavModline *NavKey::modline(int modlineIndex)
 
 bool NavKey::isProgramChangeMode() const
 {
-    // The radios lead while the window exists: an edit reaches the engine
-    // after the display settings that read it.
-    if (!m_window)
-        return m_engine.isProgramChangeMode();
-    return !m_windowUi.navpadmode_modline->isChecked();
+    return m_engine.isProgramChangeMode();
 }
 
 // ---- box, window and rows shown
@@ -137,12 +133,7 @@ void NavKey::slotSetPresetName(const QString &presetDisplayName)
 
 void NavKey::slotSetAlphaNumSettings()
 {
-    if (!m_window)
-        return;
-    const Ui_navKeyWindowForm &w = m_windowUi;
-    m_engine.setDisplaySettings(
-        {w.leddisplaymode->currentText(), w.keyname->text(), w.displayprefix->text()},
-        isProgramChangeMode());
+    m_engine.setDisplaySettings(m_engine.displaySettings(), m_engine.isProgramChangeMode());
 }
 
 void NavKey::slotUpdateModlineMode()
@@ -155,7 +146,6 @@ void NavKey::slotUpdateModlineMode()
                                 m_window->width() - 2 * kCoverOrigin.x(),
                                 m_window->height() - kCoverOrigin.y() - 4);
     m_modlineCover->raise();
-    m_engine.setProgramChangeMode(isProgramChangeMode());
     m_modlineCover->setVisible(isProgramChangeMode());
     for (ModlineRow *row : m_rows) {
         if (row)
@@ -163,14 +153,7 @@ void NavKey::slotUpdateModlineMode()
     }
 }
 
-// ---- header store and recall
-
-void NavKey::handCounterLimitsToCooker()
-{
-    const Ui_navKeyWindowForm &w = m_windowUi;
-    m_engine.setCounterLimits(w.counterMin->value(), w.counterMax->value(),
-                              w.counterWrap->isChecked());
-}
+// ---- header edits
 
 void NavKey::slotValueChanged()
 {
@@ -184,14 +167,8 @@ void NavKey::slotValueChanged()
         field = QStringLiteral("modlinemode");
         value = 1;
     }
-    if (!field.isEmpty()) {
-        emit signalStoreValue(m_header->entryName(field), value, -1);
-        slotSetAlphaNumSettings();
-    }
-    // The counter limits the boxes show reach the cooker after every edit;
-    // a recall gives the engine the preset's own.
-    handCounterLimitsToCooker();
-    emit signalCheckSavedState();
+    if (!field.isEmpty())
+        m_engine.editHeader(field, value);
     slotUpdateModlineMode();
 }
 
@@ -220,11 +197,7 @@ void NavKey::slotDisconnectElements()
 
 void NavKey::slotBoxNameEdited(const QString &name)
 {
-    emit signalStoreValue(QStringLiteral("nav_name"), name, -1);
-    NavEngine::DisplaySettings display = m_engine.displaySettings();
-    display.name = name;
-    m_engine.setDisplaySettings(display, m_engine.isProgramChangeMode());
-    emit signalCheckSavedState();
+    m_engine.editHeader(QStringLiteral("name"), name);
 }
 
 void NavKey::showOwnHeaderParts()

@@ -17,31 +17,32 @@ class NavModline;
 // header holds the pad's mode (six nav modlines, or program change), the
 // program counter's limits and the display settings, above six nav modline
 // rows of which two to six are shown. The library's recall, the mode and
-// the menus go through it into its NavEngine, which reads the preset, saves
-// and restores its runtime state and recalls its rows' models whether the
-// window exists or not; the window then shows what the engine holds. It
-// stores every edit into the current preset and writes it into the engine
-// (mode, counter limits, display settings, a row's settings through its
-// model). The engine, which holds the cooker, the display manager, the
-// state store, the six chains and their models, outlives the view.
+// the menus reach its NavEngine from the window's wiring; the engine reads
+// the preset, saves and restores its runtime state and recalls its rows'
+// models whether the window exists or not, and the view shows what the
+// engine holds (ModlineOwnerView). Every edit is written once, into the
+// engine (the pad's mode, counter limits and display settings) or a row's
+// model, which stores it into the current preset. The engine, which holds
+// the cooker, the display manager, the state store, the six chains and
+// their models, outlives the view.
 //
 // The window is built when first opened or first asked for (navWindow(),
 // windowForm(), modline(), ...), not at start-up: until then only the box
 // exists, and the built window shows what the engine holds.
 // The rows the count hides are built when first shown; signalRowBuilt tells
-// the main window to wire each new row, signalWindowBuilt the window. The mode,
-// the menus, the recall and what the window shows of the engine are
-// ModlineOwnerView's, as a key's are; the mode radios and the cover are the
-// pad's own.
+// the main window to wire each new row, signalWindowBuilt the window. What
+// the window shows of the engine is ModlineOwnerView's, as a key's is; the
+// mode radios and the cover are the pad's own.
 //
 // In program change mode a cover dims the rows, which keep their settings;
 // the engine shows the program counter on the device's display.
 //
-// The main window wires what lies between subsystems: the library's recall
-// (the pad, then slotRecallShowModlines), the stores and
-// dirty checks, signalDeleteModline to the rows and the preset name; the
-// engine it wires to the sensor stream, the settings, the setlist, the keys'
-// cookers, the output formatter and the display sink.
+// The main window wires what lies between subsystems: the engine's and its
+// rows' models' stores to the library's store and dirty check,
+// signalDeleteModline to the rows and the preset name; the engine it wires
+// to the library's recall, the mode and the menus, the sensor stream, the
+// settings, the setlist, the keys' cookers, the output formatter and the
+// display sink.
 class NavKey : public ModlineOwnerView
 {
     Q_OBJECT
@@ -72,10 +73,14 @@ public:
 
 public slots:
     void slotSetPresetName(const QString &presetDisplayName);
+    // A header field or mode radio edited: into the engine, which stores
+    // it; the cover follows.
     void slotValueChanged();
     void slotConnectElements() override;
     void slotDisconnectElements() override;
+    // The engine hands its display settings to its display manager again.
     void slotSetAlphaNumSettings();
+    // The cover shows the engine's mode over the rows.
     void slotUpdateModlineMode();
     void slotAddSubtractModlines();
     void slotShowDisplaySettings(bool on);
@@ -83,8 +88,6 @@ public slots:
 signals:
     // The window has just been built, its rows with it.
     void signalWindowBuilt();
-    void signalStoreValue(const QString &name, const QVariant &value, int presetNum);
-    void signalCheckSavedState();
     void signalDeleteModline(int numModlines, bool disable);
 
 private slots:
@@ -100,7 +103,6 @@ private:
     // The mode radios show the engine's mode with the header.
     void showOwnHeaderParts() override;
     void updateRowsCover() override { slotUpdateModlineMode(); }
-    void handCounterLimitsToCooker();
 
     NavEngine &m_engine;
     const EngineServices m_services;

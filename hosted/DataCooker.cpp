@@ -5,7 +5,6 @@
 #include "hosted/HostedLog.h"
 #include "hosted/IncrementInterval.h"
 #include "hosted/LockoutRelay.h"
-#include "hosted/ModlineSourceOffer.h"
 #include "hosted/Pedal.h"
 #include "hosted/SaturatedInt.h"
 
@@ -13,33 +12,12 @@
 
 namespace {
 
-const QString pressureLiveName = QStringLiteral("Pressure Live");
-const QString xLiveName = QStringLiteral("X Live");
-const QString yLiveName = QStringLiteral("Y Live");
-const QString pressureLatchName = QStringLiteral("Pressure Latch");
-const QString xLatchName = QStringLiteral("X Latch");
-const QString yLatchName = QStringLiteral("Y Latch");
-const QString footOnName = QStringLiteral("Foot On");
-const QString footOffName = QStringLiteral("Foot Off");
-const QString xIncrementName = QStringLiteral("X Increment");
-const QString yIncrementName = QStringLiteral("Y Increment");
-const QString topName = QStringLiteral("Top");
-const QString bottomName = QStringLiteral("Bottom");
-const QString fastTrigName = QStringLiteral("Fast Trig");
-const QString dblTrigName = QStringLiteral("Dbl Trig");
-const QString longTrigName = QStringLiteral("Long Trig");
-const QString offTrigName = QStringLiteral("Off Trig");
-const QString deltaTrigName = QStringLiteral("Delta Trig");
-const QString fastTrigLatchName = QStringLiteral("Fast Trig Latch");
-const QString dblTrigLatchName = QStringLiteral("Dbl Trig Latch");
-const QString longTrigLatchName = QStringLiteral("Long Trig Latch");
-const QString pedalName = QStringLiteral("Pedal");
-const QString anyKeyValueName = QStringLiteral("Any Key Value");
-const QString thisKeyValueName = QStringLiteral("This Key Value");
-const QString prevKeyValueName = QStringLiteral("Prev Key Value");
-const QString otherKeyPressedName = QStringLiteral("Other Key Pressed");
-const QString navYx10KeyName = QStringLiteral("Nav Yx10 & Key");
-const QString navYName = QStringLiteral("Nav Y");
+// The sources the sensor values make, served from cookSources: those from
+// "Pressure Live" to "Long Trig Latch".
+bool isSensorSource(ModlineSource source)
+{
+    return source >= ModlineSource::PressureLive && source <= ModlineSource::LongTrigLatch;
+}
 
 constexpr int latchOffDelayMs = 30;
 constexpr int pulseOffDelayMs = 100;
@@ -117,39 +95,7 @@ const QList<int> &DataCooker::adjacentKeysOf(int keyIndex)
 
 QString DataCooker::sourceOf(int modline) const
 {
-    return modline >= 0 && modline < modlineCount ? m_sources[modline] : QString();
-}
-
-DataCooker::ChainSource DataCooker::chainSourceFor(const QString &source)
-{
-    static const std::array<std::pair<const QString *, ChainSource>, 21> names{{
-        {&pressureLiveName, ChainSource::PressureLive},
-        {&xLiveName, ChainSource::XLive},
-        {&yLiveName, ChainSource::YLive},
-        {&pressureLatchName, ChainSource::PressureLatch},
-        {&xLatchName, ChainSource::XLatch},
-        {&yLatchName, ChainSource::YLatch},
-        {&footOnName, ChainSource::FootOn},
-        {&footOffName, ChainSource::FootOff},
-        {&xIncrementName, ChainSource::XIncrement},
-        {&yIncrementName, ChainSource::YIncrement},
-        {&topName, ChainSource::Top},
-        {&bottomName, ChainSource::Bottom},
-        {&fastTrigName, ChainSource::FastTrig},
-        {&dblTrigName, ChainSource::DblTrig},
-        {&longTrigName, ChainSource::LongTrig},
-        {&offTrigName, ChainSource::OffTrig},
-        {&deltaTrigName, ChainSource::DeltaTrig},
-        {&fastTrigLatchName, ChainSource::FastTrigLatch},
-        {&dblTrigLatchName, ChainSource::DblTrigLatch},
-        {&longTrigLatchName, ChainSource::LongTrigLatch},
-        {&pedalName, ChainSource::Pedal},
-    }};
-    for (const auto &[name, kind] : names) {
-        if (source == *name)
-            return kind;
-    }
-    return ChainSource::Other;
+    return m_sources.text(modline);
 }
 
 int DataCooker::gained(int val) const
@@ -177,10 +123,8 @@ void DataCooker::slotUpdateVals(int cc, int val)
     m_pedalValue = m_pedalTracker->slotWindowInput(gained(val));
     if (m_pedalValue == -1)
         return;
-    for (int i = 0; i < modlineCount; ++i) {
-        if (m_chain[i] == ChainSource::Pedal)
-            serve(m_pedalValue, i, pedalName);
-    }
+    m_sources.offer(ModlineSource::Pedal,
+                    [this](int row) { serve(m_pedalValue, row, ModlineSource::Pedal); });
 }
 
 void DataCooker::releaseAll()
@@ -201,18 +145,14 @@ void DataCooker::slotSetSource(const QString &source, int modlineInstance)
 {
     if (modlineInstance < 0 || modlineInstance >= modlineCount)
         return;
-    m_sources[modlineInstance] = source;
-    m_chain[modlineInstance] = chainSourceFor(source);
+    m_sources.set(modlineInstance, source);
     m_anyChainSource = false;
-    for (ChainSource kind : m_chain)
-        m_anyChainSource |= kind != ChainSource::Other && kind != ChainSource::Pedal;
-    const QStringList &outputs = MenuVocabularies::modlineOutputSources();
-    for (int output = 0; output < modlineCount && output < outputs.size(); ++output) {
+    for (int row = 0; row < modlineCount; ++row)
+        m_anyChainSource |= isSensorSource(m_sources[row]);
+    for (int output = 0; output < modlineCount; ++output) {
         quint8 rows = 0;
-        for (int row = 0; row < modlineCount; ++row) {
-            if (m_sources[row].contains(outputs[output]))
-                rows |= quint8(1u << row);
-        }
+        m_sources.offer(ModlineIds::modlineOutput(output),
+                        [&rows](int row) { rows |= quint8(1u << row); });
         m_outputListeners[output] = rows;
     }
 }
@@ -347,79 +287,80 @@ void DataCooker::cookSources()
     if (!m_anyChainSource)
         return;
     for (int i = 0; i < modlineCount; ++i) {
-        switch (m_chain[i]) {
-        case ChainSource::PressureLive:
-            serve(pressureLive(), i, pressureLiveName);
+        const ModlineSource source = m_sources[i];
+        switch (source) {
+        case ModlineSource::PressureLive:
+            serve(pressureLive(), i, source);
             break;
-        case ChainSource::XLive:
-            serve(xLive(), i, xLiveName);
+        case ModlineSource::XLive:
+            serve(xLive(), i, source);
             break;
-        case ChainSource::YLive:
-            serve(yLive(), i, yLiveName);
+        case ModlineSource::YLive:
+            serve(yLive(), i, source);
             break;
-        case ChainSource::PressureLatch:
+        case ModlineSource::PressureLatch:
             latchStep(m_pressureLatcher, pressureLive(), i);
             break;
-        case ChainSource::XLatch:
+        case ModlineSource::XLatch:
             latchStep(m_xLatcher, xLive(), i);
             break;
-        case ChainSource::YLatch:
+        case ModlineSource::YLatch:
             latchStep(m_yLatcher, yLive(), i);
             break;
-        case ChainSource::FootOn:
-            serve(footOn(), i, footOnName);
+        case ModlineSource::FootOn:
+            serve(footOn(), i, source);
             break;
-        case ChainSource::FootOff:
-            serve(footOff(), i, footOffName);
+        case ModlineSource::FootOff:
+            serve(footOff(), i, source);
             break;
-        case ChainSource::XIncrement:
+        case ModlineSource::XIncrement:
             incrementStep(Axis::X);
             break;
-        case ChainSource::YIncrement:
+        case ModlineSource::YIncrement:
             incrementStep(Axis::Y);
             break;
-        case ChainSource::Top:
-            serve(top(), i, topName);
+        case ModlineSource::Top:
+            serve(top(), i, source);
             break;
-        case ChainSource::Bottom:
-            serve(bottom(), i, bottomName);
+        case ModlineSource::Bottom:
+            serve(bottom(), i, source);
             break;
-        case ChainSource::FastTrig:
+        case ModlineSource::FastTrig:
             triggerStep(ArmedFast);
             break;
-        case ChainSource::DblTrig:
+        case ModlineSource::DblTrig:
             triggerStep(ArmedDbl);
             break;
-        case ChainSource::LongTrig:
+        case ModlineSource::LongTrig:
             triggerStep(ArmedLong);
             break;
-        case ChainSource::OffTrig:
+        case ModlineSource::OffTrig:
             triggerStep(ArmedOff);
             break;
-        case ChainSource::DeltaTrig:
+        case ModlineSource::DeltaTrig:
             qCDebug(lcHosted) << pressureLive();
             break;
-        case ChainSource::FastTrigLatch:
+        case ModlineSource::FastTrigLatch:
             triggerStep(ArmedFastLatch);
             break;
-        case ChainSource::DblTrigLatch:
+        case ModlineSource::DblTrigLatch:
             triggerStep(ArmedDblLatch);
             break;
-        case ChainSource::LongTrigLatch:
+        case ModlineSource::LongTrigLatch:
             triggerStep(ArmedLongLatch);
             break;
-        case ChainSource::Pedal:
-        case ChainSource::Other:
+        default:
             break;
         }
     }
 }
 
-void DataCooker::serve(int value, int row, const QString &source)
+void DataCooker::serve(int value, int row, ModlineSource source)
 {
-    m_rows.deliver(value, row, source);
+    if (m_sources[row] == source)
+        m_rows.deliver(value, row, source);
     if (m_servedHeard)
-        emit signalTransformSource(value, row, source);
+        emit signalTransformSource(value, row, ModlineIds::sourceText(source));
 }
 
 void DataCooker::connectNotify(const QMetaMethod &signal)
@@ -428,7 +369,7 @@ void DataCooker::connectNotify(const QMetaMethod &signal)
         m_servedHeard = true;
 }
 
-void DataCooker::emitToAll(int value, const QString &source)
+void DataCooker::emitToAll(int value, ModlineSource source)
 {
     for (int i = 0; i < modlineCount; ++i)
         serve(value, i, source);
@@ -443,44 +384,49 @@ void DataCooker::slotReceiveKeyPressed(int keyPressed)
     m_prevKeyValue = m_lastKeyValue;
     m_lastKeyValue = n;
     for (int i = 0; i < modlineCount; ++i) {
-        const QString &source = m_sources[i];
-        if (source.isEmpty())
+        const ModlineSource source = m_sources[i];
+        if (ModlineIds::isKeyPressed(source)) {
+            // A fresh rising value on every press, under the pressed key's
+            // name: only the row that chose that key keeps it.
+            const ModlineSource pressed = ModlineIds::keyPressed(n);
+            serve(0, i, pressed);
+            serve(127, i, pressed);
             continue;
-        if (source == anyKeyValueName) {
-            serve(n, i, anyKeyValueName);
-        } else if (source == thisKeyValueName) {
+        }
+        switch (source) {
+        case ModlineSource::AnyKeyValue:
+            serve(n, i, source);
+            break;
+        case ModlineSource::ThisKeyValue:
             if (n == own)
-                serve(n, i, thisKeyValueName);
-        } else if (source == prevKeyValueName) {
+                serve(n, i, source);
+            break;
+        case ModlineSource::PrevKeyValue:
             if (m_prevKeyValue != -1)
-                serve(m_prevKeyValue, i, prevKeyValueName);
-        } else if (source.contains(QLatin1String("Key")) &&
-                   source.contains(QLatin1String("Pressed")) &&
-                   !source.contains(QLatin1String("Other"))) {
-            // A fresh rising value on every press.
-            const QString name = QStringLiteral("Key %1 Pressed").arg(n);
-            serve(0, i, name);
-            serve(127, i, name);
-        } else if (source == otherKeyPressedName) {
+                serve(m_prevKeyValue, i, source);
+            break;
+        case ModlineSource::OtherKeyPressed:
             if (n != own) {
-                serve(0, i, otherKeyPressedName);
-                serve(127, i, otherKeyPressedName);
+                serve(0, i, source);
+                serve(127, i, source);
             }
-        } else if (source == navYx10KeyName) {
+            break;
+        case ModlineSource::NavYx10Key:
             if (n == own)
-                serve(n + m_navDecade, i, navYx10KeyName);
+                serve(n + m_navDecade, i, source);
+            break;
+        default:
+            break;
         }
     }
 }
 
 void DataCooker::slotReceiveNavY(int count)
 {
-    for (int i = 0; i < modlineCount; ++i) {
-        if (m_sources[i] == navYName) {
-            qCDebug(lcHosted) << "nav y count in key" << count << i;
-            serve(count, i, navYName);
-        }
-    }
+    m_sources.offer(ModlineSource::NavY, [&](int row) {
+        qCDebug(lcHosted) << "nav y count in key" << count << row;
+        serve(count, row, ModlineSource::NavY);
+    });
 }
 
 void DataCooker::slotReceiveNavDecade(int decade)
@@ -507,7 +453,7 @@ void DataCooker::slotReceiveModlineOutput(int modlineNum, int val)
     const quint8 rows = m_outputListeners[modlineNum] & quint8(~(1u << modlineNum));
     if (rows == 0)
         return;
-    const QString &name = MenuVocabularies::modlineOutputSources()[modlineNum];
+    const ModlineSource name = ModlineIds::modlineOutput(modlineNum);
     ++m_outputDepth;
     for (int row = 0; row < modlineCount; ++row) {
         if (rows & (1u << row))
@@ -519,9 +465,8 @@ void DataCooker::slotReceiveModlineOutput(int modlineNum, int val)
 
 void DataCooker::slotReceiveMidiInput(int val, const QString &instance)
 {
-    offerMidiInput(m_sources, instance, [&](int row, const QString &name) {
-        serve(val, row, name);
-    });
+    const ModlineSource line = ModlineIds::midiInput(instance);
+    m_sources.offer(line, [&](int row) { serve(val, row, line); });
 }
 
 // ---- settings
@@ -618,7 +563,7 @@ void DataCooker::incrementStep(Axis axis)
         state.clock->start(state.interval + 1);
 }
 
-void DataCooker::tickIncrement(Axis axis, const QString &source)
+void DataCooker::tickIncrement(Axis axis, ModlineSource source)
 {
     AxisState &state = axisState(axis);
     if (!m_keyDown) {
@@ -639,12 +584,12 @@ void DataCooker::tickIncrement(Axis axis, const QString &source)
 
 void DataCooker::slotTickXIncrementClock()
 {
-    tickIncrement(Axis::X, xIncrementName);
+    tickIncrement(Axis::X, ModlineSource::XIncrement);
 }
 
 void DataCooker::slotTickYIncrementClock()
 {
-    tickIncrement(Axis::Y, yIncrementName);
+    tickIncrement(Axis::Y, ModlineSource::YIncrement);
 }
 
 void DataCooker::slotXIncSet(int value)
@@ -679,17 +624,17 @@ void DataCooker::latchStep(Latcher &latch, int value, int modline)
 void DataCooker::slotPressureLatchReturn(int val, int modlineNum)
 {
     qCDebug(lcHosted) << "pressure latch return" << val << modlineNum;
-    emitToAll(val, pressureLatchName);
+    emitToAll(val, ModlineSource::PressureLatch);
 }
 
 void DataCooker::slotXLatchReturn(int val, int)
 {
-    emitToAll(val, xLatchName);
+    emitToAll(val, ModlineSource::XLatch);
 }
 
 void DataCooker::slotYLatchReturn(int val, int)
 {
-    emitToAll(val, yLatchName);
+    emitToAll(val, ModlineSource::YLatch);
 }
 
 // ---- triggers
@@ -735,13 +680,13 @@ void DataCooker::triggerStep(ArmedKind kind)
     }
 }
 
-void DataCooker::pulseReturn(const QString &source, void (DataCooker::*off)())
+void DataCooker::pulseReturn(ModlineSource source, void (DataCooker::*off)())
 {
     emitToAll(127, source);
     m_time->singleShot(pulseOffDelayMs, this, [this, off] { (this->*off)(); });
 }
 
-void DataCooker::latchPulseReturn(const QString &source, void (DataCooker::*off)())
+void DataCooker::latchPulseReturn(ModlineSource source, void (DataCooker::*off)())
 {
     emitToAll(0, source);
     m_time->singleShot(latchOffDelayMs, this, [this, off] { (this->*off)(); });
@@ -749,72 +694,72 @@ void DataCooker::latchPulseReturn(const QString &source, void (DataCooker::*off)
 
 void DataCooker::slotFastTriggerReturn()
 {
-    pulseReturn(fastTrigName, &DataCooker::slotFastTriggerOff);
+    pulseReturn(ModlineSource::FastTrig, &DataCooker::slotFastTriggerOff);
 }
 
 void DataCooker::slotDblTriggerReturn()
 {
-    pulseReturn(dblTrigName, &DataCooker::slotDblTriggerOff);
+    pulseReturn(ModlineSource::DblTrig, &DataCooker::slotDblTriggerOff);
 }
 
 void DataCooker::slotLongTriggerReturn()
 {
-    pulseReturn(longTrigName, &DataCooker::slotLongTriggerOff);
+    pulseReturn(ModlineSource::LongTrig, &DataCooker::slotLongTriggerOff);
 }
 
 void DataCooker::slotOffTriggerReturn()
 {
     qCDebug(lcHosted) << "Off Trigger";
-    pulseReturn(offTrigName, &DataCooker::slotOffTriggerOff);
+    pulseReturn(ModlineSource::OffTrig, &DataCooker::slotOffTriggerOff);
 }
 
 void DataCooker::slotFastTriggerLatchReturn()
 {
     qCDebug(lcHosted) << "fast trig latch return";
-    latchPulseReturn(fastTrigLatchName, &DataCooker::slotFastTriggerLatchOff);
+    latchPulseReturn(ModlineSource::FastTrigLatch, &DataCooker::slotFastTriggerLatchOff);
 }
 
 void DataCooker::slotDblTriggerLatchReturn()
 {
-    latchPulseReturn(dblTrigLatchName, &DataCooker::slotDblTriggerLatchOff);
+    latchPulseReturn(ModlineSource::DblTrigLatch, &DataCooker::slotDblTriggerLatchOff);
 }
 
 void DataCooker::slotLongTriggerLatchReturn()
 {
-    latchPulseReturn(longTrigLatchName, &DataCooker::slotLongTriggerLatchOff);
+    latchPulseReturn(ModlineSource::LongTrigLatch, &DataCooker::slotLongTriggerLatchOff);
 }
 
 void DataCooker::slotFastTriggerOff()
 {
-    emitToAll(0, fastTrigName);
+    emitToAll(0, ModlineSource::FastTrig);
 }
 
 void DataCooker::slotDblTriggerOff()
 {
-    emitToAll(0, dblTrigName);
+    emitToAll(0, ModlineSource::DblTrig);
 }
 
 void DataCooker::slotLongTriggerOff()
 {
-    emitToAll(0, longTrigName);
+    emitToAll(0, ModlineSource::LongTrig);
 }
 
 void DataCooker::slotOffTriggerOff()
 {
-    emitToAll(0, offTrigName);
+    emitToAll(0, ModlineSource::OffTrig);
 }
 
 void DataCooker::slotFastTriggerLatchOff()
 {
-    emitToAll(pressureLive(), fastTrigLatchName);
+    emitToAll(pressureLive(), ModlineSource::FastTrigLatch);
 }
 
 void DataCooker::slotDblTriggerLatchOff()
 {
-    emitToAll(pressureLive(), dblTrigLatchName);
+    emitToAll(pressureLive(), ModlineSource::DblTrigLatch);
 }
 
 void DataCooker::slotLongTriggerLatchOff()
 {
-    emitToAll(pressureLive(), longTrigLatchName);
+    emitToAll(pressureLive(), ModlineSource::LongTrigLatch);
 }

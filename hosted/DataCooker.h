@@ -4,6 +4,7 @@
 #include "core/SystemNames.h"
 #include "hosted/Latcher.h"
 #include "hosted/ModlineRowDispatch.h"
+#include "hosted/ModlineSources.h"
 #include "hosted/Trigger.h"
 
 #include <QList>
@@ -75,7 +76,8 @@ public:
     void clearLockoutList() { m_lockoutList.clear(); }
 
     // The key's rows, attached once by the key's engine: each value goes
-    // to its row's chain alone, then out through signalTransformSource.
+    // to its row's chain alone, and only while the row listens to its
+    // source, then out through signalTransformSource.
     void attachRow(int row, ModlineChain *chain) { m_rows.attach(row, chain); }
 
     Pedal *pedalTracker() const { return m_pedalTracker; }
@@ -149,32 +151,6 @@ private:
     // dispatch costs even with nobody to hear it, once per served value.
     bool m_servedHeard = false;
 
-    // The sources the sensor chain serves, cached when a modline chooses
-    // its source so the chain compares no text.
-    enum class ChainSource : quint8 {
-        Other,
-        PressureLive,
-        XLive,
-        YLive,
-        PressureLatch,
-        XLatch,
-        YLatch,
-        FootOn,
-        FootOff,
-        XIncrement,
-        YIncrement,
-        Top,
-        Bottom,
-        FastTrig,
-        DblTrig,
-        LongTrig,
-        OffTrig,
-        DeltaTrig,
-        FastTrigLatch,
-        DblTrigLatch,
-        LongTrigLatch,
-        Pedal,
-    };
     enum ArmedKind {
         ArmedFast,
         ArmedDbl,
@@ -196,7 +172,6 @@ private:
         EngineTimer *clock = nullptr;
     };
 
-    static ChainSource chainSourceFor(const QString &source);
     int gained(int val) const;
     int positionLive(int high0, int high1, int low0, int low1) const;
     AxisState &axisState(Axis axis) { return axis == Axis::X ? m_x : m_y; }
@@ -206,14 +181,14 @@ private:
     bool lockoutAdmits() const;
     void cookRaw();
     void cookSources();
-    void serve(int value, int row, const QString &source);
-    void emitToAll(int value, const QString &source);
+    void serve(int value, int row, ModlineSource source);
+    void emitToAll(int value, ModlineSource source);
     void incrementStep(Axis axis);
-    void tickIncrement(Axis axis, const QString &source);
+    void tickIncrement(Axis axis, ModlineSource source);
     void latchStep(Latcher &latch, int value, int modline);
     void triggerStep(ArmedKind kind);
-    void pulseReturn(const QString &source, void (DataCooker::*off)());
-    void latchPulseReturn(const QString &source, void (DataCooker::*off)());
+    void pulseReturn(ModlineSource source, void (DataCooker::*off)());
+    void latchPulseReturn(ModlineSource source, void (DataCooker::*off)());
 
     const int m_keyIndex;
     const int m_sensorBaseCc;
@@ -233,11 +208,11 @@ private:
 
     bool m_keyDown = false;
     ModlineRowDispatch m_rows;
-    std::array<QString, modlineCount> m_sources;
-    std::array<ChainSource, modlineCount> m_chain{};
-    // Per row output ("Modline n Output"), the rows whose source holds its
-    // name, one bit per row: worked out when a source is set, not per value.
+    ModlineSources m_sources;
+    // Per row output ("Modline n Output"), the rows that listen to it, one
+    // bit per row: worked out when a source is set, not per value.
     std::array<quint8, modlineCount> m_outputListeners{};
+    // Whether a row listens to a source the sensor values make.
     bool m_anyChainSource = false;
 
     Pedal *m_pedalTracker;

@@ -21,6 +21,26 @@ QList<DataCooker *> HostedEngine::keyCookers() const
     return cookers;
 }
 
+void HostedEngine::setMode(const QString &mode,
+                           const RowMenuLists &keyRows,
+                           const RowMenuLists &navRows)
+{
+    const auto apply = [&mode](ModlineOwnerEngine &owner, const RowMenuLists &menus) {
+        owner.setMode(mode);
+        owner.setRowMenus(menus.sources, menus.destinations, menus.tables);
+    };
+    for (KeyEngine *key : m_keys)
+        apply(*key, keyRows);
+    apply(*m_nav, navRows);
+}
+
+void HostedEngine::setRowPorts(const QStringList &keyPorts, const QStringList &navPorts)
+{
+    for (KeyEngine *key : m_keys)
+        key->setRowPorts(keyPorts);
+    m_nav->setRowPorts(navPorts);
+}
+
 void HostedEngine::recallPreset(const QVariantMap &preset)
 {
     const QString displayName = preset.value(QStringLiteral("preset_displayname")).toString();

@@ -5,6 +5,7 @@
 
 #include <QList>
 #include <QObject>
+#include <QStringList>
 #include <QVariantMap>
 
 #include <array>
@@ -16,9 +17,10 @@ class NavEngine;
 // The hosted-mode engine of the ten keys and the nav pad, free of widgets:
 // one KeyEngine per key and the NavEngine, each tied together inside. The
 // window creates it with the engine's clock and worker hosting and wires
-// it to the rest (the sensor stream, the settings, the output formatter,
-// the display sink, the keys' presses among themselves); the key and nav
-// views take a reference to their part.
+// it to the rest (the library's recall, the mode and the menus, the sensor
+// stream, the settings, the output formatter, the display sink, the keys'
+// presses among themselves); the key and nav views take a reference to
+// their part and show what it holds.
 class HostedEngine : public QObject
 {
     Q_OBJECT
@@ -33,11 +35,25 @@ public:
     // The ten keys' cookers, in key order.
     QList<DataCooker *> keyCookers() const;
 
-    // A recall of a preset without any view, in the window's order: the
-    // preset's display name to every display manager, then keys 0 to 9
-    // (each with its rows), then the nav pad with its rows. In the engines'
-    // mode and with their menus (hosted, the hosted menus and the port
-    // names taken as the preset holds them, until the window sets others).
+    // The menus of one kind of row (keys' or nav pad's) for a mode.
+    struct RowMenuLists
+    {
+        QStringList sources;
+        QStringList destinations;
+        QStringList tables;
+    };
+
+    // The mode ("hosted" or "standalone") and its menus, for keys 0 to 9,
+    // then the nav pad: each takes the mode, then its rows the menus.
+    void setMode(const QString &mode, const RowMenuLists &keyRows, const RowMenuLists &navRows);
+    // The port names every key row's and every nav row's port menus offer.
+    void setRowPorts(const QStringList &keyPorts, const QStringList &navPorts);
+    // The library's recall of a preset, in this order: the preset's display
+    // name to every display manager, then keys 0 to 9 (each with its rows),
+    // then the nav pad with its rows, each view showing its engine's as
+    // that engine finishes. In the engines' mode and with their menus
+    // (hosted, the hosted menus and the port names taken as the preset
+    // holds them, until the window sets others).
     void recallPreset(const QVariantMap &preset);
     // The state stores learn the library's preset names; only the first
     // call counts.

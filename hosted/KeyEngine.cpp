@@ -63,6 +63,27 @@ void KeyEngine::setLedModes(int modlineIndex, const QString &green, const QStrin
     m_ledManager.slotSetLedModes(modlineIndex, green, red);
 }
 
+bool KeyEngine::takeHeaderEdit(const QString &field, const QVariant &value)
+{
+    DisplaySettings display = m_displaySettings;
+    if (field == QLatin1String("name"))
+        display.name = value.toString();
+    else if (field == QLatin1String("prefix"))
+        display.prefix = value.toString();
+    else if (field == QLatin1String("displaymode"))
+        display.mode = value.toString();
+    else if (field == QLatin1String("counter_min"))
+        m_counterLimits.min = value.toInt();
+    else if (field == QLatin1String("counter_max"))
+        m_counterLimits.max = value.toInt();
+    else if (field == QLatin1String("counter_wrap"))
+        m_counterLimits.wrap = value.toBool();
+    else
+        return false;
+    setDisplaySettings(display);
+    return true;
+}
+
 void KeyEngine::initStateStore(const QList<QString> &presetNames)
 {
     stateRecall().slotInit(presetNames, keyIndex());

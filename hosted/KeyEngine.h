@@ -18,8 +18,8 @@
 //   chain's counter requests          -> the key counter, whose value goes
 //                                        back to every chain
 //   state store's LED lists           -> LED manager
-// Its settings are pushed in by whoever edits them (the key's view, or a
-// recall without one): the counter limits and the display settings. The
+// Its header's settings, the counter limits and the display settings, come
+// from the library's recall or from the view's edits (editHeader). The
 // window's wiring connects what lies between engines: the sensor stream,
 // the settings, the presses heard by every key, the lockout, the chains'
 // MIDI requests to the formatter and the managers' packets to the sink.
@@ -61,6 +61,7 @@ protected:
     RuntimeSnapshot snapshot() const override;
     void restore(const RuntimeSnapshot &state) override;
     void setLedModes(int modlineIndex, const QString &green, const QString &red) override;
+    bool takeHeaderEdit(const QString &field, const QVariant &value) override;
 
 private:
     DataCooker m_dataCooker;

@@ -34,11 +34,11 @@ MidiFormatOutput::MidiFormatOutput(QObject *parent)
     : QObject(parent)
 {}
 
-void MidiFormatOutput::send(const QString &port, const MIDIPacket &packet)
+void MidiFormatOutput::send(const MidiPortRef &port, const MIDIPacket &packet)
 {
     if (m_sink)
         m_sink(port, packet);
-    emit signalSendMidiPacketList(port, packet);
+    emit signalSendMidiPacketList(port.text, packet);
 }
 
 int MidiFormatOutput::statusByte(int base, const QString &port, int channel)
@@ -58,18 +58,17 @@ int MidiFormatOutput::statusByte(int base, const QString &port, int channel)
     return base + channel - 1;
 }
 
-void MidiFormatOutput::slotNoteSet(const QString &port, int channel, int note, int velocity)
+void MidiFormatOutput::noteSet(const MidiPortRef &port, int channel, int note, int velocity)
 {
-    const int status = statusByte(velocity != 0 ? 0x90 : 0x80, port, channel);
+    const int status = statusByte(velocity != 0 ? 0x90 : 0x80, port.text, channel);
     if (status < 0)
         return;
     send(port, MIDIPacket::fromBytes({quint8(status), dataByte(note), dataByte(velocity)}));
 }
 
-void MidiFormatOutput::slotNoteLive(
-    const QString &port, int channel, int oldNote, int newNote, int velocity)
+void MidiFormatOutput::noteLive(const MidiPortRef &port, int channel, int oldNote, int newNote, int velocity)
 {
-    const int off = statusByte(0x80, port, channel);
+    const int off = statusByte(0x80, port.text, channel);
     if (off < 0)
         return;
     if (oldNote >= 0)
@@ -79,56 +78,56 @@ void MidiFormatOutput::slotNoteLive(
     send(port, MIDIPacket::fromBytes({quint8(off + 0x10), dataByte(newNote), dataByte(velocity)}));
 }
 
-void MidiFormatOutput::slotCC(const QString &port, int channel, int ccNum, int ccVal)
+void MidiFormatOutput::cc(const MidiPortRef &port, int channel, int ccNum, int ccVal)
 {
-    const int status = statusByte(0xB0, port, channel);
+    const int status = statusByte(0xB0, port.text, channel);
     if (status < 0)
         return;
     send(port, MIDIPacket::fromBytes({quint8(status), dataByte(ccNum), dataByte(ccVal)}));
 }
 
-void MidiFormatOutput::slotBank(const QString &port, int channel, int msb, int lsb)
+void MidiFormatOutput::bank(const MidiPortRef &port, int channel, int msb, int lsb)
 {
-    const int status = statusByte(0xB0, port, channel);
+    const int status = statusByte(0xB0, port.text, channel);
     if (status < 0)
         return;
     send(port, MIDIPacket::fromBytes(
                    {quint8(status), 0x00, dataByte(msb), quint8(status), 0x20, dataByte(lsb)}));
 }
 
-void MidiFormatOutput::slotProgram(const QString &port, int channel, int program)
+void MidiFormatOutput::program(const MidiPortRef &port, int channel, int program)
 {
-    const int status = statusByte(0xC0, port, channel);
+    const int status = statusByte(0xC0, port.text, channel);
     if (status < 0)
         return;
     send(port, MIDIPacket::fromBytes({quint8(status), dataByte(program)}));
 }
 
-void MidiFormatOutput::slotPitchBend(const QString &port, int channel, int lsb, int msb)
+void MidiFormatOutput::pitchBend(const MidiPortRef &port, int channel, int lsb, int msb)
 {
-    const int status = statusByte(0xE0, port, channel);
+    const int status = statusByte(0xE0, port.text, channel);
     if (status < 0)
         return;
     send(port, MIDIPacket::fromBytes({quint8(status), dataByte(lsb), dataByte(msb)}));
 }
 
-void MidiFormatOutput::slotAftertouch(const QString &port, int channel, int val)
+void MidiFormatOutput::aftertouch(const MidiPortRef &port, int channel, int val)
 {
-    const int status = statusByte(0xD0, port, channel);
+    const int status = statusByte(0xD0, port.text, channel);
     if (status < 0)
         return;
     send(port, MIDIPacket::fromBytes({quint8(status), dataByte(val)}));
 }
 
-void MidiFormatOutput::slotPolyAftertouch(const QString &port, int channel, int note, int val)
+void MidiFormatOutput::polyAftertouch(const MidiPortRef &port, int channel, int note, int val)
 {
-    const int status = statusByte(0xA0, port, channel);
+    const int status = statusByte(0xA0, port.text, channel);
     if (status < 0)
         return;
     send(port, MIDIPacket::fromBytes({quint8(status), dataByte(note), dataByte(val)}));
 }
 
-void MidiFormatOutput::slotMMC(const QString &port, int id, const QString &function)
+void MidiFormatOutput::mmc(const MidiPortRef &port, int id, const QString &function)
 {
     for (const MmcCommand &entry : kMmcCommands) {
         if (function == QLatin1String(entry.function)) {
@@ -137,4 +136,50 @@ void MidiFormatOutput::slotMMC(const QString &port, int id, const QString &funct
             return;
         }
     }
+}
+
+void MidiFormatOutput::slotNoteSet(const QString &port, int channel, int note, int velocity)
+{
+    noteSet({port, {}}, channel, note, velocity);
+}
+
+void MidiFormatOutput::slotNoteLive(
+    const QString &port, int channel, int oldNote, int newNote, int velocity)
+{
+    noteLive({port, {}}, channel, oldNote, newNote, velocity);
+}
+
+void MidiFormatOutput::slotCC(const QString &port, int channel, int ccNum, int ccVal)
+{
+    cc({port, {}}, channel, ccNum, ccVal);
+}
+
+void MidiFormatOutput::slotBank(const QString &port, int channel, int msb, int lsb)
+{
+    bank({port, {}}, channel, msb, lsb);
+}
+
+void MidiFormatOutput::slotProgram(const QString &port, int channel, int program)
+{
+    this->program({port, {}}, channel, program);
+}
+
+void MidiFormatOutput::slotPitchBend(const QString &port, int channel, int lsb, int msb)
+{
+    pitchBend({port, {}}, channel, lsb, msb);
+}
+
+void MidiFormatOutput::slotAftertouch(const QString &port, int channel, int val)
+{
+    aftertouch({port, {}}, channel, val);
+}
+
+void MidiFormatOutput::slotPolyAftertouch(const QString &port, int channel, int note, int val)
+{
+    polyAftertouch({port, {}}, channel, note, val);
+}
+
+void MidiFormatOutput::slotMMC(const QString &port, int id, const QString &function)
+{
+    mmc({port, {}}, id, function);
 }

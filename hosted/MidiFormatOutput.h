@@ -1,6 +1,7 @@
 #pragma once
 
 #include "device/midi/MidiTypes.h"
+#include "hosted/MidiPortDirectory.h"
 
 #include <QObject>
 #include <QPair>
@@ -20,16 +21,36 @@
 // Each packet goes to the packet sink, when one is set, and then to the
 // signal's receivers. The sink is a plain call: the one owner that takes
 // every packet (the device manager) pays no signal dispatch per packet.
+//
+// A row sends with its port resolved (MidiPortRef: the text and its id in
+// the port directory); the slots take a port by its text alone, which the
+// sink resolves as it comes.
 class MidiFormatOutput : public QObject
 {
     Q_OBJECT
 public:
-    using PacketSink = std::function<void(const QString &port, const MIDIPacket &packet)>;
+    using PacketSink = std::function<void(const MidiPortRef &port, const MIDIPacket &packet)>;
 
     explicit MidiFormatOutput(QObject *parent = nullptr);
 
     // The sink must outlive the formatter's use, or be cleared first.
     void setPacketSink(PacketSink sink) { m_sink = std::move(sink); }
+    // Where the rows that send here resolve their ports: the sink's owner
+    // sets its resolve function and starts a generation whenever the
+    // endpoints change.
+    MidiPortDirectory &ports() { return m_ports; }
+    const MidiPortDirectory &ports() const { return m_ports; }
+
+    // The slots' work, for a resolved port.
+    void noteSet(const MidiPortRef &port, int channel, int note, int velocity);
+    void noteLive(const MidiPortRef &port, int channel, int oldNote, int newNote, int velocity);
+    void cc(const MidiPortRef &port, int channel, int ccNum, int ccVal);
+    void bank(const MidiPortRef &port, int channel, int msb, int lsb);
+    void program(const MidiPortRef &port, int channel, int program);
+    void pitchBend(const MidiPortRef &port, int channel, int lsb, int msb);
+    void aftertouch(const MidiPortRef &port, int channel, int val);
+    void polyAftertouch(const MidiPortRef &port, int channel, int note, int val);
+    void mmc(const MidiPortRef &port, int id, const QString &function);
 
 public slots:
     void slotNoteSet(const QString &port, int channel, int note, int velocity);
@@ -53,9 +74,10 @@ private:
     // The status byte for a channel message, or -1 for a channel outside
     // 1..16, reported the first time for each port and channel.
     int statusByte(int base, const QString &port, int channel);
-    void send(const QString &port, const MIDIPacket &packet);
+    void send(const MidiPortRef &port, const MIDIPacket &packet);
 
     PacketSink m_sink;
+    MidiPortDirectory m_ports;
 
     QSet<QPair<QString, int>> m_reportedChannels;
 };

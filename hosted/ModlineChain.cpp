@@ -31,15 +31,29 @@ int shapedValue(int val, float gain, int offset)
 
 } // namespace
 
-template <typename... Params, typename... Args>
-void ModlineChain::request(void (MidiFormatOutput::*slot)(Params...),
-                           void (ModlineChain::*signal)(Params...),
+template <typename... Params, typename... SignalParams, typename... Args>
+void ModlineChain::request(void (MidiFormatOutput::*send)(const MidiPortRef &, Params...),
+                           void (ModlineChain::*signal)(const QString &, SignalParams...),
+                           const MidiPortRef &port,
                            const Args &...args)
 {
     if (MidiFormatOutput *formatter = m_formatter.data())
-        (formatter->*slot)(args...);
+        (formatter->*send)(port, args...);
     if (m_requestsHeard)
-        emit(this->*signal)(args...);
+        emit(this->*signal)(port.text, args...);
+}
+
+MidiPortRef ModlineChain::portOf(int messageIndex)
+{
+    const ModlineMessageFields &fields = m_settings.m_messages[std::size_t(messageIndex)];
+    return notePort(fields.port, m_portIds[std::size_t(messageIndex)]);
+}
+
+MidiPortRef ModlineChain::notePort(const QString &port, MidiPortId &id)
+{
+    if (const MidiFormatOutput *formatter = m_formatter.data())
+        formatter->ports().refresh(port, id);
+    return {port, id};
 }
 
 void ModlineChain::connectNotify(const QMetaMethod &signal)
@@ -86,35 +100,19 @@ ModlineChain::ModlineChain(int keyIndex,
     connect(&m_delay, &Delay::signalDelayedOutput, this, &ModlineChain::slotDelayReturn);
 }
 
-ModlineDestination ModlineChain::destinationFor(const QString &name)
+void ModlineChain::setSettings(const ModlineSettings &settings)
 {
-    static const std::pair<const char *, ModlineDestination> names[] = {
-        {"None", ModlineDestination::None},
-        {"Note Set", ModlineDestination::NoteSet},
-        {"Note Live", ModlineDestination::NoteLive},
-        {"CC", ModlineDestination::CC},
-        {"Bank", ModlineDestination::Bank},
-        {"Program", ModlineDestination::Program},
-        {"Pitch Bend", ModlineDestination::PitchBend},
-        {"MMC", ModlineDestination::MMC},
-        {"OSC", ModlineDestination::OSC},
-        {"Aftertouch", ModlineDestination::Aftertouch},
-        {"Poly Aftertouch", ModlineDestination::PolyAftertouch},
-        {"Y Inc Set", ModlineDestination::YIncSet},
-        {"X Inc Set", ModlineDestination::XIncSet},
-    };
-    for (const auto &[text, destination] : names) {
-        if (name == QLatin1String(text))
-            return destination;
-    }
-    return ModlineDestination::Unknown;
+    m_settings = settings;
+    m_portIds.fill({});
+    m_shownTable = ModlineIds::table(settings.transform.table);
 }
 
 void ModlineChain::setTransformValues(const ModlineTransformValues &values)
 {
     const ModlineTransformValues old = std::exchange(m_values, values);
     m_delay.setDelayMs(values.delay);
-    m_destination = destinationFor(values.destination);
+    m_source = ModlineIds::source(values.source);
+    m_destination = ModlineIds::destination(values.destination);
     // A disabled row, and one that listens to another source, reads another
     // table or sends elsewhere, would never see the values that end what it
     // started: it stops.
@@ -130,30 +128,29 @@ void ModlineChain::setTransformValues(const ModlineTransformValues &values)
         if (values.slew != old.slew || values.delay != old.delay)
             restartValuesInFlight();
     }
-    m_sourceRepeats = values.source.contains(QLatin1String("Trig")) ||
-                      values.source.contains(QLatin1String("Key"));
+    m_sourceRepeats = ModlineIds::repeats(m_source);
     classifyTable();
 }
 
 ModlineMessageFields ModlineSettings::messageFields(ModlineDestination destination) const
 {
-    const int index = int(destination) - int(ModlineDestination::NoteSet);
-    if (index < 0 || index >= kMessageDestinations)
+    const int index = messageIndex(destination);
+    if (index < 0)
         return {};
-    return m_messages[index];
+    return m_messages[std::size_t(index)];
 }
 
 void ModlineSettings::setMessageFields(ModlineDestination destination,
                                        const ModlineMessageFields &fields)
 {
-    const int index = int(destination) - int(ModlineDestination::NoteSet);
-    if (index >= 0 && index < kMessageDestinations)
-        m_messages[index] = fields;
+    const int index = messageIndex(destination);
+    if (index >= 0)
+        m_messages[std::size_t(index)] = fields;
 }
 
 void ModlineChain::refresh(const ModlineSettings &settings)
 {
-    m_settings = settings;
+    setSettings(settings);
     setTransformValues(settings.transform);
     emit signalSetSource(m_values.source, m_modlineIndex);
 }
@@ -163,28 +160,37 @@ void ModlineChain::fireInitValue()
     const QString &mode = m_settings.initMode;
     if (mode == QLatin1String("Once") && !m_initDone) {
         m_initDone = true;
-        slotTransformSource(m_settings.initValue, m_modlineIndex, QStringLiteral("Init"));
+        takeSource(m_settings.initValue, ModlineSource::Init);
     } else if (mode == QLatin1String("Always")) {
-        slotTransformSource(m_settings.initValue, m_modlineIndex, QStringLiteral("Init"));
+        takeSource(m_settings.initValue, ModlineSource::Init);
     }
 }
 
 void ModlineChain::classifyTable()
 {
-    const QString &name = m_values.table;
+    m_tableKind = ModlineIds::table(m_values.table);
     m_curve = nullptr;
-    if (name == QLatin1String("Toggle"))
-        m_tableKind = TableKind::Toggle;
-    else if (m_options.counterTables && name == QLatin1String("Counter Inc"))
-        m_tableKind = TableKind::CounterInc;
-    else if (m_options.counterTables && name == QLatin1String("Counter Dec"))
-        m_tableKind = TableKind::CounterDec;
-    else if (m_options.counterTables && name == QLatin1String("Counter Set"))
-        m_tableKind = TableKind::CounterSet;
-    else if ((m_curve = m_tables.table(name)))
-        m_tableKind = TableKind::Curve;
-    else
-        m_tableKind = TableKind::Unknown;
+    switch (m_tableKind) {
+    case ModlineTable::Linear:
+    case ModlineTable::Sine:
+    case ModlineTable::Cosine:
+    case ModlineTable::Exponential:
+    case ModlineTable::Logarithmic:
+        m_curve = m_tables.table(m_values.table);
+        if (!m_curve)
+            m_tableKind = ModlineTable::Unknown;
+        return;
+    case ModlineTable::CounterInc:
+    case ModlineTable::CounterDec:
+    case ModlineTable::CounterSet:
+        // A nav row has no counter: they name no table there.
+        if (!m_options.counterTables)
+            m_tableKind = ModlineTable::Unknown;
+        return;
+    case ModlineTable::Toggle:
+    case ModlineTable::Unknown:
+        return;
+    }
 }
 
 QString ModlineChain::rowName() const
@@ -204,8 +210,16 @@ void ModlineChain::warnOnce(QSet<QString> &warned, const QString &name, const QS
 
 void ModlineChain::slotTransformSource(int val, int modlineNum, const QString &source)
 {
-    const bool init = source == QLatin1String("Init");
-    if (!init && (modlineNum != m_modlineIndex || source != m_values.source))
+    const ModlineSource id = ModlineIds::source(source);
+    if (id != ModlineSource::Init && modlineNum != m_modlineIndex)
+        return;
+    takeSource(val, id);
+}
+
+void ModlineChain::takeSource(int val, ModlineSource source)
+{
+    const bool init = source == ModlineSource::Init;
+    if (!init && (source != m_source || !ModlineIds::isServed(source)))
         return;
     if (m_inEntry) {
         m_cycleSeen = true;
@@ -219,10 +233,10 @@ void ModlineChain::slotTransformSource(int val, int modlineNum, const QString &s
         return;
     }
     if (!init) {
-        if (val == m_lastSourceValue && !m_sourceRepeats && source == m_lastSourceName)
+        if (val == m_lastSourceValue && !m_sourceRepeats && source == m_lastSource)
             return;
         m_lastSourceValue = val;
-        m_lastSourceName = source;
+        m_lastSource = source;
     }
 
     m_inEntry = true;
@@ -242,10 +256,14 @@ void ModlineChain::slotTable(int input)
 {
     const int value = qBound(0, input, kValueMax);
     switch (m_tableKind) {
-    case TableKind::Curve:
+    case ModlineTable::Linear:
+    case ModlineTable::Sine:
+    case ModlineTable::Cosine:
+    case ModlineTable::Exponential:
+    case ModlineTable::Logarithmic:
         slotMinMax(m_curve[value]);
         return;
-    case TableKind::Toggle:
+    case ModlineTable::Toggle:
         if (value == 0) {
             m_toggleArmed = true;
         } else if (m_toggleArmed) {
@@ -255,22 +273,22 @@ void ModlineChain::slotTable(int input)
             slotMinMax(m_toggleState ? kValueMax : 0);
         }
         return;
-    case TableKind::CounterInc:
-    case TableKind::CounterDec:
+    case ModlineTable::CounterInc:
+    case ModlineTable::CounterDec:
         // The key's counter answers through slotCounterReturn.
         if (value == 0) {
             m_counterArmed = true;
         } else if (m_counterArmed) {
             m_counterArmed = false;
-            emit hosted_signalCounter(m_tableKind == TableKind::CounterInc ? QStringLiteral("Inc")
+            emit hosted_signalCounter(m_tableKind == ModlineTable::CounterInc ? QStringLiteral("Inc")
                                                                            : QStringLiteral("Dec"),
                                       -1);
         }
         return;
-    case TableKind::CounterSet:
+    case ModlineTable::CounterSet:
         emit hosted_signalCounter(QStringLiteral("Set"), value);
         return;
-    case TableKind::Unknown:
+    case ModlineTable::Unknown:
         // An empty table menu (a recalled text outside the vocabulary) has no
         // table to read: the value goes no further.
         warnOnce(m_warnedTables, m_values.table,
@@ -285,13 +303,13 @@ void ModlineChain::slotCounterReturn(int i)
     if (!m_options.counterTables)
         return;
     // The table as the row shows it now, refreshed or not.
-    const QString &table = m_settings.transform.table;
-    if (!table.contains(QLatin1String("Counter")))
+    if (m_shownTable != ModlineTable::CounterInc && m_shownTable != ModlineTable::CounterDec &&
+        m_shownTable != ModlineTable::CounterSet)
         return;
     // The key's counter may stand outside 0..127 ("Dec" below its minimum);
     // nothing outside a MIDI value goes on.
     const int value = qBound(0, i, kValueMax);
-    if (table.contains(QLatin1String("Set"))) {
+    if (m_shownTable == ModlineTable::CounterSet) {
         m_outputValue = value;
         ++m_outputSerial;
         return;
@@ -375,6 +393,7 @@ void ModlineChain::slotOutputRoutine(int input)
 
 void ModlineChain::hosted_slotOutputMidi(int outputVal)
 {
+    const int index = ModlineSettings::messageIndex(m_destination);
     switch (m_destination) {
     case ModlineDestination::NoteSet:
         sendSetNote(outputVal);
@@ -383,46 +402,46 @@ void ModlineChain::hosted_slotOutputMidi(int outputVal)
         sendLiveNote(outputVal);
         return;
     case ModlineDestination::CC: {
-        const ModlineMessageFields f = m_settings.messageFields(m_destination);
-        request(&MidiFormatOutput::slotCC, &ModlineChain::hosted_signalCC, f.port, f.channel,
+        const ModlineMessageFields &f = m_settings.m_messages[std::size_t(index)];
+        request(&MidiFormatOutput::cc, &ModlineChain::hosted_signalCC, portOf(index), f.channel,
                 f.number, outputVal);
         return;
     }
     case ModlineDestination::Bank: {
-        const ModlineMessageFields f = m_settings.messageFields(m_destination);
-        request(&MidiFormatOutput::slotBank, &ModlineChain::hosted_signalBank, f.port, f.channel,
-                f.number, outputVal);
+        const ModlineMessageFields &f = m_settings.m_messages[std::size_t(index)];
+        request(&MidiFormatOutput::bank, &ModlineChain::hosted_signalBank, portOf(index),
+                f.channel, f.number, outputVal);
         return;
     }
     case ModlineDestination::Program: {
-        const ModlineMessageFields f = m_settings.messageFields(m_destination);
-        request(&MidiFormatOutput::slotProgram, &ModlineChain::hosted_signalProgram, f.port,
+        const ModlineMessageFields &f = m_settings.m_messages[std::size_t(index)];
+        request(&MidiFormatOutput::program, &ModlineChain::hosted_signalProgram, portOf(index),
                 f.channel, outputVal);
         return;
     }
     case ModlineDestination::PitchBend: {
-        const ModlineMessageFields f = m_settings.messageFields(m_destination);
-        request(&MidiFormatOutput::slotPitchBend, &ModlineChain::hosted_signalPitchBend, f.port,
-                f.channel, 0, outputVal);
+        const ModlineMessageFields &f = m_settings.m_messages[std::size_t(index)];
+        request(&MidiFormatOutput::pitchBend, &ModlineChain::hosted_signalPitchBend,
+                portOf(index), f.channel, 0, outputVal);
         return;
     }
     case ModlineDestination::MMC:
         if (outputVal != 0) {
-            const ModlineMessageFields f = m_settings.messageFields(m_destination);
-            request(&MidiFormatOutput::slotMMC, &ModlineChain::hosted_signalMMC, f.port, f.number,
-                    f.mmcFunction);
+            const ModlineMessageFields &f = m_settings.m_messages[std::size_t(index)];
+            request(&MidiFormatOutput::mmc, &ModlineChain::hosted_signalMMC, portOf(index),
+                    f.number, f.mmcFunction);
         }
         return;
     case ModlineDestination::Aftertouch: {
-        const ModlineMessageFields f = m_settings.messageFields(m_destination);
-        request(&MidiFormatOutput::slotAftertouch, &ModlineChain::hosted_signalAftertouch, f.port,
-                f.channel, outputVal);
+        const ModlineMessageFields &f = m_settings.m_messages[std::size_t(index)];
+        request(&MidiFormatOutput::aftertouch, &ModlineChain::hosted_signalAftertouch,
+                portOf(index), f.channel, outputVal);
         return;
     }
     case ModlineDestination::PolyAftertouch: {
-        const ModlineMessageFields f = m_settings.messageFields(m_destination);
-        request(&MidiFormatOutput::slotPolyAftertouch, &ModlineChain::hosted_signalPolyAftertouch,
-                f.port, f.channel, f.number, outputVal);
+        const ModlineMessageFields &f = m_settings.m_messages[std::size_t(index)];
+        request(&MidiFormatOutput::polyAftertouch, &ModlineChain::hosted_signalPolyAftertouch,
+                portOf(index), f.channel, f.number, outputVal);
         return;
     }
     case ModlineDestination::YIncSet:
@@ -442,11 +461,13 @@ void ModlineChain::hosted_slotOutputMidi(int outputVal)
 
 void ModlineChain::sendSetNote(int outputVal)
 {
-    const ModlineMessageFields f = m_settings.messageFields(ModlineDestination::NoteSet);
+    const int index = ModlineSettings::messageIndex(ModlineDestination::NoteSet);
+    const ModlineMessageFields &f = m_settings.m_messages[std::size_t(index)];
     const int velocity = outputVal != 0 ? f.velocity : 0;
-    request(&MidiFormatOutput::slotNoteSet, &ModlineChain::hosted_signalNoteSet, f.port, f.channel,
+    const MidiPortRef port = portOf(index);
+    request(&MidiFormatOutput::noteSet, &ModlineChain::hosted_signalNoteSet, port, f.channel,
             f.number, velocity);
-    const SoundingNote note{f.port, f.channel, f.number};
+    const SoundingNote note{f.port, f.channel, f.number, port.id};
     if (velocity != 0) {
         if (!m_setNotes.contains(note))
             m_setNotes.append(note);
@@ -461,10 +482,10 @@ void ModlineChain::sendSetNote(int outputVal)
 
 void ModlineChain::endSetNotes()
 {
-    const QList<SoundingNote> notes = std::exchange(m_setNotes, {});
-    for (const SoundingNote &n : notes) {
-        request(&MidiFormatOutput::slotNoteSet, &ModlineChain::hosted_signalNoteSet, n.port,
-                n.channel, n.note, 0);
+    QList<SoundingNote> notes = std::exchange(m_setNotes, {});
+    for (SoundingNote &n : notes) {
+        request(&MidiFormatOutput::noteSet, &ModlineChain::hosted_signalNoteSet,
+                notePort(n.port, n.portId), n.channel, n.note, 0);
     }
 }
 
@@ -473,15 +494,15 @@ void ModlineChain::endLiveNote()
     if (m_lastLiveNote < 0)
         return;
     const int note = std::exchange(m_lastLiveNote, -1);
-    request(&MidiFormatOutput::slotNoteSet, &ModlineChain::hosted_signalNoteSet, m_liveNotePort,
-            m_liveNoteChannel, note, 0);
+    request(&MidiFormatOutput::noteSet, &ModlineChain::hosted_signalNoteSet,
+            notePort(m_liveNotePort, m_liveNotePortId), m_liveNoteChannel, note, 0);
 }
 
 QList<ModlineChain::SoundingNote> ModlineChain::soundingNotes() const
 {
     QList<SoundingNote> notes = m_setNotes;
     if (m_lastLiveNote >= 0)
-        notes.append({m_liveNotePort, m_liveNoteChannel, m_lastLiveNote});
+        notes.append({m_liveNotePort, m_liveNoteChannel, m_lastLiveNote, m_liveNotePortId});
     return notes;
 }
 
@@ -514,20 +535,23 @@ void ModlineChain::endSoundingNotes()
 
 void ModlineChain::sendLiveNote(int note)
 {
-    const ModlineMessageFields f = m_settings.messageFields(ModlineDestination::NoteLive);
+    const int index = ModlineSettings::messageIndex(ModlineDestination::NoteLive);
+    const ModlineMessageFields &f = m_settings.m_messages[std::size_t(index)];
+    const MidiPortRef port = portOf(index);
     if (m_lastLiveNote >= 0 && (f.port != m_liveNotePort || f.channel != m_liveNoteChannel)) {
         // The port or channel changed since the sounding note started: end
         // it where it sounds, then start the new one afresh.
-        request(&MidiFormatOutput::slotNoteSet, &ModlineChain::hosted_signalNoteSet, m_liveNotePort,
-                m_liveNoteChannel, m_lastLiveNote, 0);
-        request(&MidiFormatOutput::slotNoteLive, &ModlineChain::hosted_signalNoteLive, f.port,
+        request(&MidiFormatOutput::noteSet, &ModlineChain::hosted_signalNoteSet,
+                notePort(m_liveNotePort, m_liveNotePortId), m_liveNoteChannel, m_lastLiveNote, 0);
+        request(&MidiFormatOutput::noteLive, &ModlineChain::hosted_signalNoteLive, port,
                 f.channel, -1, note, f.velocity);
     } else {
-        request(&MidiFormatOutput::slotNoteLive, &ModlineChain::hosted_signalNoteLive, f.port,
+        request(&MidiFormatOutput::noteLive, &ModlineChain::hosted_signalNoteLive, port,
                 f.channel, m_lastLiveNote, note, f.velocity);
     }
     m_lastLiveNote = note;
     m_liveNotePort = f.port;
+    m_liveNotePortId = port.id;
     m_liveNoteChannel = f.channel;
 }
 

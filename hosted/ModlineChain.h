@@ -2,6 +2,8 @@
 
 #include "core/EngineServices.h"
 #include "hosted/Delay.h"
+#include "hosted/MidiPortDirectory.h"
+#include "hosted/ModlineIds.h"
 #include "hosted/Slewer.h"
 #include "hosted/Tables.h"
 
@@ -32,24 +34,6 @@ struct ModlineTransformValues
     int delay = 0; // ms
     QString destination;
     QString source;
-};
-
-// Destinations by their place in the destination menu.
-enum class ModlineDestination {
-    None,
-    NoteSet,
-    NoteLive,
-    CC,
-    Bank,
-    Program,
-    PitchBend,
-    MMC,
-    OSC,
-    Aftertouch,
-    PolyAftertouch,
-    YIncSet,
-    XIncSet,
-    Unknown,
 };
 
 // What a destination's message needs besides the value.
@@ -83,10 +67,18 @@ struct ModlineSettings
     ModlineMessageFields messageFields(ModlineDestination destination) const;
     void setMessageFields(ModlineDestination destination, const ModlineMessageFields &fields);
 
-private:
-    // Indexed by destination, from NoteSet to PolyAftertouch.
+    // The destinations that send a message, from NoteSet to PolyAftertouch,
+    // by their index here; -1 for the others.
     static constexpr int kMessageDestinations =
         int(ModlineDestination::PolyAftertouch) - int(ModlineDestination::NoteSet) + 1;
+    static int messageIndex(ModlineDestination destination)
+    {
+        const int index = int(destination) - int(ModlineDestination::NoteSet);
+        return index >= 0 && index < kMessageDestinations ? index : -1;
+    }
+
+private:
+    friend class ModlineChain;
     std::array<ModlineMessageFields, kMessageDestinations> m_messages{};
 };
 
@@ -141,20 +133,26 @@ public:
 
     // Keeps the row's settings: their message fields, display link and
     // table text serve from the next value on; the transform part waits
-    // for the next refresh.
-    void setSettings(const ModlineSettings &settings) { m_settings = settings; }
+    // for the next refresh. Every port is resolved again, once, with the
+    // next value sent to it.
+    void setSettings(const ModlineSettings &settings);
     const ModlineSettings &settings() const { return m_settings; }
 
-    // Caches the transform settings and writes the delay time into the
-    // delay element.
+    // Caches the transform settings, typed (source, table, destination),
+    // and writes the delay time into the delay element.
     void setTransformValues(const ModlineTransformValues &values);
     const ModlineTransformValues &transformValues() const { return m_values; }
+    // What the row listens to, as of the last refresh.
+    ModlineSource source() const { return m_source; }
     // Keeps the settings, caches their transform part and announces the
     // source (signalSetSource), so the cooker knows what this row listens
     // to: the hosted refresh.
     void refresh(const ModlineSettings &settings);
 
-    static ModlineDestination destinationFor(const QString &name);
+    static ModlineDestination destinationFor(const QString &name)
+    {
+        return ModlineIds::destination(name);
+    }
 
     // A key row's outputs, cooker first, then LEDs: plain calls, since the
     // key engine that owns the row owns both targets too, and every value a
@@ -185,15 +183,21 @@ public:
     quint64 outputSerial() const { return m_outputSerial; }
 
     int lastSourceValue() const { return m_lastSourceValue; }
-    QString lastSourceName() const { return m_lastSourceName; }
+    QString lastSourceName() const { return ModlineIds::sourceText(m_lastSource); }
     // Where a note was started: its note-off goes there, whatever the
-    // row's fields say by then.
+    // row's fields say by then. Notes are told apart by port text,
+    // channel and note; the port's id is where the note-off goes while
+    // the endpoints are those it was started under.
     struct SoundingNote
     {
         QString port;
         int channel = 0;
         int note = 0;
-        bool operator==(const SoundingNote &) const = default;
+        MidiPortId portId;
+        bool operator==(const SoundingNote &other) const
+        {
+            return port == other.port && channel == other.channel && note == other.note;
+        }
     };
     // Every note this row has sounding: its "Note Set" notes, then its live
     // note.
@@ -220,10 +224,15 @@ public:
     Delay &delay() { return m_delay; }
     const Tables &tables() const { return m_tables; }
 
+    // Entry, as the row's cooker hands a value to this row alone: keeps
+    // values of the source the row listens to (as of its last refresh),
+    // drops repeats (except for trigger and key sources), and takes Init
+    // (the row's init value) without these tests.
+    void takeSource(int val, ModlineSource source);
+
 public slots:
-    // Entry: keeps values for this row's index and cached source, drops
-    // repeats (except for trigger and key sources), and takes "Init" from
-    // anywhere without these tests.
+    // The same entry by texts: keeps values for this row's index and
+    // cached source; "Init" comes from anywhere.
     void slotTransformSource(int val, int modlineNum, const QString &source);
     // A key counter value, offered to all six rows.
     void slotCounterReturn(int i);
@@ -264,9 +273,12 @@ signals:
     void hosted_signalSendParamDisplayOutput(int modlineNum, int val);
 
 private:
-    enum class TableKind { Curve, Toggle, CounterInc, CounterDec, CounterSet, Unknown };
-
     void classifyTable();
+    // The port of a message destination's fields, resolved in the
+    // formatter's port directory when the id in hand is of an older
+    // generation.
+    MidiPortRef portOf(int messageIndex);
+    MidiPortRef notePort(const QString &port, MidiPortId &id);
     void sendSetNote(int outputVal);
     void sendLiveNote(int note);
     void endSetNotes();
@@ -282,9 +294,10 @@ private:
     QString rowName() const;
     // Hands a MIDI request to the formatter, when one is set, as a plain
     // call, then to the matching signal's listeners, if any ever came.
-    template <typename... Params, typename... Args>
-    void request(void (MidiFormatOutput::*slot)(Params...),
-                 void (ModlineChain::*signal)(Params...),
+    template <typename... Params, typename... SignalParams, typename... Args>
+    void request(void (MidiFormatOutput::*send)(const MidiPortRef &, Params...),
+                 void (ModlineChain::*signal)(const QString &, SignalParams...),
+                 const MidiPortRef &port,
                  const Args &...args);
 
     const int m_keyIndex;
@@ -292,16 +305,24 @@ private:
     const Options m_options;
     ModlineSettings m_settings;
 
-    // The transform settings as of the last refresh.
+    // The message destinations' port ids, resolved once per settings and
+    // per generation of the port directory.
+    std::array<MidiPortId, ModlineSettings::kMessageDestinations> m_portIds{};
+    // The table as the settings show it, refreshed or not: what a counter
+    // return reads.
+    ModlineTable m_shownTable = ModlineTable::Unknown;
+
+    // The transform settings as of the last refresh, and their ids.
     ModlineTransformValues m_values;
+    ModlineSource m_source = ModlineSource::Unknown;
     ModlineDestination m_destination = ModlineDestination::Unknown;
-    TableKind m_tableKind = TableKind::Unknown;
+    ModlineTable m_tableKind = ModlineTable::Unknown;
     const quint8 *m_curve = nullptr;
     // Every value of a trigger or key source passes the repeat filter.
     bool m_sourceRepeats = false;
 
     int m_lastSourceValue = -1;
-    QString m_lastSourceName = QStringLiteral("None");
+    ModlineSource m_lastSource = ModlineSource::None;
     bool m_toggleState = false;
     bool m_toggleArmed = true;
     bool m_counterArmed = true;
@@ -309,6 +330,7 @@ private:
     // Where the sounding live note was started: its note-off goes there even
     // after the port or channel was edited or a preset recalled.
     QString m_liveNotePort;
+    MidiPortId m_liveNotePortId;
     int m_liveNoteChannel = 0;
     QList<SoundingNote> m_setNotes;
     bool m_initDone = false;

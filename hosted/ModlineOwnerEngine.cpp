@@ -38,6 +38,24 @@ void ModlineOwnerEngine::setMode(const QString &mode)
     m_hosted = mode == trevasko::kHostedMode;
     for (auto &row : m_rowModels)
         row->setMode(mode);
+    emit signalModeChanged();
+}
+
+QString ModlineOwnerEngine::mode() const
+{
+    return m_hosted ? QString(trevasko::kHostedMode) : QString(trevasko::kStandaloneMode);
+}
+
+int ModlineOwnerEngine::rowsEnabled() const
+{
+    // Rows 1 and 2 are always shown.
+    constexpr int kAlwaysShown = 2;
+    int rows = kAlwaysShown;
+    for (int m = kAlwaysShown; m < kModlines; ++m) {
+        if (m_rowModels[m]->chosen().settings.transform.enabled)
+            rows = m + 1;
+    }
+    return rows;
 }
 
 void ModlineOwnerEngine::setRowMenus(const QStringList &sources,
@@ -64,6 +82,19 @@ void ModlineOwnerEngine::enterPreset()
     restore(m_runtimeState->restoreIncoming());
 }
 
+QString ModlineOwnerEngine::headerPrefix() const
+{
+    if (m_kind.keyIndex < 0)
+        return QStringLiteral("nav_");
+    return QStringLiteral("%1_key_").arg(m_kind.keyIndex + 1);
+}
+
+void ModlineOwnerEngine::editHeader(const QString &field, const QVariant &value)
+{
+    emit signalStoreValue(headerPrefix() + field, value, -1);
+    takeHeaderEdit(field, value);
+}
+
 QString ModlineOwnerEngine::rowPrefix(int modlineIndex) const
 {
     if (m_kind.keyIndex < 0)
@@ -75,4 +106,6 @@ void ModlineOwnerEngine::recallRows(const QVariantMap &preset)
 {
     for (auto &row : m_rowModels)
         row->recall(preset);
+    m_recalled = true;
+    emit signalRecalled();
 }

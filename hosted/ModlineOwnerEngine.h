@@ -12,6 +12,7 @@
 #include <QList>
 #include <QObject>
 #include <QString>
+#include <QVariant>
 #include <QVariantMap>
 
 #include <array>
@@ -36,6 +37,13 @@
 // What each keeps besides (a key's cooker, LEDs and counter limits; the nav
 // pad's cooker and program counter) is the subclass's, which also says
 // which of its own pieces go into the runtime state (snapshot, restore).
+//
+// The engine holds what its view shows: the mode, the header's values (the
+// display settings and the counter limits) and, in its row models, the
+// rows'. The view shows them when it is built and when the engine says
+// they changed (signalModeChanged, signalRecalled; each row model for its
+// row), and writes the header's edits here (editHeader), which the engine
+// takes in and stores into the preset (signalStoreValue).
 class ModlineOwnerEngine : public QObject
 {
     Q_OBJECT
@@ -99,6 +107,12 @@ public:
     // rows leaving hosted mode end their notes.
     void setMode(const QString &mode);
     bool isHosted() const { return m_hosted; }
+    QString mode() const;
+    // Whether a preset has been recalled since the engine was made.
+    bool hasRecalled() const { return m_recalled; }
+    // The rows a window shows for what the engine recalled: the highest row
+    // among 3 to 6 that is enabled, at least 2.
+    int rowsEnabled() const;
     // The mode's menus and the port menus of every row (ModlineRowModel).
     void setRowMenus(const QStringList &sources,
                      const QStringList &destinations,
@@ -114,8 +128,29 @@ public:
     // The rows' part of a recall, each row in order: its settings read from
     // the preset (PresetSettingsReader) and given to its chain (refreshed
     // in hosted mode), its LED modes on a key, then in hosted mode its init
-    // value fired (ModlineRowModel::recall).
+    // value fired (ModlineRowModel::recall). It ends the recall:
+    // signalRecalled follows.
     void recallRows(const QVariantMap &preset);
+
+    // A view's edit of a header field ("name", "prefix", "displaymode",
+    // "counter_min", "counter_max", "counter_wrap"; the nav pad's
+    // "modlinemode" too) to the value its widget stores: stored into the
+    // preset under the header's entry prefix (signalStoreValue), then taken
+    // in as a recall of the entry would take it. A field the header does
+    // not hold is stored only.
+    void editHeader(const QString &field, const QVariant &value);
+    // "3_key_", "nav_".
+    QString headerPrefix() const;
+
+signals:
+    // The mode changed (setMode), after the rows' models took it.
+    void signalModeChanged();
+    // A recall has been taken in, header and rows.
+    void signalRecalled();
+    // One edited header entry into the current preset: the entry's name,
+    // the value, -1 for the current preset. The window wires it to the
+    // library's store and then to its dirty check.
+    void signalStoreValue(const QString &name, const QVariant &value, int presetNum);
 
 protected:
     ModlineOwnerEngine(const Kind &kind, const EngineServices &services, QObject *parent);
@@ -126,6 +161,9 @@ protected:
     virtual void restore(const RuntimeSnapshot &state) = 0;
     // A key row's LED modes; the nav pad's rows have none.
     virtual void setLedModes(int, const QString &, const QString &) {}
+    // Takes one edited header field in; false for a field the header does
+    // not hold.
+    virtual bool takeHeaderEdit(const QString &field, const QVariant &value) = 0;
     // The entries' prefix of row m: "key3_modline2_", "nav_modline2_".
     QString rowPrefix(int modlineIndex) const;
 
@@ -134,6 +172,7 @@ protected:
 
 private:
     bool m_hosted = true;
+    bool m_recalled = false;
     const Kind m_kind;
     StateRecall m_stateRecall;
     AlphaNumManager m_alphaNumManager;

@@ -3,8 +3,10 @@
 #include "hosted/ModlineChain.h"
 #include "hosted/PresetSettingsReader.h"
 
+#include <QObject>
 #include <QString>
 #include <QStringList>
+#include <QVariant>
 #include <QVariantMap>
 
 #include <functional>
@@ -18,10 +20,15 @@
 // no item for it (PresetSettingsReader::shownSettings).
 //
 // Recalls, mode switches and menu refills come from the window's wiring
-// through the row's owner engine; a row's view writes its edits here
-// (edit) and shows what the model holds.
-class ModlineRowModel
+// through the row's owner engine. A row's view shows what the model holds
+// when it is built and whenever the model says it changed
+// (signalShownChanged, signalModeChanged), and writes each edit here as
+// one field (edit), which the model takes in, hands its chain and stores
+// into the preset (signalStoreValue): the preset entry and the chain come
+// from the one value.
+class ModlineRowModel : public QObject
 {
+    Q_OBJECT
 public:
     using RowSettings = PresetSettingsReader::RowSettings;
     using RowMenus = PresetSettingsReader::RowMenus;
@@ -39,6 +46,7 @@ public:
                     bool initAndDelayHostedOnly,
                     const RowMenus &menus,
                     LedSink leds = {});
+    ~ModlineRowModel() override;
 
     ModlineChain &chain() const { return m_chain; }
     int modlineIndex() const { return m_chain.modlineIndex(); }
@@ -65,12 +73,31 @@ public:
     // order: the settings into the chain (refreshed in hosted mode), the
     // LED modes, then in hosted mode the init value fired.
     void recall(const QVariantMap &preset);
-    // A view's edit: what it now shows, chosen; the chain gets it as a
-    // recall gives it, then the LED modes.
-    void edit(const RowSettings &chosen);
+    // A view's edit of one field ("channel", "displaylinked", ...; the
+    // names after the entry prefix) to the value its widget stores: stored
+    // first (signalStoreValue), then taken in as a recall of that entry
+    // would take it (a field several destinations share, such as "channel"
+    // or "device", for all of them) and handed to the chain, then the LED
+    // modes. A field the row does not hold is stored only.
+    void edit(const QString &field, const QVariant &value);
+    // Hands the chain what the model holds again, as an edit does.
+    void refresh();
+
+signals:
+    // One edited entry into the current preset: the entry's name, the
+    // value, -1 for the current preset. The window wires it to the
+    // library's store and then to its dirty check.
+    void signalStoreValue(const QString &name, const QVariant &value, int presetNum);
+    // A recall or a menu refill changed what the row shows.
+    void signalShownChanged();
+    // The mode changed (setMode).
+    void signalModeChanged();
 
 private:
     void push();
+    // Takes one edited field into m_chosen; false for a field it does not
+    // hold.
+    bool take(const QString &field, const QVariant &value);
 
     ModlineChain &m_chain;
     const QString m_entryPrefix;

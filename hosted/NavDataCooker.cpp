@@ -4,7 +4,6 @@
 #include "core/TimerService.h"
 #include "hosted/HostedLog.h"
 #include "hosted/IncrementInterval.h"
-#include "hosted/ModlineSourceOffer.h"
 #include "hosted/SaturatedInt.h"
 
 #include <QMetaMethod>
@@ -13,23 +12,15 @@
 
 namespace {
 
-const QString navYName = QStringLiteral("Nav Y");
-const QString navYDecadeName = QStringLiteral("Nav Y Decade");
-const QString navYIncDecName = QStringLiteral("Nav Y Inc-Dec");
-const QString navNFootOnName = QStringLiteral("Nav N Foot On");
-const QString navSFootOnName = QStringLiteral("Nav S Foot On");
-const QString navNFootOffName = QStringLiteral("Nav N Foot Off");
-const QString navSFootOffName = QStringLiteral("Nav S Foot Off");
-const QString pedalName = QStringLiteral("Pedal");
 const QString modlineModeName = QStringLiteral("modline");
 const QString programModeName = QStringLiteral("program");
 
 // [direction: 0 north, 1 south][kind: plain, fast, dbl, long]
-const QString triggerNames[2][4] = {
-    {QStringLiteral("Nav N Trig"), QStringLiteral("Nav N Trig Fast"),
-     QStringLiteral("Nav N Trig Dbl"), QStringLiteral("Nav N Trig Long")},
-    {QStringLiteral("Nav S Trig"), QStringLiteral("Nav S Trig Fast"),
-     QStringLiteral("Nav S Trig Dbl"), QStringLiteral("Nav S Trig Long")},
+constexpr ModlineSource triggerSources[2][4] = {
+    {ModlineSource::NavNTrig, ModlineSource::NavNTrigFast, ModlineSource::NavNTrigDbl,
+     ModlineSource::NavNTrigLong},
+    {ModlineSource::NavSTrig, ModlineSource::NavSTrigFast, ModlineSource::NavSTrigDbl,
+     ModlineSource::NavSTrigLong},
 };
 
 constexpr int pulseOffDelayMs = 100;
@@ -74,7 +65,8 @@ NavDataCooker::~NavDataCooker() = default;
 void NavDataCooker::setModlineMode(const QString &mode)
 {
     m_modlineMode = mode;
-    if (mode != modlineModeName)
+    m_inModlineMode = mode == modlineModeName;
+    if (!m_inModlineMode)
         m_yIncrementClock->stop();
 }
 
@@ -105,12 +97,10 @@ void NavDataCooker::slotUpdateVals(int cc, int val)
     if (cc != pedalCc)
         return;
     m_pedalValue = val;
-    for (int i = 0; i < modlineCount; ++i) {
-        if (m_sources[i] == pedalName) {
-            qCDebug(lcHosted) << "nav pad" << m_pedalValue << i;
-            serve(m_pedalValue, i, pedalName);
-        }
-    }
+    m_sources.offer(ModlineSource::Pedal, [this](int row) {
+        qCDebug(lcHosted) << "nav pad" << m_pedalValue << row;
+        serve(m_pedalValue, row, ModlineSource::Pedal);
+    });
 }
 
 void NavDataCooker::detectPresses()
@@ -149,7 +139,7 @@ void NavDataCooker::sourceStep()
         return;
     }
 
-    if (m_modlineMode != modlineModeName) {
+    if (!m_inModlineMode) {
         const int counter = readCounter();
         emit signalNavY(counter);
         emit signalNavDecade(counter * 10);
@@ -157,33 +147,40 @@ void NavDataCooker::sourceStep()
     }
 
     // The increment clock runs only while a row listens to it.
-    if (std::find(m_sources.begin(), m_sources.end(), navYIncDecName) == m_sources.end())
+    if (!m_sources.any(ModlineSource::NavYIncDec))
         m_yIncrementClock->stop();
     for (int i = 0; i < modlineCount; ++i) {
-        const QString &source = m_sources[i];
-        if (source.isEmpty())
-            continue;
-        if (source == navYName) {
-            serve(readCounter(), i, navYName);
-        } else if (source == navYDecadeName) {
-            serve(readCounter() * 10, i, navYDecadeName);
-        } else if (source == navYIncDecName) {
+        const ModlineSource source = m_sources[i];
+        switch (source) {
+        case ModlineSource::NavY:
+            serve(readCounter(), i, source);
+            break;
+        case ModlineSource::NavYDecade:
+            serve(readCounter() * 10, i, source);
+            break;
+        case ModlineSource::NavYIncDec:
             incrementControl();
-        } else if (source == navNFootOnName) {
-            serve(navNFootOn(), i, navNFootOnName);
-        } else if (source == navSFootOnName) {
-            serve(navSFootOn(), i, navSFootOnName);
-        } else if (source == navNFootOffName) {
-            serve(navNFootOff(), i, navNFootOffName);
-        } else if (source == navSFootOffName) {
-            serve(navSFootOff(), i, navSFootOffName);
-        } else {
+            break;
+        case ModlineSource::NavNFootOn:
+            serve(navNFootOn(), i, source);
+            break;
+        case ModlineSource::NavSFootOn:
+            serve(navSFootOn(), i, source);
+            break;
+        case ModlineSource::NavNFootOff:
+            serve(navNFootOff(), i, source);
+            break;
+        case ModlineSource::NavSFootOff:
+            serve(navSFootOff(), i, source);
+            break;
+        default:
             for (Direction direction : {North, South}) {
                 for (int kind = 0; kind < TriggerKindCount; ++kind) {
-                    if (source == triggerNames[side(direction)][kind])
+                    if (source == triggerSources[side(direction)][kind])
                         triggerStep(direction, TriggerKind(kind));
                 }
             }
+            break;
         }
     }
 }
@@ -246,7 +243,7 @@ void NavDataCooker::slotTickYIncrementClock()
         --m_incrementValue;
     }
     if (m_incrementValue != m_lastIncrementSent) {
-        emitToAll(m_incrementValue, navYIncDecName);
+        emitToAll(m_incrementValue, ModlineSource::NavYIncDec);
         m_lastIncrementSent = m_incrementValue;
     }
 }
@@ -281,11 +278,12 @@ void NavDataCooker::triggerStep(Direction direction, TriggerKind kind)
     }
 }
 
-void NavDataCooker::serve(int value, int row, const QString &source)
+void NavDataCooker::serve(int value, int row, ModlineSource source)
 {
-    m_rows.deliver(value, row, source);
+    if (m_sources[row] == source)
+        m_rows.deliver(value, row, source);
     if (m_servedHeard)
-        emit signalTransformSource(value, row, source);
+        emit signalTransformSource(value, row, ModlineIds::sourceText(source));
 }
 
 void NavDataCooker::connectNotify(const QMetaMethod &signal)
@@ -294,7 +292,7 @@ void NavDataCooker::connectNotify(const QMetaMethod &signal)
         m_servedHeard = true;
 }
 
-void NavDataCooker::emitToAll(int value, const QString &source)
+void NavDataCooker::emitToAll(int value, ModlineSource source)
 {
     for (int i = 0; i < modlineCount; ++i)
         serve(value, i, source);
@@ -304,16 +302,16 @@ void NavDataCooker::triggerReturn(Direction direction, TriggerKind kind)
 {
     // A pulse of a press made in modline mode that comes due after the
     // switch to program change mode would start what the switch ended.
-    if (m_modlineMode != modlineModeName)
+    if (!m_inModlineMode)
         return;
-    emitToAll(m_sensorValues[direction], triggerNames[side(direction)][kind]);
+    emitToAll(m_sensorValues[direction], triggerSources[side(direction)][kind]);
     m_time->singleShot(pulseOffDelayMs, this,
                        [this, direction, kind] { triggerOff(direction, kind); });
 }
 
 void NavDataCooker::triggerOff(Direction direction, TriggerKind kind)
 {
-    emitToAll(0, triggerNames[side(direction)][kind]);
+    emitToAll(0, triggerSources[side(direction)][kind]);
 }
 
 void NavDataCooker::slotTriggerReturnN()
@@ -383,8 +381,7 @@ void NavDataCooker::slotDblTriggerOffS()
 
 void NavDataCooker::slotSetSource(const QString &source, int modlineInstance)
 {
-    if (modlineInstance >= 0 && modlineInstance < modlineCount)
-        m_sources[modlineInstance] = source;
+    m_sources.set(modlineInstance, source);
 }
 
 void NavDataCooker::slotSetCounterParams(int min, int max, bool wrap)
@@ -396,11 +393,10 @@ void NavDataCooker::slotSetCounterParams(int min, int max, bool wrap)
 
 void NavDataCooker::slotReceiveMidiInput(int val, const QString &instance)
 {
-    if (m_modlineMode != modlineModeName)
+    if (!m_inModlineMode)
         return;
-    offerMidiInput(m_sources, instance, [&](int row, const QString &name) {
-        serve(val, row, name);
-    });
+    const ModlineSource line = ModlineIds::midiInput(instance);
+    m_sources.offer(line, [&](int row) { serve(val, row, line); });
 }
 
 void NavDataCooker::slotSetGlobalGain(float val)

@@ -3,6 +3,7 @@
 #include "core/EngineServices.h"
 #include "core/SystemNames.h"
 #include "hosted/ModlineRowDispatch.h"
+#include "hosted/ModlineSources.h"
 #include "hosted/Trigger.h"
 
 #include <QObject>
@@ -48,7 +49,8 @@ public:
     int navSFootOff() const { return m_navDown[South] ? 0 : 1; }
 
     // The pad's rows, attached once by the nav engine: each value goes to
-    // its row's chain alone, then out through signalTransformSource.
+    // its row's chain alone, and only while the row listens to its source,
+    // then out through signalTransformSource.
     void attachRow(int row, ModlineChain *chain) { m_rows.attach(row, chain); }
 
     Trigger &northTrigger() { return m_northTrigger; }
@@ -122,8 +124,8 @@ private:
     int readCounter();
     void incrementControl();
     void triggerStep(Direction direction, TriggerKind kind);
-    void serve(int value, int row, const QString &source);
-    void emitToAll(int value, const QString &source);
+    void serve(int value, int row, ModlineSource source);
+    void emitToAll(int value, ModlineSource source);
     void triggerReturn(Direction direction, TriggerKind kind);
     void triggerOff(Direction direction, TriggerKind kind);
 
@@ -142,8 +144,10 @@ private:
     int m_counterMax = 0;
     bool m_counterWrap = false;
     QString m_modlineMode;
+    // The mode is "modline", as the texts compare when the mode is set.
+    bool m_inModlineMode = false;
     ModlineRowDispatch m_rows;
-    std::array<QString, modlineCount> m_sources;
+    ModlineSources m_sources;
     int m_incrementValue = 0;
     bool m_incrementRising = false;
     int m_lastIncrementSent = -1;

@@ -101,6 +101,34 @@ void NavEngine::recallPreset(const QVariantMap &preset)
     recallRows(preset);
 }
 
+bool NavEngine::takeHeaderEdit(const QString &field, const QVariant &value)
+{
+    DisplaySettings display = m_displaySettings;
+    KeyCounterLimits limits = m_counterLimits;
+    bool programChange = m_programChangeMode;
+    if (field == QLatin1String("name"))
+        display.name = value.toString();
+    else if (field == QLatin1String("prefix"))
+        display.prefix = value.toString();
+    else if (field == QLatin1String("displaymode"))
+        display.mode = value.toString();
+    else if (field == QLatin1String("counter_min"))
+        limits.min = value.toInt();
+    else if (field == QLatin1String("counter_max"))
+        limits.max = value.toInt();
+    else if (field == QLatin1String("counter_wrap"))
+        limits.wrap = value.toBool();
+    else if (field == QLatin1String("modlinemode"))
+        programChange = value.toInt() == 1;
+    else
+        return false;
+    setDisplaySettings(display, programChange);
+    setCounterLimits(limits.min, limits.max, limits.wrap);
+    if (field == QLatin1String("modlinemode"))
+        setProgramChangeMode(programChange);
+    return true;
+}
+
 void NavEngine::slotDisplayProgramChangeDecade(int d)
 {
     qCDebug(lcHosted) << "decade" << d << m_navCooker.modlineMode();

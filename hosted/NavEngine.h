@@ -60,6 +60,9 @@ public slots:
 protected:
     RuntimeSnapshot snapshot() const override;
     void restore(const RuntimeSnapshot &state) override;
+    // "modlinemode" 0 is modline mode, 1 program change mode: the display
+    // settings for the new mode first, then the mode.
+    bool takeHeaderEdit(const QString &field, const QVariant &value) override;
 
 private:
     NavDataCooker m_navCooker;

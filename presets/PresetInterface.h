@@ -8,13 +8,13 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 #include <QWidget>
 
 #include <optional>
 
 class QCloseEvent;
-class QComboBox;
 class PresetFileChooser;
 
 // The preset library of the current mode: the saved library (what the file
@@ -59,9 +59,16 @@ public:
     // -1 for none; set by every recall.
     int currentPreset = -1;
 
+    // The names of the last refill of the preset menu: item i names preset
+    // i, as the working library named it then.
+    const QStringList &presetNames() const { return m_presetNames; }
+
 signals:
     void signalRecallPreset(QVariantMap preset, QVariantMap jsonMasterMapCopy);
-    void signalPopulateSetlistMenus(QComboBox *presetMenu);
+    // A refill of the preset menu hands the names to the menu, then to the
+    // setlist's menus, in this order (slotPopulatePresetMenu).
+    void signalPopulatePresetMenu(QStringList presetNames);
+    void signalPopulateSetlistMenus(QStringList presetNames);
     void signalAddRemovePreset();
     void signalPresetDirty(bool dirty);
     void signalPresetMenu(int goToPresetNum);
@@ -107,7 +114,9 @@ public slots:
     void slotDeletePreset();
     void slotPopulatePresetLists();
     void slotRevertPreset();
-    void slotPopulatePresetMenu(QComboBox *presetMenu);
+    // Rebuilds the lists and hands the preset names, in preset-number
+    // order, to the preset menu and the setlist; recalls nothing.
+    void slotPopulatePresetMenu();
     void slotOrderPresetsInJson();
 
     // One preset to and from a single-preset file, fitted to the mode on
@@ -171,6 +180,7 @@ private:
     bool writeLibrary(const QVariantMap &map);
 
     PresetFileChooser *fileChooser = nullptr;
+    QStringList m_presetNames;
     // A library file that exists but could not be read and has no copy
     // aside (it could not be opened, or the copy failed). It is never
     // written over: what is in memory is not its content, and an atomic

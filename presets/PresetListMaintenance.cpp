@@ -3,7 +3,6 @@
 
 #include "presets/PresetsLog.h"
 
-#include <QComboBox>
 #include <QDebug>
 
 bool PresetInterface::hasCurrentPreset(const char *operation)
@@ -98,13 +97,9 @@ int PresetInterface::appendPreset(const PresetMap &preset)
     return number;
 }
 
-void PresetInterface::slotPopulatePresetMenu(QComboBox *presetMenu)
+void PresetInterface::slotPopulatePresetMenu()
 {
-    // Refilling changes the menu's index; none of those changes is a recall.
-    disconnect(presetMenu, &QComboBox::currentIndexChanged, this,
-               &PresetInterface::slotRecallPreset);
     slotPopulatePresetLists();
-    presetMenu->clear();
     const int count = slotGetNumPresetsInJson();
     QStringList names;
     names.reserve(count);
@@ -112,9 +107,10 @@ void PresetInterface::slotPopulatePresetMenu(QComboBox *presetMenu)
         const PresetMap preset = workingLibrary.value(slotGetPresetStringFromInt(i)).toMap();
         names.append(preset.value(QStringLiteral("preset_name")).toString());
     }
-    presetMenu->addItems(names);
-    connect(presetMenu, &QComboBox::currentIndexChanged, this, &PresetInterface::slotRecallPreset);
-    emit signalPopulateSetlistMenus(presetMenu);
+    m_presetNames = std::move(names);
+    // The menu first: the setlist's slots name presets the menu offers.
+    emit signalPopulatePresetMenu(m_presetNames);
+    emit signalPopulateSetlistMenus(m_presetNames);
 }
 
 void PresetInterface::slotOrderPresetsInJson()

@@ -7,17 +7,6 @@
 #include <QEvent>
 #include <QKeyEvent>
 
-namespace {
-QStringList itemsOf(const QComboBox *menu)
-{
-    QStringList items;
-    items.reserve(menu->count());
-    for (int i = 0; i < menu->count(); ++i)
-        items.append(menu->itemText(i));
-    return items;
-}
-} // namespace
-
 Setlist::Setlist(QWidget *parent)
     : QWidget(parent)
 {
@@ -161,14 +150,14 @@ void Setlist::slotWriteSetlist()
     m_model.slotWriteSetlist();
 }
 
-void Setlist::slotPopulateSetlistMenus(QComboBox *presetMenu)
+void Setlist::slotPopulateSetlistMenus(const QStringList &presetNames)
 {
-    m_model.slotPopulateSetlistMenus(itemsOf(presetMenu));
+    m_model.slotPopulateSetlistMenus(presetNames);
 }
 
-void Setlist::slotRefreshSetlistMenus(QComboBox *presetMenu)
+void Setlist::slotRefreshSetlistMenus(const QStringList &presetNames)
 {
-    m_model.slotRefreshSetlistMenus(itemsOf(presetMenu));
+    m_model.slotRefreshSetlistMenus(presetNames);
 }
 
 void Setlist::slotCompileSetlist()

@@ -63,8 +63,10 @@ public slots:
     void slotUpdateJSONPath();
     void slotReadSetlist();
     void slotWriteSetlist();
-    void slotPopulateSetlistMenus(QComboBox *presetMenu);
-    void slotRefreshSetlistMenus(QComboBox *presetMenu);
+    // The preset names, in preset-number order, as the library hands them
+    // to the model (SetlistModel's slots of the same names).
+    void slotPopulateSetlistMenus(const QStringList &presetNames);
+    void slotRefreshSetlistMenus(const QStringList &presetNames);
     void slotCompileSetlist();
     // true steps to the next filled slot, false to the previous one.
     void slotChangePreset(bool prevOrNext);

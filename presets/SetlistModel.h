@@ -13,11 +13,12 @@
 
 // The 16-slot setlist of the current mode, free of widgets: what each slot
 // has chosen from the names it may hold ("[EMPTY]" first, then the preset
-// menu's texts), the list compiled from the slots, the mode's setlist file
+// names the library hands over, in preset-number order, as the preset menu
+// shows them), the list compiled from the slots, the mode's setlist file
 // (rewritten after every compile) and stepping through the filled slots.
 //
 // A slot's choice is an index into the names, as a menu's would be: a name
-// the preset menu holds twice is chosen by its first entry. The compiled
+// the library holds twice is chosen by its first entry. The compiled
 // list is what stepping recalls and the file holds; it follows the choices
 // at every compile (each choice made outside a refresh, and the end of a
 // refresh).
@@ -61,11 +62,11 @@ public slots:
     void slotUpdateJSONPath();
     void slotReadSetlist();
     void slotWriteSetlist();
-    // The names become "[EMPTY]" and the preset menu's texts; every slot
+    // The names become "[EMPTY]" and the library's preset names; every slot
     // is emptied and nothing is compiled.
     void slotPopulateSetlistMenus(const QStringList &presetNames);
-    // Each slot chooses again, by name, the preset the compiled list holds
-    // for it, then the list is compiled.
+    // Each slot chooses again, by name among the library's preset names,
+    // the preset the compiled list holds for it, then the list is compiled.
     void slotRefreshSetlistMenus(const QStringList &presetNames);
     void slotCompileSetlist();
     // true steps to the next filled slot, false to the previous one.

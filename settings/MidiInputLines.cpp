@@ -23,7 +23,11 @@ MidiInputLines::MidiInputLines(SettingsDocument &document, const EngineServices 
     for (int i = 0; i < kLineCount; ++i)
         m_lines[size_t(i)].setInstance(QString(QLatin1Char(char('A' + i))));
     m_relay = new MidiInputRelay(m_lines, services, this);
+    connect(m_relay, &MidiInputRelay::signalLineValue, this, &MidiInputLines::slotLineValue);
     connect(&m_document, &SettingsDocument::signalSaved, this, &MidiInputLines::slotApplyParams);
+    // The recalled values replace the lines' last values in the value boxes.
+    connect(&m_document, &SettingsDocument::signalRecallSettings, this,
+            [this] { m_lastValues.fill(std::nullopt); });
 }
 
 QString MidiInputLines::entryName(int line, const QString &field)
@@ -46,6 +50,11 @@ MidiInput::Params MidiInputLines::paramsOf(const QVariantMap &global, int line,
     return params;
 }
 
+void MidiInputLines::slotPopulateInputMenus(QMap<QString, MIDIEndpointRef> midiSources)
+{
+    slotSetSources(midiSources.keys());
+}
+
 void MidiInputLines::slotSetSources(const QStringList &names)
 {
     m_sourceNames = names;
@@ -58,4 +67,11 @@ void MidiInputLines::slotApplyParams()
     const QVariantMap global = m_document.global();
     for (int i = 0; i < kLineCount; ++i)
         m_lines[size_t(i)].setParams(paramsOf(global, i, m_sourceNames));
+}
+
+void MidiInputLines::slotLineValue(int line, int value)
+{
+    Q_ASSERT(line >= 0 && line < kLineCount);
+    m_lastValues[size_t(line)] = value;
+    emit signalLineValue(line, value);
 }

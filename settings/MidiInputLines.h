@@ -2,14 +2,17 @@
 
 #include "core/EngineServices.h"
 #include "core/SystemNames.h"
+#include "device/midi/MidiTypes.h"
 #include "settings/MidiInput.h"
 
+#include <QMap>
 #include <QObject>
 #include <QString>
 #include <QStringList>
 #include <QVariantMap>
 
 #include <array>
+#include <optional>
 
 class MidiInputRelay;
 class SettingsDocument;
@@ -22,6 +25,11 @@ class SettingsDocument;
 // is one of the menu's three or none, and a device only while a source of
 // exactly that name is offered; a stored device that is not plugged in stays
 // stored for when it is). Qt Core only.
+//
+// It also holds what the inputs page shows besides its fields: the sources
+// its device menus list and each line's last value since the document's
+// last recall, which the value boxes show over the recalled one; the page,
+// built whenever it is first shown, shows them and follows them.
 class MidiInputLines : public QObject
 {
     Q_OBJECT
@@ -35,6 +43,8 @@ public:
     MidiInputRelay &relay() const { return *m_relay; }
     // The sources' names, as the device menus list them.
     const QStringList &sourceNames() const { return m_sourceNames; }
+    // The line's last value since the document's last recall, if any.
+    std::optional<int> lastValue(int line) const { return m_lastValues[size_t(line)]; }
 
     // A line's stored entry field ("enable", "device", "channel",
     // "messagetype", "number", "inputvalue") under its name in "Global".
@@ -47,16 +57,24 @@ public:
 signals:
     // The sources changed: the device menus list these.
     void signalSourcesChanged(QStringList names);
+    // A line's value reached the GUI thread, after the cookers: the line's
+    // index, 0 for "A".
+    void signalLineValue(int line, int value);
 
 public slots:
-    // Only the names count: the lines match packets by their source's name.
+    // The device manager's input sources. Only the names count: the lines
+    // match packets by their source's name.
+    void slotPopulateInputMenus(QMap<QString, MIDIEndpointRef> midiSources);
     void slotSetSources(const QStringList &names);
     // Every line takes what the document holds.
     void slotApplyParams();
+    // A line's value, from the relay on the GUI thread.
+    void slotLineValue(int line, int value);
 
 private:
     SettingsDocument &m_document;
     std::array<MidiInput, kLineCount> m_lines;
     MidiInputRelay *m_relay = nullptr;
     QStringList m_sourceNames;
+    std::array<std::optional<int>, kLineCount> m_lastValues;
 };

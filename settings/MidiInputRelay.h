@@ -19,8 +19,8 @@ class SensorHop;
 //
 // Wiring: the lines are connected to the hop when the relay is made;
 // signalSendInputToModlines reaches the cookers in the order they are
-// connected (keys 1 to 10, then the nav pad), signalLineValue the lines'
-// value boxes.
+// connected (keys 1 to 10, then the nav pad), signalLineValue the lines
+// (MidiInputLines), which keep it for the value boxes.
 //
 // Lifetime: the lines and their packets' senders stop before the relay
 // goes, as the hop requires.

@@ -1,8 +1,8 @@
 #include "settings/Settings.h"
 
 #include "core/SystemNames.h"
-#include "core/TimerService.h"
-#include "settings/MidiInputRelay.h"
+#include "settings/MidiInputLines.h"
+#include "settings/PedalCalibration.h"
 #include "settings/SettingsLog.h"
 #include "settings/TableInerface.h"
 #include "widgets/FieldValues.h"
@@ -20,13 +20,15 @@ constexpr int kPageHeights[kPageCount] = {396, 480, 495, 415};
 
 } // namespace
 
-Settings::Settings(SettingsDocument &document, const EngineServices &services, QWidget *parent)
+Settings::Settings(SettingsEngine &engine, QWidget *parent)
     : QWidget(parent)
-    , m_document(document)
+    , m_engine(engine)
+    , m_document(engine.document())
+    , m_inputLines(engine.inputLines())
+    , m_calibration(engine.calibration())
 {
     hide();
-    m_inputLines = new MidiInputLines(m_document, services, this);
-    connect(m_inputLines, &MidiInputLines::signalSourcesChanged, this,
+    connect(&m_inputLines, &MidiInputLines::signalSourcesChanged, this,
             &Settings::fillDeviceMenus);
     connect(&m_document, &SettingsDocument::signalModeChanged, this, [this](const QString &mode) {
         if (m_settingsWindow)
@@ -35,16 +37,20 @@ Settings::Settings(SettingsDocument &document, const EngineServices &services, Q
     connect(&m_document, &SettingsDocument::signalRecallSettings, this,
             [this](const QVariantMap &preset) { documentRecalled(preset); });
     connect(this, &Settings::signalStoreValue, &m_document, &SettingsDocument::slotStoreSettings);
-    connect(&m_inputLines->relay(), &MidiInputRelay::signalLineValue, this,
-            &Settings::slotShowInputValue);
-    createCalibrationTimers(services);
+    connect(&m_inputLines, &MidiInputLines::signalLineValue, this, &Settings::showInputValue);
+    connect(&m_calibration, &PedalCalibration::signalCalibrationChanged, this,
+            &Settings::showCalibrationLabels);
+    connect(&m_calibration, &PedalCalibration::signalCurveChanged, this,
+            &Settings::showCalibrationCurve);
+    connect(&m_calibration, &PedalCalibration::signalLivePedalValue, this,
+            &Settings::showLivePedalValue);
 }
 
 // Deliberately not built at start-up: the window and its forms are built the
 // first time the window is opened (or its widgets are asked for), and a page
 // other than the one it opens on when that page is first shown; each then
-// shows what the document and the calibration hold, so what the user sees
-// is the same as if they had been built with the main window.
+// shows what the document and the engine hold, so what the user sees is the
+// same as if they had been built with the main window.
 void Settings::ensureWindow()
 {
     if (m_settingsWindow)
@@ -114,14 +120,15 @@ void Settings::showPageState(Ui_settingsForm::Page page)
     case Ui_settingsForm::InputPage:
         // The OSC settings are shown and kept, never used.
         m_ui->oscinputframe->setEnabled(false);
-        fillDeviceMenus(m_inputLines->sourceNames());
+        fillDeviceMenus(m_inputLines.sourceNames());
         return;
     case Ui_settingsForm::PedalPage:
         m_calibrationView = new TableInerface(m_ui->pedalLiveWidget);
-        if (m_livePedalValue)
-            m_ui->livepedalvalue->setValue(*m_livePedalValue);
+        if (m_calibration.livePedalValue())
+            m_ui->livepedalvalue->setValue(*m_calibration.livePedalValue());
         showCalibrationLabels();
-        if (m_curveIsLinear)
+        // A fresh canvas: the straight line needs no clearing first.
+        if (m_calibration.isCurveLinear())
             m_calibrationView->slotDrawLinear();
         else
             drawCalibrationValues();
@@ -169,8 +176,7 @@ void Settings::slotRecallPreset(QVariantMap preset, QVariantMap settings)
 
 void Settings::documentRecalled(const QVariantMap &preset)
 {
-    // The recalled values replace the lines' last values in their boxes.
-    m_lineValues.fill(std::nullopt);
+    // The lines have forgotten their last values: the recalled ones show.
     if (m_settingsWindow)
         showRecalled(preset, m_formFields);
 }
@@ -190,8 +196,8 @@ void Settings::showLineValues()
     if (!isPageBuilt(Ui_settingsForm::InputPage))
         return;
     for (int line = 0; line < kInputLineCount; ++line) {
-        if (m_lineValues[size_t(line)])
-            m_ui->midiRows[line].inputvalue->setValue(*m_lineValues[size_t(line)]);
+        if (const std::optional<int> value = m_inputLines.lastValue(line))
+            m_ui->midiRows[line].inputvalue->setValue(*value);
     }
 }
 
@@ -245,8 +251,8 @@ const FieldBinder::Field *Settings::fieldOf(const QObject *widget) const
 
 // ---- connections
 
-// The window's widgets; the document, the lines and the calibration stay
-// connected to this object all along.
+// The window's widgets; the document and the engine stay connected to this
+// object all along.
 void Settings::slotConnectElements()
 {
     if (!m_settingsWindow)

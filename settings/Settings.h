@@ -1,17 +1,12 @@
 #pragma once
 
-#include "core/EngineServices.h"
 #include "core/SystemNames.h"
-#include "device/midi/MidiTypes.h"
-#include "settings/MidiInput.h"
-#include "settings/MidiInputLines.h"
 #include "settings/SettingsDocument.h"
+#include "settings/SettingsEngine.h"
 #include "settings/SettingsForm.h"
 #include "widgets/FieldBinder.h"
 
-#include <QByteArray>
 #include <QList>
-#include <QMap>
 #include <QString>
 #include <QVariant>
 #include <QVariantMap>
@@ -19,49 +14,45 @@
 
 #include <array>
 #include <memory>
-#include <optional>
 #include <span>
 
-class EngineTimer;
-class MidiInputRelay;
+class MidiInputLines;
+class PedalCalibration;
 class QComboBox;
 class TableInerface;
 
 // The settings window: a view of the settings document (SettingsDocument)
-// that shows what it holds and writes each edit into it, the eight external
-// MIDI input lines (MidiInputLines, set from the document), and the pedal
-// calibration with its table file and its view (SettingsCalibration.cpp).
+// and of the settings engine beside it (SettingsEngine: the eight external
+// MIDI input lines and the pedal calibration). It shows what they hold and
+// writes each edit into them once: a field's into the document, START and
+// RESET CALIBRATION into the calibration. Nothing below reads a widget, so
+// the lines, the calibration and the files work whether the window was ever
+// opened or not.
 //
 // The window is built the first time it is opened or its widgets are asked
-// for, not at start-up: until then the document serves the engine, the
-// lines and the files, and this object keeps only what the window shows
-// besides the document (the calibration's state, the last live values).
-// Opening it builds the window with the page it shows; every other page is
-// built when its tab is first pressed (or when its widgets are asked for).
-// The window is kept inside the screen's available area, as it opens and as
-// a page makes it grow.
-// Once built, a page shows what the document holds; each recall of the
-// document sets every built page's widgets; each edit is stored into the
-// document at once and moves the document's save deadline on.
+// for, not at start-up. Opening it builds the window with the page it shows;
+// every other page is built when its tab is first pressed (or when its
+// widgets are asked for), showing what the document and the engine hold
+// then. The window is kept inside the screen's available area, as it opens
+// and as a page makes it grow. Once built, a page follows the document's
+// recalls and mode switches, the lines' sources and values and the
+// calibration (SettingsCalibration.cpp draws its curve); each edit is stored
+// into the document at once and moves the document's save deadline on.
 //
 // A never-shown widget (hidden), so that its tool window descends from the
-// main window; everything runs on the GUI thread except the input lines'
-// packet matching.
+// main window; it runs on the GUI thread.
 class Settings : public QWidget
 {
     Q_OBJECT
 public:
     static constexpr int kInputLineCount = trevasko::kInputLineCount;
     static constexpr int kWindowWidth = 320;
-    // How long a calibration collects, and how long COMPLETE (or FAILED)
-    // stays up after it.
-    static constexpr int kCalibrationMs = 5000;
-    static constexpr int kCompleteShownMs = 5000;
 
-    // The window shows the document as it is and follows its recalls and
-    // mode switches; the services' clock drives the calibration.
-    Settings(SettingsDocument &document, const EngineServices &services, QWidget *parent = nullptr);
+    // The window shows the engine's document and the engine as they are and
+    // follows them.
+    explicit Settings(SettingsEngine &engine, QWidget *parent = nullptr);
 
+    SettingsEngine &engine() const { return m_engine; }
     SettingsDocument &document() const { return m_document; }
     QString currentMode() const { return m_document.currentMode(); }
 
@@ -78,23 +69,9 @@ public:
     Ui_settingsForm &form();
     const QList<QComboBox *> &deviceMenus();
 
-    bool isCalibrating() const { return m_calibrating; }
-    const QList<int> &calibrationCurve() const { return m_calibrationValues; }
-    MidiInputLines &inputLines() const { return *m_inputLines; }
-    MidiInput &inputLine(int index) { return m_inputLines->line(index); }
-    // The lines' values on the GUI thread, for the cookers.
-    MidiInputRelay &midiInputRelay() const { return m_inputLines->relay(); }
-
 signals:
     // An edit of a stored field, for the document.
     void signalStoreValue(QString name, QVariant value);
-
-    // Pedal trackers and calibration.
-    void signalStartCalibration();
-    void signalStopCalibration();
-    void signalResetCalibration();
-    void signalInitPedalTable(QByteArray table);
-    void signalTetherOnOffInStandalone(bool onOff);
 
     // The window was just built, hidden, for the main window's pass over
     // its widgets; so was a page of it built later, for the same pass over
@@ -118,30 +95,13 @@ public slots:
     // MIDI input lines in hosted mode.
     void slotShowMode(QString mode);
 
-    // The MIDI input lines: the sources for the lines and the device menus.
-    void slotPopulateInputMenus(QMap<QString, MIDIEndpointRef> midiSources);
-    // A line's value in its value box.
-    void slotShowInputValue(int line, int value);
-
-    // The pedal table file and the calibration flow (SettingsCalibration.cpp).
-    void slotLoadTableOnStartup();
-    void slotWritePedalTableToDisk(QByteArray tableByteArray);
+    // START and RESET CALIBRATION, for the calibration.
     void slotStartCalibration();
-    void slotStopCalibration();
-    void slotStartCalibrationStandAlone();
-    void slotStopCalibrationStandAlone();
-    void slotHideComplete();
     void slotResetCalibration();
-    void slotSetLiveValue(int val);
-    // The first key's tracker dropped a capture that could not be a table.
-    void slotCalibrationFailed();
 
 private:
-    // A calibration's last word on the pedal page.
-    enum class CalibrationNote { None, Complete, Failed };
-
     // Builds the window once with its current page, and a page once,
-    // showing the document and the state kept here.
+    // showing what the document and the engine hold.
     void ensureWindow();
     void ensurePage(Ui_settingsForm::Page page);
     void ensureAllPages();
@@ -162,10 +122,15 @@ private:
     // show preset, with the lines' values seen since.
     void showRecalled(const QVariantMap &preset, std::span<const FieldBinder> binders);
     void showLineValues();
+    // A line's value in its value box.
+    void showInputValue(int line, int value);
     // The device menus list the lines' sources, each with its stored
     // device chosen when it is offered.
     void fillDeviceMenus(const QStringList &names);
+    // The pedal page (SettingsCalibration.cpp): the labels of a running
+    // calibration and its outcome, the live value, and the curve.
     void showCalibrationLabels();
+    void showLivePedalValue(int value);
     // The fields under root (the window before its pages, or one page), by
     // the settings' policy table: value displays recalled but never
     // stored, the gain slider in hundredths, the key safety and sensor
@@ -175,14 +140,16 @@ private:
     const FieldBinder::Field *fieldOf(const QObject *widget) const;
     // Selects the item whose text is exactly text, or none.
     static void selectExactText(QComboBox *menu, const QString &text);
-    void createCalibrationTimers(const EngineServices &services);
-    void beginCalibrationDisplay();
-    void endCalibrationDisplay();
+    // The calibration's curve as it now holds it: the straight line of a
+    // reset, or its values.
+    void showCalibrationCurve();
     // Clears the view and draws every value but the smallest as a block.
     void drawCalibrationValues();
-    void showTableInUse();
 
+    SettingsEngine &m_engine;
     SettingsDocument &m_document;
+    MidiInputLines &m_inputLines;
+    PedalCalibration &m_calibration;
     std::unique_ptr<Ui_settingsForm> m_ui;
     QWidget *m_settingsWindow = nullptr;
     // The fields of the window around its pages, then of each page.
@@ -191,24 +158,6 @@ private:
         FieldBinder{QStringLiteral("setting")}, FieldBinder{QStringLiteral("setting")},
         FieldBinder{QStringLiteral("setting")}};
     QList<QComboBox *> m_inputDeviceMenus;
-    MidiInputLines *m_inputLines = nullptr;
-    // Each line's last value since the document's last recall, which the
-    // value boxes show over the recalled one.
-    std::array<std::optional<int>, kInputLineCount> m_lineValues;
-
-    // Pedal calibration.
+    // The pedal page's curve, built with the page.
     TableInerface *m_calibrationView = nullptr;
-    bool m_calibrating = false;
-    // What the view draws: the distinct live values of the running
-    // calibration ascending, or the distinct values of the table the
-    // trackers hold, ascending.
-    QList<int> m_calibrationValues;
-    // The bytes of the table the trackers hold, as read or last written.
-    QByteArray m_pedalTableInUse;
-    // The curve drawn is the straight line of a reset, not the values.
-    bool m_curveIsLinear = false;
-    CalibrationNote m_calibrationNote = CalibrationNote::None;
-    std::optional<int> m_livePedalValue;
-    EngineTimer *m_calibrationStopTimer = nullptr;
-    EngineTimer *m_completeHideTimer = nullptr;
 };

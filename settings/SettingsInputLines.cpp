@@ -1,16 +1,11 @@
-// The device menus of the MIDI input lines and the lines' values.
+// The inputs page: the device menus list the MIDI input lines' sources, and
+// the value boxes show the lines' values.
 
+#include "settings/MidiInputLines.h"
 #include "settings/Settings.h"
 
 #include <QComboBox>
 #include <QSignalBlocker>
-
-void Settings::slotPopulateInputMenus(QMap<QString, MIDIEndpointRef> midiSources)
-{
-    // The lines follow the new sources, as they would after a save; the
-    // window's menus follow the lines.
-    m_inputLines->slotSetSources(midiSources.keys());
-}
 
 void Settings::fillDeviceMenus(const QStringList &names)
 {
@@ -32,9 +27,8 @@ void Settings::fillDeviceMenus(const QStringList &names)
     }
 }
 
-void Settings::slotShowInputValue(int line, int value)
+void Settings::showInputValue(int line, int value)
 {
-    m_lineValues[size_t(line)] = value;
     if (isPageBuilt(Ui_settingsForm::InputPage))
         m_ui->midiRows[line].inputvalue->setValue(value);
 }

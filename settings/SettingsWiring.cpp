@@ -4,9 +4,11 @@
 #include "hosted/DataCooker.h"
 #include "hosted/NavDataCooker.h"
 #include "hosted/Pedal.h"
+#include "settings/MidiInputLines.h"
 #include "settings/MidiInputRelay.h"
-#include "settings/Settings.h"
+#include "settings/PedalCalibration.h"
 #include "settings/SettingsDocument.h"
+#include "settings/SettingsEngine.h"
 
 void SettingsWiring::sendToKeyCooker(SettingsDocument &document, DataCooker *cooker)
 {
@@ -29,34 +31,40 @@ void SettingsWiring::sendToKeyCooker(SettingsDocument &document, DataCooker *coo
                      &DataCooker::slotSetGlobalGain);
 }
 
-void SettingsWiring::connectKeyCooker(Settings &settings, DataCooker *cooker)
+void SettingsWiring::connectKeyCooker(SettingsEngine &settings, DataCooker *cooker)
 {
     sendToKeyCooker(settings.document(), cooker);
-    QObject::connect(&settings.midiInputRelay(), &MidiInputRelay::signalSendInputToModlines, cooker,
-                     &DataCooker::slotReceiveMidiInput);
-    connectPedalTracker(settings, cooker->pedalTracker(), cooker->keyIndex() == 0);
+    QObject::connect(&settings.inputLines().relay(), &MidiInputRelay::signalSendInputToModlines,
+                     cooker, &DataCooker::slotReceiveMidiInput);
+    connectPedalTracker(settings.calibration(), cooker->pedalTracker(), cooker->keyIndex() == 0);
 }
 
-void SettingsWiring::connectPedalTracker(Settings &settings, Pedal *pedal, bool reportsToView)
+void SettingsWiring::connectPedalTracker(PedalCalibration &calibration, Pedal *pedal,
+                                         bool reportsBack)
 {
-    Settings *s = &settings;
+    PedalCalibration *c = &calibration;
     // Every tracker captures, ends its capture, resets and takes the table
     // from the file: all ten hold the same table.
-    QObject::connect(s, &Settings::signalStartCalibration, pedal, &Pedal::slotStartCalibrate);
-    QObject::connect(s, &Settings::signalStopCalibration, pedal, &Pedal::slotStopCalibrate);
-    QObject::connect(s, &Settings::signalResetCalibration, pedal, &Pedal::slotResetCalibrate);
-    QObject::connect(s, &Settings::signalInitPedalTable, pedal, &Pedal::slotInitPedalTable);
-    if (!reportsToView)
+    QObject::connect(c, &PedalCalibration::signalStartCalibration, pedal,
+                     &Pedal::slotStartCalibrate);
+    QObject::connect(c, &PedalCalibration::signalStopCalibration, pedal,
+                     &Pedal::slotStopCalibrate);
+    QObject::connect(c, &PedalCalibration::signalResetCalibration, pedal,
+                     &Pedal::slotResetCalibrate);
+    QObject::connect(c, &PedalCalibration::signalInitPedalTable, pedal,
+                     &Pedal::slotInitPedalTable);
+    if (!reportsBack)
         return;
     // Queued: the cooker hands the tracker a reading in the middle of its
-    // sensor work, and the view draws after that work is done.
-    QObject::connect(pedal, &Pedal::signalLivePedalVal, s, &Settings::slotSetLiveValue,
+    // sensor work, and the calibration takes it after that work is done.
+    QObject::connect(pedal, &Pedal::signalLivePedalVal, c, &PedalCalibration::slotSetLiveValue,
                      Qt::QueuedConnection);
-    // Both answer the stop at once, so the page shows the outcome together
-    // with the end of the calibration.
-    QObject::connect(pedal, &Pedal::signalWriteTableToDisk, s,
-                     &Settings::slotWritePedalTableToDisk);
-    QObject::connect(pedal, &Pedal::signalCalibrationFailed, s, &Settings::slotCalibrationFailed);
+    // Both answer the stop at once, so the outcome is known together with
+    // the end of the calibration.
+    QObject::connect(pedal, &Pedal::signalWriteTableToDisk, c,
+                     &PedalCalibration::slotWritePedalTableToDisk);
+    QObject::connect(pedal, &Pedal::signalCalibrationFailed, c,
+                     &PedalCalibration::slotCalibrationFailed);
 }
 
 void SettingsWiring::sendToNavCooker(SettingsDocument &document, NavDataCooker *cooker)
@@ -84,11 +92,11 @@ void SettingsWiring::sendToNavCooker(SettingsDocument &document, NavDataCooker *
                      &NavDataCooker::slotSetYIncSpeed);
 }
 
-void SettingsWiring::connectNavCooker(Settings &settings, NavDataCooker *cooker)
+void SettingsWiring::connectNavCooker(SettingsEngine &settings, NavDataCooker *cooker)
 {
     sendToNavCooker(settings.document(), cooker);
-    QObject::connect(&settings.midiInputRelay(), &MidiInputRelay::signalSendInputToModlines, cooker,
-                     &NavDataCooker::slotReceiveMidiInput);
+    QObject::connect(&settings.inputLines().relay(), &MidiInputRelay::signalSendInputToModlines,
+                     cooker, &NavDataCooker::slotReceiveMidiInput);
 }
 
 void SettingsWiring::sendToDeviceManager(SettingsDocument &document,
@@ -100,25 +108,26 @@ void SettingsWiring::sendToDeviceManager(SettingsDocument &document,
                      &MidiDeviceManager::slotBackLightOnOff);
 }
 
-void SettingsWiring::connectDeviceManager(Settings &settings, MidiDeviceManager *deviceManager)
+void SettingsWiring::connectDeviceManager(SettingsEngine &settings,
+                                          MidiDeviceManager *deviceManager)
 {
-    Settings *s = &settings;
+    MidiInputLines *lines = &settings.inputLines();
+    PedalCalibration *calibration = &settings.calibration();
     sendToDeviceManager(settings.document(), deviceManager);
     // The packet lives only while the signal runs: the lines test it right
     // there, on the receive thread.
-    for (int i = 0; i < Settings::kInputLineCount; ++i) {
+    for (int i = 0; i < MidiInputLines::kLineCount; ++i) {
         QObject::connect(deviceManager, &MidiDeviceManager::hosted_signalParseMidiInputPacket,
-                         &settings.inputLine(i), &MidiInput::slotReceiveInput,
-                         Qt::DirectConnection);
+                         &lines->line(i), &MidiInput::slotReceiveInput, Qt::DirectConnection);
     }
-    QObject::connect(deviceManager, &MidiDeviceManager::hosted_signalMidiInputSourceMenus, s,
-                     &Settings::slotPopulateInputMenus);
-    // A calibration in standalone mode: the settings ask for the tether and
-    // its release, the device manager reports each once it is in place.
-    QObject::connect(s, &Settings::signalTetherOnOffInStandalone, deviceManager,
+    QObject::connect(deviceManager, &MidiDeviceManager::hosted_signalMidiInputSourceMenus, lines,
+                     &MidiInputLines::slotPopulateInputMenus);
+    // A calibration in standalone mode: the calibration asks for the tether
+    // and its release, the device manager reports each once it is in place.
+    QObject::connect(calibration, &PedalCalibration::signalTetherOnOffInStandalone, deviceManager,
                      &MidiDeviceManager::slotTetherOnOffInStandalone);
-    QObject::connect(deviceManager, &MidiDeviceManager::signalStartStandaloneCalibration, s,
-                     &Settings::slotStartCalibrationStandAlone);
-    QObject::connect(deviceManager, &MidiDeviceManager::signalStopStandaloneCalibration, s,
-                     &Settings::slotStopCalibrationStandAlone);
+    QObject::connect(deviceManager, &MidiDeviceManager::signalStartStandaloneCalibration,
+                     calibration, &PedalCalibration::slotStartCalibrationStandAlone);
+    QObject::connect(deviceManager, &MidiDeviceManager::signalStopStandaloneCalibration,
+                     calibration, &PedalCalibration::slotStopCalibrationStandAlone);
 }

@@ -4,15 +4,18 @@ class DataCooker;
 class MidiDeviceManager;
 class NavDataCooker;
 class Pedal;
-class Settings;
+class PedalCalibration;
 class SettingsDocument;
+class SettingsEngine;
 
 // The connections between the settings (the document, which sends every
-// setting, and the window with the input lines and the calibration) and the
-// engine that the main window makes once at start-up. A signal reaches its receivers in the
-// order they were connected, so the key cookers are connected in key order
-// and then the nav cooker: every receiver then hears a setting in the order
-// the settings are sent.
+// setting, and the settings engine with the input lines and the
+// calibration) and the hosted engine and the device manager, engine to
+// engine, that the main window makes once at start-up; the settings window
+// is wired to neither. A signal reaches its receivers in the order they were
+// connected, so the key cookers are connected in key order and then the nav
+// cooker: every receiver then hears a setting in the order the settings are
+// sent.
 class SettingsWiring
 {
 public:
@@ -30,7 +33,7 @@ public:
     // (from their relay, on the GUI thread); the calibration commands and the
     // table from the file to its pedal tracker, and, for the first key's
     // tracker only, its live values, table writes and failed captures back.
-    static void connectKeyCooker(Settings &settings, DataCooker *cooker);
+    static void connectKeyCooker(SettingsEngine &settings, DataCooker *cooker);
 
     // Gain, the four directions' thresholds and the Y increment speed to the
     // nav cooker, and the values of the eight MIDI input lines (from their
@@ -38,14 +41,16 @@ public:
     // goes to the cooker's speed setter, which turns it into its clock's
     // interval as the key cookers do, so the setting means the same on the
     // nav pad as on the keys.
-    static void connectNavCooker(Settings &settings, NavDataCooker *cooker);
+    static void connectNavCooker(SettingsEngine &settings, NavDataCooker *cooker);
 
     // Backlight and scene changing to the device's command queue; the
     // external packets to every input line directly, on the MIDI receive
-    // thread; the input sources to the lines' device menus; the standalone
-    // calibration's tether requests and the device manager's reports.
-    static void connectDeviceManager(Settings &settings, MidiDeviceManager *deviceManager);
+    // thread; the input sources to the lines (whose device menus follow
+    // them); the standalone calibration's tether requests and the device
+    // manager's reports.
+    static void connectDeviceManager(SettingsEngine &settings, MidiDeviceManager *deviceManager);
 
 private:
-    static void connectPedalTracker(Settings &settings, Pedal *pedal, bool reportsToView);
+    static void connectPedalTracker(PedalCalibration &calibration, Pedal *pedal,
+                                    bool reportsBack);
 };

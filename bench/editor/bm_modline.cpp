@@ -86,10 +86,9 @@ void BM_HiddenRowSourceToPacket(benchmark::State &state)
                           PresetSettingsReader::RowMenus::hostedKeyRow());
     Modline row(model, services);
     row.slotSetMode(QStringLiteral("hosted"));
-    row.refillMenus(MenuVocabularies::hostedKeySources(), MenuVocabularies::hostedDestinations(),
-                    MenuVocabularies::hostedKeyTables());
-    row.refillPortMenus(
-        {{QStringLiteral("Trevasko Share"), 1}, {QStringLiteral("TRCOM Port 1"), 2}});
+    model.setMenus(MenuVocabularies::hostedKeySources(), MenuVocabularies::hostedDestinations(),
+                   MenuVocabularies::hostedKeyTables());
+    model.setPorts({QStringLiteral("TRCOM Port 1"), QStringLiteral("Trevasko Share")});
     Ui_modlineForm &f = row.form();
     f.enable->setChecked(true);
     f.gain->setValue(1.0);

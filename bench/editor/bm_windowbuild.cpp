@@ -88,14 +88,16 @@ void BM_BuildNavKey(benchmark::State &state)
 }
 BENCHMARK(BM_BuildNavKey)->Unit(benchmark::kMillisecond);
 
-// The settings window with the document it shows.
+// The settings window with the document and the engine it shows.
 struct SettingsWithDocument
 {
     explicit SettingsWithDocument(const EngineServices &services)
         : document(services)
-        , window(document, services)
+        , engine(document, services)
+        , window(engine)
     {}
     SettingsDocument document;
+    SettingsEngine engine;
     Settings window;
 };
 

@@ -97,7 +97,7 @@ void BM_KeyEngineOwnCC(benchmark::State &state)
     KeyEngine engine(0, EngineServices::singleThreaded(time));
     MidiFormatOutput formatter;
     long packets = 0;
-    formatter.setPacketSink([&packets](const QString &, const MIDIPacket &) { ++packets; });
+    formatter.setPacketSink([&packets](const MidiPortRef &, const MIDIPacket &) { ++packets; });
     const std::array<QString, 6> sources{"Pressure Live", "X Live", "Y Live",
                                          "Pressure Live", "X Live", "Y Live"};
     const QString port = QString::fromLatin1("Trevasko Share");

@@ -1,7 +1,9 @@
 // The window's wiring as a whole: the mode switch reached from code, with
 // the menus and device menus of both modes and every row keeping its
 // choices, and the connections the window makes between the subsystems,
-// family by family.
+// family by family: the library's recall, the mode and the menus reach the
+// hosted engine, never a view, and every edit is stored by the engine or
+// row model it was written into.
 //
 // One window serves both checks; the count, which doubles the wiring, runs
 // last.
@@ -13,10 +15,13 @@
 #include "editor/Modline.h"
 #include "editor/NavKey.h"
 #include "editor/NavModline.h"
+#include "hosted/KeyEngine.h"
+#include "hosted/ModlineRowModel.h"
+#include "hosted/NavEngine.h"
 #include "presets/PresetInterface.h"
 #include "presets/Setlist.h"
 #include "settings/FactorySettings.h"
-#include "settings/Settings.h"
+#include "settings/MidiInputLines.h"
 
 #include "MenuItems.h"
 #include "WindowRig.h"
@@ -109,9 +114,15 @@ struct WiringRig : WindowRig
         objects << &nav->engine().alphaNumManager();
         for (int m = 0; m < NavKey::kModlines; ++m)
             objects << &nav->engine().chain(m);
-        Settings *settings = window->findChild<Settings *>();
-        for (int i = 0; i < Settings::kInputLineCount; ++i)
-            objects << &settings->inputLine(i);
+        for (Key *key : keys) {
+            for (int m = 0; m < Key::kModlines; ++m)
+                objects << &key->engine().rowModel(m);
+        }
+        for (int m = 0; m < NavKey::kModlines; ++m)
+            objects << &nav->engine().rowModel(m);
+        MidiInputLines *lines = window->findChild<MidiInputLines *>();
+        for (int i = 0; i < MidiInputLines::kLineCount; ++i)
+            objects << &lines->line(i);
         objects << window->findChild<MidiDeviceManager *>()->formatter();
         std::sort(objects.begin(), objects.end());
         objects.erase(std::unique(objects.begin(), objects.end()), objects.end());
@@ -182,8 +193,8 @@ private:
 };
 
 // No key window and not the nav pad's exists until opened; opening one
-// wires its rows (their stores and dirty checks, the deletions) and nothing
-// else: the library's recall and the engine are wired from the start.
+// wires its rows' deletions and nothing else: the library's recall, the
+// engine and the stores of the rows' models are wired from the start.
 void TestWiring::openingAWindowWiresItsRows()
 {
     WiringRig &r = *rig;
@@ -206,16 +217,14 @@ void TestWiring::openingAWindowWiresItsRows()
 
     const QList<std::tuple<const QMap<QString, int> *, const char *, int>> families{
         {&keyMade, "Key::signalDeleteModline", keyRows},
-        {&keyMade, "Modline::signalStoreValue", keyRows},
-        {&keyMade, "Modline::signalCheckSavedState", keyRows},
+        {&keyMade, "ModlineRowModel::signalStoreValue", 0},
         {&keyMade, "PresetInterface::signalRecallPreset", 0},
         {&keyMade, "ModlineChain::hosted_signalNoteSet", 0},
-        {&keyMade, "Key::signalStoreValue", 0},
+        {&keyMade, "KeyEngine::signalStoreValue", 0},
         {&navMade, "NavKey::signalDeleteModline", navRows},
-        {&navMade, "NavModline::signalStoreValue", navRows},
-        {&navMade, "NavModline::signalCheckSavedState", navRows},
+        {&navMade, "ModlineRowModel::signalStoreValue", 0},
         {&navMade, "PresetInterface::signalRecallPreset", 0},
-        {&navMade, "NavKey::signalStoreValue", 0},
+        {&navMade, "NavEngine::signalStoreValue", 0},
     };
     for (const auto &[made, family, count] : families)
         QVERIFY2(made->value(QLatin1String(family)) == count,
@@ -228,9 +237,8 @@ void TestWiring::openingAWindowWiresItsRows()
     const QMap<QString, int> rowMade =
         r.madeBy([&r] { r.keys[7]->windowForm().addmodline->click(); });
     QVERIFY(r.keys[7]->hasRow(keyRows));
-    for (const char *family :
-         {"Key::signalDeleteModline", "Modline::signalStoreValue", "Modline::signalCheckSavedState"})
-        QVERIFY2(rowMade.value(QLatin1String(family)) == 1, family);
+    QCOMPARE(rowMade.value(QStringLiteral("Key::signalDeleteModline")), 1);
+    QCOMPARE(rowMade.value(QStringLiteral("ModlineRowModel::signalStoreValue")), 0);
     Modline *row = r.keys[7]->modline(keyRows);
     QCOMPARE(row->findChild<QWidget *>(QStringLiteral("gain"))->contextMenuPolicy(),
              Qt::NoContextMenu);
@@ -291,8 +299,8 @@ void TestWiring::modeSwitchKeepsEveryRowsChoices()
     std::vector<std::unique_ptr<QSignalSpy>> stores;
     for (Key *key : std::as_const(r.keys)) {
         for (int m = 0; m < Key::kModlines; ++m)
-            stores.push_back(
-                std::make_unique<QSignalSpy>(key->modline(m), &ModlineRow::signalStoreValue));
+            stores.push_back(std::make_unique<QSignalSpy>(&key->engine().rowModel(m),
+                                                          &ModlineRowModel::signalStoreValue));
     }
     const auto storedNothing = [&stores] {
         return std::all_of(stores.begin(), stores.end(),
@@ -377,7 +385,8 @@ void TestWiring::connectionsBetweenTheSubsystems()
         // Mode switch and raw MIDI input: the packets directly to the
         // parser and the eight input lines, the lines' values (through
         // their relay's one hop) to the ten key cookers and the nav cooker,
-        // the port menus.
+        // the port menus, and the input sources to the lines themselves
+        // (the settings window's device menus follow the lines).
         {"QCheckBox::clicked", 1},
         {"MidiDeviceManager::hosted_signalParsePacket", 1},
         {"MidiDeviceManager::hosted_signalParseMidiInputPacket", 8},
@@ -421,23 +430,27 @@ void TestWiring::connectionsBetweenTheSubsystems()
         {"MidiDeviceManager::signalConnected", 3},
         {"PresetInterface::signalPresetMenu", 1},
         {"CopyPasteHandler::signalPresetMenu", 1},
-        // The recall reaches the window, then each key and the nav pad
-        // twice (its engine's recall and its shown rows); the engines
-        // recall their rows.
-        {"PresetInterface::signalRecallPreset", 23},
+        // The preset menu recalls what is chosen in it, made once: its
+        // refills recall nothing.
+        {"QComboBox::currentIndexChanged", 1},
+        // The recall reaches the window, then the hosted engine, which
+        // recalls the keys and the nav pad with their rows; the views show
+        // what their engines hold.
+        {"PresetInterface::signalRecallPreset", 2},
         {"NavDataCooker::signalPresetChange", 1},
         {"Setlist::signalRecallPresetFromSetlist", 1},
         // Storing edits, saving, the clipboard and the key selection.
         {"MainWindow::signalStoreValue", 1},
         {"MainWindow::signalCheckSavedState", 1},
-        // A key window's and the nav pad window's rows are wired as they
-        // are built (openingAWindowWiresItsRows).
-        {"Key::signalStoreValue", 10},
-        {"Key::signalCheckSavedState", 10},
+        // Each engine's header edits and each of its 66 rows' models' edits
+        // to the library's store, then to its dirty check. A key window's
+        // and the nav pad window's rows are wired as they are built
+        // (openingAWindowWiresItsRows).
+        {"KeyEngine::signalStoreValue", 20},
+        {"NavEngine::signalStoreValue", 2},
+        {"ModlineRowModel::signalStoreValue", 132},
         {"Key::signalRowBuilt", 10},
         {"Key::signalWindowBuilt", 10},
-        {"NavKey::signalStoreValue", 1},
-        {"NavKey::signalCheckSavedState", 1},
         {"NavKey::signalRowBuilt", 1},
         {"NavKey::signalWindowBuilt", 1},
         {"PresetInterface::signalPresetDirty", 1},
@@ -455,6 +468,9 @@ void TestWiring::connectionsBetweenTheSubsystems()
         {"MainWindow::signalSaveAs", 1},
         {"PresetInterface::signalAddRemovePreset", 1},
         {"CopyPasteHandler::signalAddRemovePreset", 1},
+        // The library hands its preset names to the preset menu, then to
+        // the setlist's model.
+        {"PresetInterface::signalPopulatePresetMenu", 1},
         {"PresetInterface::signalPopulateSetlistMenus", 1},
         {"PresetInterface::signalLibraryReadable", 1},
         {"MidiDeviceManager::signalProcessFwQueryReply", 1},
@@ -484,16 +500,18 @@ void TestWiring::connectionsBetweenTheSubsystems()
         {"SettingsDocument::signalSetNavYIncAccel", 1},
         {"SettingsDocument::signalSetSceneChanging", 1},
         {"SettingsDocument::signalSetBacklight", 1},
-        // The pedal calibration: the ten trackers start, stop, reset and
-        // take the table; the first reports back; the standalone tether.
-        {"Settings::signalStartCalibration", 10},
-        {"Settings::signalStopCalibration", 10},
-        {"Settings::signalResetCalibration", 10},
-        {"Settings::signalInitPedalTable", 10},
+        // The pedal calibration, engine to engine: the ten trackers start,
+        // stop, reset and take the table; the first reports back; the
+        // standalone tether. The settings window shows the calibration and
+        // is wired to none of them.
+        {"PedalCalibration::signalStartCalibration", 10},
+        {"PedalCalibration::signalStopCalibration", 10},
+        {"PedalCalibration::signalResetCalibration", 10},
+        {"PedalCalibration::signalInitPedalTable", 10},
         {"Pedal::signalLivePedalVal", 1},
         {"Pedal::signalWriteTableToDisk", 1},
         {"Pedal::signalCalibrationFailed", 1},
-        {"Settings::signalTetherOnOffInStandalone", 1},
+        {"PedalCalibration::signalTetherOnOffInStandalone", 1},
         {"MidiDeviceManager::signalStartStandaloneCalibration", 1},
         {"MidiDeviceManager::signalStopStandaloneCalibration", 1},
         // The settings window, built when first opened, and each page built
@@ -513,11 +531,11 @@ void TestWiring::connectionsBetweenTheSubsystems()
             expected.contains(it.key()),
             qPrintable(QStringLiteral("%1: %2 made, none expected").arg(it.key()).arg(it.value())));
 
-    // The window makes 654 connections between its subsystems with no key
-    // window and not the nav pad's built: none reaches a modline row, whose
-    // stores, dirty checks and deletions are wired as the row is built.
-    // Most are one per sender and receiver; these families are shaped
-    // otherwise:
+    // The window makes 767 connections between its subsystems with no key
+    // window and not the nav pad's built: none reaches a view's row, whose
+    // deletions are wired as the row is built, and none reaches a view
+    // from the library or the mode. Most are one per sender and receiver;
+    // these families are shaped otherwise:
     //  - the 66 rows reach the formatter through none: they call it;
     //  - the sensor parser reaches the eleven cookers through the sensor
     //    hop (two connections), and the eight input lines reach them
@@ -538,9 +556,15 @@ void TestWiring::connectionsBetweenTheSubsystems()
     //  - the settings window and the setlist window, each built when first
     //    opened, and the settings pages built when first shown reach the
     //    window once each for their widgets' pass;
+    //  - the library hands its preset names to the preset menu and the
+    //    setlist's model, and the menu's choice reaches the library;
     //  - each key and the nav pad tell the window of every row they build
-    //    (a row the count hides is built when first shown), 11.
-    QCOMPARE(total, 654);
+    //    (a row the count hides is built when first shown), 11;
+    //  - the library's recall reaches the hosted engine once, which hands
+    //    it to the eleven engines;
+    //  - each of the 11 engines and 66 row models reaches the library twice,
+    //    its one store signal wired to the store and then the dirty check.
+    QCOMPARE(total, 767);
 }
 
 QTEST_MAIN(TestWiring)

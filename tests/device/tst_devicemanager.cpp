@@ -3,6 +3,7 @@
 #include "device/MidiDeviceManager.h"
 #include "device/MidiParse.h"
 #include "device/SysExComposer.h"
+#include "hosted/ModlineChain.h"
 
 #include "SimulatedDevice.h"
 
@@ -325,8 +326,10 @@ private slots:
                             {"TRCOM Port 2", QByteArray::fromHex("B00A14")}}));
     }
 
-    // A row sends every packet with the one port string its settings hold;
-    // where that string leads follows the ports as they go and come back.
+    // Where a port text leads follows the ports as they go and come back,
+    // for a packet sent by the text and for a row's packets, which carry
+    // the port as the row resolved it (here a text without storage of its
+    // own, as a library read from a file gives it).
     void aRowsPortFollowsItsEndpointAwayAndBack()
     {
         Link link;
@@ -348,11 +351,21 @@ private slots:
 
         const QString synthPort = QString::fromLatin1("Synth");
         const QString devicePort = QString::fromLatin1("TRCOM Port 1");
+        ModlineChain row(0, 0, ModlineChain::Options::keyRow(),
+                         EngineServices::singleThreaded(link.time));
+        ModlineSettings settings;
+        settings.transform = {true, 1.0f, 0, QStringLiteral("Linear"), 0, 127, 0, 0,
+                              QStringLiteral("CC"), QStringLiteral("Pressure Live")};
+        settings.setMessageFields(ModlineDestination::CC,
+                                  {QStringLiteral("Synth"), 1, 3, 0, QString()});
+        row.refresh(settings);
+        connectModlineToFormatter(&row, link.manager.formatter());
         const auto sendToBoth = [&](int value) {
             link.manager.hosted_slotSendPacket(synthPort,
                                                MIDIPacket::fromBytes({0xB0, 1, quint8(value)}));
             link.manager.hosted_slotSendPacket(devicePort,
                                                MIDIPacket::fromBytes({0xB0, 2, quint8(value)}));
+            row.takeSource(value, ModlineSource::PressureLive);
             link.settle();
         };
         sendToBoth(10);
@@ -366,8 +379,10 @@ private slots:
         sendToBoth(30);
 
         QMutexLocker lock(&mutex);
-        QCOMPARE(firstSynth, QList<QByteArray>{QByteArray::fromHex("B0010A")});
-        QCOMPARE(secondSynth, QList<QByteArray>{QByteArray::fromHex("B0011E")});
+        QCOMPARE(firstSynth,
+                 (QList<QByteArray>{QByteArray::fromHex("B0010A"), QByteArray::fromHex("B0030A")}));
+        QCOMPARE(secondSynth,
+                 (QList<QByteArray>{QByteArray::fromHex("B0011E"), QByteArray::fromHex("B0031E")}));
         QCOMPARE(link.device.controlChanges(1), (QList<QPair<int, int>>{{2, 10}, {2, 30}}));
     }
 };

@@ -8,6 +8,7 @@
 // packets to a log of the texts the device would show. On the manual clock.
 
 #include "../hosted/ChainRig.h"
+#include "EngineStores.h"
 #include "RowModes.h"
 
 #include "../presets/LibraryFixture.h"
@@ -53,15 +54,9 @@ public:
                          &NavKey::slotRecallPreset);
         QObject::connect(lib, &PresetInterface::signalRecallPreset, &nav,
                          &NavKey::slotRecallShowModlines);
-        QObject::connect(&nav, &NavKey::signalStoreValue, lib, &PresetInterface::slotStoreValue);
-        QObject::connect(&nav, &NavKey::signalCheckSavedState, lib,
-                         &PresetInterface::slotCheckSaveState);
+        connectStores(nav.engine(), lib);
         for (int m = 0; m < NavKey::kModlines; ++m) {
             NavModline *row = nav.modline(m);
-            QObject::connect(row, &ModlineRow::signalStoreValue, lib,
-                             &PresetInterface::slotStoreValue);
-            QObject::connect(row, &ModlineRow::signalCheckSavedState, lib,
-                             &PresetInterface::slotCheckSaveState);
             QObject::connect(&nav, &NavKey::signalDeleteModline, row,
                              &ModlineRow::slotDeleteModline);
             connectModlineToFormatter(&row->chain(), &formatter);
@@ -94,8 +89,7 @@ public:
 
     void refillPorts(const QMap<QString, MIDIEndpointRef> &ports)
     {
-        for (int m = 0; m < NavKey::kModlines; ++m)
-            nav.modline(m)->refillPortMenus(ports);
+        nav.engine().setRowPorts(ports.keys());
     }
 
     QVariant working(const QString &entry) const

@@ -1,10 +1,12 @@
 #pragma once
 
 // The main window's mode switch for one modline row, as the rigs that stand
-// in for the window apply it: the row's mode, then the mode's menus.
+// in for the window apply it: the row's model takes the mode, then the
+// mode's menus, and the row shows them.
 
 #include "core/MenuVocabularies.h"
 #include "editor/ModlineRow.h"
+#include "hosted/ModlineRowModel.h"
 
 #include <QString>
 
@@ -17,10 +19,10 @@ inline void applyRowMode(ModlineRow *row, const QString &mode, RowKind kind)
     using V = MenuVocabularies;
     row->slotSetMode(mode);
     if (hosted)
-        row->refillMenus(key ? V::hostedKeySources() : V::hostedNavSources(),
+        row->model().setMenus(key ? V::hostedKeySources() : V::hostedNavSources(),
                          V::hostedDestinations(),
                          key ? V::hostedKeyTables() : V::hostedNavTables());
     else
-        row->refillMenus(key ? V::standaloneKeySources() : V::standaloneNavSources(),
+        row->model().setMenus(key ? V::standaloneKeySources() : V::standaloneNavSources(),
                          V::standaloneDestinations(), V::standaloneTables());
 }

@@ -6,6 +6,8 @@
 #include "../hosted/ChainRig.h"
 #include "MenuItems.h"
 #include "RestyleCount.h"
+#include "EngineStores.h"
+#include "FieldWalk.h"
 #include "RowModes.h"
 
 #include "../presets/LibraryFixture.h"
@@ -104,15 +106,9 @@ public:
         QObject::connect(lib, &PresetInterface::signalRecallPreset, &key, &Key::slotRecallPreset);
         QObject::connect(lib, &PresetInterface::signalRecallPreset, &key,
                          &Key::slotRecallShowModlines);
-        QObject::connect(&key, &Key::signalStoreValue, lib, &PresetInterface::slotStoreValue);
-        QObject::connect(&key, &Key::signalCheckSavedState, lib,
-                         &PresetInterface::slotCheckSaveState);
+        connectStores(key.engine(), lib);
         for (int m = 0; m < 6; ++m) {
             Modline *row = key.modline(m);
-            QObject::connect(row, &Modline::signalStoreValue, lib,
-                             &PresetInterface::slotStoreValue);
-            QObject::connect(row, &Modline::signalCheckSavedState, lib,
-                             &PresetInterface::slotCheckSaveState);
             QObject::connect(&key, &Key::signalDeleteModline, row, &Modline::slotDeleteModline);
             connectModlineToFormatter(&row->chain(), &formatter);
         }
@@ -137,7 +133,7 @@ public:
         for (int m = 0; m < 6; ++m) {
             Modline *row = key.modline(m);
             applyRowMode(row, mode, RowKind::Key);
-            row->refillPortMenus(ports);
+            row->model().setPorts(ports.keys());
         }
     }
 
@@ -196,6 +192,7 @@ private slots:
     void construction();
     void formsAndTheirImages();
     void headerEditsStoreOnceAndRecallRoundTrips();
+    void everyFieldEditIsWrittenOnceIntoTheEngine();
     void standaloneLeavesCounterAndRuntimeStateAlone();
     void rowsShownFollowRecallAndButtons();
     void displaySettingsAndSelection();
@@ -309,13 +306,112 @@ void TestKey::formsAndTheirImages()
     QCOMPARE(QImage(QStringLiteral(":/resources/checkbox_off_disabled.png")).size(), QSize(18, 19));
 }
 
+// Every field of the header and of a row, edited as the user would: one
+// store per edit (per keystroke) of the field's entry and type, each dirty
+// checked, and the engine holds the stored value, in every destination a
+// field serves; a recall of the stored preset gives the engine the same.
+void TestKey::everyFieldEditIsWrittenOnceIntoTheEngine()
+{
+    const QVariantMap baseline{
+        {keyEntry("name"), "KEY"},        {keyEntry("prefix"), "Z"},
+        {keyEntry("displaymode"), "None"}, {keyEntry("counter_min"), 0},
+        {keyEntry("counter_max"), 10},     {keyEntry("counter_wrap"), false},
+        {rowEntry(2, "enable"), false},    {rowEntry(2, "initmode"), "None"},
+        {rowEntry(2, "initvalue"), 0},     {rowEntry(2, "source"), "None"},
+        {rowEntry(2, "gain"), 1.0},        {rowEntry(2, "offset"), 0},
+        {rowEntry(2, "table"), "Linear"},  {rowEntry(2, "min"), 0},
+        {rowEntry(2, "max"), 127},         {rowEntry(2, "slew"), 0},
+        {rowEntry(2, "delay"), 0},         {rowEntry(2, "destination"), "None"},
+        {rowEntry(2, "note"), 60},         {rowEntry(2, "velocity"), 100},
+        {rowEntry(2, "cc"), 1},            {rowEntry(2, "bankmsb"), 0},
+        {rowEntry(2, "mmcid"), 0},         {rowEntry(2, "mmcfunction"), "Stop"},
+        {rowEntry(2, "channel"), 1},       {rowEntry(2, "device"), "TRCOM Port 1"},
+        {rowEntry(2, "oscroute"), ""},     {rowEntry(2, "ledgreen"), "None"},
+        {rowEntry(2, "ledred"), "None"},   {rowEntry(2, "displaylinked"), false}};
+    KeyRig rig({preset("A", baseline), preset("B")});
+    Key &key = rig.key;
+    key.keyWindow()->show();
+    const auto working = [&rig](const QString &entry) { return rig.working(entry); };
+    PresetInterface *library = &rig.library.library;
+
+    walkFieldEdits(
+        {{"keyName", "name", "Zq", 4},
+         {"keyname", "name", "Ab", 3},
+         {"displayprefix", "prefix", "Pq", 3},
+         {"leddisplaymode", "displaymode", "Once"},
+         {"counterMin", "counter_min", 5},
+         {"counterMax", "counter_max", 20},
+         {"counterWrap", "counter_wrap", true}},
+        &rig.mainWindow, &key.engine(), &ModlineOwnerEngine::signalRecalled, keyEntry(""),
+        library,
+        [&key](const QString &field) {
+            return headerEngineValue(key.engine(), key.engine().counterLimits(), field);
+        },
+        working);
+    QCOMPARE(key.boxForm().keyName->text(), QStringLiteral("Ab"));
+
+    Modline *row = key.modline(1);
+    const QList<FieldEdit> rowEdits{
+        {"enable", "enable", true},
+        {"initmode", "initmode", "Once"},
+        {"initvalue", "initvalue", 64},
+        {"source", "source", "Pressure Live"},
+        {"gain", "gain", -1.25},
+        {"offset", "offset", -3},
+        {"table", "table", "Sine"},
+        {"min", "min", 5},
+        {"max", "max", 100},
+        {"slew", "slew", 250},
+        {"delay", "delay", 300},
+        {"destination", "destination", "Note Set"},
+        {"notenumber", "note", 70},
+        {"polynote", "note", 72},
+        {"notevelocity", "velocity", 90},
+        // The live velocity mirrors the stored one, which stores.
+        {"notelivevelocity", "velocity", 80},
+        {"cc", "cc", 7},
+        {"bankmsb", "bankmsb", 3},
+        {"mmcdeviceid", "mmcid", 127},
+        {"mmcfunction", "mmcfunction", "Pause"},
+        {"notechannel", "channel", 9},
+        {"aftertouchchannel", "channel", 4},
+        {"controldevice", "device", "Trevasko Share"},
+        {"mmcdevice", "device", "TRCOM Port 1"},
+        {"oscroute", "oscroute", "/a", 2},
+        {"ledgreen", "ledgreen", "Flash True"},
+        {"ledred", "ledred", "True"},
+        {"modlinedisplayenable", "displaylinked", true},
+    };
+    row->formBase(); // every value page set up
+    const auto engineValue = [row](const QString &field) {
+        return rowEngineValue(row->model(), field);
+    };
+    walkFieldEdits(rowEdits, row, &row->model(), &ModlineRowModel::signalShownChanged,
+                   rowEntry(2, ""), library, engineValue, working);
+    // The widgets that share an entry show what it holds.
+    QVERIFY(rowShowsField(row, QStringLiteral("channel"), 4));
+    QVERIFY(rowShowsField(row, QStringLiteral("device"), QStringLiteral("TRCOM Port 1")));
+    QVERIFY(rowShowsField(row, QStringLiteral("note"), 72));
+
+    // What the engine holds is what a recall of the stored preset gives.
+    QHash<QString, QVariant> edited;
+    for (const FieldEdit &edit : rowEdits)
+        edited.insert(QLatin1String(edit.field), engineValue(QLatin1String(edit.field)));
+    rig.recall(1);
+    rig.recall(0);
+    for (auto it = edited.cbegin(); it != edited.cend(); ++it)
+        QVERIFY2(engineValue(it.key()) == it.value(), qPrintable(it.key()));
+    QCOMPARE(key.engine().counterLimits().max, 20);
+    QCOMPARE(key.engine().displaySettings().name, QStringLiteral("Ab"));
+}
+
 void TestKey::headerEditsStoreOnceAndRecallRoundTrips()
 {
     KeyRig rig({preset("A"), preset("B")});
     Key &key = rig.key;
     const Ui_keyWindowForm &w = key.windowForm();
-    QSignalSpy stores(&key, &Key::signalStoreValue);
-    QSignalSpy checks(&key, &Key::signalCheckSavedState);
+    QSignalSpy stores(&key.engine(), &ModlineOwnerEngine::signalStoreValue);
+    QSignalSpy checks(&rig.library.library, &PresetInterface::signalPresetDirty);
 
     // Typed in the box: shown in the window, stored twice with one text.
     key.boxForm().keyName->clear();
@@ -395,7 +491,7 @@ void TestKey::standaloneLeavesCounterAndRuntimeStateAlone()
     key.engine().slotCounter(QStringLiteral("Set"), 0);
     key.engine().dataCooker().slotXIncSet(30);
     QSignalSpy ledLists(&key.engine().ledManager(), &LEDManager::signalSendLEDControl);
-    QSignalSpy stores(&key, &Key::signalStoreValue);
+    QSignalSpy stores(&key.engine(), &ModlineOwnerEngine::signalStoreValue);
     w.counterMin->setValue(7); // not connected in standalone mode
     rig.recall(1);
     rig.recall(0);

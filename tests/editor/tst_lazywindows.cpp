@@ -196,12 +196,10 @@ template <typename View, typename Engine> struct Twins
         early.slotConnectElements();
         late.slotConnectElements();
         earlyWindow();
-        for (View *view : {&early, &late}) {
-            QObject::connect(&library.library, &PresetInterface::signalRecallPreset, view,
-                             &View::slotRecallPreset);
-            QObject::connect(&library.library, &PresetInterface::signalRecallPreset, view,
-                             &View::slotRecallShowModlines);
-        }
+        // The library's recall reaches the engines; the views show them.
+        for (Engine *engine : {earlyEngine.get(), lateEngine.get()})
+            QObject::connect(&library.library, &PresetInterface::signalRecallPreset, engine,
+                             &Engine::recallPreset);
     }
 
     QWidget *earlyWindow()
@@ -233,11 +231,17 @@ template <typename View, typename Engine> struct Twins
                    : V::standaloneTables();
         const QStringList destinations =
             hosted ? V::hostedDestinations() : V::standaloneDestinations();
-        for (View *view : {&early, &late}) {
-            view->slotSetMode(mode);
-            view->refillMenus(sources, destinations, tables);
-            view->refillPortMenus(ports);
+        for (Engine *engine : {earlyEngine.get(), lateEngine.get()}) {
+            engine->setMode(mode);
+            engine->setRowMenus(sources, destinations, tables);
+            engine->setRowPorts(ports.keys());
         }
+    }
+
+    void refillPorts(const Ports &ports)
+    {
+        for (Engine *engine : {earlyEngine.get(), lateEngine.get()})
+            engine->setRowPorts(ports.keys());
     }
 
     // Recalls, mode switches and port refills while only the early window
@@ -251,8 +255,7 @@ template <typename View, typename Engine> struct Twins
         library.select(0);
         applyMode(QStringLiteral("hosted"), kHostedPorts);
         library.select(1);
-        for (View *view : {&early, &late})
-            view->refillPortMenus({{kExpander, 2}});
+        refillPorts({{kExpander, 2}});
         library.select(0);
     }
 
@@ -406,8 +409,7 @@ void TestLazyWindows::keyWindowOpenedLateShowsWhatTheEarlyOneShows()
     QCOMPARE(row.notedevice->currentIndex(), -1);
 
     // The port the menus lacked comes back with them, in both windows.
-    for (Key *view : {&twins->early, &twins->late})
-        view->refillPortMenus(kHostedPorts);
+    twins->refillPorts(kHostedPorts);
     QCOMPARE(row.notedevice->currentText(), kShare);
     QCOMPARE(shownWhole(twins->late), shownWhole(twins->early));
     QCOMPARE(settingsText(twins->lateEngine->chain(1)), settingsText(twins->earlyEngine->chain(1)));
@@ -435,8 +437,7 @@ void TestLazyWindows::navWindowOpenedLateShowsWhatTheEarlyOneShows()
     QCOMPARE(row.initvalue->value(), 17);
     QCOMPARE(row.controldevice->currentIndex(), -1);
 
-    for (NavKey *view : {&twins->early, &twins->late})
-        view->refillPortMenus(kHostedPorts);
+    twins->refillPorts(kHostedPorts);
     QCOMPARE(row.controldevice->currentText(), kShare);
     QCOMPARE(shownWhole(twins->late), shownWhole(twins->early));
     QCOMPARE(settingsText(twins->lateEngine->chain(1)), settingsText(twins->earlyEngine->chain(1)));
@@ -477,15 +478,11 @@ void TestLazyWindows::editsInALateWindowStoreAsInAnEarlyOne()
     struct Spies
     {
         explicit Spies(Key &key)
-            : stores(&key, &Key::signalStoreValue)
-            , checks(&key, &Key::signalCheckSavedState)
-            , rowStores(key.modline(1), &ModlineRow::signalStoreValue)
-            , rowChecks(key.modline(1), &ModlineRow::signalCheckSavedState)
+            : stores(&key.engine(), &ModlineOwnerEngine::signalStoreValue)
+            , rowStores(&key.engine().rowModel(1), &ModlineRowModel::signalStoreValue)
         {}
         QSignalSpy stores;
-        QSignalSpy checks;
         QSignalSpy rowStores;
-        QSignalSpy rowChecks;
     };
     Spies early(twins->early);
     Spies late(twins->late);
@@ -508,9 +505,7 @@ void TestLazyWindows::editsInALateWindowStoreAsInAnEarlyOne()
 
     QVERIFY(!late.rowStores.isEmpty() && !late.stores.isEmpty());
     QCOMPARE(late.stores, early.stores);
-    QCOMPARE(late.checks.count(), early.checks.count());
     QCOMPARE(late.rowStores, early.rowStores);
-    QCOMPARE(late.rowChecks.count(), early.rowChecks.count());
     QCOMPARE(settingsText(twins->lateEngine->chain(1)), settingsText(twins->earlyEngine->chain(1)));
     QCOMPARE(twins->lateEngine->counterLimits().max, 12);
     QCOMPARE(twins->lateEngine->displaySettings().name,
@@ -553,21 +548,13 @@ void TestLazyWindows::buildingRowsOfAPresetLinkingSeveralRowsStoresNothing()
         auto twins = keyTwins();
         twins->play();
         int stores = 0;
-        int checks = 0;
-        const auto count = [&](auto *sender, auto storeSignal, auto checkSignal) {
+        const auto count = [&](auto *sender, auto storeSignal) {
             QObject::connect(sender, storeSignal, sender, [&stores] { ++stores; });
-            QObject::connect(sender, checkSignal, sender, [&checks] { ++checks; });
         };
         for (Key *view : {&twins->early, &twins->late}) {
-            count(view, &Key::signalStoreValue, &Key::signalCheckSavedState);
-            for (int m = 0; m < Key::kModlines; ++m) {
-                if (view->hasRow(m))
-                    count(view->modline(m), &ModlineRow::signalStoreValue,
-                          &ModlineRow::signalCheckSavedState);
-            }
-            QObject::connect(view, &Key::signalRowBuilt, view, [&](ModlineRow *row) {
-                count(row, &ModlineRow::signalStoreValue, &ModlineRow::signalCheckSavedState);
-            });
+            count(&view->engine(), &ModlineOwnerEngine::signalStoreValue);
+            for (int m = 0; m < Key::kModlines; ++m)
+                count(&view->engine().rowModel(m), &ModlineRowModel::signalStoreValue);
         }
         if (openedBeforeTheRecall)
             twins->lateWindow();
@@ -578,7 +565,6 @@ void TestLazyWindows::buildingRowsOfAPresetLinkingSeveralRowsStoresNothing()
             view->slotWindowHeight(Key::kModlines);
 
         QCOMPARE(stores, 0);
-        QCOMPARE(checks, 0);
         for (const int m : kLinkedRows) {
             QVERIFY(twins->lateEngine->chain(m).settings().displayLinked);
             QVERIFY(twins->late.modline(m)->displayRadio()->isChecked());
@@ -611,8 +597,8 @@ void TestLazyWindows::aValuePageBuiltWhenChosenShowsTheModelAndStoresItsEdits()
     const ModlineMessageFields model =
         late->model().chosen().settings.messageFields(ModlineDestination::CC);
 
-    QSignalSpy earlyStores(early, &ModlineRow::signalStoreValue);
-    QSignalSpy lateStores(late, &ModlineRow::signalStoreValue);
+    QSignalSpy earlyStores(&early->model(), &ModlineRowModel::signalStoreValue);
+    QSignalSpy lateStores(&late->model(), &ModlineRowModel::signalStoreValue);
     for (Modline *row : {early, late})
         row->findChild<QComboBox *>(QStringLiteral("destination"))
             ->setCurrentText(QStringLiteral("CC"));
@@ -641,7 +627,7 @@ void TestLazyWindows::aValuePageBuiltWhenChosenShowsTheModelAndStoresItsEdits()
 void TestLazyWindows::aWindowBuiltBeforeAnyRecallStoresItsHeaderEdits()
 {
     auto keys = keyTwins();
-    QSignalSpy keyStores(&keys->late, &Key::signalStoreValue);
+    QSignalSpy keyStores(&keys->late.engine(), &ModlineOwnerEngine::signalStoreValue);
     keys->lateWindow();
     QTest::keyClicks(keys->late.windowForm().displayprefix, QStringLiteral("Q"));
     QCOMPARE(keyStores.count(), 1);
@@ -649,7 +635,7 @@ void TestLazyWindows::aWindowBuiltBeforeAnyRecallStoresItsHeaderEdits()
     QCOMPARE(keys->lateEngine->displaySettings().prefix, QStringLiteral("Q"));
 
     auto pads = navTwins();
-    QSignalSpy navStores(&pads->late, &NavKey::signalStoreValue);
+    QSignalSpy navStores(&pads->late.engine(), &ModlineOwnerEngine::signalStoreValue);
     pads->lateWindow();
     QTest::keyClicks(pads->late.windowForm().displayprefix, QStringLiteral("Q"));
     QCOMPARE(navStores.count(), 1);

@@ -3,6 +3,7 @@
 // mode, the menus and the previews.
 
 #include "../hosted/ChainRig.h"
+#include "EngineStores.h"
 #include "RowModes.h"
 
 #include "../presets/LibraryFixture.h"
@@ -57,21 +58,18 @@ public:
                                                        services);
             models[m] = std::make_unique<ModlineRowModel>(
                 *chains[m], QStringLiteral("key%1_modline%2_").arg(kKey + 1).arg(m + 1), true,
-                PresetSettingsReader::RowMenus::hostedKeyRow());
+                PresetSettingsReader::RowMenus::hostedKeyRow(),
+                [this](int modlineIndex, const QString &green, const QString &red) {
+                    ledModes = {modlineIndex, green, red};
+                });
             rows[m] = new Modline(*models[m], services, &window);
             Modline *row = rows[m];
             row->slotConnectElements();
             group.addButton(row->displayRadio(), m);
-            QObject::connect(row, &Modline::signalStoreValue, &library.library,
-                             &PresetInterface::slotStoreValue);
-            QObject::connect(row, &Modline::signalCheckSavedState, &library.library,
-                             &PresetInterface::slotCheckSaveState);
+            connectStore(models[m].get(), &library.library);
             // The key's engine recalls the row's model; the row shows it.
             QObject::connect(&library.library, &PresetInterface::signalRecallPreset, row,
-                             [row](const QVariantMap &preset) {
-                                 row->model().recall(preset);
-                                 row->showModel();
-                             });
+                             [row](const QVariantMap &preset) { row->model().recall(preset); });
             connectModlineToFormatter(&row->chain(), &formatter);
         }
         applyMode(mode);
@@ -85,7 +83,7 @@ public:
     {
         for (Modline *row : rows) {
             applyRowMode(row, mode, RowKind::Key);
-            row->refillPortMenus(ports);
+            row->model().setPorts(ports.keys());
         }
         keyMode = mode;
     }
@@ -128,6 +126,8 @@ public:
     QButtonGroup group;
     StateRecall state;
     QString currentPresetName;
+    // The LED modes a row's model handed on last: row, green, red.
+    QVariantList ledModes;
     QString keyMode;
 };
 
@@ -178,9 +178,8 @@ void TestModline::editsStoreOneEntryEach()
     KeyRig key({preset("A")});
     Modline *row = key.rows[1];
     const Ui_modlineForm &f = row->form();
-    QSignalSpy stores(row, &Modline::signalStoreValue);
-    QSignalSpy checks(row, &Modline::signalCheckSavedState);
-    QSignalSpy leds(row, &Modline::hosted_signalSetLEDMode);
+    QSignalSpy stores(&row->model(), &ModlineRowModel::signalStoreValue);
+    QSignalSpy checks(&key.library.library, &PresetInterface::signalPresetDirty);
 
     struct Edit
     {
@@ -223,7 +222,7 @@ void TestModline::editsStoreOneEntryEach()
     }
     QCOMPARE(f.notevelocity->value(), 80);
     QCOMPARE(f.deviceViews->currentIndex(), 3);
-    QCOMPARE(leds.last(), (QVariantList{1, "Blink True", "None"}));
+    QCOMPARE(key.ledModes, (QVariantList{1, "Blink True", "None"}));
     QVERIFY(key.library.isDirty());
 }
 
@@ -244,7 +243,7 @@ void TestModline::recallRoundTripsAndStoresNothing()
     QCOMPARE(f.bankmsb->value(), 0);
     QCOMPARE(f.destination->currentText(), QStringLiteral("None"));
 
-    QSignalSpy stores(row, &Modline::signalStoreValue);
+    QSignalSpy stores(&row->model(), &ModlineRowModel::signalStoreValue);
     key.recall(0);
     QCOMPARE(stores.count(), 0);
     QCOMPARE(f.bankmsb->value(), 5);
@@ -342,7 +341,7 @@ void TestModline::recallBoundsWhatTheBoxesCannotShow()
     QCOMPARE(FieldValues::stored(box), shown);
     // What the window shows is what the chain works with.
     if (field == QLatin1String("max"))
-        QCOMPARE(key.rows[0]->widgets().transformValues().max, 127);
+        QCOMPARE(key.rows[0]->chain().transformValues().max, 127);
 }
 
 namespace {
@@ -456,7 +455,7 @@ void TestModline::displayRadiosMirrorThePreset()
 
     std::vector<std::unique_ptr<QSignalSpy>> spies;
     for (Modline *row : key.rows)
-        spies.push_back(std::make_unique<QSignalSpy>(row, &Modline::signalStoreValue));
+        spies.push_back(std::make_unique<QSignalSpy>(&row->model(), &ModlineRowModel::signalStoreValue));
     key.rows[4]->displayRadio()->click();
     QCOMPARE(checked(), QList<int>{5});
     // The user's click moves the link: row 5 stores true, row 2 false.
@@ -518,8 +517,8 @@ void TestModline::walkSkipsInternalWidgets()
 
     // Typing into a spin box stores its value, never its inner line edit's.
     key.window.show();
-    QSignalSpy stores(row, &Modline::signalStoreValue);
-    QSignalSpy checks(row, &Modline::signalCheckSavedState);
+    QSignalSpy stores(&row->model(), &ModlineRowModel::signalStoreValue);
+    QSignalSpy checks(&key.library.library, &PresetInterface::signalPresetDirty);
     row->form().cc->setFocus();
     row->form().cc->selectAll();
     QTest::keyClicks(row->form().cc, QStringLiteral("42"));
@@ -533,7 +532,7 @@ void TestModline::connectionsAreUniqueAndDisconnectIsComplete()
 {
     KeyRig key({preset("A")});
     Modline *row = key.rows[0];
-    QSignalSpy stores(row, &Modline::signalStoreValue);
+    QSignalSpy stores(&row->model(), &ModlineRowModel::signalStoreValue);
     row->slotConnectElements();
     row->slotConnectElements();
     row->form().cc->setValue(11);
@@ -588,7 +587,7 @@ void TestModline::deleteStoresTheValueItSets()
         other->slotDeleteModline(2, false); // rows 1 and 2 always stay
     QVERIFY(key.rows[1]->form().enable->isChecked());
 
-    QSignalSpy stores(row, &Modline::signalStoreValue);
+    QSignalSpy stores(&row->model(), &ModlineRowModel::signalStoreValue);
     for (Modline *other : key.rows)
         other->slotDeleteModline(4, false);
     QCOMPARE(stores.count(), 1);
@@ -622,7 +621,7 @@ void TestModline::destinationPagesModeAndPortMenus()
     // offered leaves its menu empty at the next recall.
     QCOMPARE(f.notedevice->itemText(0), QStringLiteral("TRCOM Port 1"));
     QCOMPARE(f.notedevice->count(), 3);
-    row->refillPortMenus({{QStringLiteral("TRCOM Port 1"), 1}});
+    row->model().setPorts({QStringLiteral("TRCOM Port 1")});
     key.recall(0);
     QCOMPARE(f.controldevice->currentIndex(), -1);
     QCOMPARE(f.mmcdevice->currentIndex(), -1);
@@ -636,11 +635,11 @@ void TestModline::refillsAreNoEdits()
     KeyRig key({preset("A", {{entry(1, "source"), "Pressure Live"}})});
     Modline *row = key.rows[0];
     const Ui_modlineForm &f = row->form();
-    QSignalSpy stores(row, &Modline::signalStoreValue);
-    QSignalSpy checks(row, &Modline::signalCheckSavedState);
-    row->refillMenus({QStringLiteral("None")}, {QStringLiteral("None")},
-                     {QStringLiteral("Linear")});
-    row->refillPortMenus({{QStringLiteral("Synth"), 5}});
+    QSignalSpy stores(&row->model(), &ModlineRowModel::signalStoreValue);
+    QSignalSpy checks(&key.library.library, &PresetInterface::signalPresetDirty);
+    row->model().setMenus({QStringLiteral("None")}, {QStringLiteral("None")},
+                          {QStringLiteral("Linear")});
+    row->model().setPorts({QStringLiteral("Synth")});
     QCOMPARE(f.source->currentIndex(), -1);
     QCOMPARE(f.notedevice->currentIndex(), -1);
     QCOMPARE(stores.count(), 0);
@@ -733,7 +732,7 @@ void TestModline::valuePageSetUpWhenFirstChosen()
     QCOMPARE(row->model().chosen().oscRoute, QStringLiteral("/x"));
 
     auto *destination = row->findChild<QComboBox *>(QStringLiteral("destination"));
-    QSignalSpy stores(row, &Modline::signalStoreValue);
+    QSignalSpy stores(&row->model(), &ModlineRowModel::signalStoreValue);
     const auto choose = [&](const char *page) {
         destination->setCurrentText(QLatin1String(page));
         stores.clear();
@@ -769,7 +768,7 @@ void TestModline::valuePageSetUpWhenFirstChosen()
 
     // Note Live chosen first on another row: its velocity stores all the same.
     Modline *other = key.rows[3];
-    QSignalSpy otherStores(other, &Modline::signalStoreValue);
+    QSignalSpy otherStores(&other->model(), &ModlineRowModel::signalStoreValue);
     other->findChild<QComboBox *>(QStringLiteral("destination"))
         ->setCurrentText(QStringLiteral("Note Live"));
     otherStores.clear();

@@ -3,6 +3,7 @@
 // program counter on the display and in the keys' sources, the rows shown
 // and the window's size, and its runtime state across presets.
 
+#include "FieldWalk.h"
 #include "MenuItems.h"
 #include "NavRig.h"
 #include "RestyleCount.h"
@@ -42,6 +43,7 @@ private slots:
     void forms();
     void formSheetsParseAndNameImagesThatExist();
     void headerEditsStoreOneEntry();
+    void everyFieldEditIsWrittenOnceIntoTheEngine();
     void recallRoundTripsAndStoresNothing();
     void standaloneLeavesTheCounterAlone();
     void programChangeModeCoversTheRows();
@@ -117,11 +119,12 @@ void TestNavKey::rowsNeverRecalledShowEachMenusFirstItem()
     const QStringList none{"None", "Linear", "None", "None", "Linear", "None"};
 
     nav.slotSetMode(QStringLiteral("hosted"));
-    nav.refillMenus(V::hostedNavSources(), V::hostedDestinations(), V::hostedNavTables());
+    engine.setRowMenus(V::hostedNavSources(), V::hostedDestinations(), V::hostedNavTables());
     QCOMPARE(firstItems(0), none);
     QCOMPARE(firstItems(5), none);
     nav.slotSetMode(QStringLiteral("standalone"));
-    nav.refillMenus(V::standaloneNavSources(), V::standaloneDestinations(), V::standaloneTables());
+    engine.setRowMenus(V::standaloneNavSources(), V::standaloneDestinations(),
+                       V::standaloneTables());
     QCOMPARE(firstItems(3), none);
 }
 
@@ -204,6 +207,116 @@ void TestNavKey::formSheetsParseAndNameImagesThatExist()
     QVERIFY(nav.windowForm().counterMin->styleSheet().contains(QLatin1String(":disabled")));
 }
 
+// Every field of the pad's header, its mode radios and a nav row, edited as
+// the user would: one store per edit (per keystroke) of the field's entry
+// and type, each dirty checked, and the engine holds the stored value; a
+// recall of the stored preset gives the engine the same.
+void TestNavKey::everyFieldEditIsWrittenOnceIntoTheEngine()
+{
+    const QVariantMap baseline = merged(
+        navHeader(0, 0, 5),
+        {{"nav_name", "NAV"},
+         {"nav_prefix", "Z"},
+         {"nav_displaymode", "None"},
+         {navEntry(2, "enable"), false},
+         {navEntry(2, "initmode"), "None"},
+         {navEntry(2, "initvalue"), 0},
+         {navEntry(2, "source"), "None"},
+         {navEntry(2, "gain"), 1.0},
+         {navEntry(2, "offset"), 0},
+         {navEntry(2, "table"), "Linear"},
+         {navEntry(2, "min"), 0},
+         {navEntry(2, "max"), 127},
+         {navEntry(2, "slew"), 0},
+         {navEntry(2, "delay"), 0},
+         {navEntry(2, "destination"), "None"},
+         {navEntry(2, "note"), 60},
+         {navEntry(2, "velocity"), 100},
+         {navEntry(2, "cc"), 1},
+         {navEntry(2, "bankmsb"), 0},
+         {navEntry(2, "mmcid"), 0},
+         {navEntry(2, "mmcfunction"), "Stop"},
+         {navEntry(2, "channel"), 1},
+         {navEntry(2, "device"), "Trevasko Expander"},
+         {navEntry(2, "oscroute"), ""},
+         {navEntry(2, "displaylinked"), false}});
+    NavRig rig({navPreset("A", baseline), navPreset("B", navHeader(1))});
+    NavKey &nav = rig.nav;
+    nav.navWindow()->show();
+    const auto working = [&rig](const QString &entry) { return rig.working(entry); };
+    PresetInterface *library = &rig.library.library;
+    NavEngine &engine = nav.engine();
+
+    walkFieldEdits(
+        {{"keyName", "name", "Zq", 4},
+         {"keyname", "name", "Ab", 3},
+         {"displayprefix", "prefix", "Pq", 3},
+         {"leddisplaymode", "displaymode", "Once"},
+         {"counterMin", "counter_min", 2},
+         {"counterMax", "counter_max", 9},
+         {"counterWrap", "counter_wrap", true},
+         {"navpadmode_programchange", "modlinemode", 1},
+         {"navpadmode_modline", "modlinemode", 0}},
+        &nav, &engine, &ModlineOwnerEngine::signalRecalled, QStringLiteral("nav_"), library,
+        [&engine](const QString &field) {
+            if (field == QLatin1String("modlinemode"))
+                return QVariant(engine.isProgramChangeMode() ? 1 : 0);
+            return headerEngineValue(engine, engine.counterLimits(), field);
+        },
+        working);
+    QCOMPARE(engine.navCooker().modlineMode(), QStringLiteral("modline"));
+    QVERIFY(!nav.modlineCover()->isVisible());
+
+    NavModline *row = nav.modline(1);
+    const QList<FieldEdit> rowEdits{
+        {"enable", "enable", true},
+        {"initmode", "initmode", "Once"},
+        {"initvalue", "initvalue", 64},
+        {"source", "source", "Nav Y"},
+        {"gain", "gain", -1.25},
+        {"offset", "offset", -3},
+        {"table", "table", "Sine"},
+        {"min", "min", 5},
+        {"max", "max", 100},
+        {"slew", "slew", 250},
+        {"delay", "delay", 300},
+        {"destination", "destination", "CC"},
+        {"notenumber", "note", 70},
+        {"polynote", "note", 72},
+        {"notevelocity", "velocity", 90},
+        {"notelivevelocity", "velocity", 80},
+        {"cc", "cc", 7},
+        {"bankmsb", "bankmsb", 3},
+        {"mmcdeviceid", "mmcid", 127},
+        {"mmcfunction", "mmcfunction", "Pause"},
+        {"polychannel", "channel", 9},
+        {"controlchannel", "channel", 4},
+        {"notedevice", "device", "Trevasko Share"},
+        {"oscroute", "oscroute", "/n", 2},
+        {"modlinedisplayenable", "displaylinked", true},
+    };
+    row->formBase(); // every value page set up
+    const auto engineValue = [row](const QString &field) {
+        return rowEngineValue(row->model(), field);
+    };
+    walkFieldEdits(rowEdits, row, &row->model(), &ModlineRowModel::signalShownChanged,
+                   navEntry(2, ""), library, engineValue, working);
+    QVERIFY(rowShowsField(row, QStringLiteral("channel"), 4));
+    QVERIFY(rowShowsField(row, QStringLiteral("device"), QStringLiteral("Trevasko Share")));
+
+    QHash<QString, QVariant> edited;
+    for (const FieldEdit &edit : rowEdits)
+        edited.insert(QLatin1String(edit.field), engineValue(QLatin1String(edit.field)));
+    rig.recall(1);
+    QVERIFY(engine.isProgramChangeMode());
+    rig.recall(0);
+    for (auto it = edited.cbegin(); it != edited.cend(); ++it)
+        QVERIFY2(engineValue(it.key()) == it.value(), qPrintable(it.key()));
+    QVERIFY(!engine.isProgramChangeMode());
+    QCOMPARE(engine.counterLimits().max, 9);
+    QCOMPARE(engine.displaySettings().prefix, QStringLiteral("Pq"));
+}
+
 void TestNavKey::headerEditsStoreOneEntry()
 {
     NavRig rig({navPreset("A", navHeader(0))});
@@ -213,8 +326,8 @@ void TestNavKey::headerEditsStoreOneEntry()
     rig.nav.show();
     // Connecting again adds nothing.
     rig.nav.slotConnectElements();
-    QSignalSpy stores(&rig.nav, &NavKey::signalStoreValue);
-    QSignalSpy checks(&rig.nav, &NavKey::signalCheckSavedState);
+    QSignalSpy stores(&rig.nav.engine(), &ModlineOwnerEngine::signalStoreValue);
+    QSignalSpy checks(&rig.library.library, &PresetInterface::signalPresetDirty);
 
     struct Edit
     {
@@ -266,7 +379,7 @@ void TestNavKey::recallRoundTripsAndStoresNothing()
     const QVariantMap b = merged(navHeader(0), {{"nav_displaymode", "immed param"}});
     NavRig rig({navPreset("A", a), navPreset("B", b), navPreset("C", navHeader(2))});
     const Ui_navKeyWindowForm &w = rig.nav.windowForm();
-    QSignalSpy stores(&rig.nav, &NavKey::signalStoreValue);
+    QSignalSpy stores(&rig.nav.engine(), &ModlineOwnerEngine::signalStoreValue);
 
     QCOMPARE(rig.nav.boxForm().keyName->text(), QStringLiteral("NAVA"));
     QCOMPARE(w.keyname->text(), QStringLiteral("NAVA"));
@@ -319,7 +432,7 @@ void TestNavKey::standaloneLeavesTheCounterAlone()
     QCOMPARE(rig.nav.engine().navCooker().navCounter(), 0);
 
     // Edits of the disabled fields made by code are not stored.
-    QSignalSpy stores(&rig.nav, &NavKey::signalStoreValue);
+    QSignalSpy stores(&rig.nav.engine(), &ModlineOwnerEngine::signalStoreValue);
     w.counterMin->setValue(5);
     QCOMPARE(stores.count(), 0);
 }
@@ -560,7 +673,7 @@ void TestNavKey::addAndDeleteRows()
     w.deletemodline->click();
     QCOMPARE(deletes.last(), (QVariantList{4, false}));
     QCOMPARE(rig.working(navEntry(4, "enable")), QVariant(false));
-    QVERIFY(!nav.modline(3)->widgets().enable->isChecked());
+    QVERIFY(!nav.modline(3)->widgets().enable()->isChecked());
     QCOMPARE(nav.navWindow()->height(), 269);
 
     // At two rows the delete button asks, and no row acts on it.

@@ -68,6 +68,7 @@ private slots:
     void counterReturnsAreMidiValuesAndRespectTheRow();
     void slewAndDelayOnTheManualClock();
     void liveNoteEndsWhereItStarted();
+    void portResolvesOncePerSettingsAndPerEndpointChange();
     void everyNoteStartedIsEnded();
     void stoppedRowSendsNothingItHeld_data();
     void stoppedRowSendsNothingItHeld();
@@ -400,6 +401,58 @@ void TestModlineChain::liveNoteEndsWhereItStarted()
     rig.feed(65);
     QCOMPARE(rig.log.take(), (QStringList{"B: 80 40 00", "B: 91 41 5A"}));
     QCOMPARE(rig.chain.lastLiveNote(), 65);
+}
+
+// A row's port is resolved once for its settings and once more after the
+// endpoints changed, never per packet; a note started before the change
+// ends where its port leads now.
+void TestModlineChain::portResolvesOncePerSettingsAndPerEndpointChange()
+{
+    ChainRig rig;
+    MidiPortDirectory &ports = rig.formatter.ports();
+    int resolves = 0;
+    MIDIEndpointRef endpoint = 7;
+    ports.setResolve([&](const QString &port) {
+        ++resolves;
+        return MidiPortTarget{false, port == QLatin1String("Trevasko Share") ? endpoint : 0};
+    });
+    QList<MIDIEndpointRef> sentTo;
+    rig.formatter.setPacketSink([&](const MidiPortRef &port, const MIDIPacket &) {
+        QVERIFY(ports.isCurrent(port.id));
+        sentTo << port.id.target.endpoint;
+    });
+    const auto stream = [&](int from, int count) {
+        for (int value = from; value < from + count; ++value)
+            rig.chain.takeSource(value, ModlineSource::PressureLive);
+    };
+
+    rig.refresh(chainValues());
+    stream(1, 50);
+    QCOMPARE(resolves, 1);
+    QCOMPARE(sentTo, QList<MIDIEndpointRef>(50, 7));
+
+    // The port goes and comes back as another endpoint.
+    sentTo.clear();
+    endpoint = 0;
+    ports.endpointsChanged();
+    stream(51, 10);
+    endpoint = 9;
+    ports.endpointsChanged();
+    stream(61, 10);
+    QCOMPARE(resolves, 3);
+    QCOMPARE(sentTo, QList<MIDIEndpointRef>(10, 0) + QList<MIDIEndpointRef>(10, 9));
+
+    // An edit of the settings resolves once more.
+    rig.refresh(chainValues(QStringLiteral("Linear"), QStringLiteral("Note Live")));
+    stream(80, 5);
+    QCOMPARE(resolves, 4);
+
+    sentTo.clear();
+    endpoint = 11;
+    ports.endpointsChanged();
+    rig.chain.endSoundingNotes();
+    QCOMPARE(sentTo, QList<MIDIEndpointRef>{11});
+    QCOMPARE(rig.log.take().last(), QStringLiteral("Trevasko Share: 80 54 00"));
 }
 
 void TestModlineChain::everyNoteStartedIsEnded()

@@ -3,6 +3,7 @@
 // with a row fed by another row's output served inside the feeding row.
 
 #include "core/EngineServices.h"
+#include "core/MenuVocabularies.h"
 #include "core/TimerService.h"
 #include "hosted/KeyEngine.h"
 #include "hosted/MidiFormatOutput.h"
@@ -12,6 +13,7 @@
 #include <QTest>
 
 #include <array>
+#include <set>
 
 namespace {
 
@@ -37,7 +39,7 @@ struct Sent
 {
     explicit Sent(MidiFormatOutput &formatter)
     {
-        formatter.setPacketSink([this](const QString &, const MIDIPacket &packet) {
+        formatter.setPacketSink([this](const MidiPortRef &, const MIDIPacket &packet) {
             rows.append({packet.data[1], packet.data[2]});
         });
     }
@@ -98,6 +100,135 @@ private slots:
         QCOMPARE(sent.take(), (QList<QPair<int, int>>{{1, 0}, {2, 1}, {4, 0}, {5, 1}}));
         engine.navCooker().slotUpdateVals(NavDataCooker::pedalCc, 70);
         QCOMPARE(sent.take(), (QList<QPair<int, int>>{{6, 70}}));
+    }
+
+    // Every text of the key and nav rows' menus in either mode names an id
+    // of its own that names it back; any other text is unknown.
+    void everyMenuTextNamesItsOwnId()
+    {
+        const QStringList sources = MenuVocabularies::hostedKeySources() +
+                                    MenuVocabularies::hostedNavSources() +
+                                    MenuVocabularies::standaloneKeySources() +
+                                    MenuVocabularies::standaloneNavSources() +
+                                    QStringList{QStringLiteral("Delta Trig")};
+        std::set<ModlineSource> ids;
+        for (const QString &text : sources) {
+            const ModlineSource id = ModlineIds::source(text);
+            QVERIFY2(id != ModlineSource::Unknown, qPrintable(text));
+            QCOMPARE(ModlineIds::sourceText(id), text);
+            ids.insert(id);
+        }
+        QCOMPARE(int(ids.size()), int(QSet<QString>(sources.cbegin(), sources.cend()).size()));
+        const QStringList tables =
+            MenuVocabularies::hostedKeyTables() + MenuVocabularies::standaloneTables();
+        for (const QString &text : tables)
+            QVERIFY2(ModlineIds::table(text) != ModlineTable::Unknown, qPrintable(text));
+        for (const QString &text : MenuVocabularies::hostedDestinations())
+            QVERIFY2(ModlineIds::destination(text) != ModlineDestination::Unknown, qPrintable(text));
+
+        for (const char *text : {"", "pressure live", "Pressure Live ", "Key 10 Pressed", "MIDI I",
+                                 "Lin", "Counter"}) {
+            QCOMPARE(ModlineIds::source(QString::fromLatin1(text)), ModlineSource::Unknown);
+            QCOMPARE(ModlineIds::table(QString::fromLatin1(text)), ModlineTable::Unknown);
+            QCOMPARE(ModlineIds::destination(QString::fromLatin1(text)),
+                     ModlineDestination::Unknown);
+        }
+        QCOMPARE(ModlineIds::midiInput(QStringLiteral("C")), ModlineSource(int(ModlineSource::MidiA) + 2));
+        QCOMPARE(ModlineIds::midiInput(QStringLiteral("I")), ModlineSource::Unknown);
+    }
+
+    // A source text that names nothing known, and "None", are served
+    // nothing, whoever offers a value under the same text.
+    void aRowWhoseSourceNamesNothingSendsNothing()
+    {
+        ManualTimerService time;
+        KeyEngine engine(0, EngineServices::singleThreaded(time));
+        MidiFormatOutput formatter;
+        Sent sent(formatter);
+        sendWhatEachRowHears(engine, formatter,
+                             {"pressure live", "", "None", "MIDI I", "Key 10 Pressed",
+                              "Pressure Live"});
+        const int base = DataCooker::sensorBaseCcFor(0);
+        for (int corner = 0; corner < 4; ++corner)
+            engine.dataCooker().slotUpdateVals(base + corner, 100);
+        engine.dataCooker().slotReceiveKeyPressed(9);
+        engine.dataCooker().slotReceiveMidiInput(5, QStringLiteral("I"));
+        QCOMPARE(sent.take(),
+                 (QList<QPair<int, int>>{{6, engine.dataCooker().pressureLive()}}));
+        for (int row = 0; row < 5; ++row) {
+            ModlineChain &chain = engine.chain(row);
+            chain.slotTransformSource(50, row, chain.transformValues().source);
+        }
+        QCOMPARE(sent.take(), (QList<QPair<int, int>>{}));
+    }
+
+    // Menus refilled while values stream. A port menu's refill applies with
+    // the next value; a source menu's waits for the row's next refresh (an
+    // edit, a recall), which makes a row whose choice the menu lacks listen
+    // to nothing. A refill that holds the choice again, refreshed, makes it
+    // listen again.
+    void aRefillChangesWhatARowListensToMidStream()
+    {
+        ManualTimerService time;
+        KeyEngine engine(0, EngineServices::singleThreaded(time));
+        MidiFormatOutput formatter;
+        QStringList sent;
+        formatter.setPacketSink([&sent](const MidiPortRef &port, const MIDIPacket &packet) {
+            sent << QStringLiteral("%1: %2 %3").arg(port.text).arg(packet.data[1]).arg(
+                        packet.data[2]);
+        });
+        const QStringList ports{QStringLiteral("Trevasko Share"), QStringLiteral("Synth")};
+        engine.setRowPorts(ports);
+        for (int row = 0; row < 2; ++row) {
+            ModlineRowModel &model = engine.rowModel(row);
+            ModlineRowModel::RowSettings chosen = model.chosen();
+            chosen.settings.transform = {
+                true, 1.0f, 0, QStringLiteral("Linear"), 0, 127, 0, 0, QStringLiteral("CC"),
+                QString::fromLatin1(row == 0 ? "Pressure Live" : "Foot On")};
+            chosen.settings.setMessageFields(ModlineDestination::CC,
+                                             {QStringLiteral("Synth"), 1, row + 1, 0, QString()});
+            model.edit(chosen);
+            connectModlineToFormatter(&engine.chain(row), &formatter);
+        }
+        DataCooker &cooker = engine.dataCooker();
+        const int base = DataCooker::sensorBaseCcFor(0);
+        const auto press = [&](int value) {
+            for (int corner = 0; corner < 4; ++corner)
+                cooker.slotUpdateVals(base + corner, value);
+        };
+        const auto pressed = [&cooker](const QString &port) {
+            return QStringList{QStringLiteral("%1: 1 %2").arg(port).arg(cooker.pressureLive()),
+                               port + QStringLiteral(": 2 127")};
+        };
+        press(100);
+        QCOMPARE(std::exchange(sent, {}), pressed(QStringLiteral("Synth")));
+
+        // The port menu loses "Synth": the rows send to no port from the
+        // next value on.
+        engine.setRowPorts({QStringLiteral("Trevasko Share")});
+        press(0);
+        QCOMPARE(std::exchange(sent, {}), (QStringList{": 1 0", ": 2 0"}));
+        engine.setRowPorts(ports);
+
+        QStringList sources = MenuVocabularies::hostedKeySources();
+        sources.removeAll(QStringLiteral("Pressure Live"));
+        engine.setRowMenus(sources, MenuVocabularies::hostedDestinations(),
+                           MenuVocabularies::hostedKeyTables());
+        press(100);
+        QCOMPARE(std::exchange(sent, {}), pressed(QStringLiteral("Synth")));
+        engine.rowModel(0).edit(engine.rowModel(0).chosen());
+        QCOMPARE(engine.chain(0).source(), ModlineSource::Unknown);
+        press(60);
+        press(0);
+        QCOMPARE(std::exchange(sent, {}), QStringList{"Synth: 2 0"});
+
+        engine.setRowMenus(MenuVocabularies::hostedKeySources(),
+                           MenuVocabularies::hostedDestinations(),
+                           MenuVocabularies::hostedKeyTables());
+        engine.rowModel(0).edit(engine.rowModel(0).chosen());
+        QCOMPARE(engine.chain(0).source(), ModlineSource::PressureLive);
+        press(90);
+        QCOMPARE(std::exchange(sent, {}), pressed(QStringLiteral("Synth")));
     }
 };
 

@@ -17,6 +17,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QSignalBlocker>
 #include <QStringList>
 #include <QTemporaryDir>
 
@@ -31,11 +32,21 @@ public:
         library.slotUpdateJSONPath();
         writeFile(library.libraryPath, content);
         library.slotReadJSON();
+        // The menu lists the names the library hands it, recalls the preset
+        // chosen in it and nothing while it is refilled.
+        QObject::connect(&presetMenu, &QComboBox::currentIndexChanged, &library,
+                         &PresetInterface::slotRecallPreset);
+        QObject::connect(&library, &PresetInterface::signalPopulatePresetMenu, &presetMenu,
+                         [this](const QStringList &names) {
+                             const QSignalBlocker blocker(presetMenu);
+                             presetMenu.clear();
+                             presetMenu.addItems(names);
+                         });
         QObject::connect(&library, &PresetInterface::signalAddRemovePreset, &library,
-                         [this] { library.slotPopulatePresetMenu(&presetMenu); });
+                         [this] { library.slotPopulatePresetMenu(); });
         QObject::connect(&library, &PresetInterface::signalPresetMenu, &library,
                          [this](int n) { select(n); });
-        library.slotPopulatePresetMenu(&presetMenu);
+        library.slotPopulatePresetMenu();
         select(0);
     }
     ~LibraryFixture() { ResourcePaths::setContentsDirOverride(QString()); }
@@ -53,7 +64,7 @@ public:
         library.slotSetMode(mode);
         library.slotUpdateJSONPath();
         library.slotReadJSON();
-        library.slotPopulatePresetMenu(&presetMenu);
+        library.slotPopulatePresetMenu();
     }
 
     QVariantMap file() const { return readFile(library.libraryPath).toMap(); }

@@ -232,7 +232,7 @@ private slots:
         CopyPasteHandler clipboard(&f.library);
         clipboard.slotSetMode(standalone);
         QObject::connect(&clipboard, &CopyPasteHandler::signalAddRemovePreset, &f.library,
-                         [&f] { f.library.slotPopulatePresetMenu(&f.presetMenu); });
+                         [&f] { f.library.slotPopulatePresetMenu(); });
         QObject::connect(&clipboard, &CopyPasteHandler::signalPresetMenu, &f.library,
                          [&f](int n) { f.select(n); });
         f.select(copiedNumber);

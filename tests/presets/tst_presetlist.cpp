@@ -11,22 +11,29 @@ class TestPresetList : public QObject
     Q_OBJECT
 
 private slots:
-    void initTestCase() { qRegisterMetaType<QComboBox *>(); }
-
+    // The library hands its names, the working copies' in preset-number
+    // order, to the preset menu and then to the setlist, as one list.
     void refillListsNamesAndRecallsNothing()
     {
         QVariantMap content = LibraryFixture::smallLibrary(3);
         content[LibraryFixture::presetString(1)] = QVariantMap{{QStringLiteral("value"), 1}};
         LibraryFixture f(QStringLiteral("standalone"), content);
         f.select(2);
+        f.library.slotStoreValue(QStringLiteral("preset_name"), QStringLiteral("Renamed"), 0);
         QSignalSpy recalled(&f.library, &PresetInterface::signalRecallPreset);
-        QSignalSpy setlistRefill(&f.library, &PresetInterface::signalPopulateSetlistMenus);
-        f.library.slotPopulatePresetMenu(&f.presetMenu);
-        QCOMPARE(f.menuItems(), (QStringList{"P0", "", "P2"}));
+        QStringList handed;
+        QObject::connect(&f.library, &PresetInterface::signalPopulatePresetMenu, &f.library,
+                         [&handed](const QStringList &names) { handed << "menu" << names; });
+        QObject::connect(&f.library, &PresetInterface::signalPopulateSetlistMenus, &f.library,
+                         [&handed](const QStringList &names) { handed << "setlist" << names; });
+        f.library.slotPopulatePresetMenu();
+        const QStringList names{"Renamed", "", "P2"};
+        QCOMPARE(handed, QStringList{"menu"} + names + QStringList{"setlist"} + names);
+        QCOMPARE(f.library.presetNames(), names);
+        QCOMPARE(f.menuItems(), names);
         QCOMPARE(f.presetMenu.currentIndex(), 0);
         QCOMPARE(f.library.currentPreset, 2);
         QCOMPARE(recalled.count(), 0);
-        QCOMPARE(setlistRefill.count(), 1);
         QCOMPARE(f.library.workingPresetList.size(), 3);
         // The menu recalls again once refilled, exactly once per change.
         f.presetMenu.setCurrentIndex(1);
@@ -226,7 +233,7 @@ private slots:
         CopyPasteHandler clipboard(&f.library);
         clipboard.slotSetMode(QStringLiteral("standalone"));
         QObject::connect(&clipboard, &CopyPasteHandler::signalAddRemovePreset, &f.library,
-                         [&f] { f.library.slotPopulatePresetMenu(&f.presetMenu); });
+                         [&f] { f.library.slotPopulatePresetMenu(); });
         QObject::connect(&clipboard, &CopyPasteHandler::signalPresetMenu, &f.library,
                          [&f](int n) { f.select(n); });
         FakeChooser chooser;

@@ -71,27 +71,22 @@ private:
     }
 
     // The main window's mode sequence: mode, path, read, refill, reselect.
-    static void applyMode(Setlist &setlist, QComboBox &presetMenu, const QString &mode)
+    static void applyMode(Setlist &setlist, const QStringList &presetNames, const QString &mode)
     {
         setlist.slotSetMode(mode);
         setlist.slotUpdateJSONPath();
         setlist.slotReadSetlist();
-        setlist.slotPopulateSetlistMenus(&presetMenu);
-        setlist.slotRefreshSetlistMenus(&presetMenu);
-    }
-
-    static void fillPresetMenu(QComboBox &presetMenu, const QStringList &names)
-    {
-        presetMenu.clear();
-        presetMenu.addItems(names);
+        setlist.slotPopulateSetlistMenus(presetNames);
+        setlist.slotRefreshSetlistMenus(presetNames);
     }
 
     // Fills the given slots (0-based) with the preset named like the slot.
-    static void fillSlots(Setlist &setlist, const QList<int> &filled, const QComboBox &presetMenu)
+    static void fillSlots(Setlist &setlist, const QList<int> &filled,
+                          const QStringList &presetNames)
     {
         for (int slot : filled)
             menuOf(setlist, slot + 1)
-                ->setCurrentIndex(presetMenu.findText(QStringLiteral("P%1").arg(slot)) + 1);
+                ->setCurrentIndex(presetNames.indexOf(QStringLiteral("P%1").arg(slot)) + 1);
     }
 
     static void press(QWidget *box, QEvent::Type type = QEvent::MouseButtonPress)
@@ -222,9 +217,8 @@ private slots:
     void firstStartWritesSixteenEmptySlots()
     {
         Setlist setlist;
-        QComboBox presetMenu;
-        fillPresetMenu(presetMenu, {QStringLiteral("A"), QStringLiteral("B")});
-        applyMode(setlist, presetMenu, QStringLiteral("standalone"));
+        QStringList presetNames = {QStringLiteral("A"), QStringLiteral("B")};
+        applyMode(setlist, presetNames, QStringLiteral("standalone"));
         QCOMPARE(readFile(standalonePath()), fileFor({}));
         QVERIFY(!QFile::exists(hostedPath()));
         for (int row = 1; row <= 16; ++row) {
@@ -259,9 +253,8 @@ private slots:
         QFETCH(QStringList, expectedSlots);
         writeFile(standalonePath(), file);
         Setlist setlist;
-        QComboBox presetMenu;
-        fillPresetMenu(presetMenu, {QStringLiteral("A"), QStringLiteral("B")});
-        applyMode(setlist, presetMenu, QStringLiteral("standalone"));
+        QStringList presetNames = {QStringLiteral("A"), QStringLiteral("B")};
+        applyMode(setlist, presetNames, QStringLiteral("standalone"));
         for (int slot = 0; slot < 16; ++slot) {
             const QString expected = expectedSlots.value(slot, empty);
             QCOMPARE(menuOf(setlist, slot + 1)->currentText(), expected);
@@ -274,10 +267,9 @@ private slots:
     {
         writeFile(standalonePath(), R"({"0": "Twin"})");
         Setlist setlist;
-        QComboBox presetMenu;
-        fillPresetMenu(presetMenu,
-                       {QStringLiteral("X"), QStringLiteral("Twin"), QStringLiteral("Twin")});
-        applyMode(setlist, presetMenu, QStringLiteral("standalone"));
+        QStringList presetNames = {QStringLiteral("X"), QStringLiteral("Twin"),
+                                   QStringLiteral("Twin")};
+        applyMode(setlist, presetNames, QStringLiteral("standalone"));
         QCOMPARE(menuOf(setlist, 1)->currentIndex(), 2);
     }
 
@@ -286,10 +278,9 @@ private slots:
         const QByteArray broken = "{\"0\": \"A\", oops";
         writeFile(hostedPath(), broken);
         Setlist setlist;
-        QComboBox presetMenu;
-        fillPresetMenu(presetMenu, {QStringLiteral("A")});
+        QStringList presetNames = {QStringLiteral("A")};
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^WARNING: ")));
-        applyMode(setlist, presetMenu, QStringLiteral("hosted"));
+        applyMode(setlist, presetNames, QStringLiteral("hosted"));
         QCOMPARE(readFile(hostedPath() + QStringLiteral(".unreadable")), broken);
         QCOMPARE(readFile(hostedPath()), fileFor({}));
     }
@@ -299,8 +290,7 @@ private slots:
         const QByteArray broken = "{ \"0\" : \"A\", " + QByteArray(64 * 1024, '[');
         writeFile(standalonePath(), broken);
         Setlist setlist;
-        QComboBox presetMenu;
-        fillPresetMenu(presetMenu, {QStringLiteral("A")});
+        QStringList presetNames = {QStringLiteral("A")};
         {
             // No room for a copy of it, room enough for a setlist.
             FileSizeLimit limit(32 * 1024);
@@ -308,7 +298,7 @@ private slots:
                                  QRegularExpression(QStringLiteral("^WARNING: .*copied aside")));
             QTest::ignoreMessage(
                 QtWarningMsg, QRegularExpression(QStringLiteral("^WARNING: .*not written over")));
-            applyMode(setlist, presetMenu, QStringLiteral("standalone"));
+            applyMode(setlist, presetNames, QStringLiteral("standalone"));
             menuOf(setlist, 2)->setCurrentIndex(1);
         }
         QCOMPARE(readFile(standalonePath()), broken);
@@ -321,19 +311,19 @@ private slots:
         const QByteArray names = fileFor({QStringLiteral("Lead"), QStringLiteral("Pad")});
         writeFile(hostedPath(), names);
         Setlist setlist;
-        QComboBox presetMenu;
+        QStringList presetNames;
         setlist.slotSetLibraryReadable(false);
         QTest::ignoreMessage(QtWarningMsg,
                              QRegularExpression(QStringLiteral("^WARNING: .*not written over")));
-        applyMode(setlist, presetMenu, QStringLiteral("hosted"));
+        applyMode(setlist, presetNames, QStringLiteral("hosted"));
         menuOf(setlist, 3)->setCurrentIndex(0);
         QCOMPARE(readFile(hostedPath()), names);
 
         // Once the library reads again, so does the setlist, and it is kept
         // up to date again.
-        fillPresetMenu(presetMenu, {QStringLiteral("Lead")});
+        presetNames = QStringList{QStringLiteral("Lead")};
         setlist.slotSetLibraryReadable(true);
-        applyMode(setlist, presetMenu, QStringLiteral("hosted"));
+        applyMode(setlist, presetNames, QStringLiteral("hosted"));
         QCOMPARE(readFile(hostedPath()), fileFor({QStringLiteral("Lead")}));
     }
 
@@ -344,16 +334,16 @@ private slots:
         const QByteArray names = fileFor({QStringLiteral("Lead"), QStringLiteral("Pad")});
         writeFile(hostedPath(), names);
         Setlist setlist;
-        QComboBox presetMenu;
+        QStringList presetNames;
         QTest::ignoreMessage(QtWarningMsg,
                              QRegularExpression(QStringLiteral("^WARNING: .*empty library")));
-        applyMode(setlist, presetMenu, QStringLiteral("hosted"));
+        applyMode(setlist, presetNames, QStringLiteral("hosted"));
         QCOMPARE(menuOf(setlist, 1)->currentIndex(), 0);
         QCOMPARE(readFile(hostedPath()), names);
 
-        fillPresetMenu(presetMenu, {QStringLiteral("Pad")});
-        setlist.slotPopulateSetlistMenus(&presetMenu);
-        setlist.slotRefreshSetlistMenus(&presetMenu);
+        presetNames = QStringList{QStringLiteral("Pad")};
+        setlist.slotPopulateSetlistMenus(presetNames);
+        setlist.slotRefreshSetlistMenus(presetNames);
         QCOMPARE(readFile(hostedPath()),
                  fileFor({QStringLiteral("[EMPTY]"), QStringLiteral("Pad")}));
     }
@@ -361,9 +351,8 @@ private slots:
     void failedWriteIsReported()
     {
         Setlist setlist;
-        QComboBox presetMenu;
-        fillPresetMenu(presetMenu, {QStringLiteral("A")});
-        applyMode(setlist, presetMenu, QStringLiteral("standalone"));
+        QStringList presetNames = {QStringLiteral("A")};
+        applyMode(setlist, presetNames, QStringLiteral("standalone"));
         QVERIFY(QDir(presetsDir).removeRecursively());
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^WARNING: .*setlist")));
         menuOf(setlist, 1)->setCurrentIndex(1);
@@ -372,9 +361,8 @@ private slots:
     void menuChoiceChecksBoxAndWrites()
     {
         Setlist setlist;
-        QComboBox presetMenu;
-        fillPresetMenu(presetMenu, {QStringLiteral("A"), QStringLiteral("B")});
-        applyMode(setlist, presetMenu, QStringLiteral("hosted"));
+        QStringList presetNames = {QStringLiteral("A"), QStringLiteral("B")};
+        applyMode(setlist, presetNames, QStringLiteral("hosted"));
         menuOf(setlist, 3)->setCurrentIndex(2);
         QVERIFY(boxOf(setlist, 3)->isChecked());
         QCOMPARE(readFile(hostedPath()), fileFor({empty, empty, QStringLiteral("B")}));
@@ -387,9 +375,8 @@ private slots:
     void enableBoxOnlyEmptiesFilledSlots()
     {
         Setlist setlist;
-        QComboBox presetMenu;
-        fillPresetMenu(presetMenu, {QStringLiteral("A"), QStringLiteral("B")});
-        applyMode(setlist, presetMenu, QStringLiteral("hosted"));
+        QStringList presetNames = {QStringLiteral("A"), QStringLiteral("B")};
+        applyMode(setlist, presetNames, QStringLiteral("hosted"));
         QCheckBox *box = boxOf(setlist, 2);
 
         // An unchecked box cannot be checked, by mouse or keyboard, and
@@ -445,10 +432,9 @@ private slots:
         QFETCH(bool, next);
         QFETCH(QStringList, expected);
         Setlist setlist;
-        QComboBox presetMenu;
-        fillPresetMenu(presetMenu, slotNames());
-        applyMode(setlist, presetMenu, QStringLiteral("hosted"));
-        fillSlots(setlist, filled, presetMenu);
+        QStringList presetNames = slotNames();
+        applyMode(setlist, presetNames, QStringLiteral("hosted"));
+        fillSlots(setlist, filled, presetNames);
         QSignalSpy recalled(&setlist, &Setlist::signalRecallPresetFromSetlist);
         QStringList names;
         for (int i = 0; i < expected.size(); ++i) {
@@ -461,14 +447,13 @@ private slots:
     void steppingAnEmptySetlistEmitsNothing()
     {
         Setlist setlist;
-        QComboBox presetMenu;
-        fillPresetMenu(presetMenu, slotNames());
-        applyMode(setlist, presetMenu, QStringLiteral("hosted"));
+        QStringList presetNames = slotNames();
+        applyMode(setlist, presetNames, QStringLiteral("hosted"));
         QSignalSpy recalled(&setlist, &Setlist::signalRecallPresetFromSetlist);
         setlist.slotChangePreset(true);
         setlist.slotChangePreset(false);
         QCOMPARE(recalled.count(), 0);
-        fillSlots(setlist, {4}, presetMenu);
+        fillSlots(setlist, {4}, presetNames);
         setlist.slotChangePreset(false);
         setlist.slotChangePreset(true);
         QCOMPARE(recalled.count(), 2);
@@ -479,9 +464,9 @@ private slots:
     void nameContainingEmptyMarkerIsSkippedWhenStepping()
     {
         Setlist setlist;
-        QComboBox presetMenu;
-        fillPresetMenu(presetMenu, {QStringLiteral("My [EMPTY] one"), QStringLiteral("Real")});
-        applyMode(setlist, presetMenu, QStringLiteral("hosted"));
+        QStringList presetNames = {QStringLiteral("My [EMPTY] one"),
+                                   QStringLiteral("Real")};
+        applyMode(setlist, presetNames, QStringLiteral("hosted"));
         menuOf(setlist, 1)->setCurrentIndex(1);
         QVERIFY(boxOf(setlist, 1)->isChecked());
         QSignalSpy recalled(&setlist, &Setlist::signalRecallPresetFromSetlist);
@@ -498,16 +483,15 @@ private slots:
     void deletedPresetLeavesItsSlots()
     {
         Setlist setlist;
-        QComboBox presetMenu;
-        fillPresetMenu(presetMenu,
-                       {QStringLiteral("A"), QStringLiteral("Doomed"), QStringLiteral("C")});
-        applyMode(setlist, presetMenu, QStringLiteral("standalone"));
+        QStringList presetNames = {QStringLiteral("A"), QStringLiteral("Doomed"),
+                                   QStringLiteral("C")};
+        applyMode(setlist, presetNames, QStringLiteral("standalone"));
         menuOf(setlist, 4)->setCurrentIndex(2);
         menuOf(setlist, 9)->setCurrentIndex(2);
         menuOf(setlist, 10)->setCurrentIndex(3);
-        fillPresetMenu(presetMenu, {QStringLiteral("A"), QStringLiteral("C")});
-        setlist.slotPopulateSetlistMenus(&presetMenu);
-        setlist.slotRefreshSetlistMenus(&presetMenu);
+        presetNames = QStringList{QStringLiteral("A"), QStringLiteral("C")};
+        setlist.slotPopulateSetlistMenus(presetNames);
+        setlist.slotRefreshSetlistMenus(presetNames);
         QCOMPARE(menuOf(setlist, 4)->currentText(), empty);
         QVERIFY(!boxOf(setlist, 4)->isChecked());
         QVERIFY(!boxOf(setlist, 9)->isChecked());
@@ -522,14 +506,13 @@ private slots:
         writeFile(standalonePath(), R"({"0":"P0","1":"[EMPTY]","2":"[EMPTY]","3":"[EMPTY]",)"
                                     R"("4":"[EMPTY]","5":"P5"})");
         Setlist setlist;
-        QComboBox presetMenu;
-        fillPresetMenu(presetMenu, slotNames());
-        applyMode(setlist, presetMenu, QStringLiteral("hosted"));
+        QStringList presetNames = slotNames();
+        applyMode(setlist, presetNames, QStringLiteral("hosted"));
         QSignalSpy recalled(&setlist, &Setlist::signalRecallPresetFromSetlist);
         setlist.slotChangePreset(true);
         setlist.slotChangePreset(true);
         QCOMPARE(recalled.takeLast().at(0).toString(), QStringLiteral("P3"));
-        applyMode(setlist, presetMenu, QStringLiteral("standalone"));
+        applyMode(setlist, presetNames, QStringLiteral("standalone"));
         QCOMPARE(setlist.getSetlistMap(), (QStringList{"P0", "P5"}));
         // Position 3 carries over: the next filled slot after it is 5.
         setlist.slotChangePreset(true);

@@ -84,12 +84,12 @@ private:
     // One step of a scenario, on the setlist whose window, if built, takes
     // the edits as a user makes them:
     //   "mode hosted"      the mode switch (read, refill, reselect)
-    //   "names A B"        the preset menu refilled, the slots reselected
-    //   "fill A B"         the preset menu refilled, nothing reselected
+    //   "names A B"        the library's names handed over, the slots reselected
+    //   "fill A B"         the library's names handed over, nothing reselected
     //   "pick 3 B"         slot 3 (0-based) chooses B
     //   "empty 3"          slot 3 emptied by its enable box
     //   "unreadable"       the library could not be read ("readable" again)
-    static void run(Setlist &setlist, QComboBox &presetMenu, const QString &step)
+    static void run(Setlist &setlist, QStringList &names, const QString &step)
     {
         QStringList words = step.split(QLatin1Char(' '), Qt::SkipEmptyParts);
         const QString verb = words.takeFirst();
@@ -97,14 +97,13 @@ private:
             setlist.slotSetMode(words.value(0));
             setlist.slotUpdateJSONPath();
             setlist.slotReadSetlist();
-            setlist.slotPopulateSetlistMenus(&presetMenu);
-            setlist.slotRefreshSetlistMenus(&presetMenu);
+            setlist.slotPopulateSetlistMenus(names);
+            setlist.slotRefreshSetlistMenus(names);
         } else if (verb == QLatin1String("names") || verb == QLatin1String("fill")) {
-            presetMenu.clear();
-            presetMenu.addItems(words);
-            setlist.slotPopulateSetlistMenus(&presetMenu);
+            names = words;
+            setlist.slotPopulateSetlistMenus(names);
             if (verb == QLatin1String("names"))
-                setlist.slotRefreshSetlistMenus(&presetMenu);
+                setlist.slotRefreshSetlistMenus(names);
         } else if (verb == QLatin1String("pick") || verb == QLatin1String("empty")) {
             const int slot = words.value(0).toInt();
             const int index =
@@ -169,10 +168,9 @@ private slots:
     {
         QWidget owner;
         auto *setlist = new Setlist(&owner);
-        QComboBox presetMenu;
-        presetMenu.addItems(presetNames(3));
-        run(*setlist, presetMenu, QStringLiteral("mode hosted"));
-        run(*setlist, presetMenu, QStringLiteral("pick 2 P1"));
+        QStringList names = presetNames(3);
+        run(*setlist, names, QStringLiteral("mode hosted"));
+        run(*setlist, names, QStringLiteral("pick 2 P1"));
         QVERIFY(!setlist->isWindowBuilt());
         QVERIFY(setlist->findChildren<QWidget *>().isEmpty());
         QCOMPARE(fileMap(hostedPath()), slotsOf({kEmpty, kEmpty, "P1"}));
@@ -320,11 +318,11 @@ private slots:
             writeFile(standalonePath(), standaloneFile);
             QWidget owner;
             Setlist setlist(&owner);
-            QComboBox presetMenu;
+            QStringList names;
             if (openFirst)
                 setlist.slotShowSetlist();
             for (const QString &step : std::as_const(scenario))
-                run(setlist, presetMenu, step);
+                run(setlist, names, step);
             Outcome seen;
             seen.builtBeforeLooking = setlist.isWindowBuilt();
             seen.rows = shown(setlist);

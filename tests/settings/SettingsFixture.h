@@ -2,14 +2,17 @@
 
 // Shared by the settings tests: a bundle Contents folder of the test's own
 // with an empty presets folder, the settings file's path in it, a manual
-// clock, and the settings document and window built on them.
+// clock, and the settings document, engine and window built on them.
 
 #include "core/EngineServices.h"
 #include "core/JsonWriter.h"
 #include "core/ResourcePaths.h"
 #include "core/TimerService.h"
+#include "settings/MidiInputLines.h"
+#include "settings/PedalCalibration.h"
 #include "settings/Settings.h"
 #include "settings/SettingsDocument.h"
+#include "settings/SettingsEngine.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -56,33 +59,46 @@ struct SettingsBundle
     }
 };
 
-// The bundle with the settings document and window built on it.
+// The bundle with the settings document, engine and window built on it.
 struct SettingsFixture : SettingsBundle
 {
     std::unique_ptr<SettingsDocument> document;
+    std::unique_ptr<SettingsEngine> engine;
     std::unique_ptr<Settings> settings;
 
     // The window goes before the bundle's folder is let go.
     ~SettingsFixture() { end(); }
 
-    // Builds the document and the window and runs the main window's
-    // start-up calls.
+    // The document and the engine, with no window.
+    SettingsEngine &build()
+    {
+        end();
+        document = std::make_unique<SettingsDocument>(services);
+        engine = std::make_unique<SettingsEngine>(*document, services);
+        return *engine;
+    }
+    // Builds the document, the engine and the window and runs the main
+    // window's start-up calls.
     Settings &start(const QString &mode = QStringLiteral("hosted"))
     {
-        document = std::make_unique<SettingsDocument>(services);
-        settings = std::make_unique<Settings>(*document, services);
+        build();
+        settings = std::make_unique<Settings>(*engine);
         document->slotReadSettings();
         settings->slotConnectElements();
         document->slotRecallSettings();
         document->slotSetMode(mode);
         return *settings;
     }
-    // The program ends: the window goes, then the document.
+    // The program ends: the window goes, then the engine, then the document.
     void end()
     {
         settings.reset();
+        engine.reset();
         document.reset();
     }
+
+    MidiInputLines &lines() { return engine->inputLines(); }
+    PedalCalibration &calibration() { return engine->calibration(); }
 
     Ui_settingsForm &form() { return settings->form(); }
     QVariantMap global() const

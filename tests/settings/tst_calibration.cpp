@@ -1,7 +1,8 @@
 // The calibration flow on the engine clock, against the ten real key
 // cookers and their pedal trackers wired as the main window wires them:
 // START, the readings, the end five seconds later, the table kept and
-// written, RESET, failed captures, a second START, and standalone mode.
+// written, RESET, failed captures, a second START, standalone mode, and a
+// calibration run with no window that the window, built later, shows.
 
 #include "SettingsFixture.h"
 
@@ -11,8 +12,11 @@
 #include "hosted/Pedal.h"
 #include "settings/PedalTableFile.h"
 #include "settings/SettingsWiring.h"
+#include "settings/TableInerface.h"
 
 #include <QApplication>
+#include <QQuickItem>
+#include <QQuickWidget>
 #include <QSignalSpy>
 
 #include <array>
@@ -42,22 +46,30 @@ struct Rig
     std::array<std::unique_ptr<DataCooker>, 10> keys;
 
     // previousTable: the table file's content before the start, or no file.
+    // Without a window, the document and the engine start alone.
     explicit Rig(const std::optional<QByteArray> &previousTable = bytes({10, 60, 110}),
-                 const QString &mode = QStringLiteral("hosted"))
+                 const QString &mode = QStringLiteral("hosted"), bool window = true)
     {
         f.writeDocument({{"Global", QVariantMap{{"global_gain", 1.0}}}});
         if (previousTable)
             PedalTableFile::write(*previousTable);
-        Settings &s = f.start(mode);
+        if (window) {
+            f.start(mode);
+        } else {
+            f.build();
+            f.document->slotReadSettings();
+            f.document->slotRecallSettings();
+            f.document->slotSetMode(mode);
+        }
         for (int i = 0; i < 10; ++i) {
             keys[size_t(i)] = std::make_unique<DataCooker>(i, f.services);
-            SettingsWiring::connectKeyCooker(s, keys[size_t(i)].get());
+            SettingsWiring::connectKeyCooker(*f.engine, keys[size_t(i)].get());
         }
         f.document->slotEmitAllSettings();
-        s.slotLoadTableOnStartup();
+        calibration().slotLoadTableOnStartup();
     }
 
-    Settings &settings() { return *f.settings; }
+    PedalCalibration &calibration() { return f.calibration(); }
     Ui_settingsForm &ui() { return f.form(); }
     Pedal &pedal(int key) { return *keys[size_t(key)]->pedalTracker(); }
 
@@ -95,7 +107,7 @@ private slots:
         Rig r;
         LogCapture log;
         r.ui().startcalibration_button->click();
-        QVERIFY(r.settings().isCalibrating());
+        QVERIFY(r.calibration().isCalibrating());
         QVERIFY(r.showsCalibrating());
         for (int key = 0; key < 10; ++key)
             QVERIFY(r.pedal(key).isCalibrating());
@@ -103,14 +115,14 @@ private slots:
         for (int value : {40, 40, 41, 90, 41, 20, 100})
             r.reading(value);
         QCOMPARE(r.ui().livepedalvalue->value(), 100);
-        QCOMPARE(r.settings().calibrationCurve(), (QList<int>{20, 40, 41, 90, 100}));
+        QCOMPARE(r.calibration().calibrationCurve(), (QList<int>{20, 40, 41, 90, 100}));
         // While capturing, the cookers pass no pedal value on.
         QCOMPARE(r.keys[3]->pedalValue(), -1);
 
-        r.f.time.advance(Settings::kCalibrationMs - 1);
-        QVERIFY(r.settings().isCalibrating());
+        r.f.time.advance(PedalCalibration::kCalibrationMs - 1);
+        QVERIFY(r.calibration().isCalibrating());
         r.f.time.advance(1);
-        QVERIFY(!r.settings().isCalibrating());
+        QVERIFY(!r.calibration().isCalibrating());
         QVERIFY(r.ui().rockyourpedal->isHidden());
         QVERIFY(r.ui().pedal_arrow->isHidden());
         QCOMPARE(r.shownOutcome(), QStringLiteral("COMPLETE"));
@@ -123,7 +135,7 @@ private slots:
             QCOMPARE(r.pedal(key).tableMin(), 20);
             QCOMPARE(r.pedal(key).tableMax(), 100);
         }
-        r.f.time.advance(Settings::kCompleteShownMs - 1);
+        r.f.time.advance(PedalCalibration::kCompleteShownMs - 1);
         QCOMPARE(r.shownOutcome(), QStringLiteral("COMPLETE"));
         r.f.time.advance(1);
         QCOMPARE(r.shownOutcome(), QString());
@@ -133,7 +145,7 @@ private slots:
         r.reading(60);
         QCOMPARE(r.keys[6]->pedalValue(), 64);
         QCOMPARE(r.ui().livepedalvalue->value(), 64);
-        QCOMPARE(r.settings().calibrationCurve(), (QList<int>{20, 40, 41, 90, 100}));
+        QCOMPARE(r.calibration().calibrationCurve(), (QList<int>{20, 40, 41, 90, 100}));
 
         log.clear();
         r.ui().resetcalibration_button->click();
@@ -144,8 +156,8 @@ private slots:
         }
         QCOMPARE(r.file(), std::optional<QByteArray>(Pedal::linearTable()));
         QCOMPARE(log.countStartingWith("write pedal table to disk"), 1);
-        QCOMPARE(r.settings().calibrationCurve().size(), 127);
-        QCOMPARE(r.settings().calibrationCurve().last(), 126);
+        QCOMPARE(r.calibration().calibrationCurve().size(), 127);
+        QCOMPARE(r.calibration().calibrationCurve().last(), 126);
     }
 
     void aFailedCalibrationKeepsTheTableAndTheFile_data()
@@ -169,9 +181,9 @@ private slots:
         r.ui().startcalibration_button->click();
         for (int value : readings)
             r.reading(value);
-        r.f.time.advance(Settings::kCalibrationMs);
+        r.f.time.advance(PedalCalibration::kCalibrationMs);
 
-        QVERIFY(!r.settings().isCalibrating());
+        QVERIFY(!r.calibration().isCalibrating());
         QCOMPARE(r.shownOutcome(), QStringLiteral("FAILED"));
         QCOMPARE(writes.count(), 0);
         QCOMPARE(r.file(), previousFile);
@@ -179,16 +191,16 @@ private slots:
         for (int key = 0; key < 10; ++key)
             QCOMPARE(r.pedal(key).pedalTable(), previous);
         // The view shows the table that stays.
-        QCOMPARE(r.settings().calibrationCurve(), valuesOf(previousFile.value_or(QByteArray())));
+        QCOMPARE(r.calibration().calibrationCurve(), valuesOf(previousFile.value_or(QByteArray())));
         QCOMPARE(log.countStartingWith("WARNING: pedal calibration failed"), 1);
-        r.f.time.advance(Settings::kCompleteShownMs);
+        r.f.time.advance(PedalCalibration::kCompleteShownMs);
         QCOMPARE(r.shownOutcome(), QString());
 
         // The next calibration that works shows COMPLETE again.
         r.ui().startcalibration_button->click();
         for (int value : {30, 50, 70})
             r.reading(value);
-        r.f.time.advance(Settings::kCalibrationMs);
+        r.f.time.advance(PedalCalibration::kCalibrationMs);
         QCOMPARE(r.shownOutcome(), QStringLiteral("COMPLETE"));
         QCOMPARE(r.file(), std::optional<QByteArray>(bytes({30, 50, 70})));
     }
@@ -197,20 +209,20 @@ private slots:
     {
         Rig r;
         QSignalSpy writes(&r.pedal(0), &Pedal::signalWriteTableToDisk);
-        QSignalSpy stops(&r.settings(), &Settings::signalStopCalibration);
+        QSignalSpy stops(&r.calibration(), &PedalCalibration::signalStopCalibration);
         r.ui().startcalibration_button->click();
         r.reading(5);
         r.reading(6);
         r.f.time.advance(3000);
         r.ui().startcalibration_button->click();
-        QCOMPARE(r.settings().calibrationCurve(), QList<int>());
+        QCOMPARE(r.calibration().calibrationCurve(), QList<int>());
         for (int value : {30, 50, 70})
             r.reading(value);
-        r.f.time.advance(Settings::kCalibrationMs - 1); // 5 s after the first START and more
-        QVERIFY(r.settings().isCalibrating());
+        r.f.time.advance(PedalCalibration::kCalibrationMs - 1); // 5 s after the first START and more
+        QVERIFY(r.calibration().isCalibrating());
         QCOMPARE(stops.count(), 0);
         r.f.time.advance(1);
-        QVERIFY(!r.settings().isCalibrating());
+        QVERIFY(!r.calibration().isCalibrating());
         r.f.time.advance(60000);
         QCOMPARE(stops.count(), 1);
         QCOMPARE(writes.count(), 1);
@@ -224,19 +236,19 @@ private slots:
         for (int value : {30, 50, 70})
             r.keys[4]->slotUpdateVals(DataCooker::pedalCc, value);
         QCoreApplication::processEvents();
-        QCOMPARE(r.settings().calibrationCurve(), QList<int>());
+        QCOMPARE(r.calibration().calibrationCurve(), QList<int>());
         QCOMPARE(r.pedal(4).pedalTable(), (QList<quint8>{30, 50, 70}));
     }
 
     void liveValuesOutsideACalibrationMoveTheDisplayOnly()
     {
         Rig r;
-        const QList<int> before = r.settings().calibrationCurve();
-        r.settings().slotSetLiveValue(300);
+        const QList<int> before = r.calibration().calibrationCurve();
+        r.calibration().slotSetLiveValue(300);
         QCOMPARE(r.ui().livepedalvalue->value(), 127);
-        r.settings().slotSetLiveValue(12);
+        r.calibration().slotSetLiveValue(12);
         QCOMPARE(r.ui().livepedalvalue->value(), 12);
-        QCOMPARE(r.settings().calibrationCurve(), before);
+        QCOMPARE(r.calibration().calibrationCurve(), before);
         QVERIFY(!r.f.document->isSavePending());
     }
 
@@ -246,14 +258,14 @@ private slots:
         r.ui().startcalibration_button->click();
         r.reading(200);
         r.ui().resetcalibration_button->click();
-        QVERIFY(r.settings().isCalibrating());
+        QVERIFY(r.calibration().isCalibrating());
         QVERIFY(r.showsCalibrating());
-        QCOMPARE(r.settings().calibrationCurve().size(), 127);
+        QCOMPARE(r.calibration().calibrationCurve().size(), 127);
         r.reading(50); // already held: nothing new
-        QCOMPARE(r.settings().calibrationCurve().size(), 127);
+        QCOMPARE(r.calibration().calibrationCurve().size(), 127);
         r.reading(210);
-        QCOMPARE(r.settings().calibrationCurve().size(), 128);
-        r.f.time.advance(Settings::kCalibrationMs);
+        QCOMPARE(r.calibration().calibrationCurve().size(), 128);
+        r.f.time.advance(PedalCalibration::kCalibrationMs);
         QCOMPARE(r.shownOutcome(), QStringLiteral("COMPLETE"));
         QCOMPARE(r.pedal(0).tableLength(), 129); // 0 to 127 and 210
     }
@@ -263,30 +275,84 @@ private slots:
     void standaloneWaitsForTheDeviceManager()
     {
         Rig r(bytes({10, 60, 110}), QStringLiteral("standalone"));
-        QSignalSpy tether(&r.settings(), &Settings::signalTetherOnOffInStandalone);
+        QSignalSpy tether(&r.calibration(), &PedalCalibration::signalTetherOnOffInStandalone);
         r.ui().startcalibration_button->click();
         QCOMPARE(tether.count(), 1);
         QCOMPARE(tether.first().first().toBool(), true);
-        QVERIFY(!r.settings().isCalibrating());
+        QVERIFY(!r.calibration().isCalibrating());
         QVERIFY(r.ui().rockyourpedal->isHidden());
         QVERIFY(!r.pedal(0).isCalibrating());
 
-        r.settings().slotStartCalibrationStandAlone();
+        r.calibration().slotStartCalibrationStandAlone();
         QVERIFY(r.showsCalibrating());
-        r.f.time.advance(Settings::kCalibrationMs);
+        r.f.time.advance(PedalCalibration::kCalibrationMs);
         QCOMPARE(tether.count(), 2);
         QCOMPARE(tether.last().first().toBool(), false);
-        QVERIFY(r.settings().isCalibrating()); // until the release is reported
+        QVERIFY(r.calibration().isCalibrating()); // until the release is reported
 
-        r.settings().slotStopCalibrationStandAlone();
+        r.calibration().slotStopCalibrationStandAlone();
         // The device sends no sensor values in standalone mode.
         QCOMPARE(r.shownOutcome(), QStringLiteral("FAILED"));
         QCOMPARE(r.pedal(0).pedalTable(), (QList<quint8>{10, 60, 110}));
         QCOMPARE(r.file(), std::optional<QByteArray>(bytes({10, 60, 110})));
         // A repeated report of the release ends nothing more.
-        r.f.time.advance(Settings::kCompleteShownMs);
-        r.settings().slotStopCalibrationStandAlone();
+        r.f.time.advance(PedalCalibration::kCompleteShownMs);
+        r.calibration().slotStopCalibrationStandAlone();
         QCOMPARE(r.shownOutcome(), QString());
+    }
+
+    // No window exists while the calibration runs: START goes to the
+    // engine, the trackers' readings reach it, the five seconds run on the
+    // manual clock and the table, the file and the outcome follow. A window
+    // built afterwards shows the outcome, the curve and the live value.
+    void aCalibrationRunsWithNoWindowAndAWindowBuiltLaterShowsIt_data()
+    {
+        QTest::addColumn<QList<int>>("readings");
+        QTest::addColumn<QByteArray>("table");
+        QTest::addColumn<QString>("outcome");
+        QTest::newRow("complete") << QList<int>{40, 40, 41, 90, 20} << bytes({20, 40, 41, 90})
+                                  << "COMPLETE";
+        QTest::newRow("failed") << QList<int>{40, 80, 40} << bytes({10, 60, 110}) << "FAILED";
+    }
+    void aCalibrationRunsWithNoWindowAndAWindowBuiltLaterShowsIt()
+    {
+        QFETCH(QList<int>, readings);
+        QFETCH(QByteArray, table);
+        QFETCH(QString, outcome);
+        Rig r(bytes({10, 60, 110}), QStringLiteral("hosted"), false);
+        r.calibration().slotStartCalibration();
+        for (int value : readings)
+            r.reading(value);
+        r.f.time.advance(PedalCalibration::kCalibrationMs);
+
+        QVERIFY(!r.calibration().isCalibrating());
+        QCOMPARE(r.calibration().outcome(), outcome == "COMPLETE"
+                                                ? PedalCalibration::Outcome::Complete
+                                                : PedalCalibration::Outcome::Failed);
+        QCOMPARE(r.file(), std::optional<QByteArray>(table));
+        for (int key = 0; key < 10; ++key)
+            QCOMPARE(r.pedal(key).pedalTable(), tableOf(table));
+        QCOMPARE(r.calibration().calibrationCurve(), valuesOf(table));
+
+        // The window is built now, as the Settings button builds it, and
+        // opened on the pedal page.
+        Settings view(*r.f.engine);
+        view.slotOpenSettings();
+        QVERIFY(!view.isPageBuilt(Ui_settingsForm::PedalPage));
+        view.form().settingspedalbutton->click();
+        Ui_settingsForm &ui = view.form();
+        QVERIFY(ui.rockyourpedal->isHidden());
+        QVERIFY(ui.pedal_arrow->isHidden());
+        QVERIFY(!ui.calibrationcomplete->isHidden());
+        QCOMPARE(ui.calibrationcomplete->text(), outcome);
+        QCOMPARE(ui.livepedalvalue->value(), readings.last());
+        const QQuickItem *canvas = view.calibrationTableView()->quickWidget()->rootObject();
+        QCOMPARE(canvas->property("blocksShown").toInt(), int(table.size()) - 1);
+
+        // The outcome goes on the engine's clock, shown or not.
+        r.f.time.advance(PedalCalibration::kCompleteShownMs);
+        QVERIFY(ui.calibrationcomplete->isHidden());
+        view.settingsWindowWidget()->hide();
     }
 };
 

@@ -83,8 +83,8 @@ private slots:
         Settings &s = f.start();
         f.form().startcalibration_button->click();
         for (int value : {40, 40, 41, 90, 41})
-            s.slotSetLiveValue(value);
-        QCOMPARE(s.calibrationCurve(), (QList<int>{40, 41, 90}));
+            f.calibration().slotSetLiveValue(value);
+        QCOMPARE(f.calibration().calibrationCurve(), (QList<int>{40, 41, 90}));
         const QImage image = canvasOf(*s.calibrationTableView());
         // 41: x from 37.7 to 74, y from 74.5 to 76.5.
         QCOMPARE(at(image, 40, 75), block);
@@ -109,8 +109,8 @@ private slots:
         SettingsFixture f;
         Settings &s = f.start();
         f.form().startcalibration_button->click();
-        s.slotSetLiveValue(10);
-        s.slotSetLiveValue(120);
+        f.calibration().slotSetLiveValue(10);
+        f.calibration().slotSetLiveValue(120);
         f.form().resetcalibration_button->click();
         const QImage image = canvasOf(*s.calibrationTableView());
         for (int i : {0, 30, 54, 80, 107})
@@ -161,7 +161,7 @@ private slots:
         file.write(QByteArray("\x00\x40\x7f", 3)); // 0, 64, 127
         file.close();
         Settings &s = f.start();
-        s.slotLoadTableOnStartup();
+        f.calibration().slotLoadTableOnStartup();
         QImage image = canvasOf(*s.calibrationTableView());
         // 64 at a third across, half-way up; 127 at two thirds, at the top.
         QCOMPARE(at(image, 50, 56), block);
@@ -171,7 +171,7 @@ private slots:
         QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
         file.close();
         Settings &again = f.start();
-        again.slotLoadTableOnStartup();
+        f.calibration().slotLoadTableOnStartup();
         QCOMPARE(blockPixels(canvasOf(*again.calibrationTableView())), 0);
     }
 
@@ -187,13 +187,13 @@ private slots:
             file.putChar(char(i % 2 == 0 ? 100 - i / 4 : 20));
         file.close();
         Settings &s = f.start();
-        s.slotLoadTableOnStartup();
+        f.calibration().slotLoadTableOnStartup();
         const QQuickItem *canvas = s.calibrationTableView()->quickWidget()->rootObject();
         QVERIFY(canvas);
         // 20 and the 64 values 37 to 100, the smallest not drawn.
         QCOMPARE(canvas->property("blocksShown").toInt(), 64);
-        QCOMPARE(s.calibrationCurve().first(), 20);
-        QCOMPARE(s.calibrationCurve().last(), 100);
+        QCOMPARE(f.calibration().calibrationCurve().first(), 20);
+        QCOMPARE(f.calibration().calibrationCurve().last(), 100);
     }
 };
 

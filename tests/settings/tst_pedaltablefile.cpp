@@ -118,44 +118,44 @@ private slots:
         SettingsFixture f;
         {
             WorkingFolder first;
-            Settings &s = f.start();
-            s.slotLoadTableOnStartup(); // nothing there yet
+            f.start();
+            f.calibration().slotLoadTableOnStartup(); // nothing there yet
             DataCooker key1(0, f.services);
-            SettingsWiring::connectKeyCooker(s, &key1);
+            SettingsWiring::connectKeyCooker(*f.engine, &key1);
             f.form().resetcalibration_button->click();
         }
         QCOMPARE(PedalTableFile::read(), std::optional<QByteArray>(Pedal::linearTable()));
 
         WorkingFolder second;
         std::array<std::unique_ptr<DataCooker>, 10> keys;
-        Settings &s = f.start();
+        f.start();
         for (int i = 0; i < 10; ++i) {
             keys[size_t(i)] = std::make_unique<DataCooker>(i, f.services);
-            SettingsWiring::connectKeyCooker(s, keys[size_t(i)].get());
+            SettingsWiring::connectKeyCooker(*f.engine, keys[size_t(i)].get());
         }
-        s.slotLoadTableOnStartup();
+        f.calibration().slotLoadTableOnStartup();
         for (const auto &key : keys) {
             QCOMPARE(key->pedalTracker()->tableLength(), 128);
             QCOMPARE(key->pedalTracker()->pedalTable().at(13), quint8(13));
         }
         // Drawn as 127 blocks: every value but the smallest.
-        QCOMPARE(s.calibrationCurve().size(), 128);
+        QCOMPARE(f.calibration().calibrationCurve().size(), 128);
     }
 
     void aHandMadeFileIsSortedByTheTrackers()
     {
         SettingsFixture f;
         QVERIFY(PedalTableFile::write(QByteArray("\x32\x14\x14\x5a", 4))); // 50, 20, 20, 90
-        Settings &s = f.start();
+        f.start();
         DataCooker key3(2, f.services);
-        SettingsWiring::connectKeyCooker(s, &key3);
-        s.slotLoadTableOnStartup();
+        SettingsWiring::connectKeyCooker(*f.engine, &key3);
+        f.calibration().slotLoadTableOnStartup();
         Pedal &pedal = *key3.pedalTracker();
         QCOMPARE(pedal.pedalTable(), (QList<quint8>{20, 20, 50, 90}));
         QCOMPARE(pedal.tableMin(), 20);
         QCOMPARE(pedal.tableMax(), 90);
         // The view draws each value once.
-        QCOMPARE(s.calibrationCurve(), (QList<int>{20, 50, 90}));
+        QCOMPARE(f.calibration().calibrationCurve(), (QList<int>{20, 50, 90}));
     }
 
     // No calibration writes more than one entry per byte value: a longer
@@ -176,20 +176,20 @@ private slots:
         QFETCH(QByteArray, table);
         SettingsFixture f;
         QVERIFY(PedalTableFile::write(table));
-        Settings &s = f.start();
+        f.start();
         std::array<std::unique_ptr<DataCooker>, 10> keys;
         for (int i = 0; i < 10; ++i) {
             keys[size_t(i)] = std::make_unique<DataCooker>(i, f.services);
-            SettingsWiring::connectKeyCooker(s, keys[size_t(i)].get());
+            SettingsWiring::connectKeyCooker(*f.engine, keys[size_t(i)].get());
         }
         LogCapture log;
-        s.slotLoadTableOnStartup();
+        f.calibration().slotLoadTableOnStartup();
         QCOMPARE(log.countStartingWith("WARNING: the pedal table file"), 1);
         for (const auto &key : keys) {
             QCOMPARE(key->pedalTracker()->tableLength(), 0);
             QCOMPARE(key->pedalTracker()->slotTableInput(64), 63);
         }
-        QVERIFY(s.calibrationCurve().isEmpty());
+        QVERIFY(f.calibration().calibrationCurve().isEmpty());
         QCOMPARE(PedalTableFile::read(), std::optional<QByteArray>(table));
     }
 };

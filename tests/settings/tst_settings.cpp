@@ -6,6 +6,7 @@
 
 #include "core/JsonReader.h"
 #include "settings/FactorySettings.h"
+#include "settings/MidiInputRelay.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -297,14 +298,14 @@ private slots:
     void livePedalValuesNeitherStoreNorHoldTheSaveBack()
     {
         SettingsFixture f;
-        Settings &s = f.start();
-        s.slotSetLiveValue(64);
+        f.start();
+        f.calibration().slotSetLiveValue(64);
         QCOMPARE(f.form().livepedalvalue->value(), 64);
         QVERIFY(!f.document->isSavePending());
         f.form().nav_settings_yaccel->setValue(5);
         for (int i = 0; i < 10; ++i) {
             f.time.advance(50);
-            s.slotSetLiveValue(i);
+            f.calibration().slotSetLiveValue(i);
         }
         f.time.advance(1);
         QCOMPARE(f.fileBytes(), JsonWriter().serialize(doc({{"nav_settings_yaccel", 5}})));
@@ -404,21 +405,21 @@ private slots:
         QCOMPARE(s.deviceMenus().size(), 8);
         QVERIFY(s.deviceMenus().contains(menu));
 
-        s.slotPopulateInputMenus({{"Synth A", 1}});
+        f.lines().slotPopulateInputMenus({{"Synth A", 1}});
         QCOMPARE(menu->count(), 1);
         QCOMPARE(menu->currentIndex(), -1);
         QCOMPARE(f.global().value("midia_settings_device"), QVariant("Synth B"));
-        QCOMPARE(s.inputLine(0).params().device, QString());
+        QCOMPARE(f.lines().line(0).params().device, QString());
         QVERIFY(!f.document->isSavePending());
 
-        s.slotPopulateInputMenus({{"alpha", 4}, {"Zeta", 3}, {"Synth B", 2}, {"Synth A", 1}});
+        f.lines().slotPopulateInputMenus({{"alpha", 4}, {"Zeta", 3}, {"Synth B", 2}, {"Synth A", 1}});
         QCOMPARE(menu->itemText(0), QStringLiteral("Synth A"));
         QCOMPARE(menu->itemText(3), QStringLiteral("alpha"));
         QCOMPARE(menu->currentText(), QStringLiteral("Synth B"));
         QCOMPARE(f.form().midiRows[1].device->currentIndex(), -1);
         QVERIFY(!f.document->isSavePending());
         QCOMPARE(f.global().value("midia_settings_device"), QVariant("Synth B"));
-        QCOMPARE(s.inputLine(0).params(), (MidiInput::Params{true, "Synth B", 2, "CC", 7}));
+        QCOMPARE(f.lines().line(0).params(), (MidiInput::Params{true, "Synth B", 2, "CC", 7}));
 
         // The user's choice is a setting like any other.
         menu->setCurrentIndex(0);
@@ -429,8 +430,8 @@ private slots:
     void theLinesTakeTheRowsAtTheEndOfTheCountdown()
     {
         SettingsFixture f;
-        Settings &s = f.start();
-        s.slotPopulateInputMenus({{"Synth", 1}});
+        f.start();
+        f.lines().slotPopulateInputMenus({{"Synth", 1}});
         Ui_settingsForm::MidiRow &row = f.form().midiRows[7];
         row.enable->click();
         row.device->setCurrentIndex(0);
@@ -438,10 +439,61 @@ private slots:
         row.messagetype->setCurrentIndex(1);
         row.number->setValue(64);
         f.time.advance(500);
-        QVERIFY(!s.inputLine(7).params().enabled);
+        QVERIFY(!f.lines().line(7).params().enabled);
         f.time.advance(1);
-        QCOMPARE(s.inputLine(7).params(), (MidiInput::Params{true, "Synth", 10, "CC", 64}));
-        QCOMPARE(s.inputLine(7).instance(), QStringLiteral("H"));
+        QCOMPARE(f.lines().line(7).params(), (MidiInput::Params{true, "Synth", 10, "CC", 64}));
+        QCOMPARE(f.lines().line(7).instance(), QStringLiteral("H"));
+    }
+
+    // A row edited while its line's values stream in: the values shown in
+    // its value box store nothing and hold no save back, so the line keeps
+    // the old row until the countdown the edit started ends, and takes the
+    // edit then.
+    void aRowEditedWhileItsLineStreamsTakesTheEditAtTheSave()
+    {
+        SettingsFixture f;
+        f.writeDocument(doc({{"midia_settings_device", "Synth"},
+                             {"midia_settings_enable", true},
+                             {"midia_settings_channel", 1},
+                             {"midia_settings_messagetype", "CC"},
+                             {"midia_settings_number", 7}}));
+        f.start();
+        f.lines().slotPopulateInputMenus({{"Synth", 1}});
+        QSignalSpy heard(&f.lines().relay(), &MidiInputRelay::signalSendInputToModlines);
+        // A control change from the source, as the receive thread hands it
+        // to the line, and on to the GUI thread.
+        const auto send = [&f](quint8 controller, quint8 value) {
+            const quint8 bytes[] = {0xB0, controller, value};
+            const MIDIPacket packet = MIDIPacket::fromBytes(bytes, 3);
+            f.lines().line(0).slotReceiveInput(&packet, QStringLiteral("Synth"));
+            QCoreApplication::processEvents();
+        };
+        QSpinBox *valueBox = f.form().midiRows[0].inputvalue;
+
+        f.form().midiRows[0].number->setValue(8);
+        QList<int> expected;
+        for (int step = 0; step < 10; ++step) {
+            send(7, quint8(step));
+            send(8, quint8(100 + step));
+            expected.append(step);
+            f.time.advance(50);
+        }
+        QCOMPARE(valueBox->value(), 9);
+        QVERIFY(f.document->isSavePending());
+        f.time.advance(SettingsDocument::kSaveDelayMs - 500);
+        QVERIFY(!f.document->isSavePending());
+        QCOMPARE(f.lines().line(0).params().number, 8);
+        send(7, 50);
+        send(8, 51);
+        expected.append(51);
+
+        QList<int> values;
+        for (const QList<QVariant> &value : std::as_const(heard))
+            values.append(value.at(0).toInt());
+        QCOMPARE(values, expected);
+        QCOMPARE(valueBox->value(), 51);
+        QVERIFY(!f.global().contains("midia_settings_inputvalue"));
+        QCOMPARE(f.global().value("midia_settings_number").toInt(), 8);
     }
 
     void tabsShowTheirPageAtTheirSize()

@@ -66,6 +66,12 @@ void chooseTab(Settings &s, const char *tab)
     button->click();
 }
 
+// How many blocks the calibration view of the window draws.
+QVariant blocksOf(Settings &s)
+{
+    return s.calibrationTableView()->quickWidget()->rootObject()->property("blocksShown");
+}
+
 MIDIPacket packetOf(std::initializer_list<quint8> bytes)
 {
     const QList<quint8> data(bytes);
@@ -88,47 +94,42 @@ private slots:
                              {"midib_settings_number", 7},
                              {"key3_settings_onthresh", 40},
                              {"global_gain", 1.5}}));
-        // The later views exist from the start, as the main window's does;
-        // the fixture's is built at once.
-        f.document = std::make_unique<SettingsDocument>(f.services);
-        Settings openedMidway(*f.document, f.services);
-        Settings openedAtEnd(*f.document, f.services);
-        f.settings = std::make_unique<Settings>(*f.document, f.services);
+        // The later views of the same document and engine exist from the
+        // start, as the main window's does; the fixture's is built at once.
+        f.build();
+        Settings openedMidway(*f.engine);
+        Settings openedAtEnd(*f.engine);
+        f.settings = std::make_unique<Settings>(*f.engine);
         Settings &early = *f.settings;
         early.form();
         f.document->slotReadSettings();
         f.document->slotRecallSettings();
         f.document->slotSetMode(QStringLiteral("hosted"));
         QVERIFY(openedMidway.findChildren<QWidget *>().isEmpty());
-        const QList<Settings *> all{&early, &openedMidway, &openedAtEnd};
-        const auto each = [&all](const std::function<void(Settings &)> &act) {
-            for (Settings *s : all)
-                act(*s);
-        };
 
-        each([](Settings &s) { s.slotPopulateInputMenus({{"Synth", 1}, {"Other", 2}}); });
-        each([](Settings &s) { s.slotShowInputValue(1, 99); });
+        f.lines().slotPopulateInputMenus({{"Synth", 1}, {"Other", 2}});
+        f.lines().slotLineValue(1, 99);
         // Edits in the open window go into the document and its save.
         early.form().keySettings[0][Ui_settingsForm::OnThresh]->setValue(77);
         early.form().midiRows[2].device->setCurrentIndex(1);
         f.time.advance(SettingsDocument::kSaveDelayMs);
-        // A running calibration with the pedal's live values.
-        each([](Settings &s) {
-            s.slotStartCalibration();
-            s.slotSetLiveValue(64);
-            s.slotSetLiveValue(20);
-        });
+        // A calibration started in the open window, with the pedal's live
+        // values.
+        early.form().startcalibration_button->click();
+        f.calibration().slotSetLiveValue(64);
+        f.calibration().slotSetLiveValue(20);
         QVERIFY(!openedMidway.isWindowBuilt());
         QCOMPARE(snapshot(openedMidway.settingsWindowWidget()),
                  snapshot(early.settingsWindowWidget()));
-        QCOMPARE(openedMidway.calibrationCurve(), early.calibrationCurve());
+        QCOMPARE(blocksOf(openedMidway), blocksOf(early));
+        QCOMPARE(blocksOf(early).toInt(), 1);
 
-        each([](Settings &s) { s.slotCalibrationFailed(); });
+        f.calibration().slotCalibrationFailed();
         f.document->slotSetMode(QStringLiteral("standalone"));
         // A recall shows the recalled values; a line's value after it shows
         // over them.
         f.document->slotRecallSettings();
-        each([](Settings &s) { s.slotShowInputValue(3, 12); });
+        f.lines().slotLineValue(3, 12);
         early.form().backlighting_enable->click();
         QVERIFY(!openedAtEnd.isWindowBuilt());
         const QMap<QString, QString> shown = snapshot(openedAtEnd.settingsWindowWidget());
@@ -136,20 +137,18 @@ private slots:
         QVERIFY(shown.value("calibrationcomplete").endsWith(QLatin1String(" FAILED")));
         QVERIFY(shown.value("midib_settings_inputvalue").endsWith(QLatin1String(" 0")));
         QVERIFY(shown.value("midid_settings_inputvalue").endsWith(QLatin1String(" 12")));
-        for (int line = 0; line < Settings::kInputLineCount; ++line)
-            QCOMPARE(openedAtEnd.inputLine(line).params(), early.inputLine(line).params());
-        QCOMPARE(early.inputLine(2).params().device, QStringLiteral("Synth"));
-        QCOMPARE(openedAtEnd.calibrationCurve(), early.calibrationCurve());
+        QCOMPARE(f.lines().line(2).params().device, QStringLiteral("Synth"));
+        QCOMPARE(blocksOf(openedAtEnd), blocksOf(early));
     }
 
     void nothingButOpeningBuildsTheWindow()
     {
         SettingsFixture f;
         Settings &s = f.start();
-        s.slotPopulateInputMenus({{"Synth", 1}});
-        s.slotShowInputValue(0, 5);
-        s.slotSetLiveValue(3);
-        s.slotLoadTableOnStartup();
+        f.lines().slotPopulateInputMenus({{"Synth", 1}});
+        f.lines().slotLineValue(0, 5);
+        f.calibration().slotSetLiveValue(3);
+        f.calibration().slotLoadTableOnStartup();
         s.slotResetCalibration();
         f.document->slotSetMode(QStringLiteral("standalone"));
         f.document->slotRecallSettings();
@@ -260,20 +259,16 @@ private slots:
                              {"key3_settings_onthresh", 40},
                              {"nav_east_settings_offthresh", 6},
                              {"global_gain", 1.5}}));
-        f.document = std::make_unique<SettingsDocument>(f.services);
-        Settings byTabs(*f.document, f.services);
-        f.settings = std::make_unique<Settings>(*f.document, f.services);
+        f.build();
+        Settings byTabs(*f.engine);
+        f.settings = std::make_unique<Settings>(*f.engine);
         Settings &whole = *f.settings;
         whole.form();
         f.document->slotReadSettings();
         f.document->slotRecallSettings();
         f.document->slotSetMode(QStringLiteral("hosted"));
-        const auto each = [&](const std::function<void(Settings &)> &act) {
-            act(whole);
-            act(byTabs);
-        };
         byTabs.slotOpenSettings();
-        each([](Settings &s) { s.slotPopulateInputMenus({{"Synth", 1}, {"Other", 2}}); });
+        f.lines().slotPopulateInputMenus({{"Synth", 1}, {"Other", 2}});
 
         QSignalSpy storedWhole(&whole, &Settings::signalStoreValue);
         QSignalSpy storedByTabs(&byTabs, &Settings::signalStoreValue);
@@ -286,18 +281,15 @@ private slots:
         QCOMPARE(storedByTabs.at(0), storedWhole.at(0));
         QCOMPARE(f.global().value("key3_settings_onthresh").toInt(), 41);
 
-        each([](Settings &s) {
-            s.slotStartCalibration();
-            s.slotSetLiveValue(64);
-            s.slotSetLiveValue(20);
-            s.slotSetLiveValue(90);
-        });
+        whole.form().startcalibration_button->click();
+        for (int value : {64, 20, 90})
+            f.calibration().slotSetLiveValue(value);
         chooseTab(byTabs, "settingspedalbutton");
         QVERIFY(byTabs.findChild<QLabel *>(QStringLiteral("rockyourpedal"))->isVisible());
-        each([](Settings &s) { s.slotSetLiveValue(30); });
+        f.calibration().slotSetLiveValue(30);
 
         f.document->slotSetMode(QStringLiteral("standalone"));
-        each([](Settings &s) { s.slotShowInputValue(1, 99); });
+        f.lines().slotLineValue(1, 99);
         chooseTab(byTabs, "settingsinputbutton");
         chooseTab(byTabs, "settingsglobalbutton");
 
@@ -307,9 +299,6 @@ private slots:
         QCOMPARE(shown, snapshot(whole.settingsWindowWidget()));
         QVERIFY(shown.value("midib_settings_inputvalue").endsWith(QLatin1String(" 99")));
         QVERIFY(shown.value("key3_settings_onthresh").endsWith(QLatin1String(" 41")));
-        const auto blocksOf = [](Settings &s) {
-            return s.calibrationTableView()->quickWidget()->rootObject()->property("blocksShown");
-        };
         QCOMPARE(blocksOf(byTabs), blocksOf(whole));
         QCOMPARE(blocksOf(byTabs).toInt(), 3);
     }

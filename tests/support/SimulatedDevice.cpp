@@ -194,6 +194,12 @@ QList<SimulatedDevice::Message> SimulatedDevice::channelMessages() const
     return ownCopy(m_channel);
 }
 
+QList<SimulatedDevice::Message> SimulatedDevice::channelMessagesFrom(qsizetype first) const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_channel.mid(qBound<qsizetype>(0, first, m_channel.size()));
+}
+
 QList<QPair<int, int>> SimulatedDevice::controlChanges(int port) const
 {
     QList<QPair<int, int>> out;

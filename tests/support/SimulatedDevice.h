@@ -63,6 +63,9 @@ public:
     QList<Message> commands() const; // the 35- and 43-byte fixed commands
     QList<Message> images() const;   // any other system-exclusive message
     QList<Message> channelMessages() const;
+    // The channel messages from the one numbered first (0 for the oldest)
+    // on: a listener that keeps its place reads each message once.
+    QList<Message> channelMessagesFrom(qsizetype first) const;
     // (controller, value) of the channel-1 control changes on the port.
     QList<QPair<int, int>> controlChanges(int port = 1) const;
     int repliesSent() const;

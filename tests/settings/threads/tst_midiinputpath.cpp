@@ -30,13 +30,13 @@ struct InputPath
 
     InputPath()
     {
-        Settings &s = f.start("hosted");
+        f.start("hosted");
         for (int i = 0; i < 10; ++i) {
             keys[size_t(i)] = std::make_unique<DataCooker>(i, f.services);
-            SettingsWiring::connectKeyCooker(s, keys[size_t(i)].get());
+            SettingsWiring::connectKeyCooker(*f.engine, keys[size_t(i)].get());
         }
-        SettingsWiring::connectNavCooker(s, &nav);
-        SettingsWiring::connectDeviceManager(s, &manager);
+        SettingsWiring::connectNavCooker(*f.engine, &nav);
+        SettingsWiring::connectDeviceManager(*f.engine, &manager);
         manager.slotSetMode("hosted");
         settle();
     }

@@ -60,11 +60,11 @@ struct Receivers
         device.plug();
         settle();
         device.clearRecords();
-        Settings &s = f.start(mode);
+        f.start(mode);
         for (const auto &key : keys)
-            SettingsWiring::connectKeyCooker(s, key.get());
-        SettingsWiring::connectNavCooker(s, &nav);
-        SettingsWiring::connectDeviceManager(s, &manager);
+            SettingsWiring::connectKeyCooker(*f.engine, key.get());
+        SettingsWiring::connectNavCooker(*f.engine, &nav);
+        SettingsWiring::connectDeviceManager(*f.engine, &manager);
         f.document->slotEmitAllSettings();
     }
     ~Receivers()
@@ -174,27 +174,27 @@ private slots:
     {
         Receivers r("standalone");
         const QList<quint8> previous{10, 60, 110};
-        emit r.f.settings->signalInitPedalTable(QByteArray("\x0a\x3c\x6e", 3));
+        emit r.f.calibration().signalInitPedalTable(QByteArray("\x0a\x3c\x6e", 3));
         r.advance(1000);
         r.device.clearRecords();
         Ui_settingsForm &ui = r.f.form();
         ui.startcalibration_button->click();
         QVERIFY(!ui.rockyourpedal->isHidden()); // the manager reports the tether at once
-        r.advance(Settings::kCalibrationMs / 2);
+        r.advance(PedalCalibration::kCalibrationMs / 2);
         for (const int value : {5, 40, 80, 120}) {
             for (const auto &key : r.keys)
                 key->slotUpdateVals(DataCooker::pedalCc, value);
             QCoreApplication::processEvents();
         }
-        r.advance(Settings::kCalibrationMs - Settings::kCalibrationMs / 2);
-        QVERIFY(r.f.settings->isCalibrating());
+        r.advance(PedalCalibration::kCalibrationMs - PedalCalibration::kCalibrationMs / 2);
+        QVERIFY(r.f.calibration().isCalibrating());
         QCOMPARE(r.commands(),
                  (QList<QByteArray>{bytesOf(_fw_tether_on), bytesOf(_fw_nav_tether_on),
                                     bytesOf(_fw_standalone_off)}));
         // Five seconds after the tether was in place the release is asked
         // for; the calibration ends once it has gone out.
         r.advance(1000);
-        QVERIFY(!r.f.settings->isCalibrating());
+        QVERIFY(!r.f.calibration().isCalibrating());
         QVERIFY(ui.rockyourpedal->isHidden());
         QVERIFY(!ui.calibrationcomplete->isHidden());
         QCOMPARE(ui.calibrationcomplete->text(), QStringLiteral("COMPLETE"));
