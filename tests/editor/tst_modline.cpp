@@ -352,6 +352,8 @@ QVariant engineValue(const ModlineSettings &s, const QString &field)
     using D = ModlineDestination;
     const ModlineTransformValues &t = s.transform;
     const QHash<QString, QVariant> values{
+        {"enable", t.enabled},
+        {"initmode", s.initMode},
         {"initvalue", s.initValue},
         {"delay", t.delay},
         {"gain", double(t.gain)},
@@ -371,11 +373,13 @@ QVariant engineValue(const ModlineSettings &s, const QString &field)
 
 } // namespace
 
-// One row entry, read by the engine's recall into the row's model and by
-// the row's own box: both give the value shown, and each reports what a box
+// One row entry, read by the engine's recall into the row's model, by the
+// row's own box and, edited into the model by a caller other than a widget,
+// by the model's edit: all give the value shown, and each reports what a box
 // cannot take once. An integer entry takes a number or a text holding a
 // decimal integer, clamped silently to the box's range unless it lies
-// beyond 32 bits; the gain, a real, takes numbers only.
+// beyond 32 bits; the gain, a real, takes numbers only; a menu's field
+// takes its items only.
 void TestModline::theEngineReadsARowEntryAsItsBoxShowsIt_data()
 {
     QTest::addColumn<QString>("field");
@@ -407,6 +411,9 @@ void TestModline::theEngineReadsARowEntryAsItsBoxShowsIt_data()
     row("bank as empty text", "bankmsb", text(""), "bankmsb", 0, true);
     row("mmc id beyond 32 bits", "mmcid", 1e10, "mmcdeviceid", 127, true);
     row("gain as text", "gain", text("0.5"), "gain", 0.0, true);
+    row("init mode outside its menu", "initmode", text("Sometimes"), "initmode", QString());
+    row("enable as a word", "enable", text("yes"), "enable", false, true);
+    row("enable as a number", "enable", 2, "enable", true);
 }
 
 void TestModline::theEngineReadsARowEntryAsItsBoxShowsIt()
@@ -436,6 +443,18 @@ void TestModline::theEngineReadsARowEntryAsItsBoxShowsIt()
     FieldValues::recall(box, EntryReader(stored, name, EntryReader::presetEntryNoun()));
     QCOMPARE(FieldValues::stored(box), shown);
     QCOMPARE(log.warnings().size(), warns ? 2 : 0);
+
+    // The edit stores the value as it was given: a recall reads it again.
+    ModlineChain editedChain(kKey, 0, ModlineChain::Options::keyRow(), services);
+    ModlineRowModel edited(editedChain, prefix, true,
+                           PresetSettingsReader::RowMenus::hostedKeyRow());
+    QSignalSpy stores(&edited, &ModlineRowModel::signalStoreValue);
+    edited.edit(field, stored);
+    QCOMPARE(stores.size(), 1);
+    QCOMPARE(stores.last(), (QVariantList{name, stored, -1}));
+    QCOMPARE(engineValue(edited.shownSettings(), field), shown);
+    QCOMPARE(engineValue(editedChain.settings(), field), shown);
+    QCOMPARE(log.warnings().size(), warns ? 3 : 0);
 }
 
 void TestModline::displayRadiosMirrorThePreset()
