@@ -181,21 +181,13 @@ private slots:
         engine.setRowPorts(ports);
         for (int row = 0; row < 2; ++row) {
             ModlineRowModel &model = engine.rowModel(row);
-            const QList<std::pair<const char *, QVariant>> edits{
-                {"enable", true},
-                {"gain", 1.0},
-                {"offset", 0},
-                {"table", QStringLiteral("Linear")},
-                {"min", 0},
-                {"max", 127},
-                {"slew", 0},
-                {"delay", 0},
-                {"destination", QStringLiteral("CC")},
-                {"source", QString::fromLatin1(row == 0 ? "Pressure Live" : "Foot On")},
-                {"device", QStringLiteral("Synth")},
-                {"channel", 1},
-                {"cc", row + 1}};
-            for (const auto &[field, value] : edits)
+            const std::pair<const char *, QVariant> fields[] = {
+                {"enable", true},          {"gain", 1.0},          {"offset", 0},
+                {"table", "Linear"},       {"min", 0},             {"max", 127},
+                {"slew", 0},               {"delay", 0},           {"destination", "CC"},
+                {"source", row == 0 ? "Pressure Live" : "Foot On"},
+                {"device", "Synth"},       {"channel", 1},         {"cc", row + 1}};
+            for (const auto &[field, value] : fields)
                 model.edit(QLatin1String(field), value);
             connectModlineToFormatter(&engine.chain(row), &formatter);
         }
