@@ -69,14 +69,20 @@ function(trevasko_publish_forms name)
   endif()
 endfunction()
 
-# trevasko_add_qtests(<test-prefix> [DIR <folder>] [TIMEOUT <seconds>] [COST <n>] LIBS <targets>...)
+# trevasko_add_qtests(<test-prefix> [DIR <folder>] [TIMEOUT <seconds>] [COST <n>]
+#                     [ENVIRONMENT <name=value>...] [REAL_THREADS <tst_name>...]
+#                     LIBS <targets>...)
 # One Qt Test executable and one ctest test per tst_*.cpp in the folder
 # (the calling folder by default). Tests run headless, each within TIMEOUT
-# seconds (300 by default). ctest starts the tests of a higher COST first
-# (0 by default), so a long one does not start last and hold up the run
-# while the other jobs are done.
+# seconds (300 by default), with ENVIRONMENT added to theirs. ctest starts
+# the tests of a higher COST first (0 by default), so a long one does not
+# start last and hold up the run while the other jobs are done.
+# The tests named in REAL_THREADS (tst_name: the file's name without .cpp)
+# run real threads: they run with QT_FATAL_WARNINGS=1, so any warning ends
+# them, Qt's (an object used across threads, a timer on the wrong thread) as
+# well as the program's own "WARNING: " lines, which none of them provokes.
 function(trevasko_add_qtests prefix)
-  cmake_parse_arguments(ARG "" "DIR;TIMEOUT;COST" "LIBS;ENVIRONMENT" ${ARGN})
+  cmake_parse_arguments(ARG "" "DIR;TIMEOUT;COST" "LIBS;ENVIRONMENT;REAL_THREADS" ${ARGN})
   if(NOT ARG_DIR)
     set(ARG_DIR ${CMAKE_CURRENT_SOURCE_DIR})
   endif()
@@ -87,6 +93,11 @@ function(trevasko_add_qtests prefix)
     set(ARG_COST 0)
   endif()
   string(REPLACE "/" "_" label ${prefix})
+  foreach(name ${ARG_REAL_THREADS})
+    if(NOT EXISTS ${ARG_DIR}/${name}.cpp)
+      message(FATAL_ERROR "REAL_THREADS names ${name}, which is not a test of ${ARG_DIR}")
+    endif()
+  endforeach()
   file(GLOB tests CONFIGURE_DEPENDS ${ARG_DIR}/tst_*.cpp)
   foreach(src ${tests})
     get_filename_component(base ${src} NAME_WE)
@@ -97,8 +108,12 @@ function(trevasko_add_qtests prefix)
       target_link_libraries(${target} PRIVATE trevasko_test_support)
     endif()
     add_test(NAME ${prefix}/${base} COMMAND ${target})
+    set(environment QT_QPA_PLATFORM=offscreen ${ARG_ENVIRONMENT})
+    if(base IN_LIST ARG_REAL_THREADS)
+      list(APPEND environment QT_FATAL_WARNINGS=1)
+    endif()
     set_tests_properties(${prefix}/${base} PROPERTIES
-      ENVIRONMENT "QT_QPA_PLATFORM=offscreen;${ARG_ENVIRONMENT}"
+      ENVIRONMENT "${environment}"
       TIMEOUT ${ARG_TIMEOUT}
       COST ${ARG_COST})
   endforeach()

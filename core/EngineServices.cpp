@@ -1,5 +1,6 @@
 #include "core/EngineServices.h"
 
+#include "core/ThreadSanitizer.h"
 #include "core/TimerService.h"
 
 #include <QThread>
@@ -16,6 +17,9 @@ public:
         if (m_thread.isRunning()) {
             m_thread.quit();
             m_thread.wait();
+            // The worker's end on its thread reaches this one through Qt's
+            // own wait, out of ThreadSanitizer's sight.
+            ThreadSanitizer::acquired(this);
         } else {
             // Never started: the worker never left this thread.
             delete m_worker;
@@ -29,7 +33,13 @@ public:
         worker->moveToThread(&m_thread);
         // The worker's timers belong to its thread, so it must die there,
         // after the event loop has stopped and before the thread ends.
-        QObject::connect(&m_thread, &QThread::finished, worker, &QObject::deleteLater);
+        QObject::connect(
+            &m_thread, &QThread::finished, worker,
+            [this, worker] {
+                delete worker;
+                ThreadSanitizer::released(this);
+            },
+            Qt::DirectConnection);
         m_thread.start(QThread::InheritPriority);
     }
 

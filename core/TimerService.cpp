@@ -63,7 +63,7 @@ public:
     void start() override
     {
         m_active = true;
-        m_due = m_service->m_now + m_interval;
+        m_dueNs = m_service->m_nowNs + m_interval * ManualTimerService::kNsPerMs;
         m_order = ++m_service->m_sequence;
     }
     void stop() override { m_active = false; }
@@ -84,7 +84,7 @@ public:
             m_active = false;
         } else {
             // A zero interval still moves time on, so advance() ends.
-            m_due += qMax(1, m_interval);
+            m_dueNs += qMax(1, m_interval) * ManualTimerService::kNsPerMs;
             m_order = ++m_service->m_sequence;
         }
         emit timeout();
@@ -94,7 +94,7 @@ public:
     bool m_active = false;
     bool m_singleShot = false;
     int m_interval = 0;
-    qint64 m_due = 0;
+    qint64 m_dueNs = 0;
     quint64 m_order = 0;
 };
 
@@ -126,7 +126,12 @@ EngineTimer *QtTimerService::createTimer(QObject *parent)
 
 qint64 QtTimerService::elapsedMs() const
 {
-    return (monotonicNs() - m_startNs) / 1000000;
+    return elapsedNs() / 1000000;
+}
+
+qint64 QtTimerService::elapsedNs() const
+{
+    return monotonicNs() - m_startNs;
 }
 
 ManualTimerService::~ManualTimerService()
@@ -140,14 +145,14 @@ EngineTimer *ManualTimerService::createTimer(QObject *parent)
     return new ManualEngineTimer(this, parent);
 }
 
-ManualEngineTimer *ManualTimerService::nextDue(qint64 limit) const
+ManualEngineTimer *ManualTimerService::nextDue(qint64 limitNs) const
 {
     ManualEngineTimer *best = nullptr;
     for (ManualEngineTimer *timer : m_timers) {
-        if (!timer->m_active || timer->m_due > limit)
+        if (!timer->m_active || timer->m_dueNs > limitNs)
             continue;
-        if (!best || timer->m_due < best->m_due ||
-            (timer->m_due == best->m_due && timer->m_order < best->m_order))
+        if (!best || timer->m_dueNs < best->m_dueNs ||
+            (timer->m_dueNs == best->m_dueNs && timer->m_order < best->m_order))
             best = timer;
     }
     return best;
@@ -155,12 +160,22 @@ ManualEngineTimer *ManualTimerService::nextDue(qint64 limit) const
 
 void ManualTimerService::advance(qint64 ms)
 {
-    const qint64 target = m_now + qMax<qint64>(0, ms);
+    advanceNs(qMax<qint64>(0, ms) * kNsPerMs);
+}
+
+void ManualTimerService::advanceUs(qint64 us)
+{
+    advanceNs(qMax<qint64>(0, us) * 1000);
+}
+
+void ManualTimerService::advanceNs(qint64 ns)
+{
+    const qint64 target = m_nowNs + ns;
     while (ManualEngineTimer *timer = nextDue(target)) {
-        m_now = qMax(m_now, timer->m_due);
+        m_nowNs = qMax(m_nowNs, timer->m_dueNs);
         timer->fire();
     }
-    m_now = target;
+    m_nowNs = target;
 }
 
 int ManualTimerService::activeTimerCount() const

@@ -37,6 +37,11 @@ public:
     virtual EngineTimer *createTimer(QObject *parent) = 0;
     // Milliseconds on a monotonic clock.
     virtual qint64 elapsedMs() const = 0;
+    // The same clock in nanoseconds, for spans far shorter than a
+    // millisecond.
+    virtual qint64 elapsedNs() const = 0;
+    // Whether threads other than the one that drives the clock may read it.
+    virtual bool readableFromAnyThread() const = 0;
 
     // Runs action once after ms, unless context is destroyed first.
     void singleShot(int ms, QObject *context, std::function<void()> action);
@@ -52,13 +57,16 @@ public:
     QtTimerService();
     EngineTimer *createTimer(QObject *parent) override;
     qint64 elapsedMs() const override;
+    qint64 elapsedNs() const override;
+    bool readableFromAnyThread() const override { return true; }
 
 private:
-    qint64 m_startNs;
+    const qint64 m_startNs;
 };
 
 // Time moves only when a test calls advance(); timers fire in due order,
-// each at its own due time, on the calling thread.
+// each at its own due time, on the calling thread. Not thread-safe: only the
+// thread that advances it reads it.
 class ManualEngineTimer;
 
 class ManualTimerService final : public TimerService
@@ -68,17 +76,24 @@ public:
     ~ManualTimerService() override;
 
     EngineTimer *createTimer(QObject *parent) override;
-    qint64 elapsedMs() const override { return m_now; }
+    qint64 elapsedMs() const override { return m_nowNs / kNsPerMs; }
+    qint64 elapsedNs() const override { return m_nowNs; }
+    bool readableFromAnyThread() const override { return false; }
 
     void advance(qint64 ms);
+    // For spans shorter than a millisecond; timers fire as advance() fires
+    // them.
+    void advanceUs(qint64 us);
     // Number of timers currently running.
     int activeTimerCount() const;
 
 private:
     friend class ManualEngineTimer;
-    ManualEngineTimer *nextDue(qint64 limit) const;
+    static constexpr qint64 kNsPerMs = 1000000;
+    ManualEngineTimer *nextDue(qint64 limitNs) const;
+    void advanceNs(qint64 ns);
 
-    qint64 m_now = 0;
+    qint64 m_nowNs = 0;
     quint64 m_sequence = 0;
     QList<ManualEngineTimer *> m_timers;
 };

@@ -9,23 +9,29 @@ class ModlineChain;
 class ModlineWidgets;
 class QWidget;
 
-// Shows a chain's raw, result and output values in its row's preview boxes,
-// at most about 30 times a second and only while the row is visible: the
-// chain runs at the pace of the sensor stream (or 1 ms slew steps), and
-// formatting spin boxes for every value would cost more than the chain.
-// Shared by key and nav rows.
+// Shows a chain's raw, result and output values in its row's preview boxes
+// while the row is visible, when they have moved, at most about 30 times a
+// second: the chain runs at the pace of the sensor stream (or 1 ms slew
+// steps), and formatting spin boxes for every value would cost more than
+// the chain. The chain tells the preview of the first change after each
+// refresh (ModlineChain::askPreviewMoved); the preview then refreshes once
+// its period since the last refresh is over, and sleeps while nothing
+// moves. Shared by key and nav rows.
 class ModlinePreview : public QObject
 {
     Q_OBJECT
 public:
     static constexpr int kIntervalMs = 33;
 
+    // chain: outlives the preview.
     ModlinePreview(QWidget *row,
-                   const ModlineChain &chain,
+                   ModlineChain &chain,
                    const ModlineWidgets &widgets,
                    const EngineServices &services);
+    ~ModlinePreview() override;
 
-    bool isRunning() const;
+    // A refresh is due: the chain moved since the last one.
+    bool isRefreshPending() const;
     // Shows what changed since the last refresh, now.
     void refresh();
 
@@ -33,12 +39,15 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    void tick();
+    void slotChainMoved();
+    void slotRefreshDue();
 
     QWidget *m_row;
-    const ModlineChain &m_chain;
+    ModlineChain &m_chain;
     const ModlineWidgets &m_widgets;
+    TimerService &m_time;
     EngineTimer *m_timer;
     quint64 m_shownEntry = 0;
     quint64 m_shownOutput = 0;
+    qint64 m_refreshedAtMs = 0;
 };

@@ -253,6 +253,7 @@ void ModlineChain::takeSource(int val, ModlineSource source)
     m_lastRaw = val;
     m_lastResult = shapedValue(val, m_values.gain, m_values.offset);
     ++m_entrySerial;
+    previewMoved();
     if (m_values.enabled)
         slotTable(m_lastResult);
     m_inEntry = false;
@@ -321,6 +322,7 @@ void ModlineChain::slotCounterReturn(int i)
     if (m_shownTable == ModlineTable::CounterSet) {
         m_outputValue = value;
         ++m_outputSerial;
+        previewMoved();
         return;
     }
     // A disabled or deleted row stays silent, whoever moves the counter.
@@ -399,6 +401,7 @@ void ModlineChain::slotOutputRoutine(int input)
     hosted_slotOutputMidi(input);
     m_outputValue = input;
     ++m_outputSerial;
+    previewMoved();
     if (m_options.modlineOutputs) {
         if (m_outputCooker)
             m_outputCooker->slotReceiveModlineOutput(m_modlineIndex, input);

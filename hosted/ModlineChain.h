@@ -181,6 +181,11 @@ public:
     int outputValue() const { return m_outputValue; }
     quint64 entrySerial() const { return m_entrySerial; }
     quint64 outputSerial() const { return m_outputSerial; }
+    // Asks for one signalPreviewMoved at the next change of either serial
+    // (or, with false, asks no more). A preview asks again once it has read
+    // the values, so a streaming row tells it once per refresh, not once
+    // per value, and a row nothing watches pays one flag per value.
+    void askPreviewMoved(bool ask) { m_previewAsked = ask; }
 
     int lastSourceValue() const { return m_lastSourceValue; }
     QString lastSourceName() const { return ModlineIds::sourceText(m_lastSource); }
@@ -287,9 +292,19 @@ signals:
 
     void hosted_signalSendModlineOutput(int modlineNum, int val);
     void hosted_signalSendParamDisplayOutput(int modlineNum, int val);
+    // The entry or the output serial changed since the preview asked
+    // (askPreviewMoved).
+    void signalPreviewMoved();
 
 private:
     void classifyTable();
+    void previewMoved()
+    {
+        if (m_previewAsked) {
+            m_previewAsked = false;
+            emit signalPreviewMoved();
+        }
+    }
     // The port of a message destination's fields, resolved in the
     // formatter's port directory when the id in hand is of an older
     // generation.
@@ -373,6 +388,7 @@ private:
     int m_outputValue = 0;
     quint64 m_entrySerial = 0;
     quint64 m_outputSerial = 0;
+    bool m_previewAsked = false;
 
     // Rows that feed each other through their outputs would recurse without
     // end; a value reaching a row whose entry is already running is dropped.

@@ -3,30 +3,6 @@
 #include "core/MenuVocabularies.h"
 #include "core/SystemNames.h"
 
-#include <cmath>
-
-namespace {
-
-// The gain box shows two decimals and keeps its value rounded to them, as
-// a recall reads it.
-constexpr double kGainSteps = 100.0;
-
-using D = ModlineDestination;
-
-// The destinations whose messages carry a field several of them share.
-constexpr D kChannelDestinations[] = {D::NoteSet,   D::NoteLive,   D::CC,
-                                      D::Bank,      D::Program,    D::PitchBend,
-                                      D::Aftertouch, D::PolyAftertouch};
-
-template <typename Change> void changeFields(ModlineSettings &s, D destination, Change change)
-{
-    ModlineMessageFields fields = s.messageFields(destination);
-    change(fields);
-    s.setMessageFields(destination, fields);
-}
-
-} // namespace
-
 ModlineRowModel::ModlineRowModel(ModlineChain &chain,
                                  const QString &entryPrefix,
                                  bool initAndDelayHostedOnly,
@@ -137,68 +113,11 @@ void ModlineRowModel::refresh()
 
 bool ModlineRowModel::take(const QString &field, const QVariant &value)
 {
-    ModlineSettings &s = m_chosen.settings;
-    ModlineTransformValues &t = s.transform;
-    const QString text = value.toString();
-    const int number = value.toInt();
-    const auto is = [&field](const char *name) { return field == QLatin1String(name); };
-    if (is("enable")) {
-        t.enabled = value.toBool();
-    } else if (is("initmode")) {
-        s.initMode = text;
-    } else if (is("initvalue")) {
-        s.initValue = number;
-    } else if (is("source")) {
-        t.source = text;
-    } else if (is("gain")) {
-        t.gain = float(std::round(value.toDouble() * kGainSteps) / kGainSteps);
-    } else if (is("offset")) {
-        t.offset = number;
-    } else if (is("table")) {
-        t.table = text;
-    } else if (is("min")) {
-        t.min = number;
-    } else if (is("max")) {
-        t.max = number;
-    } else if (is("slew")) {
-        t.slew = number;
-    } else if (is("delay")) {
-        t.delay = number;
-    } else if (is("destination")) {
-        t.destination = text;
-    } else if (is("note")) {
-        for (const D d : {D::NoteSet, D::PolyAftertouch})
-            changeFields(s, d, [number](ModlineMessageFields &f) { f.number = number; });
-    } else if (is("velocity")) {
-        for (const D d : {D::NoteSet, D::NoteLive})
-            changeFields(s, d, [number](ModlineMessageFields &f) { f.velocity = number; });
-    } else if (is("cc")) {
-        changeFields(s, D::CC, [number](ModlineMessageFields &f) { f.number = number; });
-    } else if (is("bankmsb")) {
-        changeFields(s, D::Bank, [number](ModlineMessageFields &f) { f.number = number; });
-    } else if (is("mmcid")) {
-        changeFields(s, D::MMC, [number](ModlineMessageFields &f) { f.number = number; });
-    } else if (is("mmcfunction")) {
-        changeFields(s, D::MMC, [&text](ModlineMessageFields &f) { f.mmcFunction = text; });
-    } else if (is("channel")) {
-        for (const D d : kChannelDestinations)
-            changeFields(s, d, [number](ModlineMessageFields &f) { f.channel = number; });
-    } else if (is("device")) {
-        for (const D d : kChannelDestinations)
-            changeFields(s, d, [&text](ModlineMessageFields &f) { f.port = text; });
-        changeFields(s, D::MMC, [&text](ModlineMessageFields &f) { f.port = text; });
-    } else if (is("oscroute")) {
-        m_chosen.oscRoute = text;
-    } else if (is("ledgreen")) {
-        m_chosen.ledGreen = text;
-    } else if (is("ledred")) {
-        m_chosen.ledRed = text;
-    } else if (is("displaylinked")) {
-        s.displayLinked = value.toBool();
-    } else {
-        return false;
-    }
-    return true;
+    // Read as the recall of the entry just stored would read it, so the row
+    // holds what the preset holds whoever edited it; a widget's value is
+    // always one its field can take.
+    return PresetSettingsReader::takeRowEntry(
+        m_chosen, field, EntryReader(value, m_entryPrefix + field, EntryReader::presetEntryNoun()));
 }
 
 void ModlineRowModel::push()

@@ -75,10 +75,13 @@ public:
     void recall(const QVariantMap &preset);
     // A view's edit of one field ("channel", "displaylinked", ...; the
     // names after the entry prefix) to the value its widget stores: stored
-    // first (signalStoreValue), then taken in as a recall of that entry
-    // would take it (a field several destinations share, such as "channel"
-    // or "device", for all of them) and handed to the chain, then the LED
-    // modes. A field the row does not hold is stored only.
+    // first (signalStoreValue) as it is given, then taken in by the rule a
+    // recall of that entry reads it by (PresetSettingsReader::takeRowEntry:
+    // a field several destinations share, such as "channel" or "device",
+    // for all of them; a number outside the field's range as its nearest
+    // end; a value of another type as missing, with its "WARNING: " line)
+    // and handed to the chain, then the LED modes. A field the row does not
+    // hold is stored only.
     void edit(const QString &field, const QVariant &value);
     // Hands the chain what the model holds again, as an edit does.
     void refresh();
@@ -95,8 +98,8 @@ signals:
 
 private:
     void push();
-    // Takes one edited field into m_chosen; false for a field it does not
-    // hold.
+    // Takes one edited field into m_chosen (takeRowEntry); false for a
+    // field it does not hold.
     bool take(const QString &field, const QVariant &value);
 
     ModlineChain &m_chain;

@@ -48,6 +48,136 @@ QString shownText(const EntryReader &entry, int maxChars)
     return trevasko::printableAsciiOnly(entry.text().value_or(QString()).left(maxChars));
 }
 
+using D = ModlineDestination;
+
+// The destinations whose messages carry a field several of them share.
+constexpr D kChannelDestinations[] = {D::NoteSet, D::NoteLive,  D::CC,         D::Bank,
+                                      D::Program, D::PitchBend, D::Aftertouch, D::PolyAftertouch};
+constexpr D kPortDestinations[] = {D::NoteSet, D::NoteLive,   D::CC,
+                                   D::Bank,    D::Program,    D::PitchBend,
+                                   D::MMC,     D::Aftertouch, D::PolyAftertouch};
+
+// A message field set in each of the destinations whose messages carry it.
+template <typename Value, std::size_t N>
+void setIn(ModlineSettings &s,
+           const D (&destinations)[N],
+           Value ModlineMessageFields::*member,
+           const Value &value)
+{
+    for (const D destination : destinations) {
+        ModlineMessageFields fields = s.messageFields(destination);
+        fields.*member = value;
+        s.setMessageFields(destination, fields);
+    }
+}
+
+QString anyText(const EntryReader &entry)
+{
+    return entry.text().value_or(QString());
+}
+
+int midiValue(const EntryReader &entry)
+{
+    return entry.integerInRange(0, kValueMax);
+}
+
+int milliseconds(const EntryReader &entry)
+{
+    return entry.integerInRange(0, kTimeMax);
+}
+
+// One field of a row's entries: what an entry of it gives the row (which
+// members, which destinations' messages, within what range or menu). A
+// recall takes every field in this order; an edit takes its one field.
+// Source, table, destination and port keep any text: the row's menus
+// decide what they show (shownSettings). Each field sets all of its
+// members, whatever the entry holds, and no member is set by two fields.
+struct RowField
+{
+    const char *name;
+    void (*take)(RowSettings &row, const EntryReader &entry);
+    // The init value, init mode and delay, which a key row recalls in
+    // hosted mode only.
+    bool initAndDelay = false;
+};
+
+const RowField kRowFields[] = {
+    {"enable",
+     [](RowSettings &r, const EntryReader &e) { r.settings.transform.enabled = e.truth(); }},
+    {"initvalue", [](RowSettings &r, const EntryReader &e) { r.settings.initValue = midiValue(e); },
+     true},
+    {"initmode",
+     [](RowSettings &r, const EntryReader &e) {
+         r.settings.initMode = e.choice(MenuVocabularies::initModes());
+     },
+     true},
+    {"delay",
+     [](RowSettings &r, const EntryReader &e) { r.settings.transform.delay = milliseconds(e); },
+     true},
+    {"source",
+     [](RowSettings &r, const EntryReader &e) { r.settings.transform.source = anyText(e); }},
+    {"gain",
+     [](RowSettings &r, const EntryReader &e) {
+         const double gain = e.numberInRange(-kGainLimit, kGainLimit);
+         r.settings.transform.gain = float(std::round(gain * kGainSteps) / kGainSteps);
+     }},
+    {"offset",
+     [](RowSettings &r, const EntryReader &e) {
+         r.settings.transform.offset = e.integerInRange(-kValueMax, kValueMax);
+     }},
+    {"table",
+     [](RowSettings &r, const EntryReader &e) { r.settings.transform.table = anyText(e); }},
+    {"min", [](RowSettings &r, const EntryReader &e) { r.settings.transform.min = midiValue(e); }},
+    {"max", [](RowSettings &r, const EntryReader &e) { r.settings.transform.max = midiValue(e); }},
+    {"slew",
+     [](RowSettings &r, const EntryReader &e) { r.settings.transform.slew = milliseconds(e); }},
+    {"destination",
+     [](RowSettings &r, const EntryReader &e) { r.settings.transform.destination = anyText(e); }},
+    {"ledgreen", [](RowSettings &r,
+                    const EntryReader &e) { r.ledGreen = e.choice(MenuVocabularies::ledModes()); }},
+    {"ledred", [](RowSettings &r,
+                  const EntryReader &e) { r.ledRed = e.choice(MenuVocabularies::ledModes()); }},
+    {"note",
+     [](RowSettings &r, const EntryReader &e) {
+         setIn(r.settings, {D::NoteSet, D::PolyAftertouch}, &ModlineMessageFields::number,
+               midiValue(e));
+     }},
+    {"velocity",
+     [](RowSettings &r, const EntryReader &e) {
+         setIn(r.settings, {D::NoteSet, D::NoteLive}, &ModlineMessageFields::velocity,
+               midiValue(e));
+     }},
+    {"cc",
+     [](RowSettings &r, const EntryReader &e) {
+         setIn(r.settings, {D::CC}, &ModlineMessageFields::number, midiValue(e));
+     }},
+    {"bankmsb",
+     [](RowSettings &r, const EntryReader &e) {
+         setIn(r.settings, {D::Bank}, &ModlineMessageFields::number, midiValue(e));
+     }},
+    {"channel",
+     [](RowSettings &r, const EntryReader &e) {
+         setIn(r.settings, kChannelDestinations, &ModlineMessageFields::channel,
+               e.integerInRange(0, kChannelMax));
+     }},
+    {"device",
+     [](RowSettings &r, const EntryReader &e) {
+         setIn(r.settings, kPortDestinations, &ModlineMessageFields::port, anyText(e));
+     }},
+    {"mmcid",
+     [](RowSettings &r, const EntryReader &e) {
+         setIn(r.settings, {D::MMC}, &ModlineMessageFields::number, midiValue(e));
+     }},
+    {"mmcfunction",
+     [](RowSettings &r, const EntryReader &e) {
+         setIn(r.settings, {D::MMC}, &ModlineMessageFields::mmcFunction,
+               e.choice(MenuVocabularies::mmcFunctions()));
+     }},
+    {"oscroute", [](RowSettings &r, const EntryReader &e) { r.oscRoute = anyText(e); }},
+    {"displaylinked",
+     [](RowSettings &r, const EntryReader &e) { r.settings.displayLinked = e.truth(); }},
+};
+
 } // namespace
 
 RowMenus RowMenus::hostedKeyRow()
@@ -68,55 +198,26 @@ RowSettings chosenRow(const QVariantMap &preset,
                       bool readInitAndDelay)
 {
     const Entries entry(preset, prefix);
-    RowSettings row;
-    ModlineSettings &s = row.settings;
-    ModlineTransformValues &t = s.transform;
-    const auto anyText = [](const EntryReader &reader) { return reader.text().value_or(QString()); };
-
-    t.enabled = entry("enable").truth();
-    if (readInitAndDelay) {
-        s.initValue = entry("initvalue").integerInRange(0, kValueMax);
-        s.initMode = entry("initmode").choice(MenuVocabularies::initModes());
-        t.delay = entry("delay").integerInRange(0, kTimeMax);
-    } else {
-        s.initValue = previous.settings.initValue;
-        s.initMode = previous.settings.initMode;
-        t.delay = previous.settings.transform.delay;
+    // Every field read sets all of its members, so what stays of previous
+    // is the fields not read (and the message members no field names,
+    // which nothing sets).
+    RowSettings row = previous;
+    for (const RowField &field : kRowFields) {
+        if (readInitAndDelay || !field.initAndDelay)
+            field.take(row, entry(field.name));
     }
-    t.source = anyText(entry("source"));
-    const double gain = entry("gain").numberInRange(-kGainLimit, kGainLimit);
-    t.gain = float(std::round(gain * kGainSteps) / kGainSteps);
-    t.offset = entry("offset").integerInRange(-kValueMax, kValueMax);
-    t.table = anyText(entry("table"));
-    t.min = entry("min").integerInRange(0, kValueMax);
-    t.max = entry("max").integerInRange(0, kValueMax);
-    t.slew = entry("slew").integerInRange(0, kTimeMax);
-    t.destination = anyText(entry("destination"));
-    row.ledGreen = entry("ledgreen").choice(MenuVocabularies::ledModes());
-    row.ledRed = entry("ledred").choice(MenuVocabularies::ledModes());
-
-    const int note = entry("note").integerInRange(0, kValueMax);
-    const int velocity = entry("velocity").integerInRange(0, kValueMax);
-    const int cc = entry("cc").integerInRange(0, kValueMax);
-    const int bankMsb = entry("bankmsb").integerInRange(0, kValueMax);
-    const int channel = entry("channel").integerInRange(0, kChannelMax);
-    const QString port = anyText(entry("device"));
-    const int mmcId = entry("mmcid").integerInRange(0, kValueMax);
-    const QString mmcFunction = entry("mmcfunction").choice(MenuVocabularies::mmcFunctions());
-    row.oscRoute = anyText(entry("oscroute"));
-    s.displayLinked = entry("displaylinked").truth();
-
-    using D = ModlineDestination;
-    s.setMessageFields(D::NoteSet, {port, channel, note, velocity, {}});
-    s.setMessageFields(D::NoteLive, {port, channel, 0, velocity, {}});
-    s.setMessageFields(D::CC, {port, channel, cc, 0, {}});
-    s.setMessageFields(D::Bank, {port, channel, bankMsb, 0, {}});
-    s.setMessageFields(D::Program, {port, channel, 0, 0, {}});
-    s.setMessageFields(D::PitchBend, {port, channel, 0, 0, {}});
-    s.setMessageFields(D::MMC, {port, 0, mmcId, 0, mmcFunction});
-    s.setMessageFields(D::Aftertouch, {port, channel, 0, 0, {}});
-    s.setMessageFields(D::PolyAftertouch, {port, channel, note, 0, {}});
     return row;
+}
+
+bool takeRowEntry(RowSettings &row, const QString &field, const EntryReader &entry)
+{
+    for (const RowField &known : kRowFields) {
+        if (field == QLatin1String(known.name)) {
+            known.take(row, entry);
+            return true;
+        }
+    }
+    return false;
 }
 
 ModlineSettings shownSettings(const ModlineSettings &chosen, const RowMenus &menus)

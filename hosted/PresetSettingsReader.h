@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/EntryReader.h"
 #include "hosted/KeyCounter.h"
 #include "hosted/ModlineChain.h"
 
@@ -54,6 +55,13 @@ RowSettings chosenRow(const QVariantMap &preset,
                       const QString &prefix,
                       const RowSettings &previous,
                       bool readInitAndDelay);
+// One of a row's fields ("channel", "gain", ...: the entry's name after the
+// row's prefix) taken into the row from an entry, by the one rule a recall
+// reads that field by: the same members and destinations (a field several
+// destinations share, such as "channel" or "device", for all of them), the
+// same range and menu. false, the row untouched, for a field the row does
+// not hold.
+bool takeRowEntry(RowSettings &row, const QString &field, const EntryReader &entry);
 // The settings a row's chosen texts give against its menus: a source,
 // table, destination or port its menu does not hold reads as the empty
 // text.

@@ -1,23 +1,19 @@
 #include "hosted/SensorHop.h"
 
+#include "core/EngineServices.h"
 #include "core/GuiThread.h"
+#include "core/TimerService.h"
 #include "hosted/HostedLog.h"
 
 #include <QCoreApplication>
 #include <QDebug>
 #include <QEvent>
+#include <QThread>
 
 #include <chrono>
 #include <utility>
 
 namespace {
-
-qint64 monotonicNs()
-{
-    return std::chrono::duration_cast<std::chrono::nanoseconds>(
-               std::chrono::steady_clock::now().time_since_epoch())
-        .count();
-}
 
 QEvent::Type wakeUpEvent()
 {
@@ -38,10 +34,15 @@ SensorHop::SensorHop(int capacity, const EngineServices &services, QObject *pare
                 parent)
 {}
 
-SensorHop::SensorHop(int capacity, Naming naming, const EngineServices &, QObject *parent)
+SensorHop::SensorHop(int capacity,
+                     Naming naming,
+                     const EngineServices &services,
+                     QObject *parent)
     : QObject(parent)
     , m_queue(capacity)
     , m_naming(std::move(naming))
+    , m_time(*services.time)
+    , m_timeFromAnyThread(services.time->readableFromAnyThread())
 {
     wakeUpEvent(); // registered here, not first on the receive thread
 }
@@ -52,9 +53,13 @@ SensorHop::~SensorHop() = default;
 void SensorHop::slotQueueSensor(int cc, int data)
 {
     Q_ASSERT(cc >= 0 && cc <= 0xFF && data >= 0 && data <= 0xFF);
-    const qint64 now = monotonicNs();
-    m_pushGapNs.store(now - m_lastPushNs.exchange(now, std::memory_order_relaxed),
-                      std::memory_order_relaxed);
+    const qint64 now = pushTimeNs();
+    if (now >= 0) {
+        m_pushGapNs.store(now - m_lastPushNs.exchange(now, std::memory_order_relaxed),
+                          std::memory_order_relaxed);
+    } else {
+        m_pushGapNs.store(0, std::memory_order_relaxed);
+    }
     if (m_queue.push(quint8(cc), quint8(data)))
         QCoreApplication::postEvent(this, new QEvent(wakeUpEvent()));
 }
@@ -115,11 +120,18 @@ void SensorHop::drain()
         QCoreApplication::postEvent(this, new QEvent(wakeUpEvent()));
 }
 
+qint64 SensorHop::pushTimeNs() const
+{
+    if (m_timeFromAnyThread || QThread::currentThread() == thread())
+        return m_time.elapsedNs();
+    return -1;
+}
+
 bool SensorHop::streamIsDense() const
 {
     constexpr qint64 dense = qint64(kDenseGapUs) * 1000;
     const qint64 gap = m_pushGapNs.load(std::memory_order_relaxed);
-    const qint64 since = monotonicNs() - m_lastPushNs.load(std::memory_order_relaxed);
+    const qint64 since = m_time.elapsedNs() - m_lastPushNs.load(std::memory_order_relaxed);
     return gap >= qint64(kSameTransferGapUs) * 1000 && gap < dense && since < dense;
 }
 

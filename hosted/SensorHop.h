@@ -8,6 +8,7 @@
 #include <atomic>
 
 struct EngineServices;
+class TimerService;
 
 // Carries the sensor parser's updates from the MIDI receive thread onto the
 // GUI thread in batches: the receive thread queues each update and wakes the
@@ -32,6 +33,11 @@ struct EngineServices;
 // a linger that finds nothing ends the drain. Updates further apart, and
 // those that come together in one transfer, never make it linger, so a
 // quiet stream waits for nothing.
+//
+// The pushes are timed on the services' clock, the real one in the program,
+// read on the receive thread. A clock that only its own thread may read (a
+// test's manual clock) times only the pushes made on the hop's thread;
+// pushes from elsewhere then count as one transfer, which never lingers.
 //
 // A drain is framed by signalDrainBegins and signalDrainEnds, so that what
 // the listeners send while it runs can leave together at its end; a linger
@@ -62,7 +68,8 @@ public:
         QString key;
     };
 
-    // Takes no clock: the wake-up is a posted event.
+    // The services' clock times the pushes and the lingers; the wake-up is a
+    // posted event.
     explicit SensorHop(const EngineServices &services, QObject *parent = nullptr);
     SensorHop(int capacity, const EngineServices &services, QObject *parent = nullptr);
     SensorHop(int capacity,
@@ -110,17 +117,21 @@ private:
     void drain();
     // True while updates keep coming one by one, closely spaced.
     bool streamIsDense() const;
+    // Now on the clock, or -1 when the calling thread may not read it.
+    qint64 pushTimeNs() const;
     void reportMerging(const SensorQueue::Batch &batch);
 
     SensorQueue m_queue;
     const Naming m_naming;
+    const TimerService &m_time;
+    const bool m_timeFromAnyThread;
     SensorQueue::Batch m_batch; // GUI thread
     bool m_draining = false;
     bool m_drainAgain = false;
     bool m_merging = false;
     Counts m_counts;
-    // Written by the pushing thread: when the last update came (monotonic
-    // nanoseconds, 0: none yet) and how long after the one before it.
+    // Written by the pushing thread: when the last update came (nanoseconds
+    // on the clock, 0: none yet) and how long after the one before it.
     std::atomic<qint64> m_lastPushNs{0};
     std::atomic<qint64> m_pushGapNs{0};
 };

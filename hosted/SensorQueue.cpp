@@ -1,8 +1,5 @@
 #include "hosted/SensorQueue.h"
 
-#include <QDeadlineTimer>
-#include <QMutexLocker>
-
 #include <utility>
 
 SensorQueue::SensorQueue(int capacity)
@@ -15,7 +12,7 @@ SensorQueue::SensorQueue(int capacity)
 
 bool SensorQueue::push(quint8 cc, quint8 value)
 {
-    QMutexLocker lock(&m_mutex);
+    const std::lock_guard lock(m_mutex);
     // Room comes back only with the next batch, so every merged value is
     // newer than every queued one.
     if (m_queued.size() < size_t(m_capacity)) {
@@ -30,7 +27,7 @@ bool SensorQueue::push(quint8 cc, quint8 value)
     }
     if (m_awaited > 0 && int(m_queued.size()) + m_mergedCount >= m_awaited) {
         m_awaited = 0;
-        m_arrived.wakeOne();
+        m_arrived.notify_one();
     }
     return !std::exchange(m_wakePending, true);
 }
@@ -47,7 +44,7 @@ void SensorQueue::takeWhileAwake(Batch &batch)
 
 bool SensorQueue::finishTaking()
 {
-    QMutexLocker lock(&m_mutex);
+    const std::lock_guard lock(m_mutex);
     if (!m_queued.empty() || m_mergedCount > 0)
         return true;
     m_wakePending = false;
@@ -56,17 +53,18 @@ bool SensorQueue::finishTaking()
 
 bool SensorQueue::isEmpty() const
 {
-    QMutexLocker lock(&m_mutex);
+    const std::lock_guard lock(m_mutex);
     return m_queued.empty() && m_mergedCount == 0;
 }
 
 void SensorQueue::waitFor(int count, std::chrono::microseconds timeout)
 {
-    const QDeadlineTimer deadline(std::chrono::steady_clock::now() + timeout, Qt::PreciseTimer);
-    QMutexLocker lock(&m_mutex);
-    while (int(m_queued.size()) + m_mergedCount < count && !deadline.hasExpired()) {
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    std::unique_lock lock(m_mutex);
+    while (int(m_queued.size()) + m_mergedCount < count &&
+           std::chrono::steady_clock::now() < deadline) {
         m_awaited = count;
-        m_arrived.wait(&m_mutex, deadline);
+        m_arrived.wait_until(lock, deadline);
     }
     m_awaited = 0;
 }
@@ -78,7 +76,7 @@ void SensorQueue::take(Batch &batch, bool stayAwake)
     // places and keep their room.
     batch.updates.reserve(size_t(m_capacity + kControllers));
 
-    QMutexLocker lock(&m_mutex);
+    const std::lock_guard lock(m_mutex);
     m_queued.swap(batch.updates);
     for (int i = 0; i < m_mergedCount; ++i) {
         const quint8 cc = m_mergedOrder[size_t(i)];

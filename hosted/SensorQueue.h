@@ -1,11 +1,11 @@
 #pragma once
 
-#include <QMutex>
-#include <QWaitCondition>
 #include <QtGlobal>
 
 #include <array>
 #include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <vector>
 
 // Sensor updates on their way from the MIDI receive thread to the GUI
@@ -28,7 +28,8 @@
 //
 // The lock is held for a few instructions on either side (an append, or a
 // swap of buffers plus at most one entry per controller), and no allocation
-// happens once the taker's first batch is made.
+// happens once the taker's first batch is made. The lock and the wait are
+// the C++ library's, whose hand-offs ThreadSanitizer follows.
 class SensorQueue
 {
 public:
@@ -81,12 +82,12 @@ private:
     void take(Batch &batch, bool stayAwake);
 
     const int m_capacity;
-    mutable QMutex m_mutex;
+    mutable std::mutex m_mutex;
     std::vector<Update> m_queued;
     bool m_wakePending = false;
     // While the taker waits: the count it waits for (0: it does not wait).
     int m_awaited = 0;
-    QWaitCondition m_arrived;
+    std::condition_variable m_arrived;
     // The newest merged value of each controller (-1: none), and the
     // controllers in the order they were first merged.
     std::array<qint16, kControllers> m_merged;

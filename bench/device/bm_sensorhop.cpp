@@ -139,7 +139,9 @@ public:
                          &MidiParse::slotParsePacket, Qt::DirectConnection);
         const auto deliverer = [this](int cc, int value) { deliver(cc, value); };
         if (hop == Hop::Batched) {
-            m_hop = std::make_unique<SensorHop>(m_services);
+            // The program's clock, read on the receive thread as there, so
+            // that the hop lingers as it does in the program.
+            m_hop = std::make_unique<SensorHop>(EngineServices::system());
             QObject::connect(&m_parser, &MidiParse::signalUpdateSensor, m_hop.get(),
                              &SensorHop::slotQueueSensor, Qt::DirectConnection);
             QObject::connect(m_hop.get(), &SensorHop::signalUpdateSensor, &m_cookers.router,

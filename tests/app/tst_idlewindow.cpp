@@ -1,12 +1,14 @@
 // The window at rest. Once start-up is over and nothing comes in, no engine
 // clock runs and no worker thread has started, so the idle program wakes for
-// nothing; a device's traffic starts only the clocks it needs, and they stop
-// again once it is over.
+// nothing, a key's and the nav pad's windows open or not (their rows'
+// previews sleep while nothing moves); a device's traffic starts only the
+// clocks it needs, and they stop again once it is over.
 
 #include "app/AppLook.h"
 
 #include "CountingHosting.h"
 #include "MainWindowFixture.h"
+#include "editor/NavKey.h"
 
 #include <QTest>
 
@@ -40,6 +42,14 @@ private slots:
         settle();
         QCOMPARE(clock.activeTimerCount(), 0);
         QCOMPARE(hosting.running(), QStringList());
+
+        Key *key = window.findChildren<Key *>().first();
+        NavKey *nav = window.findChild<NavKey *>();
+        key->slotOpenWindow();
+        nav->slotOpenWindow();
+        QVERIFY(key->keyWindow()->isVisible() && nav->navWindow()->isVisible());
+        settle();
+        QCOMPARE(clock.activeTimerCount(), 0);
 
         // A device comes and goes: it is shown the display and the LEDs,
         // and everything that ran for it stops again.

@@ -38,7 +38,6 @@
 #include "editor/Key.h"
 #include "editor/KeyForms.h"
 #include "editor/Modline.h"
-#include "editor/ModlinePreview.h"
 #include "editor/NavKey.h"
 #include "editor/NavModline.h"
 #include "hosted/DataCooker.h"
@@ -1185,16 +1184,12 @@ private:
             if (row.chain().hasValuesInFlight())
                 faults << row.name() + QStringLiteral(" still has values in flight");
         }
-        // A row shown in an open window refreshes its preview boxes while
-        // it shows; every other timer runs only while it has work.
-        int running = clock.activeTimerCount();
+        // Every timer runs only while it has work, the previews of the rows
+        // an open window shows too.
+        const int running = clock.activeTimerCount();
         QStringList owners;
         for (const EngineTimer *timer : window->findChildren<EngineTimer *>()) {
-            if (!timer->isActive())
-                continue;
-            if (qobject_cast<const ModlinePreview *>(timer->parent()))
-                --running;
-            else
+            if (timer->isActive())
                 owners << QString::fromLatin1(timer->parent()->metaObject()->className());
         }
         if (running != 0)

@@ -4,7 +4,6 @@
 #include "device/sysex/SysExCommands.h"
 
 #include "LogCapture.h"
-#include "RealThreadTestMain.h"
 #include "SimulatedDevice.h"
 
 #include <QSignalSpy>
@@ -194,5 +193,5 @@ private slots:
     }
 };
 
-TREVASKO_REAL_THREAD_TEST_MAIN(CommandQueueTest)
+QTEST_GUILESS_MAIN(CommandQueueTest)
 #include "tst_commandqueue.moc"

@@ -5,7 +5,6 @@
 #include "device/SysExComposer.h"
 #include "hosted/ModlineChain.h"
 
-#include "RealThreadTestMain.h"
 #include "SimulatedDevice.h"
 
 #include <QSignalSpy>
@@ -388,5 +387,5 @@ private slots:
     }
 };
 
-TREVASKO_REAL_THREAD_TEST_MAIN(DeviceManagerTest)
+QTEST_GUILESS_MAIN(DeviceManagerTest)
 #include "tst_devicemanager.moc"

@@ -1,16 +1,15 @@
 // The sensor hop with real threads: the in-process backend's receive thread
 // runs the device manager's read callback and the sensor parser, which queue
-// into the hop; the test's own thread is the GUI thread. Runs with fatal Qt
-// warnings (see CMakeLists.txt).
+// into the hop; the test's own thread is the GUI thread. Runs with fatal
+// warnings (QT_FATAL_WARNINGS, set by the build), so nothing here makes the
+// hop fall behind: that is tested on one thread.
 
 #include "core/EngineServices.h"
-#include "RealThreadTestMain.h"
 #include "core/TimerService.h"
 #include "device/MidiDeviceManager.h"
 #include "device/MidiParse.h"
 #include "hosted/SensorHop.h"
 
-#include "LogCapture.h"
 #include "SimulatedDevice.h"
 
 #include <QDeadlineTimer>
@@ -20,7 +19,6 @@
 #include <QTimer>
 
 #include <chrono>
-#include <map>
 #include <memory>
 #include <thread>
 
@@ -147,8 +145,8 @@ private slots:
     void noWakeUpIsLostWhileTheGuiThreadTakes()
     {
         constexpr int count = 40000;
-        ManualTimerService time;
-        SensorHop hop(count, EngineServices::singleThreaded(time));
+        // The program's clock, so that the drain lingers as it does there.
+        SensorHop hop(count, EngineServices::system());
         QList<Update> heard;
         heard.reserve(count);
         std::atomic<int> heardCount{0};
@@ -192,25 +190,31 @@ private slots:
         }
     }
 
-    // Updates that come one by one a few microseconds apart let the GUI
-    // thread linger for more instead of going back to its event loop after
-    // every few; updates a few hundred microseconds apart never make it
-    // wait. Either way each arrives, in order.
+    // On the program's clock, updates that come one by one a few
+    // microseconds apart let the GUI thread linger for more instead of
+    // going back to its event loop after every few; updates a few hundred
+    // microseconds apart never make it wait. A manual clock is not read by
+    // the pushing thread (it is not thread-safe), so there the same dense
+    // stream never lingers. Each update arrives, in order.
     void aDenseStreamLingersAndAQuietOneNever_data()
     {
         QTest::addColumn<int>("count");
         QTest::addColumn<int>("spacingUs");
+        QTest::addColumn<bool>("manualClock");
         QTest::addColumn<bool>("lingers");
-        QTest::newRow("dense") << 5000 << 10 << true;
-        QTest::newRow("quiet") << 1000 << 300 << false;
+        QTest::newRow("dense") << 5000 << 10 << false << true;
+        QTest::newRow("quiet") << 1000 << 300 << false << false;
+        QTest::newRow("dense, manual clock") << 2000 << 10 << true << false;
     }
     void aDenseStreamLingersAndAQuietOneNever()
     {
         QFETCH(int, count);
         QFETCH(int, spacingUs);
+        QFETCH(bool, manualClock);
         QFETCH(bool, lingers);
         ManualTimerService time;
-        SensorHop hop(count, EngineServices::singleThreaded(time));
+        SensorHop hop(count, manualClock ? EngineServices::singleThreaded(time)
+                                         : EngineServices::system());
         QList<Update> heard;
         QObject context;
         connect(&hop, &SensorHop::signalUpdateSensor, &context,
@@ -233,38 +237,6 @@ private slots:
                 QFAIL(qPrintable(QStringLiteral("update %1 out of order").arg(i)));
         }
         QCOMPARE(hop.counts().lingers > 0, lingers);
-    }
-
-    // The GUI thread is held up while the device keeps streaming: the queue
-    // keeps its first updates and the newest value of every controller, and
-    // says so once.
-    void whenTheGuiThreadFallsBehindTheLastValueOfEveryControllerArrives()
-    {
-        constexpr int capacity = 64;
-        Road road(capacity);
-        LogCapture log;
-        QList<Update> sent;
-        std::map<int, int> last;
-        for (int i = 0; i < 3000; ++i) {
-            sent.append({40 + i % 44, (i * 7) % 128});
-            last[sent.back().first] = sent.back().second;
-        }
-        std::jthread([&] {
-            for (const Update &update : std::as_const(sent))
-                road.device.sendControlChange(update.first, update.second);
-        }).join();
-        road.services.waitForDeliveries(); // all of it is with the hop now
-        QVERIFY(road.heard.isEmpty());
-        QCoreApplication::processEvents();
-
-        QCOMPARE(road.heard.mid(0, capacity), sent.mid(0, capacity));
-        QCOMPARE(road.heard.size(), capacity + 44);
-        std::map<int, int> lastHeard;
-        for (const Update &update : std::as_const(road.heard))
-            lastHeard[update.first] = update.second;
-        QCOMPARE(lastHeard, last);
-        QCOMPARE(road.hop->counts().dropped, quint64(3000 - capacity - 44));
-        QCOMPARE(log.warnings().size(), 1);
     }
 
     // The device streams on while everything is torn down in the order the
@@ -294,5 +266,5 @@ private slots:
     }
 };
 
-TREVASKO_REAL_THREAD_TEST_MAIN(SensorHopThreadsTest)
+QTEST_GUILESS_MAIN(SensorHopThreadsTest)
 #include "tst_sensorhopthreads.moc"

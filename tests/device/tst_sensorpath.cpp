@@ -10,7 +10,6 @@
 #include "core/TimerService.h"
 #include "core/EngineServices.h"
 
-#include "RealThreadTestMain.h"
 #include "SimulatedDevice.h"
 
 #include <QTest>
@@ -83,5 +82,5 @@ private slots:
     }
 };
 
-TREVASKO_REAL_THREAD_TEST_MAIN(SensorPathTest)
+QTEST_GUILESS_MAIN(SensorPathTest)
 #include "tst_sensorpath.moc"

@@ -1,10 +1,9 @@
 // Ten keys on real worker threads and the real clock, as the program builds
-// them: destroying them joins every thread their cookers started. Any
-// warning (a thread destroyed while running, a timer touched from the wrong
-// thread) aborts the run.
+// them: destroying them joins every thread their cookers started. The build
+// runs this test with fatal warnings: any warning (a thread destroyed while
+// running, a timer touched from the wrong thread) aborts the run.
 
 #include "editor/Key.h"
-#include "QtWarningsFatal.h"
 #include "hosted/HostedEngine.h"
 
 #include <QApplication>
@@ -74,7 +73,7 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     QLoggingCategory::setFilterRules(QStringLiteral("trevasko.hosted.debug=false"));
     TestKeyThreads test;
-    return QtWarningsFatal::exec(&test, argc, argv);
+    return QTest::qExec(&test, argc, argv);
 }
 
 #include "tst_keythreads.moc"

@@ -157,7 +157,7 @@ private slots:
     void destinationPagesModeAndPortMenus();
     void refillsAreNoEdits();
     void hostedRefreshFeedsTheChain();
-    void previewsOnlyWhileVisible();
+    void previewsRefreshWhenTheChainMoves();
     void valuePageSetUpWhenFirstChosen();
 };
 
@@ -352,6 +352,8 @@ QVariant engineValue(const ModlineSettings &s, const QString &field)
     using D = ModlineDestination;
     const ModlineTransformValues &t = s.transform;
     const QHash<QString, QVariant> values{
+        {"enable", t.enabled},
+        {"initmode", s.initMode},
         {"initvalue", s.initValue},
         {"delay", t.delay},
         {"gain", double(t.gain)},
@@ -371,11 +373,13 @@ QVariant engineValue(const ModlineSettings &s, const QString &field)
 
 } // namespace
 
-// One row entry, read by the engine's recall into the row's model and by
-// the row's own box: both give the value shown, and each reports what a box
+// One row entry, read by the engine's recall into the row's model, by the
+// row's own box and, edited into the model by a caller other than a widget,
+// by the model's edit: all give the value shown, and each reports what a box
 // cannot take once. An integer entry takes a number or a text holding a
 // decimal integer, clamped silently to the box's range unless it lies
-// beyond 32 bits; the gain, a real, takes numbers only.
+// beyond 32 bits; the gain, a real, takes numbers only; a menu's field
+// takes its items only.
 void TestModline::theEngineReadsARowEntryAsItsBoxShowsIt_data()
 {
     QTest::addColumn<QString>("field");
@@ -407,6 +411,9 @@ void TestModline::theEngineReadsARowEntryAsItsBoxShowsIt_data()
     row("bank as empty text", "bankmsb", text(""), "bankmsb", 0, true);
     row("mmc id beyond 32 bits", "mmcid", 1e10, "mmcdeviceid", 127, true);
     row("gain as text", "gain", text("0.5"), "gain", 0.0, true);
+    row("init mode outside its menu", "initmode", text("Sometimes"), "initmode", QString());
+    row("enable as a word", "enable", text("yes"), "enable", false, true);
+    row("enable as a number", "enable", 2, "enable", true);
 }
 
 void TestModline::theEngineReadsARowEntryAsItsBoxShowsIt()
@@ -436,6 +443,18 @@ void TestModline::theEngineReadsARowEntryAsItsBoxShowsIt()
     FieldValues::recall(box, EntryReader(stored, name, EntryReader::presetEntryNoun()));
     QCOMPARE(FieldValues::stored(box), shown);
     QCOMPARE(log.warnings().size(), warns ? 2 : 0);
+
+    // The edit stores the value as it was given: a recall reads it again.
+    ModlineChain editedChain(kKey, 0, ModlineChain::Options::keyRow(), services);
+    ModlineRowModel edited(editedChain, prefix, true,
+                           PresetSettingsReader::RowMenus::hostedKeyRow());
+    QSignalSpy stores(&edited, &ModlineRowModel::signalStoreValue);
+    edited.edit(field, stored);
+    QCOMPARE(stores.size(), 1);
+    QCOMPARE(stores.last(), (QVariantList{name, stored, -1}));
+    QCOMPARE(engineValue(edited.shownSettings(), field), shown);
+    QCOMPARE(engineValue(editedChain.settings(), field), shown);
+    QCOMPARE(log.warnings().size(), warns ? 3 : 0);
 }
 
 void TestModline::displayRadiosMirrorThePreset()
@@ -673,33 +692,72 @@ void TestModline::hostedRefreshFeedsTheChain()
     QCOMPARE(row->chain().transformValues().source, QStringLiteral("Pedal"));
 }
 
-void TestModline::previewsOnlyWhileVisible()
+// The previews sleep while nothing moves, catch up at once when shown, and
+// otherwise refresh once a period at most: a value shows within one period,
+// a burst of values shows once per period, with its last value.
+void TestModline::previewsRefreshWhenTheChainMoves()
 {
     KeyRig key({preset("A", {{entry(1, "enable"), 1},
                              {entry(1, "source"), "Pedal"},
                              {entry(1, "destination"), "None"}})});
     Modline *row = key.rows[0];
     const Ui_modlineForm &f = row->form();
-    QVERIFY(!row->preview().isRunning());
-    row->slotTransformSource(40, 0, QStringLiteral("Pedal"));
+    const auto play = [row](int value) {
+        row->slotTransformSource(value, 0, QStringLiteral("Pedal"));
+    };
+    const auto refreshedAt = std::make_shared<QList<qint64>>();
+    QObject::connect(f.raw, &QSpinBox::valueChanged, f.raw,
+                     [refreshedAt, &key] { refreshedAt->append(key.time.elapsedMs()); });
+    play(40);
     key.time.advance(100);
     QCOMPARE(f.raw->value(), 0);
+    QCOMPARE(key.time.activeTimerCount(), 0);
 
-    // Shown, the row catches up at once and then at most every 33 ms.
     key.window.show();
-    QVERIFY(row->preview().isRunning());
     QCOMPARE(f.raw->value(), 40);
     QCOMPARE(f.outputvalue->value(), 40);
-    row->slotTransformSource(41, 0, QStringLiteral("Pedal"));
-    row->slotTransformSource(42, 0, QStringLiteral("Pedal"));
-    QCOMPARE(f.raw->value(), 40);
-    key.time.advance(ModlinePreview::kIntervalMs);
-    QCOMPARE(f.raw->value(), 42);
-    QCOMPARE(f.result->value(), 42);
-    QCOMPARE(f.outputvalue->value(), 42);
+    key.time.advance(1000);
+    QVERIFY(!row->preview().isRefreshPending());
+    QCOMPARE(key.time.activeTimerCount(), 0);
 
+    play(41);
+    QVERIFY(row->preview().isRefreshPending());
+    key.time.advance(ModlinePreview::kIntervalMs);
+    QCOMPARE(f.raw->value(), 41);
+    QCOMPARE(f.result->value(), 41);
+    QCOMPARE(f.outputvalue->value(), 41);
+    QCOMPARE(key.time.activeTimerCount(), 0);
+
+    // A streaming row, one value a millisecond for 100 ms: the chain tells
+    // the preview once per refresh, not once per value.
+    refreshedAt->clear();
+    QSignalSpy told(&row->chain(), &ModlineChain::signalPreviewMoved);
+    const qint64 start = key.time.elapsedMs();
+    for (int i = 0; i < 100; ++i) {
+        play(i % 2 == 0 ? 50 + i / 2 : 0);
+        key.time.advance(1);
+    }
+    QCOMPARE(*refreshedAt, (QList<qint64>{start, start + 33, start + 66, start + 99}));
+    QCOMPARE(f.raw->value(), 99);
+    // The burst's last value, within a period.
+    key.time.advance(ModlinePreview::kIntervalMs);
+    QCOMPARE(refreshedAt->size(), 5);
+    QCOMPARE(told.count(), 5);
+    QCOMPARE(f.raw->value(), 0);
+    QCOMPARE(f.outputvalue->value(), 0);
+    QCOMPARE(key.time.activeTimerCount(), 0);
+
+    // Hidden, the row wakes nothing, and shows what moved when shown again.
     key.window.hide();
-    QVERIFY(!row->preview().isRunning());
+    play(60);
+    QCOMPARE(key.time.activeTimerCount(), 0);
+    QCOMPARE(told.count(), 5);
+    key.window.show();
+    QCOMPARE(f.raw->value(), 60);
+    play(61);
+    QVERIFY(row->preview().isRefreshPending());
+    key.time.advance(ModlinePreview::kIntervalMs);
+    QCOMPARE(f.raw->value(), 61);
 }
 
 // A value page's fields are set up when its destination is first chosen:

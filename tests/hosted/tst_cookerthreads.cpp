@@ -1,9 +1,8 @@
-// The few tests on real worker threads and precise Qt timers. Any warning
-// (a timer touched from the wrong thread, an object deleted on the wrong
-// thread) aborts the run.
+// The few tests on real worker threads and precise Qt timers. The build runs
+// them with fatal warnings: any warning (a timer touched from the wrong
+// thread, an object deleted on the wrong thread) aborts the run.
 
 #include "core/EngineServices.h"
-#include "QtWarningsFatal.h"
 #include "core/TimerService.h"
 #include "hosted/DataCooker.h"
 #include "hosted/Latcher.h"
@@ -95,11 +94,6 @@ private slots:
     }
 };
 
-int main(int argc, char **argv)
-{
-    QCoreApplication app(argc, argv);
-    CookerThreadsTest test;
-    return QtWarningsFatal::exec(&test, argc, argv);
-}
+QTEST_GUILESS_MAIN(CookerThreadsTest)
 
 #include "tst_cookerthreads.moc"

@@ -282,6 +282,88 @@ private slots:
         QCOMPARE(hop.counts().dropped, 12u);
     }
 
+    // The GUI thread is held up while 3000 updates of 44 controllers come:
+    // the queue keeps its first updates and the newest value of every
+    // controller, and says so once.
+    void whenTheGuiThreadFallsBehindTheLastValueOfEveryControllerArrives()
+    {
+        constexpr int capacity = 64;
+        ManualTimerService time;
+        SensorHop hop(capacity, EngineServices::singleThreaded(time));
+        Listener listener(hop);
+        LogCapture log;
+        Updates sent;
+        std::map<int, int> last;
+        for (int i = 0; i < 3000; ++i) {
+            sent.push_back({quint8(40 + i % 44), quint8((i * 7) % 128)});
+            last[sent.back().cc] = sent.back().value;
+            hop.slotQueueSensor(sent.back().cc, sent.back().value);
+        }
+        QCoreApplication::processEvents();
+
+        QCOMPARE(Updates(listener.heard.begin(), listener.heard.begin() + capacity),
+                 Updates(sent.begin(), sent.begin() + capacity));
+        QCOMPARE(listener.heard.size(), size_t(capacity + 44));
+        std::map<int, int> lastHeard;
+        for (const Update &update : listener.heard)
+            lastHeard[update.cc] = update.value;
+        QCOMPARE(lastHeard, last);
+        QCOMPARE(hop.counts().dropped, quint64(3000 - capacity - 44));
+        QCOMPARE(log.warnings().size(), 1);
+    }
+
+    // Pushes timed on the manual clock. Updates one by one a few
+    // microseconds apart make a drain that finds the queue empty linger for
+    // more, after ending its frame; what comes meanwhile (pushed here as the
+    // first frame ends, after which the stream stops) is then taken by the
+    // same wake-up in a frame of its own. Updates of one transfer, updates
+    // far apart, and a dense stream that has stopped never make it wait:
+    // what comes after such a drain wakes the GUI thread again.
+    void aDenseStreamLingersAndOthersNever_data()
+    {
+        QTest::addColumn<int>("gapUs");
+        QTest::addColumn<int>("sinceUs");
+        QTest::addColumn<bool>("lingers");
+        QTest::newRow("dense") << 10 << 0 << true;
+        QTest::newRow("one transfer") << 1 << 0 << false;
+        QTest::newRow("quiet") << 300 << 0 << false;
+        QTest::newRow("dense, stopped") << 10 << 60 << false;
+    }
+    void aDenseStreamLingersAndOthersNever()
+    {
+        QFETCH(int, gapUs);
+        QFETCH(int, sinceUs);
+        QFETCH(bool, lingers);
+        ManualTimerService time;
+        SensorHop hop(EngineServices::singleThreaded(time));
+        Listener listener(hop);
+        int frames = 0;
+        int frameEnds = 0;
+        QObject context;
+        connect(&hop, &SensorHop::signalDrainBegins, &context, [&] { ++frames; });
+        connect(&hop, &SensorHop::signalDrainEnds, &context, [&] {
+            if (++frameEnds > 1)
+                return;
+            for (int value = 4; value <= 5; ++value) {
+                time.advanceUs(gapUs);
+                hop.slotQueueSensor(44, value);
+            }
+            time.advanceUs(100);
+        });
+        for (int value = 1; value <= 3; ++value) {
+            hop.slotQueueSensor(44, value);
+            time.advanceUs(gapUs);
+        }
+        time.advanceUs(sinceUs - gapUs);
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+
+        QCOMPARE(hop.counts().lingers, lingers ? 1u : 0u);
+        QCOMPARE(hop.counts().wakeUps, lingers ? 1u : 2u);
+        QCOMPARE(frames, 2);
+        QCOMPARE(listener.heard, (Updates{{44, 1}, {44, 2}, {44, 3}, {44, 4}, {44, 5}}));
+    }
+
     void destroyingTheHopWithUpdatesQueuedHandsNothingOut()
     {
         ManualTimerService time;

@@ -1,10 +1,21 @@
 // Matching of one MIDI input line: source, channel, message type and number,
-// the value each message gives, and packets too short to hold a message.
+// the value each message gives, and packets too short to hold a message; the
+// relay that hands the lines' values to the GUI thread, when it falls behind.
 
+#include "core/EngineServices.h"
+#include "core/TimerService.h"
+#include "hosted/SensorHop.h"
 #include "settings/MidiInput.h"
+#include "settings/MidiInputRelay.h"
 
+#include "LogCapture.h"
+
+#include <QCoreApplication>
 #include <QSignalSpy>
 #include <QTest>
+
+#include <array>
+#include <map>
 
 namespace {
 
@@ -130,6 +141,59 @@ private slots:
         line.setParams({false, "Synth", 1, "CC", 7});
         line.slotReceiveInput(&packet, "Synth");
         QCOMPARE(sent.size(), 0);
+    }
+
+    // A source streams on two lines while the GUI thread is held up: what
+    // waits is bounded, the first values arrive in order and then the
+    // newest of each line, one warning says so, and once the GUI thread has
+    // caught up every value arrives again.
+    void whenTheGuiThreadFallsBehindEachLineKeepsItsNewestValue()
+    {
+        std::array<MidiInput, 2> lines;
+        lines[0].setInstance("A");
+        lines[1].setInstance("B");
+        lines[0].setParams({true, "Other Synth", 1, "CC", 7});
+        lines[1].setParams({true, "Other Synth", 1, "CC", 8});
+        ManualTimerService time;
+        MidiInputRelay relay(lines, EngineServices::singleThreaded(time));
+        QSignalSpy sent(&relay, &MidiInputRelay::signalSendInputToModlines);
+        QSignalSpy shown(&relay, &MidiInputRelay::signalLineValue);
+        LogCapture log;
+
+        constexpr int count = 5000;
+        QList<QVariantList> expected;
+        std::map<QString, int> newest;
+        for (int i = 0; i < count; ++i) {
+            const int line = i % 3 == 0 ? 1 : 0;
+            const int value = (i * 7) % 128;
+            const MIDIPacket packet = packetOf({0xB0, 7 + line, value});
+            for (MidiInput &input : lines)
+                input.slotReceiveInput(&packet, "Other Synth");
+            expected.append({value, line == 0 ? QStringLiteral("A") : QStringLiteral("B")});
+            newest[expected.back().at(1).toString()] = value;
+        }
+        QVERIFY(sent.isEmpty());
+        QCoreApplication::processEvents();
+
+        QCOMPARE(sent.size(), MidiInputRelay::kCapacity + 2);
+        for (int i = 0; i < MidiInputRelay::kCapacity; ++i)
+            QCOMPARE(sent.at(i), expected.at(i));
+        std::map<QString, int> lastHeard;
+        for (const QVariantList &heard : std::as_const(sent))
+            lastHeard[heard.at(1).toString()] = heard.at(0).toInt();
+        QCOMPARE(lastHeard, newest);
+        QCOMPARE(shown.size(), sent.size());
+        QCOMPARE(relay.hop().counts().dropped, quint64(count - MidiInputRelay::kCapacity - 2));
+        QCOMPARE(log.warnings().size(), 1);
+        QVERIFY(log.warnings().at(0).contains("MIDI input line values"));
+
+        sent.clear();
+        const MIDIPacket packet = packetOf({0xB0, 7, 5});
+        lines[0].slotReceiveInput(&packet, "Other Synth");
+        QCoreApplication::processEvents();
+        QCOMPARE(sent.size(), 1);
+        QCOMPARE(sent.at(0), (QVariantList{5, QStringLiteral("A")}));
+        QCOMPARE(log.warnings().size(), 1);
     }
 };
 

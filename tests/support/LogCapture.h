@@ -2,11 +2,10 @@
 
 // What the code under test prints, for the tests that check their debug
 // lines; the lines are not printed. Safe to fill from worker threads. Qt's
-// own warnings also go on to the handler before (where a test that runs
-// real threads ends on them, QtWarningsFatal).
+// own warnings also go on to the handler before (Qt Test's, which reports
+// them).
 
-#include "QtWarningsFatal.h"
-
+#include <QByteArray>
 #include <QMutex>
 #include <QString>
 #include <QStringList>
@@ -72,12 +71,19 @@ public:
     }
 
 private:
+    // A warning or worse that Qt printed, not the program.
+    static bool isQtWarning(QtMsgType type, const QMessageLogContext &context)
+    {
+        const bool programLine = context.category && qstrncmp(context.category, "trevasko.", 9) == 0;
+        return (type == QtWarningMsg || type == QtCriticalMsg) && !programLine;
+    }
+
     static void handler(QtMsgType type, const QMessageLogContext &context, const QString &message)
     {
         LogCapture *const current = s_current;
         if (!current)
             return;
-        const bool qtWarning = QtWarningsFatal::isQtWarning(type, context);
+        const bool qtWarning = isQtWarning(type, context);
         {
             QMutexLocker locker(&current->m_lock);
             current->m_lines.append(message);

@@ -14,6 +14,16 @@ bool isFixedCommand(const QByteArray &bytes)
 
 const QByteArray kQueryStart = QByteArray::fromHex("F0001B487A01");
 
+// A copy of a list the receive thread appends to, made under the lock, that
+// shares no storage with it: a shared block would be copied or moved out
+// when either side next writes, outside the lock.
+QList<SimulatedDevice::Message> ownCopy(const QList<SimulatedDevice::Message> &messages)
+{
+    QList<SimulatedDevice::Message> copy = messages;
+    copy.detach();
+    return copy;
+}
+
 } // namespace
 
 SimulatedDevice::SimulatedDevice(InProcessMidiServices &services, QObject *parent)
@@ -143,7 +153,7 @@ void SimulatedDevice::setClock(std::function<qint64()> clock)
 QList<SimulatedDevice::Message> SimulatedDevice::sysexMessages() const
 {
     QMutexLocker lock(&m_mutex);
-    return m_sysex;
+    return ownCopy(m_sysex);
 }
 
 QList<SimulatedDevice::Message> SimulatedDevice::queries() const
@@ -181,7 +191,7 @@ QList<SimulatedDevice::Message> SimulatedDevice::images() const
 QList<SimulatedDevice::Message> SimulatedDevice::channelMessages() const
 {
     QMutexLocker lock(&m_mutex);
-    return m_channel;
+    return ownCopy(m_channel);
 }
 
 QList<SimulatedDevice::Message> SimulatedDevice::channelMessagesFrom(qsizetype first) const

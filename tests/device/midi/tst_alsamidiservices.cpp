@@ -1,12 +1,13 @@
+// The ALSA backend without its threads: the event codec, the port names, and
+// the services without a sequencer. Its receive thread is tested in
+// tst_alsathreads.
+
 #include "device/midi/AlsaEventCodec.h"
-#include "../RealThreadTestMain.h"
 #include "device/midi/AlsaMidiServices.h"
 #include "device/midi/MidiStreamParser.h"
 
 #include "LogCapture.h"
 
-#include <QMutex>
-#include <QMutexLocker>
 #include <QTest>
 
 #include <limits>
@@ -181,43 +182,7 @@ private slots:
         QVERIFY(request.complete); // nobody waits for it
         QCOMPARE(createMidiServices(MidiBackendKind::Alsa)->kind(), MidiBackendKind::Alsa);
     }
-
-    void liveSequencerLoopsBackThroughOurOwnSource()
-    {
-        AlsaMidiServices services;
-        if (!services.hasSequencer())
-            QSKIP("no ALSA sequencer on this machine");
-
-        QList<MIDINotification> notifications;
-        const MIDIClientRef client = services.clientCreate(
-            "Trevasko MIDI Client", [&](const MIDINotification &n) { notifications.append(n); });
-        QMutex mutex;
-        QList<QPair<QByteArray, quintptr>> reads;
-        const MIDIPortRef in = services.inputPortCreate(
-            client, "Trevasko MIDI Client In Port", [&](const MIDIPacketList &list, quintptr ref) {
-                QMutexLocker lock(&mutex);
-                for (const MIDIPacket &p : list)
-                    reads.append({bytesOf(p), ref});
-            });
-        QVERIFY(in);
-        const MIDIEndpointRef share = services.sourceCreate(client, "Trevasko Share");
-        QVERIFY(share);
-        QTRY_VERIFY(!notifications.isEmpty());
-        QCOMPARE(notifications[0].messageID, MIDINotificationMessageID::ObjectAdded);
-        QCOMPARE(services.displayName(notifications[0].child), QString("Trevasko Share"));
-
-        QVERIFY(services.portConnectSource(in, share, 7));
-        QVERIFY(services.portConnectSource(in, share, 7)); // no second delivery
-        QVERIFY(services.received(share, {packetOf(QByteArray::fromHex("B02840903C7F"))}));
-        QTRY_COMPARE(reads.size(), 2);
-        QTest::qWait(50);
-        QMutexLocker lock(&mutex);
-        QCOMPARE(reads.size(), 2);
-        QCOMPARE(reads[0].first, QByteArray::fromHex("B02840"));
-        QCOMPARE(reads[1].first, QByteArray::fromHex("903C7F"));
-        QCOMPARE(reads[0].second, quintptr(7));
-    }
 };
 
-TREVASKO_REAL_THREAD_TEST_MAIN(TestAlsaMidiServices)
+QTEST_GUILESS_MAIN(TestAlsaMidiServices)
 #include "tst_alsamidiservices.moc"

@@ -1,5 +1,4 @@
 #include "device/midi/InProcessMidiServices.h"
-#include "../RealThreadTestMain.h"
 
 #include <QEventLoop>
 #include <QMutex>
@@ -629,5 +628,5 @@ private slots:
     }
 };
 
-TREVASKO_REAL_THREAD_TEST_MAIN(TestInProcessMidiServices)
+QTEST_GUILESS_MAIN(TestInProcessMidiServices)
 #include "tst_inprocessmidiservices.moc"

@@ -1,5 +1,4 @@
 #include "device/midi/MidiStreamParser.h"
-#include "../RealThreadTestMain.h"
 
 #include <QTest>
 
@@ -90,5 +89,5 @@ private slots:
     }
 };
 
-TREVASKO_REAL_THREAD_TEST_MAIN(TestMidiStreamParser)
+QTEST_GUILESS_MAIN(TestMidiStreamParser)
 #include "tst_midistreamparser.moc"

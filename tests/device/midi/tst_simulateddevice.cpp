@@ -1,5 +1,4 @@
 #include "SimulatedDevice.h"
-#include "../RealThreadTestMain.h"
 
 #include <QMutex>
 #include <QMutexLocker>
@@ -271,5 +270,5 @@ private slots:
     }
 };
 
-TREVASKO_REAL_THREAD_TEST_MAIN(TestSimulatedDevice)
+QTEST_GUILESS_MAIN(TestSimulatedDevice)
 #include "tst_simulateddevice.moc"

@@ -1,11 +1,9 @@
 #pragma once
 
 // The settings window needs a widget application; the MIDI layer's threads
-// run underneath, so any Qt warning ends the test (QtWarningsFatal).
+// run underneath. The build runs these tests with fatal warnings.
 
 #include "device/midi/MidiTypes.h"
-
-#include "QtWarningsFatal.h"
 
 #include <QApplication>
 #include <QTemporaryDir>
@@ -22,5 +20,5 @@
         registerMidiMetaTypes();                                                                   \
         TestObject test;                                                                           \
         QTEST_SET_MAIN_SOURCE_PATH                                                                 \
-        return QtWarningsFatal::exec(&test, argc, argv);                                           \
+        return QTest::qExec(&test, argc, argv);                                                    \
     }

@@ -6,20 +6,16 @@
 #include "SettingsFixture.h"
 #include "ThreadTestMain.h"
 
-#include "LogCapture.h"
 #include "SimulatedDevice.h"
 #include "device/MidiDeviceManager.h"
 #include "hosted/DataCooker.h"
 #include "hosted/NavDataCooker.h"
-#include "hosted/SensorHop.h"
-#include "settings/MidiInputRelay.h"
 #include "settings/SettingsWiring.h"
 
 #include <QComboBox>
 #include <QSignalSpy>
 
 #include <array>
-#include <map>
 #include <memory>
 
 namespace {
@@ -121,60 +117,6 @@ private slots:
         p.settle();
         QCOMPARE(heardBy, (QList<int>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10}));
         QCOMPARE(p.f.form().midiRows[2].inputvalue->value(), 0x21);
-    }
-
-    // A source streams on two lines while the GUI thread is held up: what
-    // waits is bounded, the first values arrive in order and then the
-    // newest of each line, one warning says so, and once the GUI thread has
-    // caught up every value arrives again.
-    void whenTheGuiThreadFallsBehindEachLineKeepsItsNewestValue()
-    {
-        InputPath p;
-        const MIDIEndpointRef synth = p.services.addExternalSource("Other Synth");
-        p.settle();
-        p.setUpRow(0, "Other Synth", 1, "CC", 7);
-        p.setUpRow(1, "Other Synth", 1, "CC", 8);
-        p.keys[3]->slotSetSource("MIDI A", 0);
-        p.keys[3]->slotSetSource("MIDI B", 1);
-        QSignalSpy key(p.keys[3].get(), &DataCooker::signalTransformSource);
-        LogCapture log;
-
-        constexpr int count = 5000;
-        QList<QVariantList> sent;
-        std::map<QString, int> newest;
-        for (int i = 0; i < count; ++i) {
-            const int line = i % 3 == 0 ? 1 : 0;
-            const int value = (i * 7) % 128;
-            const QString source = line == 0 ? QStringLiteral("MIDI A") : QStringLiteral("MIDI B");
-            const char message[] = {char(0xB0), char(7 + line), char(value)};
-            p.services.injectFromSource(synth, QByteArray(message, 3));
-            sent.append({value, line, source});
-            newest[source] = value;
-        }
-        p.services.waitForDeliveries(); // every value is with the hop now
-        QVERIFY(key.isEmpty());
-        QCoreApplication::processEvents();
-
-        QCOMPARE(key.size(), MidiInputRelay::kCapacity + 2);
-        for (int i = 0; i < MidiInputRelay::kCapacity; ++i)
-            QCOMPARE(key.at(i), sent.at(i));
-        std::map<QString, int> lastHeard;
-        for (const QVariantList &heard : std::as_const(key))
-            lastHeard[heard.at(2).toString()] = heard.at(0).toInt();
-        QCOMPARE(lastHeard, newest);
-        QCOMPARE(p.f.form().midiRows[0].inputvalue->value(), newest["MIDI A"]);
-        QCOMPARE(p.f.form().midiRows[1].inputvalue->value(), newest["MIDI B"]);
-        QCOMPARE(p.f.lines().relay().hop().counts().dropped,
-                 quint64(count - MidiInputRelay::kCapacity - 2));
-        QCOMPARE(log.warnings().size(), 1);
-        QVERIFY(log.warnings().at(0).contains("MIDI input line values"));
-
-        key.clear();
-        p.services.injectFromSource(synth, QByteArray("\xB0\x07\x05", 3));
-        p.settle();
-        QCOMPARE(key.size(), 1);
-        QCOMPARE(key.at(0), (QVariantList{5, 0, QStringLiteral("MIDI A")}));
-        QCOMPARE(log.warnings().size(), 1);
     }
 
     void theDevicesSecondPortIsTheExpander()

@@ -165,20 +165,28 @@ private slots:
         QCOMPARE(r.commands(), expected);
     }
 
-    // The device sends no sensor values while tethered for a standalone
-    // calibration, so the calibration collects nothing and fails: every
-    // tracker keeps the table it had.
+    // A standalone calibration through the device manager: the tether goes
+    // out before the readings are collected and the release after them; the
+    // readings (handed to the key cookers as the sensor parser would) make
+    // every tracker's new table. A calibration that collects nothing is
+    // tested on the manual clock alone (tst_calibration).
     void aStandaloneCalibrationTethersAndReleasesTheDevice()
     {
         Receivers r("standalone");
-        const QByteArray table("\x0a\x3c\x6e", 3); // 10, 60, 110
-        emit r.f.calibration().signalInitPedalTable(table);
+        const QList<quint8> previous{10, 60, 110};
+        emit r.f.calibration().signalInitPedalTable(QByteArray("\x0a\x3c\x6e", 3));
         r.advance(1000);
         r.device.clearRecords();
         Ui_settingsForm &ui = r.f.form();
         ui.startcalibration_button->click();
         QVERIFY(!ui.rockyourpedal->isHidden()); // the manager reports the tether at once
-        r.advance(PedalCalibration::kCalibrationMs);
+        r.advance(PedalCalibration::kCalibrationMs / 2);
+        for (const int value : {5, 40, 80, 120}) {
+            for (const auto &key : r.keys)
+                key->slotUpdateVals(DataCooker::pedalCc, value);
+            QCoreApplication::processEvents();
+        }
+        r.advance(PedalCalibration::kCalibrationMs - PedalCalibration::kCalibrationMs / 2);
         QVERIFY(r.f.calibration().isCalibrating());
         QCOMPARE(r.commands(),
                  (QList<QByteArray>{bytesOf(_fw_tether_on), bytesOf(_fw_nav_tether_on),
@@ -189,13 +197,15 @@ private slots:
         QVERIFY(!r.f.calibration().isCalibrating());
         QVERIFY(ui.rockyourpedal->isHidden());
         QVERIFY(!ui.calibrationcomplete->isHidden());
-        QCOMPARE(ui.calibrationcomplete->text(), QStringLiteral("FAILED"));
+        QCOMPARE(ui.calibrationcomplete->text(), QStringLiteral("COMPLETE"));
         QCOMPARE(r.commands().mid(3),
                  (QList<QByteArray>{bytesOf(_fw_tether_off), bytesOf(_fw_nav_tether_off),
                                     bytesOf(_fw_standalone_on)}));
+        const QList<quint8> calibrated = r.keys[0]->pedalTracker()->pedalTable();
+        QVERIFY(calibrated != previous);
         for (const auto &key : r.keys) {
             QVERIFY(!key->pedalTracker()->isCalibrating());
-            QCOMPARE(key->pedalTracker()->pedalTable(), (QList<quint8>{10, 60, 110}));
+            QCOMPARE(key->pedalTracker()->pedalTable(), calibrated);
         }
     }
 };

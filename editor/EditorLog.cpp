@@ -1,3 +1,0 @@
-#include "editor/EditorLog.h"
-
-Q_LOGGING_CATEGORY(lcEditor, "trevasko.editor", QtDebugMsg)
