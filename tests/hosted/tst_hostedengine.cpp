@@ -111,6 +111,8 @@ private slots:
     void aStoppedRowsLastValueInIsItsLastOut_data();
     void aStoppedRowsLastValueInIsItsLastOut();
     void rowsFedByAStoppedRowLetGoToo();
+    void aStoppedNavRowsLastValueInIsItsLastOut_data();
+    void aStoppedNavRowsLastValueInIsItsLastOut();
 };
 
 void TestHostedEngine::playsARecalledPresetFromSensorsToPackets()
@@ -392,6 +394,48 @@ void TestHostedEngine::rowsFedByAStoppedRowLetGoToo()
     rig.engine.endSoundingNotes();
     QCOMPARE(rig.log.take(),
              (QStringList{"Trevasko Share: B1 07 00", "Trevasko Share: B1 08 00"}));
+    rig.time.advance(10000);
+    QCOMPARE(rig.log.take(), QStringList());
+    QCOMPARE(rig.time.activeTimerCount(), 0);
+}
+
+void TestHostedEngine::aStoppedNavRowsLastValueInIsItsLastOut_data()
+{
+    QTest::addColumn<bool>("deviceGone");
+    QTest::newRow("device gone") << true;
+    QTest::newRow("program change mode") << false;
+}
+
+// The nav pad's row 2 sends north's foot as CC 9 on channel 3, with a slew
+// and a delay. North is let go and the row stops while the release is in
+// flight: as the device goes away (which lets north go itself), or as the
+// pad leaves modline mode, after which no release would reach the row. The
+// release leaves at once and nothing follows.
+void TestHostedEngine::aStoppedNavRowsLastValueInIsItsLastOut()
+{
+    QFETCH(bool, deviceGone);
+
+    EngineRig rig;
+    rig.engine.recallPreset(playingPreset(QStringLiteral("A"),
+                                          {{navRow(2, "destination"), "CC"},
+                                           {navRow(2, "cc"), 9},
+                                           {navRow(2, "channel"), 3},
+                                           {navRow(2, "slew"), 40},
+                                           {navRow(2, "delay"), 300}}));
+    rig.north(127);
+    rig.time.advance(1000);
+    const QStringList pressed = rig.log.take();
+    QVERIFY(!pressed.isEmpty());
+    QCOMPARE(pressed.last(), QStringLiteral("Trevasko Share: B2 09 7F"));
+
+    if (deviceGone) {
+        rig.engine.releaseAll();
+        rig.engine.endSoundingNotes();
+    } else {
+        rig.north(0);
+        rig.engine.nav().setProgramChangeMode(true);
+    }
+    QCOMPARE(rig.log.take(), QStringList{"Trevasko Share: B2 09 00"});
     rig.time.advance(10000);
     QCOMPARE(rig.log.take(), QStringList());
     QCOMPARE(rig.time.activeTimerCount(), 0);
