@@ -357,12 +357,17 @@ void ModlineChain::slotSmooth(int input)
     // delay, or a value equal to the slewer's old target (a release, a
     // press) would be taken as reached and never leave.
     if (!m_slewer.isSlewing()) {
-        const int from =
-            m_delay.isHolding() ? m_delay.pendingValues().constLast() : m_lastOutput;
+        const bool holding = m_delay.isHolding();
+        const int from = holding ? m_delay.pendingValues().constLast() : m_lastOutput;
         // A value where the row stands leaves all the same, as it would
         // unslewed: since it last left, the row may send elsewhere (another
-        // destination, port or preset), where it was never heard.
-        if (input == from) {
+        // destination, port or preset), where it was never heard. So does
+        // the first value for a destination the row last sent no value to:
+        // what its listener holds is not where the row stands, and a glide
+        // from there could end where it began and send nothing.
+        const bool sentElsewhere =
+            m_lastOutputDestination && *m_lastOutputDestination != m_destination;
+        if (input == from || (!holding && sentElsewhere)) {
             leaveSmooth(input);
             return;
         }
@@ -398,6 +403,7 @@ void ModlineChain::slotDelayReturn(int input)
 void ModlineChain::slotOutputRoutine(int input)
 {
     m_lastOutput = input;
+    m_lastOutputDestination = m_destination;
     hosted_slotOutputMidi(input);
     m_outputValue = input;
     ++m_outputSerial;

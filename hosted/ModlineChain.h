@@ -14,6 +14,7 @@
 #include <QString>
 
 #include <array>
+#include <optional>
 
 class DataCooker;
 class LEDManager;
@@ -382,6 +383,8 @@ private:
     // Set" row's notes).
     int m_lastSmoothInput = 0;
     int m_lastOutput = 0;
+    // The destination the last value that left the row was sent to.
+    std::optional<ModlineDestination> m_lastOutputDestination;
 
     int m_lastRaw = 0;
     int m_lastResult = 0;

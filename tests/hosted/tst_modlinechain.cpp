@@ -74,6 +74,7 @@ private slots:
     void stoppedRowLetsGoAtOnce();
     void noteRowStoppedMidGlideSoundsTheNextPress_data();
     void noteRowStoppedMidGlideSoundsTheNextPress();
+    void heldRowSentElsewhereLetsItsReleaseGo();
     void lastValueOutIsLastInAfterSlewOrDelayEdits_data();
     void lastValueOutIsLastInAfterSlewOrDelayEdits();
     void slewOrDelayTurnedOnStartsFromTheLastValueOut_data();
@@ -713,6 +714,36 @@ void TestModlineChain::noteRowStoppedMidGlideSoundsTheNextPress()
     QVERIFY2(!sent.isEmpty(), "the press after the stop never left");
     QCOMPARE(sent.last(), pressPacket);
     QCOMPARE(rig.chain.soundingNotes().size(), 1);
+}
+
+// A held key's "Note Set" row stops as it is sent elsewhere, to an
+// aftertouch with a slew (a recall, an edit): the release comes as a few
+// values on their way down. The first leaves at once, since the row stood
+// at 0 on its note and its new listener holds something else; the rest
+// glide down from it, and the aftertouch ends at 0.
+void TestModlineChain::heldRowSentElsewhereLetsItsReleaseGo()
+{
+    ChainRig rig;
+    rig.fields.fields = {QStringLiteral("A"), 1, 60, 100, {}};
+    ModlineTransformValues values = chainValues(QStringLiteral("Linear"), QStringLiteral("Note Set"));
+    values.delay = 300;
+    rig.set(values);
+    rig.feed(108);
+    rig.time.advance(1000);
+    rig.feed(85);
+    QVERIFY(rig.chain.hasValuesInFlight());
+    values.destination = QStringLiteral("Aftertouch");
+    values.slew = 400;
+    values.delay = 0;
+    rig.set(values);
+    QCOMPARE(rig.log.take().last(), QStringLiteral("A: 80 3C 00"));
+    rig.feed(40);
+    rig.feed(0);
+    rig.time.advance(1000);
+    const QStringList sent = rig.log.take();
+    QVERIFY2(!sent.isEmpty(), "the release never left");
+    QCOMPARE(sent.first(), QStringLiteral("A: D0 28"));
+    QCOMPARE(sent.last(), QStringLiteral("A: D0 00"));
 }
 
 void TestModlineChain::lastValueOutIsLastInAfterSlewOrDelayEdits_data()
