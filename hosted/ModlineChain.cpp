@@ -107,20 +107,26 @@ void ModlineChain::setSettings(const ModlineSettings &settings)
     m_shownTable = ModlineIds::table(settings.transform.table);
 }
 
+bool ModlineChain::stopsUnder(const ModlineTransformValues &values) const
+{
+    // A disabled row, and one that listens to another source, reads another
+    // table or sends elsewhere, would never see the values that end what it
+    // started.
+    return !values.enabled || values.source != m_values.source || values.table != m_values.table ||
+           values.destination != m_values.destination;
+}
+
 void ModlineChain::setTransformValues(const ModlineTransformValues &values)
 {
+    // A row stops under the settings its values in flight were made under.
+    const bool stops = stopsUnder(values);
+    if (stops)
+        endSoundingNotes();
     const ModlineTransformValues old = std::exchange(m_values, values);
     m_delay.setDelayMs(values.delay);
     m_source = ModlineIds::source(values.source);
     m_destination = ModlineIds::destination(values.destination);
-    // A disabled row, and one that listens to another source, reads another
-    // table or sends elsewhere, would never see the values that end what it
-    // started: it stops.
-    const bool rerouted = values.source != old.source || values.table != old.table ||
-                          values.destination != old.destination;
-    if (!values.enabled || rerouted) {
-        endSoundingNotes();
-    } else {
+    if (!stops) {
         if (m_destination != ModlineDestination::NoteSet)
             endSetNotes();
         if (m_destination != ModlineDestination::NoteLive)
@@ -150,6 +156,9 @@ void ModlineSettings::setMessageFields(ModlineDestination destination,
 
 void ModlineChain::refresh(const ModlineSettings &settings)
 {
+    // What a stopping row lets go leaves where its message fields said.
+    if (stopsUnder(settings.transform))
+        endSoundingNotes();
     setSettings(settings);
     setTransformValues(settings.transform);
     emit signalSetSource(m_values.source, m_modlineIndex);
@@ -343,11 +352,27 @@ void ModlineChain::slotSmooth(int input)
         return;
     }
     // While the slew is 0 the slewer hears nothing and stands where it last
-    // stood; a slew starts from the last value that left the stage instead,
-    // or a value equal to the slewer's old target (a release, a press) would
-    // be taken as reached and never leave.
-    if (!m_slewer.isSlewing())
-        m_slewer.standAt(m_lastSmoothOutput);
+    // stood, and a stop may have dropped what it sent on: a slew starts from
+    // the last value that left the row, or is on its way out through the
+    // delay, or a value equal to the slewer's old target (a release, a
+    // press) would be taken as reached and never leave.
+    if (!m_slewer.isSlewing()) {
+        const bool holding = m_delay.isHolding();
+        const int from = holding ? m_delay.pendingValues().constLast() : m_lastOutput;
+        // A value where the row stands leaves all the same, as it would
+        // unslewed: since it last left, the row may send elsewhere (another
+        // destination, port or preset), where it was never heard. So does
+        // the first value for a destination the row last sent no value to:
+        // what its listener holds is not where the row stands, and a glide
+        // from there could end where it began and send nothing.
+        const bool sentElsewhere =
+            m_lastOutputDestination && *m_lastOutputDestination != m_destination;
+        if (input == from || (!holding && sentElsewhere)) {
+            leaveSmooth(input);
+            return;
+        }
+        m_slewer.standAt(from);
+    }
     m_slewer.slotSlew(double(input), double(m_values.slew));
 }
 
@@ -358,7 +383,6 @@ void ModlineChain::slotSmoothReturn(int input)
 
 void ModlineChain::leaveSmooth(int output)
 {
-    m_lastSmoothOutput = output;
     slotDelay(output);
 }
 
@@ -378,6 +402,8 @@ void ModlineChain::slotDelayReturn(int input)
 
 void ModlineChain::slotOutputRoutine(int input)
 {
+    m_lastOutput = input;
+    m_lastOutputDestination = m_destination;
     hosted_slotOutputMidi(input);
     m_outputValue = input;
     ++m_outputSerial;
@@ -529,11 +555,87 @@ void ModlineChain::restartValuesInFlight()
         leaveSmooth(m_lastSmoothInput);
 }
 
-void ModlineChain::endSoundingNotes()
+bool ModlineChain::valuesLeaveAtStop() const
 {
+    // A note or a transport command belongs to its moment: sent at a stop,
+    // it would start what nothing ends. A value stands until the next one
+    // moves it, so the last one in must be heard. "X Inc Set" and "Y Inc
+    // Set" are values too: the key's increment stays where the last one
+    // set it, and the rows that read it must find the value the source
+    // ended on.
+    switch (m_destination) {
+    case ModlineDestination::NoteSet:
+    case ModlineDestination::NoteLive:
+    case ModlineDestination::MMC:
+        return false;
+    case ModlineDestination::None:
+    case ModlineDestination::CC:
+    case ModlineDestination::Bank:
+    case ModlineDestination::Program:
+    case ModlineDestination::PitchBend:
+    case ModlineDestination::OSC:
+    case ModlineDestination::Aftertouch:
+    case ModlineDestination::PolyAftertouch:
+    case ModlineDestination::YIncSet:
+    case ModlineDestination::XIncSet:
+    case ModlineDestination::Unknown:
+        return true;
+    }
+    return true;
+}
+
+bool ModlineChain::letValuesInFlightGo()
+{
+    if (!hasValuesInFlight())
+        return false;
+    dropValuesInFlight();
+    if (valuesLeaveAtStop())
+        slotOutputRoutine(m_lastSmoothInput);
+    return true;
+}
+
+void ModlineChain::endHeldNotes()
+{
+    // Whatever the row's own output fed back into it meanwhile stays behind.
     dropValuesInFlight();
     endSetNotes();
     endLiveNote();
+    // With its notes ended a "Note Set" row stands where a 0 leaves it: a
+    // slew from there starts no note on its way down to a release.
+    if (m_destination == ModlineDestination::NoteSet)
+        m_lastOutput = 0;
+}
+
+void ModlineChain::endSoundingNotes()
+{
+    letValuesInFlightGo();
+    endHeldNotes();
+}
+
+void ModlineChain::stopRows(const QList<ModlineChain *> &rows)
+{
+    // What one row lets go reaches the key's other rows ("Modline 1 Output"
+    // to "Modline 6 Output", the counter) and may set values in flight
+    // there, even in a row that already let go: the rows let go again until
+    // none holds any. Rows in a line need at most one round each; rows that
+    // feed each other in a ring may never settle, and what they still hold
+    // after that is dropped.
+    for (qsizetype round = 0; round < rows.size(); ++round) {
+        bool moved = false;
+        for (ModlineChain *row : rows)
+            moved = row->letValuesInFlightGo() || moved;
+        if (!moved)
+            break;
+    }
+    for (ModlineChain *row : rows) {
+        if (row->hasValuesInFlight()) {
+            qCWarning(lcHosted).noquote()
+                << QStringLiteral("WARNING: %1 is fed by its own output through other modlines; "
+                                  "the values it still held when it stopped are dropped")
+                       .arg(row->rowName());
+        }
+        row->endHeldNotes();
+    }
 }
 
 void ModlineChain::sendLiveNote(int note)

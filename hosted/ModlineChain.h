@@ -14,6 +14,7 @@
 #include <QString>
 
 #include <array>
+#include <optional>
 
 class DataCooker;
 class LEDManager;
@@ -213,15 +214,31 @@ public:
     // Notes this row started with "Note Set" and has not ended.
     int soundingSetNotes() const { return int(m_setNotes.size()); }
 
-    // Stops the row: drops the values its slew and delay stages hold (none
-    // of them leaves), then ends every note it has sounding (its "Note Set"
-    // notes and its live note) where each was started. The owner calls it
-    // when the row is about to leave those notes behind: a preset change,
+    // Stops the row. A value still on its way through the slew or delay
+    // stage of a row that sends a value rather than an event (every
+    // destination but the notes and MMC) leaves at once, as the last value
+    // that entered that stage, under the settings it was made under; the
+    // rest of what the stages hold is dropped. So a listener keeps no value
+    // the row would have moved on from, and nothing the row held leaves
+    // later. A note row's values in flight are dropped and an MMC command
+    // in flight is not sent: a note or a transport command belongs to its
+    // moment, and one sent at a stop would outlive its cause. Then every
+    // note the row has sounding (its "Note Set" notes and its live note)
+    // ends where it was started.
+    // The owner stops all its rows together (stopRows): a preset change,
     // leaving hosted mode, the nav pad leaving modline mode, the device
-    // going away, the window closing. The chain stops itself when the row is
-    // disabled (or deleted) and when its source, table or destination
-    // changes, since no value would end its notes afterwards.
+    // going away (after every key and direction is let go, so the releases
+    // leave at once), the window closing. The chain stops itself, before
+    // the new settings apply, when the row is disabled (or deleted) and
+    // when its source, table or destination changes, since no value would
+    // end its notes afterwards.
     void endSoundingNotes();
+    // Stops an owner's rows together. What one row lets go may reach the
+    // others through the key's cooker and set values in flight there: they
+    // let go in rounds until none holds any (rows feeding each other in a
+    // ring are cut after one round per row, with a "WARNING: " line), then
+    // every row's notes end.
+    static void stopRows(const QList<ModlineChain *> &rows);
     // A value is still on its way through the slew or delay stage.
     bool hasValuesInFlight() const { return m_slewer.isSlewing() || m_delay.isHolding(); }
 
@@ -298,6 +315,17 @@ private:
     void sendLiveNote(int note);
     void endSetNotes();
     void endLiveNote();
+    // Whether a stopping row's value in flight leaves at once (a value) or
+    // is dropped (a note, an MMC command).
+    bool valuesLeaveAtStop() const;
+    // Whether the settings that take effect make the row stop.
+    bool stopsUnder(const ModlineTransformValues &values) const;
+    // The first half of a stop: whether anything was in flight, which leaves
+    // at once or is dropped (valuesLeaveAtStop).
+    bool letValuesInFlightGo();
+    // The second half: anything left in flight is dropped and every note
+    // ends.
+    void endHeldNotes();
     void dropValuesInFlight();
     // Hands a value that leaves the slew stage on to the delay stage.
     void leaveSmooth(int output);
@@ -351,9 +379,12 @@ private:
     bool m_initDone = false;
 
     // The last value that entered the slew stage, and the last that left
-    // it (slewed or passed straight on while the slew is 0).
+    // the row (what its listeners last heard; 0 once a stop ended a "Note
+    // Set" row's notes).
     int m_lastSmoothInput = 0;
-    int m_lastSmoothOutput = 0;
+    int m_lastOutput = 0;
+    // The destination the last value that left the row was sent to.
+    std::optional<ModlineDestination> m_lastOutputDestination;
 
     int m_lastRaw = 0;
     int m_lastResult = 0;

@@ -29,13 +29,17 @@ ModlineOwnerEngine::~ModlineOwnerEngine() = default;
 
 void ModlineOwnerEngine::endSoundingNotes()
 {
-    for (ModlineChain *row : m_chainList)
-        row->endSoundingNotes();
+    ModlineChain::stopRows(m_chainList);
 }
 
 void ModlineOwnerEngine::setMode(const QString &mode)
 {
-    m_hosted = mode == trevasko::kHostedMode;
+    // The rows stop together, under the settings they played with, before
+    // each hears the mode.
+    const bool hosted = mode == trevasko::kHostedMode;
+    if (m_hosted && !hosted)
+        endSoundingNotes();
+    m_hosted = hosted;
     for (auto &row : m_rowModels)
         row->setMode(mode);
     emit signalModeChanged();
@@ -74,6 +78,13 @@ void ModlineOwnerEngine::setRowPorts(const QStringList &ports)
 
 void ModlineOwnerEngine::leavePreset(const QString &incomingName)
 {
+    // A key or pad held across a preset change would be released under the
+    // new preset's rows, which may not end the notes the old ones started:
+    // the rows stop. A recall of the same preset keeps its rows, and their
+    // notes play on. The rows stop before the outgoing state is taken, since
+    // what they let go (a LED, an increment) belongs to the preset left.
+    if (incomingName != currentPresetName())
+        endSoundingNotes();
     m_runtimeState->leave(snapshot(), incomingName);
 }
 

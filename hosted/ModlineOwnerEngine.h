@@ -98,13 +98,14 @@ public:
     // The name of the preset recalled last in hosted mode.
     QString currentPresetName() const { return m_runtimeState->currentPresetName(); }
 
-    // Every row stops: what its slew and delay hold is dropped and its notes
-    // end (ModlineChain::endSoundingNotes).
+    // Every row stops together: a value its slew and delay hold leaves at
+    // once, or is dropped on a note or MMC row, and its notes end
+    // (ModlineChain::stopRows).
     void endSoundingNotes();
 
     // "hosted" or "standalone" (engines start hosted): whether a recall
     // saves and restores the runtime state and fires the rows' inits. The
-    // rows leaving hosted mode end their notes.
+    // rows leaving hosted mode stop (endSoundingNotes).
     void setMode(const QString &mode);
     bool isHosted() const { return m_hosted; }
     QString mode() const;
@@ -120,8 +121,8 @@ public:
     void setRowPorts(const QStringList &ports);
 
     // A hosted recall, in two steps around the owner's settings: leaving
-    // ends the rows' notes for another preset and saves the state under the
-    // preset left; entering puts the incoming preset's state back, the
+    // stops the rows for another preset (endSoundingNotes) and saves the
+    // state under the preset left; entering puts the incoming preset's state back, the
     // rows' flags first, so the rows' own recall sees them.
     void leavePreset(const QString &incomingName);
     void enterPreset();

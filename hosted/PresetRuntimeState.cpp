@@ -32,13 +32,6 @@ PresetRuntimeState::PresetRuntimeState(StateRecall &store,
 
 void PresetRuntimeState::leave(RuntimeSnapshot outgoing, const QString &incomingName)
 {
-    // A key or pad held across a preset change would be released under the
-    // new preset's rows, which may not end the notes the old ones started. A
-    // recall of the same preset keeps its rows, and their notes play on.
-    if (incomingName != m_currentPresetName) {
-        for (ModlineChain *row : m_rows)
-            row->endSoundingNotes();
-    }
     outgoing.readRows(m_rows);
 
     m_store.setCurrentPresetName(m_currentPresetName);

@@ -35,8 +35,9 @@ struct RuntimeSnapshot
 // every hosted recall: the state is saved under the name of the preset
 // recalled before (empty at the first recall), and the incoming preset's
 // state is looked up under its "preset_name". It holds the owner's six rows,
-// so what every owner does with them at a preset change (ending their notes,
-// saving and restoring their flags) is done here once.
+// so what every owner does with their flags at a preset change (saving and
+// restoring them) is done here once; the owner stops the rows before it
+// takes the outgoing state.
 //
 // Keys and the nav pad share it; their deliberate differences are the
 // Pieces: a key also keeps its previous key value (saved, never read back)
@@ -62,10 +63,8 @@ public:
     // The name of the preset recalled last in hosted mode.
     QString currentPresetName() const { return m_currentPresetName; }
 
-    // For another preset than the one recalled last, the rows first end the
-    // notes they have sounding. Then saves outgoing, with the rows' flags
-    // read here, under the preset recalled last, and makes incomingName
-    // current, in the store too.
+    // Saves outgoing, with the rows' flags read here, under the preset
+    // recalled last, and makes incomingName current, in the store too.
     void leave(RuntimeSnapshot outgoing, const QString &incomingName);
     // The state kept for the current preset: 0 and false for what was never
     // saved. A key's LED list for a preset never left is all of the key's

@@ -15,7 +15,9 @@
 // "Trevasko Share", the external destination "Synth In" and the simulated
 // device's two ports, each kept as a synthesizer keeps it (WireLedger). After
 // every step, every note sounding on a port is one some row still holds (and
-// so can end). A walk that runs all its steps lets everything go and runs
+// so can end); right after the device goes away, every controller, pitch
+// bend and aftertouch fed by a row at rest (but for a trigger's pulse, which
+// falls later) already stands at that row's rest value. A walk that runs all its steps lets everything go and runs
 // the clock past the longest slew and delay: then no note sounds but those
 // rows at rest sound by their settings, and every controller, pitch bend and
 // aftertouch fed by a row at rest stands at that row's rest value. Whether
@@ -602,21 +604,27 @@ public:
                 return faultAt(QStringLiteral("at the quit, step %1: ").arg(i + 1),
                                QStringLiteral("quit"), {*fault});
             }
-            const QList<std::pair<int, int>> dropping = droppedByRecall(steps.at(i).op);
+            const QList<std::pair<int, int>> held = heldAcrossRecall(steps.at(i).op);
             apply(steps.at(i));
             sync();
-            for (const std::pair<int, int> &row : dropping)
+            for (const std::pair<int, int> &row : held)
                 watches[row].state = RowWatch::Unsettled;
             watchRows();
-            std::optional<QString> fault = orphanNote();
-            if (!fault)
-                fault = heldWithoutCause();
-            if (fault) {
+            QStringList faults;
+            if (const std::optional<QString> fault = orphanNote())
+                faults << *fault;
+            else if (const std::optional<QString> fault = heldWithoutCause())
+                faults << *fault;
+            // The device gone, every release has left at once: what no
+            // trigger's pulse still moves stands at rest already.
+            if (faults.isEmpty() && justUnplugged)
+                faults << valuesAtRest(Moment::Unplugged);
+            if (!faults.isEmpty()) {
                 if (failedAt)
                     *failedAt = i;
                 return faultAt(
                     QStringLiteral("after step %1 (%2): ").arg(i + 1).arg(describe(steps.at(i))),
-                    QStringLiteral("step"), {*fault});
+                    QStringLiteral("step"), faults);
             }
         }
         return finish();
@@ -738,26 +746,39 @@ private:
                 watch.state = RowWatch::Judged;
         }
     }
-    // A recall (of another preset, of the same one by REVERT, a pasted key
-    // or a port list that changed) drops what the rows still hold in their
-    // slew and delay, the last value of a release among it; so does the
-    // device going away, after it has let every key and direction go, which
-    // drops that release too when a slew or delay holds it. Those rows have
-    // not sent their rest value, whatever their settings say.
-    QList<std::pair<int, int>> droppedByRecall(Op op) const
+    // The steps that may recall a preset or take the nav rows out of play:
+    // a preset chosen, stepped to (through the setlist, or by the nav pad
+    // in program change mode), reverted, deleted, saved as or imported, a
+    // key pasted, the device plugged in again (the port list may change),
+    // the nav pad's mode switched. A row that stops then lets the value
+    // still in its slew or delay leave at once as the last value that
+    // entered it. For a row whose key or direction is held that value is
+    // the held one, and the release that follows plays through the row the
+    // recalled preset puts there (or, in program change mode, reaches no
+    // nav row), so its rest value may never leave where the row sent
+    // before: such a row (a held one with a value in flight) is not judged
+    // until its source has moved away and back again. A row whose source
+    // stood at rest sent its rest value as it stopped and stays judged. The
+    // device going away excuses no row: every key and direction is let go
+    // before the rows stop, so the releases leave at once, and the values
+    // are judged right after it.
+    QList<std::pair<int, int>> heldAcrossRecall(Op op) const
     {
         static const std::set<Op> recalling{
-            Op::PresetMenu,  Op::Revert, Op::DeletePreset, Op::PasteKey, Op::Import, Op::SaveAs,
-            Op::SetlistStep, Op::Nav,    Op::NavMode,      Op::Unplug,   Op::Replug};
+            Op::PresetMenu, Op::Revert, Op::DeletePreset, Op::PasteKey, Op::Import,
+            Op::SaveAs,     Op::SetlistStep, Op::Nav,     Op::NavMode,  Op::Replug};
         QList<std::pair<int, int>> rows;
         if (!recalling.contains(op))
             return rows;
-        const bool unplugging = op == Op::Unplug && device.isPlugged();
         for (const RowRef &row : allRows()) {
             const ModlineChain &chain = row.chain();
-            const bool held = unplugging && (chain.transformValues().slew != 0 ||
-                                             chain.transformValues().delay != 0);
-            if (row.owner >= 0 && (held || chain.hasValuesInFlight()))
+            if (row.owner < 0 || !chain.hasValuesInFlight())
+                continue;
+            const QString &source = chain.transformValues().source;
+            const std::optional<int> rest = restSourceValue(source, row.nav());
+            const bool atRest = rest && chain.lastSourceName() == source &&
+                                chain.lastSourceValue() == *rest;
+            if (!atRest)
                 rows.append({row.owner, row.modline});
         }
         return rows;
@@ -1175,7 +1196,7 @@ private:
             faults << QStringLiteral("%1 engine timers still run (%2)")
                           .arg(running)
                           .arg(owners.join(QStringLiteral(", ")));
-        faults << notesAtRest() << valuesAtRest();
+        faults << notesAtRest() << valuesAtRest(Moment::End);
         if (const std::optional<QString> fault = quit(0))
             faults << *fault;
         // A walk that played nothing proves nothing.
@@ -1226,6 +1247,11 @@ private:
         return faults;
     }
 
+    // When values are judged: at the end, with the clock run past every
+    // slew, delay and trigger pulse, or right after the device went away,
+    // when a trigger's pulse may still be on its way down.
+    enum class Moment { End, Unplugged };
+
     // Every controller, pitch bend and aftertouch that rows judged at rest
     // feed and that was ever sent stands at their rest value, on "Trevasko
     // Share" and "Synth In";
@@ -1233,12 +1259,15 @@ private:
     // different rest values, has no one value to stand at. The device's
     // ports are left out: its LEDs and display share the first one's
     // channel 1, and an unplugged device misses what is sent meanwhile.
-    QStringList valuesAtRest()
+    QStringList valuesAtRest(Moment moment)
     {
         std::map<Feed, std::pair<std::set<std::optional<int>>, QStringList>> feeds;
         for (const RowRef &row : allRows()) {
             const ModlineSettings settings = row.settings();
-            const std::optional<int> rest = judgedRest(row, settings);
+            const bool pulse = settings.transform.source.contains(QLatin1String("Trig"));
+            const std::optional<int> rest = moment == Moment::Unplugged && pulse
+                                                ? std::nullopt
+                                                : judgedRest(row, settings);
             for (const auto &[feed, expected] : feedsOf(settings, rest)) {
                 auto &[values, rows] = feeds[feed];
                 values.insert(expected);
@@ -1260,7 +1289,8 @@ private:
                 ledger == ledgers.end() ? std::nullopt : valueOn(ledger->second, feed);
             if (!heard)
                 continue;
-            ++valuesJudged;
+            if (moment == Moment::End)
+                ++valuesJudged;
             const int expected = **values.begin();
             if (heard != expected)
                 faults << QStringLiteral("%1 stands at %2 at rest, not at %3 (fed by %4)")

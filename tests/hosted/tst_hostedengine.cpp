@@ -108,6 +108,11 @@ private slots:
     void recallReadsEntriesAsTheFieldsShowThem();
     void anotherPresetEndsTheNotesOfTheOneLeft();
     void aKeyRowsOutputFeedsItsOtherRowsAndItsLeds();
+    void aStoppedRowsLastValueInIsItsLastOut_data();
+    void aStoppedRowsLastValueInIsItsLastOut();
+    void rowsFedByAStoppedRowLetGoToo();
+    void aStoppedNavRowsLastValueInIsItsLastOut_data();
+    void aStoppedNavRowsLastValueInIsItsLastOut();
 };
 
 void TestHostedEngine::playsARecalledPresetFromSensorsToPackets()
@@ -248,6 +253,192 @@ void TestHostedEngine::aKeyRowsOutputFeedsItsOtherRowsAndItsLeds()
     QCOMPARE(rig.log.take(),
              (QStringList{"Trevasko Share: B1 07 00", "Trevasko Share: B1 08 00"}));
     QCOMPARE(ledOn, (QList<bool>{true, false}));
+}
+
+// How a key row stops while its release is in flight.
+enum class RowStop { Recall, DeviceGone, Disabled };
+
+Q_DECLARE_METATYPE(RowStop)
+
+void TestHostedEngine::aStoppedRowsLastValueInIsItsLastOut_data()
+{
+    QTest::addColumn<RowStop>("stop");
+    QTest::addColumn<QString>("destination");
+    QTest::addColumn<int>("slew");
+    QTest::addColumn<int>("delay");
+    // The packets of the press, then of the release: the release's leaves
+    // at once as the row stops.
+    QTest::addColumn<QString>("pressed");
+    QTest::addColumn<QString>("released");
+
+    const struct
+    {
+        const char *name;
+        RowStop stop;
+    } stops[] = {{"another preset", RowStop::Recall},
+                 {"device gone", RowStop::DeviceGone},
+                 {"row disabled", RowStop::Disabled}};
+    const struct
+    {
+        const char *name;
+        int slew;
+        int delay;
+    } times[] = {{"slew", 40, 0}, {"delay", 0, 300}, {"slew and delay", 40, 300}};
+    const struct
+    {
+        const char *destination;
+        const char *pressed;
+        const char *released;
+    } destinations[] = {{"CC", "B1 07 7F", "B1 07 00"},
+                        {"Pitch Bend", "E1 00 7F", "E1 00 00"},
+                        {"Note Set", "91 3C 64", "81 3C 00"}};
+    for (const auto &stop : stops) {
+        for (const auto &time : times) {
+            for (const auto &d : destinations) {
+                QTest::addRow("%s, %s, %s", d.destination, time.name, stop.name)
+                    << stop.stop << QString::fromLatin1(d.destination) << time.slew << time.delay
+                    << QStringLiteral("Trevasko Share: ") + QLatin1String(d.pressed)
+                    << QStringLiteral("Trevasko Share: ") + QLatin1String(d.released);
+            }
+        }
+    }
+}
+
+// Key 3's row 1 plays a press, then the key lets go and the row stops while
+// the release is still in its slew or delay: a preset change (to one whose
+// row 1 sends elsewhere), the device going away (which lets the key go
+// itself), the row disabled. The release reaches the listener at once,
+// where the row sent before; nothing follows, however long the clock runs.
+// Back on the row, a full press and release play as ever.
+void TestHostedEngine::aStoppedRowsLastValueInIsItsLastOut()
+{
+    QFETCH(RowStop, stop);
+    QFETCH(QString, destination);
+    QFETCH(int, slew);
+    QFETCH(int, delay);
+    QFETCH(QString, pressed);
+    QFETCH(QString, released);
+
+    EngineRig rig;
+    const QVariantMap playing = playingPreset(QStringLiteral("A"),
+                                              {{keyRow(1, "destination"), destination},
+                                               {keyRow(1, "note"), 60},
+                                               {keyRow(1, "velocity"), 100},
+                                               {keyRow(1, "slew"), slew},
+                                               {keyRow(1, "delay"), delay}});
+    rig.engine.recallPreset(playing);
+    const auto playAndLetGo = [&] {
+        rig.press(127);
+        rig.time.advance(1000);
+        const QStringList sent = rig.log.take();
+        QVERIFY2(!sent.isEmpty(), "the press never left");
+        QCOMPARE(sent.last(), pressed);
+    };
+    playAndLetGo();
+
+    switch (stop) {
+    case RowStop::Recall:
+        rig.press(0);
+        rig.engine.recallPreset(playingPreset(QStringLiteral("B"), {{keyRow(1, "channel"), 5}}));
+        break;
+    case RowStop::DeviceGone:
+        rig.engine.releaseAll();
+        rig.engine.endSoundingNotes();
+        break;
+    case RowStop::Disabled:
+        rig.press(0);
+        rig.engine.key(kKey).rowModel(0).edit(QStringLiteral("enable"), false);
+        break;
+    }
+    QCOMPARE(rig.log.take(), QStringList{released});
+    rig.time.advance(10000);
+    QCOMPARE(rig.log.take(), QStringList());
+    QCOMPARE(rig.time.activeTimerCount(), 0);
+
+    if (stop == RowStop::Recall)
+        rig.engine.recallPreset(playing);
+    else if (stop == RowStop::Disabled)
+        rig.engine.key(kKey).rowModel(0).edit(QStringLiteral("enable"), true);
+    rig.log.take();
+    playAndLetGo();
+    rig.press(0);
+    rig.time.advance(1000);
+    const QStringList sent = rig.log.take();
+    QVERIFY(!sent.isEmpty());
+    QCOMPARE(sent.last(), released);
+}
+
+// Row 2 listens to row 1's output, each with a slew: as the device goes
+// away, row 1's release leaves at once and reaches row 2, whose own glide
+// then leaves at once too.
+void TestHostedEngine::rowsFedByAStoppedRowLetGoToo()
+{
+    EngineRig rig;
+    rig.engine.recallPreset(playingPreset(QStringLiteral("A"),
+                                          {{keyRow(1, "slew"), 400},
+                                           {keyRow(2, "enable"), 1},
+                                           {keyRow(2, "source"), "Modline 1 Output"},
+                                           {keyRow(2, "destination"), "CC"},
+                                           {keyRow(2, "cc"), 8},
+                                           {keyRow(2, "channel"), 2},
+                                           {keyRow(2, "slew"), 400},
+                                           {keyRow(2, "device"), "Trevasko Share"}}));
+    rig.press(127);
+    rig.time.advance(2000);
+    const QStringList glides = rig.log.take();
+    QVERIFY(glides.contains(QStringLiteral("Trevasko Share: B1 07 7F")));
+    QCOMPARE(glides.last(), QStringLiteral("Trevasko Share: B1 08 7F"));
+    rig.engine.releaseAll();
+    rig.time.advance(50);
+    rig.log.take();
+    rig.engine.endSoundingNotes();
+    QCOMPARE(rig.log.take(),
+             (QStringList{"Trevasko Share: B1 07 00", "Trevasko Share: B1 08 00"}));
+    rig.time.advance(10000);
+    QCOMPARE(rig.log.take(), QStringList());
+    QCOMPARE(rig.time.activeTimerCount(), 0);
+}
+
+void TestHostedEngine::aStoppedNavRowsLastValueInIsItsLastOut_data()
+{
+    QTest::addColumn<bool>("deviceGone");
+    QTest::newRow("device gone") << true;
+    QTest::newRow("program change mode") << false;
+}
+
+// The nav pad's row 2 sends north's foot as CC 9 on channel 3, with a slew
+// and a delay. North is let go and the row stops while the release is in
+// flight: as the device goes away (which lets north go itself), or as the
+// pad leaves modline mode, after which no release would reach the row. The
+// release leaves at once and nothing follows.
+void TestHostedEngine::aStoppedNavRowsLastValueInIsItsLastOut()
+{
+    QFETCH(bool, deviceGone);
+
+    EngineRig rig;
+    rig.engine.recallPreset(playingPreset(QStringLiteral("A"),
+                                          {{navRow(2, "destination"), "CC"},
+                                           {navRow(2, "cc"), 9},
+                                           {navRow(2, "channel"), 3},
+                                           {navRow(2, "slew"), 40},
+                                           {navRow(2, "delay"), 300}}));
+    rig.north(127);
+    rig.time.advance(1000);
+    const QStringList pressed = rig.log.take();
+    QVERIFY(!pressed.isEmpty());
+    QCOMPARE(pressed.last(), QStringLiteral("Trevasko Share: B2 09 7F"));
+
+    if (deviceGone) {
+        rig.engine.releaseAll();
+        rig.engine.endSoundingNotes();
+    } else {
+        rig.north(0);
+        rig.engine.nav().setProgramChangeMode(true);
+    }
+    QCOMPARE(rig.log.take(), QStringList{"Trevasko Share: B2 09 00"});
+    rig.time.advance(10000);
+    QCOMPARE(rig.log.take(), QStringList());
+    QCOMPARE(rig.time.activeTimerCount(), 0);
 }
 
 QTEST_GUILESS_MAIN(TestHostedEngine)

@@ -70,8 +70,11 @@ private slots:
     void liveNoteEndsWhereItStarted();
     void portResolvesOncePerSettingsAndPerEndpointChange();
     void everyNoteStartedIsEnded();
-    void stoppedRowSendsNothingItHeld_data();
-    void stoppedRowSendsNothingItHeld();
+    void stoppedRowLetsGoAtOnce_data();
+    void stoppedRowLetsGoAtOnce();
+    void noteRowStoppedMidGlideSoundsTheNextPress_data();
+    void noteRowStoppedMidGlideSoundsTheNextPress();
+    void heldRowSentElsewhereLetsItsReleaseGo();
     void lastValueOutIsLastInAfterSlewOrDelayEdits_data();
     void lastValueOutIsLastInAfterSlewOrDelayEdits();
     void slewOrDelayTurnedOnStartsFromTheLastValueOut_data();
@@ -524,6 +527,27 @@ void TestModlineChain::rowsFeedingEachOtherStop()
     first.chain.slotTransformSource(70, 0, QStringLiteral("Init"));
     QCOMPARE(second.ccValues(), QList<int>{70});
     QCOMPARE(log.warnings().size(), 1);
+
+    // Slewed, with the first row turning each value upside down, the ring
+    // never settles: stopped together, the rows let go once each and drop
+    // what comes round after that, with a warning.
+    values.slew = 20;
+    values.source = QStringLiteral("Modline 2 Output");
+    values.gain = -1.0f;
+    values.offset = 127;
+    first.refresh(values);
+    values.source = QStringLiteral("Modline 1 Output");
+    values.gain = 1.0f;
+    values.offset = 0;
+    second.refresh(values);
+    first.chain.slotTransformSource(10, 0, QStringLiteral("Init"));
+    first.time.advance(5);
+    QVERIFY(first.chain.hasValuesInFlight() && second.chain.hasValuesInFlight());
+    ModlineChain::stopRows({&first.chain, &second.chain});
+    QVERIFY(!first.chain.hasValuesInFlight() && !second.chain.hasValuesInFlight());
+    QCOMPARE(first.time.activeTimerCount() + second.time.activeTimerCount(), 0);
+    QCOMPARE(log.warnings().size(), 2);
+    QVERIFY(log.warnings().last().contains(QLatin1String("still held when it stopped")));
 }
 
 void TestModlineChain::unknownTableDropsWithOneWarningPerName()
@@ -545,47 +569,70 @@ enum class Stop { Disable, OwnerEndsNotes, Source, Table, Destination };
 
 Q_DECLARE_METATYPE(Stop)
 
-void TestModlineChain::stoppedRowSendsNothingItHeld_data()
+void TestModlineChain::stoppedRowLetsGoAtOnce_data()
 {
     QTest::addColumn<Stop>("stop");
     QTest::addColumn<QString>("destination");
+    // What the row is fed last, then held in flight as it stops.
+    QTest::addColumn<int>("last");
     QTest::addColumn<QStringList>("afterStop");
 
     const QStringList noteOff{"A: 80 3C 00"};
-    QTest::newRow("disabled (or deleted)") << Stop::Disable << "Note Set" << noteOff;
+    QTest::newRow("note, disabled (or deleted)") << Stop::Disable << "Note Set" << 0 << noteOff;
     // A preset change, leaving hosted mode, the nav pad leaving modline
     // mode, the device going away, the window closing.
-    QTest::newRow("stopped by its owner") << Stop::OwnerEndsNotes << "Note Set" << noteOff;
-    QTest::newRow("source changed") << Stop::Source << "Note Set" << noteOff;
-    QTest::newRow("table changed") << Stop::Table << "Note Set" << noteOff;
-    QTest::newRow("destination changed") << Stop::Destination << "Note Set" << noteOff;
-    QTest::newRow("slewing CC, disabled") << Stop::Disable << "CC" << QStringList();
-    QTest::newRow("slewing CC, stopped by its owner")
-        << Stop::OwnerEndsNotes << "CC" << QStringList();
+    QTest::newRow("note, stopped by its owner")
+        << Stop::OwnerEndsNotes << "Note Set" << 0 << noteOff;
+    QTest::newRow("note, source changed") << Stop::Source << "Note Set" << 0 << noteOff;
+    QTest::newRow("note, table changed") << Stop::Table << "Note Set" << 0 << noteOff;
+    QTest::newRow("note, destination changed") << Stop::Destination << "Note Set" << 0 << noteOff;
+    // A value leaves at once as the last value in, where the settings it
+    // was made under send it.
+    const QStringList ccOff{"A: B0 3C 00"};
+    QTest::newRow("CC, disabled") << Stop::Disable << "CC" << 0 << ccOff;
+    QTest::newRow("CC, stopped by its owner") << Stop::OwnerEndsNotes << "CC" << 0 << ccOff;
+    QTest::newRow("CC, source changed") << Stop::Source << "CC" << 0 << ccOff;
+    QTest::newRow("CC, table changed") << Stop::Table << "CC" << 0 << ccOff;
+    QTest::newRow("CC, destination changed") << Stop::Destination << "CC" << 0 << ccOff;
+    QTest::newRow("CC, a press in flight") << Stop::OwnerEndsNotes << "CC" << 90 << QStringList{"A: B0 3C 5A"};
+    QTest::newRow("bank, disabled") << Stop::Disable << "Bank" << 0 << QStringList{"A: B0 00 3C B0 20 00"};
+    QTest::newRow("program, disabled") << Stop::Disable << "Program" << 5 << QStringList{"A: C0 05"};
+    QTest::newRow("aftertouch, disabled") << Stop::Disable << "Aftertouch" << 0 << QStringList{"A: D0 00"};
+    QTest::newRow("poly aftertouch, disabled")
+        << Stop::Disable << "Poly Aftertouch" << 0 << QStringList{"A: A0 3C 00"};
+    // The key's increment is a value too, nothing outside hears it.
+    QTest::newRow("Y Inc Set, stopped by its owner")
+        << Stop::OwnerEndsNotes << "Y Inc Set" << 33 << QStringList{"y inc 33"};
+    // A transport command belongs to its moment: one in flight is not sent.
+    QTest::newRow("MMC, a press in flight") << Stop::OwnerEndsNotes << "MMC" << 90 << QStringList();
 }
 
-// A row with a note sounding and values in both its slew and its delay
-// stage stops: its note ends at once and nothing it held leaves afterwards,
-// however long the clock runs; the next values after a restart go through
-// as ever.
-void TestModlineChain::stoppedRowSendsNothingItHeld()
+// A row with values in both its slew and its delay stage stops: a note
+// ends at once, a value leaves at once as the last value in, and nothing
+// the row held leaves afterwards, however long the clock runs.
+void TestModlineChain::stoppedRowLetsGoAtOnce()
 {
     QFETCH(Stop, stop);
     QFETCH(QString, destination);
+    QFETCH(int, last);
     QFETCH(QStringList, afterStop);
 
     ChainRig rig;
-    rig.fields.fields = {QStringLiteral("A"), 1, 60, 100, {}};
+    rig.fields.fields = {QStringLiteral("A"), 1, 60, 100, QStringLiteral("Play")};
+    QStringList increments;
+    QObject::connect(&rig.chain, &ModlineChain::hosted_signalYIncSet, &rig.chain,
+                     [&](int value) { increments << QStringLiteral("y inc %1").arg(value); });
     ModlineTransformValues values = chainValues(QStringLiteral("Linear"), destination);
     values.slew = 50;
     values.delay = 100;
     rig.set(values);
     rig.feed(127);
     rig.time.advance(120);
-    QVERIFY(!rig.log.take().isEmpty());
-    rig.feed(0);
+    QVERIFY(!rig.log.take().isEmpty() || !increments.isEmpty());
+    rig.feed(last);
     rig.time.advance(20);
     rig.log.take();
+    increments.clear();
     QVERIFY(rig.chain.hasValuesInFlight());
 
     switch (stop) {
@@ -605,13 +652,98 @@ void TestModlineChain::stoppedRowSendsNothingItHeld()
         values.destination = QStringLiteral("Note Live");
         break;
     }
-    rig.set(values);
-    QCOMPARE(rig.log.take(), afterStop);
+    // The new settings, another port for every message among them, come
+    // as a row's view refreshes the chain.
+    rig.fields.fields.port = QStringLiteral("B");
+    rig.refresh(values);
+    QCOMPARE(rig.log.take() + std::exchange(increments, {}), afterStop);
     QVERIFY(!rig.chain.hasValuesInFlight());
     rig.time.advance(10000);
-    QCOMPARE(rig.log.take(), QStringList());
+    QCOMPARE(rig.log.take() + increments, QStringList());
     QCOMPARE(rig.time.activeTimerCount(), 0);
     QCOMPARE(rig.chain.soundingSetNotes(), 0);
+}
+
+void TestModlineChain::noteRowStoppedMidGlideSoundsTheNextPress_data()
+{
+    QTest::addColumn<QString>("destination");
+    // Fed after the press has left, and still in flight as the row stops.
+    QTest::addColumn<int>("inFlight");
+    QTest::addColumn<QString>("atStop");
+    // Pressed before and after the stop.
+    QTest::addColumn<int>("press");
+    QTest::addColumn<QString>("pressPacket");
+
+    // The press comes back with the value the glide down started from.
+    QTest::newRow("Note Set, release in flight")
+        << "Note Set" << 0 << "A: 80 3C 00" << 127 << "A: 90 3C 64";
+    // The note that last left is pressed again: the row stands at it, yet
+    // its note has ended.
+    QTest::newRow("Note Live, another note in flight")
+        << "Note Live" << 90 << "A: 80 7F 00" << 127 << "A: 90 7F 64";
+}
+
+// A note row with a slew and a delay stops while a value glides: its note
+// ends, and the next press sounds its note again, though the row (or its
+// slewer) last stood at that value.
+void TestModlineChain::noteRowStoppedMidGlideSoundsTheNextPress()
+{
+    QFETCH(QString, destination);
+    QFETCH(int, inFlight);
+    QFETCH(QString, atStop);
+    QFETCH(int, press);
+    QFETCH(QString, pressPacket);
+
+    ChainRig rig;
+    rig.fields.fields = {QStringLiteral("A"), 1, 60, 100, {}};
+    ModlineTransformValues values = chainValues(QStringLiteral("Linear"), destination);
+    values.slew = 40;
+    values.delay = 300;
+    rig.set(values);
+    rig.feed(press);
+    rig.time.advance(1000);
+    QCOMPARE(rig.log.take().last(), pressPacket);
+    rig.feed(inFlight);
+    rig.time.advance(20);
+    QVERIFY(rig.chain.hasValuesInFlight());
+    rig.chain.endSoundingNotes();
+    QCOMPARE(rig.log.take(), QStringList{atStop});
+    rig.feed(press);
+    rig.time.advance(1000);
+    const QStringList sent = rig.log.take();
+    QVERIFY2(!sent.isEmpty(), "the press after the stop never left");
+    QCOMPARE(sent.last(), pressPacket);
+    QCOMPARE(rig.chain.soundingNotes().size(), 1);
+}
+
+// A held key's "Note Set" row stops as it is sent elsewhere, to an
+// aftertouch with a slew (a recall, an edit): the release comes as a few
+// values on their way down. The first leaves at once, since the row stood
+// at 0 on its note and its new listener holds something else; the rest
+// glide down from it, and the aftertouch ends at 0.
+void TestModlineChain::heldRowSentElsewhereLetsItsReleaseGo()
+{
+    ChainRig rig;
+    rig.fields.fields = {QStringLiteral("A"), 1, 60, 100, {}};
+    ModlineTransformValues values = chainValues(QStringLiteral("Linear"), QStringLiteral("Note Set"));
+    values.delay = 300;
+    rig.set(values);
+    rig.feed(108);
+    rig.time.advance(1000);
+    rig.feed(85);
+    QVERIFY(rig.chain.hasValuesInFlight());
+    values.destination = QStringLiteral("Aftertouch");
+    values.slew = 400;
+    values.delay = 0;
+    rig.set(values);
+    QCOMPARE(rig.log.take().last(), QStringLiteral("A: 80 3C 00"));
+    rig.feed(40);
+    rig.feed(0);
+    rig.time.advance(1000);
+    const QStringList sent = rig.log.take();
+    QVERIFY2(!sent.isEmpty(), "the release never left");
+    QCOMPARE(sent.first(), QStringLiteral("A: D0 28"));
+    QCOMPARE(sent.last(), QStringLiteral("A: D0 00"));
 }
 
 void TestModlineChain::lastValueOutIsLastInAfterSlewOrDelayEdits_data()
