@@ -524,9 +524,9 @@ void MainWindow::slotSaveAs()
         qCWarning(lcApp).noquote() << "WARNING: save as refused: the library holds no preset to copy";
         return;
     }
-    if (count >= PresetInterface::maxPresets) {
+    if (count >= trevasko::kMaxPresets) {
         qCWarning(lcApp).noquote() << "WARNING: save as refused: the library already holds"
-                                 << PresetInterface::maxPresets << "presets";
+                                 << trevasko::kMaxPresets << "presets";
         return;
     }
     bool taken = false;

@@ -12,18 +12,18 @@
 // then the nav pad); an edit's store reaches the library's store before its
 // dirty check; a setting reaches keys 0 to 9, then the nav pad.
 //
-// Four deliberate departures from one connection per receiver:
-// - The sensor parser does not reach the eleven cookers by eleven queued
-//   connections: one direct connection queues each update into the sensor
-//   hop, which crosses to the GUI thread once per batch, and the sensor
-//   router calls the cookers in key order, then the nav cooker. One queued
-//   call per controller would cost far more than the cookers' own work.
-// - The eight MIDI input lines do not reach the eleven cookers by 88 queued
-//   connections: their values cross in one bounded hop of the settings
-//   engine's input relay, which hands each to the cookers in key order,
-//   then the nav cooker.
-// - A cooker reports its presses and releases to the lockout relay, which
-//   keeps the ten lockout lists equal, instead of calling the window.
+// Where many senders meet many receivers, one object stands between them:
+// - The sensor parser reaches the eleven cookers through one direct
+//   connection that queues each update into the sensor hop, which crosses
+//   to the GUI thread once per batch; the sensor router then calls the
+//   cookers in key order, then the nav cooker. A queued call per controller
+//   and cooker would cost far more than the cookers' own work.
+// - The eight MIDI input lines' values cross to the GUI thread in one
+//   bounded hop of the settings engine's input relay, which hands each to
+//   the cookers in key order, then the nav cooker.
+// - Each cooker reports its presses and releases to the lockout relay,
+//   which applies them to the ten lockout lists in key order and so keeps
+//   them equal.
 // - The engine is wired engine to engine (HostedEngine's key and nav
 //   engines), never through a view: the library's recall, the mode and the
 //   menus reach the hosted engine, which hands them to every key's engine
@@ -173,7 +173,7 @@ void MainWindow::connectStores(ModlineOwnerEngine &engine)
         connect(sender, signal, m_presetLibrary, &PresetInterface::slotCheckSaveState);
     };
     connectStore(&engine, &ModlineOwnerEngine::signalStoreValue);
-    for (int m = 0; m < ModlineOwnerEngine::kModlines; ++m)
+    for (int m = 0; m < trevasko::kModlineCount; ++m)
         connectStore(&engine.rowModel(m), &ModlineRowModel::signalStoreValue);
 }
 
@@ -296,7 +296,7 @@ void MainWindow::connectKeyPresses()
     // In key order, so every press or release is applied to the lists in
     // key order.
     for (DataCooker *cooker : cookers)
-        m_lockoutRelay->addCooker(cooker);
+        cooker->joinLockoutRelay(m_lockoutRelay);
 }
 
 void MainWindow::connectOverlayBoxes()

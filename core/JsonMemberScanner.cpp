@@ -263,26 +263,26 @@ JsonMemberScanner::next(const char *text, size_t available, bool complete, Membe
 {
     // What runs into the end of the text may go on in what arrives next.
     const Step cutShort = complete ? Step::Invalid : Step::NeedMore;
-    size_t from = skipSpace(text, available, at);
+    size_t from = skipSpace(text, available, m_position);
     if (from == available)
-        return expect == Expect::Nothing && complete ? Step::End : cutShort;
-    switch (expect) {
+        return m_expect == Expect::Nothing && complete ? Step::End : cutShort;
+    switch (m_expect) {
     case Expect::Nothing:
         return Step::Invalid;
     case Expect::Opening:
         if (text[from] != '{')
             return Step::Invalid;
-        expect = Expect::FirstMember;
-        at = from + 1;
+        m_expect = Expect::FirstMember;
+        m_position = from + 1;
         return next(text, available, complete, member);
     case Expect::FirstMember:
     case Expect::Separator:
         if (text[from] == '}') {
-            expect = Expect::Nothing;
-            at = from + 1;
+            m_expect = Expect::Nothing;
+            m_position = from + 1;
             return next(text, available, complete, member);
         }
-        if (expect == Expect::Separator) {
+        if (m_expect == Expect::Separator) {
             if (text[from] != ',')
                 return Step::Invalid;
             from = skipSpace(text, available, from + 1);
@@ -312,7 +312,7 @@ JsonMemberScanner::next(const char *text, size_t available, bool complete, Membe
     if (found.valueEnd == notFound || found.valueEnd == available)
         return cutShort;
     member = found;
-    expect = Expect::Separator;
-    at = found.valueEnd;
+    m_expect = Expect::Separator;
+    m_position = found.valueEnd;
     return Step::Member;
 }

@@ -42,12 +42,12 @@ public:
     // first position() bytes, then calls dropped() with their count, and
     // calls next() again once more has arrived.
     Step next(const char *text, size_t available, bool complete, Member &member);
-    size_t position() const { return at; }
-    void dropped(size_t count) { at -= count; }
+    size_t position() const { return m_position; }
+    void dropped(size_t count) { m_position -= count; }
 
 private:
     enum class Expect { Opening, FirstMember, Separator, Nothing };
 
-    Expect expect = Expect::Opening;
-    size_t at = 0;
+    Expect m_expect = Expect::Opening;
+    size_t m_position = 0;
 };

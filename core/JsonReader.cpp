@@ -34,7 +34,7 @@
 #include <unordered_map>
 #include <vector>
 
-static_assert(JsonReader::padding >= qsizetype(simdjson::SIMDJSON_PADDING));
+static_assert(JsonReader::kPadding >= qsizetype(simdjson::SIMDJSON_PADDING));
 
 namespace {
 
@@ -695,7 +695,7 @@ bool readStreamedByMembers(QIODevice &device, qint64 expected, QVariant &result,
 {
     const HeapReserve reserve(heapFor(size_t(expected), 1));
     constexpr size_t window = 256 * 1024;
-    constexpr qsizetype padding = JsonReader::padding;
+    constexpr qsizetype padding = JsonReader::kPadding;
     size_t capacity = window;
     std::unique_ptr<char[]> text(new char[capacity + padding]);
     size_t filled = 0;
@@ -848,7 +848,7 @@ QVariant parseTaken(const std::function<PaddedText()> &take, size_t expected, bo
 
 QVariant JsonReader::parse(QByteArrayView text, bool *ok) const
 {
-    QByteArray padded(text.size() + padding, '\0');
+    QByteArray padded(text.size() + kPadding, '\0');
     if (!text.isEmpty())
         std::memcpy(padded.data(), text.data(), size_t(text.size()));
     const PaddedText whole{padded.constData(), size_t(text.size()), size_t(padded.size())};
@@ -881,7 +881,7 @@ QVariant JsonReader::read(QIODevice &device, bool *ok, qint64 *bytesRead) const
         if (!device.isSequential()) {
             // One allocation with the parser's padding after the text, no copy.
             const qint64 left = std::max<qint64>(device.size() - device.pos(), 0);
-            buffer = std::make_unique<TextBuffer>(size_t(left + padding));
+            buffer = std::make_unique<TextBuffer>(size_t(left + kPadding));
             while (size < left) {
                 const qint64 got = device.read(buffer->data() + size, left - size);
                 if (got <= 0)
@@ -892,7 +892,7 @@ QVariant JsonReader::read(QIODevice &device, bool *ok, qint64 *bytesRead) const
         // A device that grew meanwhile, or a sequential one, is read to its end.
         const QByteArray rest = device.readAll();
         if (!rest.isEmpty() || !buffer) {
-            auto whole = std::make_unique<TextBuffer>(size_t(size + rest.size() + padding));
+            auto whole = std::make_unique<TextBuffer>(size_t(size + rest.size() + kPadding));
             if (size > 0)
                 std::memcpy(whole->data(), buffer->data(), size_t(size));
             if (!rest.isEmpty())

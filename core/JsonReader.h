@@ -28,7 +28,7 @@ class JsonReader
 {
 public:
     // Zeroed bytes the parser may read past the end of the text.
-    static constexpr qsizetype padding = 64;
+    static constexpr qsizetype kPadding = 64;
 
     // The value of text, or an invalid QVariant with *ok false when text is
     // not one complete JSON value.

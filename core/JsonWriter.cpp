@@ -20,19 +20,19 @@ class Output
 {
 public:
     explicit Output(QByteArray &buffer)
-        : buffer(buffer)
+        : m_buffer(buffer)
     {
-        used = buffer.size();
+        m_used = buffer.size();
     }
-    ~Output() { buffer.truncate(used); }
+    ~Output() { m_buffer.truncate(m_used); }
 
     char *reserve(qsizetype bytes)
     {
-        if (used + bytes > buffer.size())
-            buffer.resize(std::max(used + bytes, buffer.size() * 2 + 4096));
-        return buffer.data() + used;
+        if (m_used + bytes > m_buffer.size())
+            m_buffer.resize(std::max(m_used + bytes, m_buffer.size() * 2 + 4096));
+        return m_buffer.data() + m_used;
     }
-    void commit(char *end) { used = end - buffer.constData(); }
+    void commit(char *end) { m_used = end - m_buffer.constData(); }
 
     void append(const char *text, qsizetype length)
     {
@@ -43,8 +43,8 @@ public:
     template <qsizetype N> void append(const char (&text)[N]) { append(text, N - 1); }
 
 private:
-    QByteArray &buffer;
-    qsizetype used = 0;
+    QByteArray &m_buffer;
+    qsizetype m_used = 0;
 };
 
 const char hexDigits[] = "0123456789abcdef";
@@ -141,7 +141,7 @@ bool appendArray(Output &out, const QVariantList &list, int level)
 
 bool appendValue(Output &out, const QVariant &value, int level)
 {
-    if (level > JsonWriter::maxLevels)
+    if (level > JsonWriter::kMaxLevels)
         return false;
     switch (trevasko::numberKind(value)) {
     case trevasko::NumberKind::Signed:

@@ -21,10 +21,10 @@ public:
     // The deepest level a value may have in a file, counting itself and every
     // object or array around it (a scalar inside 1024 arrays is at level
     // 1025); the reader refuses anything deeper.
-    static constexpr int maxLevels = 1024;
+    static constexpr int kMaxLevels = 1024;
 
     // The JSON text of value. A value JSON cannot carry (a real that is not
-    // finite) or a value deeper than maxLevels makes the whole result a null
+    // finite) or a value deeper than kMaxLevels makes the whole result a null
     // byte array and sets *ok to false, so that no caller ever writes a file
     // it could not read back.
     QByteArray serialize(const QVariant &value, bool *ok = nullptr) const;

@@ -44,9 +44,9 @@ int displayModeCode(const QString &text)
 class StatementList
 {
 public:
-    QList<AttributeStatement> list;
+    QList<AttributeStatement> m_list;
 
-    void add(std::initializer_list<StatementAtom> atoms) { list.append(AttributeStatement(atoms)); }
+    void add(std::initializer_list<StatementAtom> atoms) { m_list.append(AttributeStatement(atoms)); }
     void setInt(const char *name, qint64 v)
     {
         add({A::word("set"), A::word(name), A::integer_(v)});
@@ -180,7 +180,7 @@ QList<AttributeStatement> SysExComposer::composeStatements(const QList<QVariantM
             composeModline(s, preset, QStringLiteral("nav_modline%1_").arg(m), m, true);
     }
     s.add({A::word("download")});
-    return s.list;
+    return s.m_list;
 }
 
 StandaloneImages SysExComposer::buildImages(const QList<AttributeStatement> &statements,

@@ -174,7 +174,7 @@ void ModlineOwnerView::buildDisplayLinkedRows()
     // A display-linked row is built even while the count hides it: its
     // radio must be in the window's exclusive group, so that linking another
     // row unlinks it and stores that.
-    for (int m = 0; m < kModlines; ++m) {
+    for (int m = 0; m < trevasko::kModlineCount; ++m) {
         if (!m_rows.at(m) && m_ownerEngine.rowModel(m).shownSettings().displayLinked)
             builtRow(m);
     }
@@ -186,7 +186,7 @@ void ModlineOwnerView::showStateInNewWindow()
         m_rowsLayout->showRows(*m_shownRowsSet);
     else if (m_ownerEngine.hasRecalled())
         m_rowsLayout->showRowsNeeded(m_ownerEngine.rowsEnabled());
-    for (int m = 0; m < kModlines; ++m) {
+    for (int m = 0; m < trevasko::kModlineCount; ++m) {
         if (m_rowsLayout->rowShown(m))
             builtRow(m);
     }

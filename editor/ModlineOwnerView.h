@@ -45,8 +45,6 @@ class ModlineOwnerView : public QWidget
 {
     Q_OBJECT
 public:
-    static constexpr int kModlines = ModlineOwnerEngine::kModlines;
-
     QString mode() const { return m_ownerEngine.mode(); }
     // Whether the window has been built.
     bool hasWindow() const { return m_window != nullptr; }
@@ -117,7 +115,7 @@ protected:
     // goes, so its rows go before the members they use. A row not built yet
     // is nullptr.
     QWidget *m_window = nullptr;
-    std::array<ModlineRow *, kModlines> m_rows{};
+    std::array<ModlineRow *, trevasko::kModlineCount> m_rows{};
     QButtonGroup m_displayGroup;
     std::unique_ptr<EditorHeader> m_header;
     std::unique_ptr<ModlineRowsLayout> m_rowsLayout;

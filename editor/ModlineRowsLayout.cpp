@@ -24,13 +24,13 @@ ModlineRowsLayout::ModlineRowsLayout(const Widgets &widgets,
 
 int ModlineRowsLayout::clampRows(int rows)
 {
-    return std::clamp(rows, kMinRows, kMaxRows);
+    return std::clamp(rows, kMinRows, trevasko::kModlineCount);
 }
 
 int ModlineRowsLayout::rowsForPreset(const QVariantMap &preset, const QString &enableEntry)
 {
     int rows = kMinRows;
-    for (int n = kMinRows + 1; n <= kMaxRows; ++n) {
+    for (int n = kMinRows + 1; n <= trevasko::kModlineCount; ++n) {
         if (preset.value(enableEntry.arg(n)).toBool())
             rows = n;
     }
@@ -39,7 +39,7 @@ int ModlineRowsLayout::rowsForPreset(const QVariantMap &preset, const QString &e
 
 bool ModlineRowsLayout::showRows(int n)
 {
-    if (n < kMinRows || n > kMaxRows)
+    if (n < kMinRows || n > trevasko::kModlineCount)
         return false;
     const int height = windowHeight(n);
     m_widgets.window->setFixedHeight(height);
@@ -49,7 +49,7 @@ bool ModlineRowsLayout::showRows(int n)
     m_widgets.addButton->setGeometry(kAddButtonX, y, kButtonSide, kButtonSide);
     m_widgets.deleteButton->setGeometry(kDeleteButtonX, y, kButtonSide, kButtonSide);
     m_rowsOnScreen = n;
-    for (int index = kMinRows; index < kMaxRows; ++index) {
+    for (int index = kMinRows; index < trevasko::kModlineCount; ++index) {
         if (QWidget *row = m_widgets.row(index, index < n))
             row->setVisible(index < n);
     }

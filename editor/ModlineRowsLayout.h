@@ -33,7 +33,6 @@ class ModlineRowsLayout
 {
 public:
     static constexpr int kMinRows = 2;
-    static constexpr int kMaxRows = trevasko::kModlineCount;
     static constexpr int kRowPitch = 47;
     static constexpr int kNarrowWidth = 935;
     static constexpr int kAddButtonX = 9;
@@ -109,7 +108,7 @@ private:
     Widgets m_widgets;
     Geometry m_geometry;
     int m_shownRows;
-    int m_rowsOnScreen = kMaxRows;
+    int m_rowsOnScreen = trevasko::kModlineCount;
     // The owners build their windows narrow.
     bool m_wide = false;
 };

@@ -84,7 +84,7 @@ void NavKey::buildWindow()
     m_rowsLayout = std::make_unique<ModlineRowsLayout>(
         ModlineRowsLayout::Widgets{m_window, {}, w.label, w.addmodline, w.deletemodline,
             [this](int m, bool build) { return rowForLayout(m, build); }},
-        ModlineRowsLayout::Geometry::navWindow(), ModlineRowsLayout::kMaxRows);
+        ModlineRowsLayout::Geometry::navWindow(), trevasko::kModlineCount);
     showStateInNewWindow();
     emit signalWindowBuilt();
 }

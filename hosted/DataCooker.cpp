@@ -24,7 +24,7 @@ constexpr int pulseOffDelayMs = 100;
 
 // Keys 1 to 5 are the bottom row, keys 6 to 0 the top row; a top-row key's
 // controllers lie 4 below those of the key under it.
-constexpr std::array<int, DataCooker::keyCount> sensorBases{44, 52, 60, 68, 76, 40, 48, 56, 64, 72};
+constexpr std::array<int, trevasko::kKeyCount> sensorBases{44, 52, 60, 68, 76, 40, 48, 56, 64, 72};
 
 } // namespace
 
@@ -71,13 +71,13 @@ DataCooker::~DataCooker() = default;
 
 int DataCooker::sensorBaseCcFor(int keyIndex)
 {
-    return keyIndex >= 0 && keyIndex < keyCount ? sensorBases[keyIndex] : -1;
+    return keyIndex >= 0 && keyIndex < trevasko::kKeyCount ? sensorBases[keyIndex] : -1;
 }
 
 const QList<int> &DataCooker::adjacentKeysOf(int keyIndex)
 {
     // Neighbours on the 2 by 5 grid: side by side, above and below, diagonal.
-    static const std::array<QList<int>, keyCount> adjacent{{
+    static const std::array<QList<int>, trevasko::kKeyCount> adjacent{{
         {1, 5, 6},
         {0, 2, 5, 6, 7},
         {1, 3, 6, 7, 8},
@@ -90,7 +90,7 @@ const QList<int> &DataCooker::adjacentKeysOf(int keyIndex)
         {3, 4, 8},
     }};
     static const QList<int> none;
-    return keyIndex >= 0 && keyIndex < keyCount ? adjacent[keyIndex] : none;
+    return keyIndex >= 0 && keyIndex < trevasko::kKeyCount ? adjacent[keyIndex] : none;
 }
 
 QString DataCooker::sourceOf(int modline) const
@@ -143,13 +143,13 @@ void DataCooker::releaseAll()
 
 void DataCooker::slotSetSource(const QString &source, int modlineInstance)
 {
-    if (modlineInstance < 0 || modlineInstance >= modlineCount)
+    if (modlineInstance < 0 || modlineInstance >= trevasko::kModlineCount)
         return;
     m_sources.set(modlineInstance, source);
     m_anyChainSource = false;
-    for (int row = 0; row < modlineCount; ++row)
+    for (int row = 0; row < trevasko::kModlineCount; ++row)
         m_anyChainSource |= isSensorSource(m_sources[row]);
-    for (int output = 0; output < modlineCount; ++output) {
+    for (int output = 0; output < trevasko::kModlineCount; ++output) {
         quint8 rows = 0;
         m_sources.offer(ModlineIds::modlineOutput(output),
                         [&rows](int row) { rows |= quint8(1u << row); });
@@ -263,9 +263,10 @@ void DataCooker::cookLockout()
     }
 }
 
-void DataCooker::slotSetLockoutRelay(LockoutRelay *relay)
+void DataCooker::joinLockoutRelay(LockoutRelay *relay)
 {
     m_relay = relay;
+    relay->addKey(this);
 }
 
 // ---- press detection and the source chain
@@ -286,7 +287,7 @@ void DataCooker::cookSources()
 {
     if (!m_anyChainSource)
         return;
-    for (int i = 0; i < modlineCount; ++i) {
+    for (int i = 0; i < trevasko::kModlineCount; ++i) {
         const ModlineSource source = m_sources[i];
         switch (source) {
         case ModlineSource::PressureLive:
@@ -371,7 +372,7 @@ void DataCooker::connectNotify(const QMetaMethod &signal)
 
 void DataCooker::emitToAll(int value, ModlineSource source)
 {
-    for (int i = 0; i < modlineCount; ++i)
+    for (int i = 0; i < trevasko::kModlineCount; ++i)
         serve(value, i, source);
 }
 
@@ -383,7 +384,7 @@ void DataCooker::slotReceiveKeyPressed(int keyPressed)
     const int own = keyLabel();
     m_prevKeyValue = m_lastKeyValue;
     m_lastKeyValue = n;
-    for (int i = 0; i < modlineCount; ++i) {
+    for (int i = 0; i < trevasko::kModlineCount; ++i) {
         const ModlineSource source = m_sources[i];
         if (ModlineIds::isKeyPressed(source)) {
             // A fresh rising value on every press, under the pressed key's
@@ -436,18 +437,18 @@ void DataCooker::slotReceiveNavDecade(int decade)
 
 void DataCooker::slotReceiveModlineOutput(int modlineNum, int val)
 {
-    if (m_outputDepth >= maxModlineOutputDepth) {
+    if (m_outputDepth >= kMaxModlineOutputDepth) {
         if (!m_outputLoopWarned) {
             m_outputLoopWarned = true;
             qCWarning(lcHosted).noquote()
                 << QStringLiteral("WARNING: modline outputs of key %1 feed each other; outputs "
                                   "nested deeper than %2 dropped")
                        .arg(keyLabel())
-                       .arg(maxModlineOutputDepth);
+                       .arg(kMaxModlineOutputDepth);
         }
         return;
     }
-    if (modlineNum < 0 || modlineNum >= modlineCount)
+    if (modlineNum < 0 || modlineNum >= trevasko::kModlineCount)
         return;
     // A row does not feed itself.
     const quint8 rows = m_outputListeners[modlineNum] & quint8(~(1u << modlineNum));
@@ -455,7 +456,7 @@ void DataCooker::slotReceiveModlineOutput(int modlineNum, int val)
         return;
     const ModlineSource name = ModlineIds::modlineOutput(modlineNum);
     ++m_outputDepth;
-    for (int row = 0; row < modlineCount; ++row) {
+    for (int row = 0; row < trevasko::kModlineCount; ++row) {
         if (rows & (1u << row))
             serve(val, row, name);
     }

@@ -3,6 +3,7 @@
 #include "core/EngineServices.h"
 #include "core/SystemNames.h"
 #include "hosted/Latcher.h"
+#include "hosted/LockoutList.h"
 #include "hosted/ModlineRowDispatch.h"
 #include "hosted/ModlineSources.h"
 #include "hosted/Trigger.h"
@@ -21,16 +22,14 @@ class Pedal;
 // (other keys' presses, the nav counter, its own modlines' outputs, the
 // external MIDI inputs, the pedal) to the key's six modlines. Lives and works
 // on the GUI thread.
-class DataCooker : public QObject
+class DataCooker : public QObject, public LockoutList
 {
     Q_OBJECT
 public:
-    static constexpr int keyCount = trevasko::kKeyCount;
-    static constexpr int modlineCount = trevasko::kModlineCount;
     static constexpr int pedalCc = 86;
     // Modline outputs may feed each other in a loop; deliveries nested
     // deeper than this are dropped.
-    static constexpr int maxModlineOutputDepth = 8;
+    static constexpr int kMaxModlineOutputDepth = 8;
 
     enum class Axis { X, Y };
 
@@ -40,10 +39,10 @@ public:
     static int sensorBaseCcFor(int keyIndex);
     static const QList<int> &adjacentKeysOf(int keyIndex);
 
-    int keyIndex() const { return m_keyIndex; }
+    int keyIndex() const override { return m_keyIndex; }
     int keyLabel() const { return (m_keyIndex + 1) % 10; }
     int sensorBaseCc() const { return m_sensorBaseCc; }
-    bool isKeyDown() const { return m_keyDown; }
+    bool isKeyDown() const override { return m_keyDown; }
     bool isKeyAdmitted() const { return m_keyAdmitted; }
     QString sourceOf(int modline) const;
 
@@ -71,9 +70,14 @@ public:
     // the list, so that all ten cookers hold the same one.
     int keySafetyMode() const { return m_keySafetyMode; }
     const QList<int> &lockoutList() const { return m_lockoutList; }
-    void lockoutRegister(int keyNumber);
-    bool lockoutRemove(int keyNumber);
-    void clearLockoutList() { m_lockoutList.clear(); }
+    void lockoutRegister(int keyNumber) override;
+    bool lockoutRemove(int keyNumber) override;
+    void clearLockoutList() override { m_lockoutList.clear(); }
+    // Joins the relay that keeps every key's lockout list equal, in key
+    // index order: the relay applies this key's presses and releases to
+    // every list, this one's included, and this key's list hears every
+    // other key's.
+    void joinLockoutRelay(LockoutRelay *relay);
 
     // The key's rows, attached once by the key's engine: each value goes
     // to its row's chain alone, and only while the row listens to its
@@ -107,9 +111,6 @@ public slots:
     void slotSetGlobalGain(float val);
     void slotSetSensorResponse(int response);
     void slotSetKeySafetyMode(int mode);
-    // Where press and release reports go, so the main window can keep every
-    // key's lockout list equal without the cooker knowing the key.
-    void slotSetLockoutRelay(LockoutRelay *relay);
 
     void slotTickXIncrementClock();
     void slotTickYIncrementClock();
@@ -211,7 +212,7 @@ private:
     ModlineSources m_sources;
     // Per row output ("Modline n Output"), the rows that listen to it, one
     // bit per row: worked out when a source is set, not per value.
-    std::array<quint8, modlineCount> m_outputListeners{};
+    std::array<quint8, trevasko::kModlineCount> m_outputListeners{};
     // Whether a row listens to a source the sensor values make.
     bool m_anyChainSource = false;
 

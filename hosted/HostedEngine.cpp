@@ -6,7 +6,7 @@
 HostedEngine::HostedEngine(const EngineServices &services, QObject *parent)
     : QObject(parent)
 {
-    for (int k = 0; k < kKeys; ++k)
+    for (int k = 0; k < trevasko::kKeyCount; ++k)
         m_keys[k] = new KeyEngine(k, services, this);
     m_nav = new NavEngine(services, this);
 }

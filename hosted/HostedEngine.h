@@ -25,8 +25,6 @@ class HostedEngine : public QObject
 {
     Q_OBJECT
 public:
-    static constexpr int kKeys = trevasko::kKeyCount;
-
     explicit HostedEngine(const EngineServices &services, QObject *parent = nullptr);
     ~HostedEngine() override;
 
@@ -67,6 +65,6 @@ public:
 
 private:
     // Children of the engine, so they go with it.
-    std::array<KeyEngine *, kKeys> m_keys{};
+    std::array<KeyEngine *, trevasko::kKeyCount> m_keys{};
     NavEngine *m_nav = nullptr;
 };

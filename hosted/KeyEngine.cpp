@@ -11,7 +11,7 @@ KeyEngine::KeyEngine(int keyIndex, const EngineServices &services, QObject *pare
     for (ModlineChain *chain : chains()) {
         connect(chain, &ModlineChain::signalSetSource, cooker, &DataCooker::slotSetSource);
         cooker->attachRow(chain->modlineIndex(), chain);
-        chain->setOutputTargets(cooker, leds);
+        chain->setOutputSink(this);
         connect(chain, &ModlineChain::hosted_signalYIncSet, cooker, &DataCooker::slotYIncSet);
         connect(chain, &ModlineChain::hosted_signalXIncSet, cooker, &DataCooker::slotXIncSet);
         connect(chain, &ModlineChain::hosted_signalSendParamDisplayOutput, display,
@@ -25,11 +25,17 @@ KeyEngine::KeyEngine(int keyIndex, const EngineServices &services, QObject *pare
 
 // The cooker joins its worker threads as it goes, before the chains (the
 // base's) that it feeds. The chains outlive the cooker and the LED manager,
-// so their plain calls into them end first.
+// so they stop handing their outputs to this engine first.
 KeyEngine::~KeyEngine()
 {
     for (ModlineChain *chain : chains())
-        chain->setOutputTargets(nullptr, nullptr);
+        chain->setOutputSink(nullptr);
+}
+
+void KeyEngine::takeModlineOutput(int modlineIndex, int value)
+{
+    m_dataCooker.slotReceiveModlineOutput(modlineIndex, value);
+    m_ledManager.slotReceiveModlineOutput(modlineIndex, value);
 }
 
 void KeyEngine::setDisplaySettings(const DisplaySettings &settings)
@@ -102,7 +108,7 @@ RuntimeSnapshot KeyEngine::snapshot() const
     state.xIncrement = m_dataCooker.xIncrementValue();
     state.yIncrement = m_dataCooker.yIncrementValue();
     state.previousKeyValue = m_dataCooker.prevKeyValue();
-    for (int m = 0; m < kModlines; ++m)
+    for (int m = 0; m < trevasko::kModlineCount; ++m)
         state.led[m] = m_ledManager.modlineLedState(m);
     state.ledPackets = m_ledManager.lastLedPackets();
     return state;
@@ -115,7 +121,7 @@ void KeyEngine::restore(const RuntimeSnapshot &state)
     m_counter = state.counter;
     m_dataCooker.slotStateRecallYIncDec(state.yIncrement);
     m_dataCooker.slotStateRecallXIncDec(state.xIncrement);
-    for (int m = 0; m < kModlines; ++m)
+    for (int m = 0; m < trevasko::kModlineCount; ++m)
         m_ledManager.setModlineLedState(m, state.led[m]);
     m_ledManager.slotStateRecallLedLastPacket(state.ledPackets);
 }

@@ -3,6 +3,7 @@
 #include "hosted/DataCooker.h"
 #include "hosted/KeyCounter.h"
 #include "hosted/LEDManager.h"
+#include "hosted/ModlineOutputSink.h"
 #include "hosted/ModlineOwnerEngine.h"
 
 // One foot key's engine, free of widgets: its sensor cooker, its LED
@@ -12,7 +13,8 @@
 //   cooker's value for a row          -> that row's chain alone (attached)
 //   chain.signalSetSource             -> cooker (what the row listens to)
 //   chain's outputs                   -> cooker ("Modline n Output") and LEDs,
-//                                        plain calls (setOutputTargets)
+//                                        plain calls, the engine the chains'
+//                                        output sink
 //   chain's "Y Inc Set", "X Inc Set"  -> cooker
 //   chain's display-linked output     -> display manager
 //   chain's counter requests          -> the key counter, whose value goes
@@ -23,7 +25,7 @@
 // window's wiring connects what lies between engines: the sensor stream,
 // the settings, the presses heard by every key, the lockout, the chains'
 // MIDI requests to the formatter and the managers' packets to the sink.
-class KeyEngine : public ModlineOwnerEngine
+class KeyEngine : public ModlineOwnerEngine, private ModlineOutputSink
 {
     Q_OBJECT
 public:
@@ -64,6 +66,9 @@ protected:
     bool takeHeaderEdit(const QString &field, const QVariant &value) override;
 
 private:
+    // A row's output, cooker first, then LEDs.
+    void takeModlineOutput(int modlineIndex, int value) override;
+
     DataCooker m_dataCooker;
     LEDManager m_ledManager;
     KeyCounterLimits m_counterLimits;

@@ -49,7 +49,7 @@ LEDManager::LEDManager(QObject *parent)
 
 bool LEDManager::validModline(int modlineNum) const
 {
-    if (modlineNum >= 0 && modlineNum < kModlines)
+    if (modlineNum >= 0 && modlineNum < trevasko::kModlineCount)
         return true;
     qCWarning(lcHosted).noquote()
         << QStringLiteral("WARNING: LED manager has no modline %1").arg(modlineNum);
@@ -58,17 +58,17 @@ bool LEDManager::validModline(int modlineNum) const
 
 QString LEDManager::greenMode(int modlineNum) const
 {
-    return modlineNum >= 0 && modlineNum < kModlines ? m_greenModes[modlineNum] : QString();
+    return modlineNum >= 0 && modlineNum < trevasko::kModlineCount ? m_greenModes[modlineNum] : QString();
 }
 
 QString LEDManager::redMode(int modlineNum) const
 {
-    return modlineNum >= 0 && modlineNum < kModlines ? m_redModes[modlineNum] : QString();
+    return modlineNum >= 0 && modlineNum < trevasko::kModlineCount ? m_redModes[modlineNum] : QString();
 }
 
 bool LEDManager::modlineLedState(int modlineNum) const
 {
-    return modlineNum >= 0 && modlineNum < kModlines && m_modlineLedState[modlineNum];
+    return modlineNum >= 0 && modlineNum < trevasko::kModlineCount && m_modlineLedState[modlineNum];
 }
 
 void LEDManager::setModlineLedState(int modlineNum, bool state)

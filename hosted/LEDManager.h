@@ -15,7 +15,6 @@ class LEDManager : public QObject
 {
     Q_OBJECT
 public:
-    static constexpr int kModlines = trevasko::kModlineCount;
     static constexpr int kGreen = 0;
     static constexpr int kRed = 1;
 
@@ -59,9 +58,9 @@ private:
     void rememberUpdate(int colour);
 
     int m_ledKeyIndex = 0;
-    std::array<QString, kModlines> m_greenModes;
-    std::array<QString, kModlines> m_redModes;
-    std::array<bool, kModlines> m_modlineLedState{};
+    std::array<QString, trevasko::kModlineCount> m_greenModes;
+    std::array<QString, trevasko::kModlineCount> m_redModes;
+    std::array<bool, trevasko::kModlineCount> m_modlineLedState{};
     QList<MIDIPacket> m_currentLedPackets;
     QList<MIDIPacket> m_lastLedPackets;
 };

@@ -10,7 +10,7 @@ LatcherWorker::LatcherWorker(const EngineServices &services)
 void LatcherWorker::slotProcessInput(int val, quint32 hold)
 {
     m_delayLine.append({val, hold});
-    m_time.singleShot(delayMs, this, [this] { slotDelayInput(); });
+    m_time.singleShot(kDelayMs, this, [this] { slotDelayInput(); });
 }
 
 void LatcherWorker::slotDelayInput()

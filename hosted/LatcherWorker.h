@@ -12,7 +12,7 @@ class LatcherWorker : public QObject
 {
     Q_OBJECT
 public:
-    static constexpr int delayMs = 100;
+    static constexpr int kDelayMs = 100;
 
     // No parent: a worker is handed to its host parentless.
     explicit LatcherWorker(const EngineServices &services);

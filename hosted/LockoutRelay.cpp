@@ -1,30 +1,29 @@
 #include "hosted/LockoutRelay.h"
 
-#include "hosted/DataCooker.h"
 #include "hosted/HostedLog.h"
+#include "hosted/LockoutList.h"
 
-void LockoutRelay::addCooker(DataCooker *cooker)
+void LockoutRelay::addKey(LockoutList *key)
 {
-    m_cookers.append(cooker);
-    cooker->slotSetLockoutRelay(this);
+    m_keys.append(key);
 }
 
 QList<int> LockoutRelay::keysDown() const
 {
     QList<int> down;
-    for (const DataCooker *cooker : m_cookers) {
-        if (cooker->isKeyDown())
-            down.append(cooker->keyIndex());
+    for (const LockoutList *key : m_keys) {
+        if (key->isKeyDown())
+            down.append(key->keyIndex());
     }
     return down;
 }
 
 void LockoutRelay::slotLockoutKeyPressedReleased(int keyNumber, bool pressedReleased)
 {
-    for (DataCooker *cooker : std::as_const(m_cookers)) {
+    for (LockoutList *key : std::as_const(m_keys)) {
         if (pressedReleased) {
-            cooker->lockoutRegister(keyNumber);
-        } else if (!cooker->lockoutRemove(keyNumber)) {
+            key->lockoutRegister(keyNumber);
+        } else if (!key->lockoutRemove(keyNumber)) {
             qCDebug(lcHosted)
                 << "WARNING: trying to remove key from lockout list that is not present";
         }
@@ -33,8 +32,8 @@ void LockoutRelay::slotLockoutKeyPressedReleased(int keyNumber, bool pressedRele
 
 void LockoutRelay::slotClearLockoutLists()
 {
-    for (DataCooker *cooker : std::as_const(m_cookers))
-        cooker->clearLockoutList();
+    for (LockoutList *key : std::as_const(m_keys))
+        key->clearLockoutList();
 }
 
 void LockoutRelay::slotConnected(bool)

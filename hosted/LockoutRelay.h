@@ -3,20 +3,19 @@
 #include <QList>
 #include <QObject>
 
-class DataCooker;
+class LockoutList;
 
-// Keeps the ten key cookers' lockout lists identical: every press or release
-// a cooker reports is applied to each list in key index order. The main
-// window owns one and hands it to every cooker when it wires them.
+// Keeps the ten keys' lockout lists identical: every press or release a key
+// reports is applied to each list in key index order. The main window owns
+// one and hands it every key's cooker when it wires them.
 class LockoutRelay : public QObject
 {
     Q_OBJECT
 public:
     using QObject::QObject;
 
-    // Cookers in key index order.
-    void addCooker(DataCooker *cooker);
-    const QList<DataCooker *> &cookers() const { return m_cookers; }
+    // Keys in key index order.
+    void addKey(LockoutList *key);
     // The indexes of the keys that are down, in key index order.
     QList<int> keysDown() const;
 
@@ -28,5 +27,5 @@ public slots:
     void slotConnected(bool connected);
 
 private:
-    QList<DataCooker *> m_cookers;
+    QList<LockoutList *> m_keys;
 };

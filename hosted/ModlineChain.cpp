@@ -1,9 +1,8 @@
 #include "hosted/ModlineChain.h"
 
-#include "hosted/DataCooker.h"
 #include "hosted/HostedLog.h"
-#include "hosted/LEDManager.h"
 #include "hosted/MidiFormatOutput.h"
+#include "hosted/ModlineOutputSink.h"
 
 #include <QMetaMethod>
 
@@ -74,10 +73,9 @@ void ModlineChain::connectNotify(const QMetaMethod &signal)
         m_outputsHeard = true;
 }
 
-void ModlineChain::setOutputTargets(DataCooker *cooker, LEDManager *leds)
+void ModlineChain::setOutputSink(ModlineOutputSink *sink)
 {
-    m_outputCooker = cooker;
-    m_outputLeds = leds;
+    m_outputSink = sink;
 }
 
 ModlineChain::ModlineChain(int keyIndex,
@@ -409,10 +407,8 @@ void ModlineChain::slotOutputRoutine(int input)
     ++m_outputSerial;
     previewMoved();
     if (m_options.modlineOutputs) {
-        if (m_outputCooker)
-            m_outputCooker->slotReceiveModlineOutput(m_modlineIndex, input);
-        if (m_outputLeds)
-            m_outputLeds->slotReceiveModlineOutput(m_modlineIndex, input);
+        if (m_outputSink)
+            m_outputSink->takeModlineOutput(m_modlineIndex, input);
         if (m_outputsHeard)
             emit hosted_signalSendModlineOutput(m_modlineIndex, input);
     }

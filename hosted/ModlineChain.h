@@ -16,8 +16,7 @@
 #include <array>
 #include <optional>
 
-class DataCooker;
-class LEDManager;
+class ModlineOutputSink;
 class MidiFormatOutput;
 
 // The transform part of a row's settings (ModlineSettings): what the chain
@@ -94,9 +93,9 @@ private:
 // the Options below; a nav row is built with Options::navRow():
 // - modlineOutputs: a key row's outputs go back to the key's cooker (sources
 //   "Modline 1 Output".."Modline 6 Output") and to the key's LED manager,
-//   as plain calls to the targets its key engine sets
-//   (setOutputTargets), then through hosted_signalSendModlineOutput to
-//   whatever listens; a nav row has neither.
+//   as a plain call to the sink its key engine sets (setOutputSink), then
+//   through hosted_signalSendModlineOutput to whatever listens; a nav row
+//   has neither.
 // - counterTables: "Counter Inc", "Counter Dec" and "Counter Set" exist on
 //   key rows only; on a nav row they are unknown table names.
 // - incrementDestinations: "Y Inc Set" and "X Inc Set" preset the key's
@@ -155,11 +154,12 @@ public:
         return ModlineIds::destination(name);
     }
 
-    // A key row's outputs, cooker first, then LEDs: plain calls, since the
-    // key engine that owns the row owns both targets too, and every value a
-    // streaming row makes would otherwise pay a signal's dispatch. The
-    // engine clears them (nullptr) before either target is destroyed.
-    void setOutputTargets(DataCooker *cooker, LEDManager *leds);
+    // Where a key row's outputs go back into its key (the key's cooker,
+    // then its LEDs): a plain call, since every value a streaming row makes
+    // would otherwise pay a signal's dispatch. The key engine that owns the
+    // row is the sink, and clears it (nullptr) before what it feeds is
+    // destroyed.
+    void setOutputSink(ModlineOutputSink *sink);
 
     // At a hosted recall, after the refresh: the init value enters as
     // source "Init", always in mode "Always", in mode "Once" only while the
@@ -413,8 +413,7 @@ private:
     // pay tens of thousands of times a second.
     bool m_requestsHeard = false;
 
-    DataCooker *m_outputCooker = nullptr;
-    LEDManager *m_outputLeds = nullptr;
+    ModlineOutputSink *m_outputSink = nullptr;
     // The same for hosted_signalSendModlineOutput.
     bool m_outputsHeard = false;
 

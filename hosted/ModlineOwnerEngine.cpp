@@ -10,7 +10,7 @@ ModlineOwnerEngine::ModlineOwnerEngine(const Kind &kind,
     // North and south presses announce key index 0, which only the nav
     // pad's own display manager answers to.
     m_alphaNumManager.setDisplayKeyIndex(kind.keyIndex < 0 ? 0 : kind.keyIndex);
-    for (int m = 0; m < kModlines; ++m) {
+    for (int m = 0; m < trevasko::kModlineCount; ++m) {
         m_chains[m] = std::make_unique<ModlineChain>(kind.keyIndex, m, kind.rowOptions, services);
         m_chainList << m_chains[m].get();
         ModlineRowModel::LedSink leds;
@@ -55,7 +55,7 @@ int ModlineOwnerEngine::rowsEnabled() const
     // Rows 1 and 2 are always shown.
     constexpr int kAlwaysShown = 2;
     int rows = kAlwaysShown;
-    for (int m = kAlwaysShown; m < kModlines; ++m) {
+    for (int m = kAlwaysShown; m < trevasko::kModlineCount; ++m) {
         if (m_rowModels[m]->chosen().settings.transform.enabled)
             rows = m + 1;
     }

@@ -48,8 +48,6 @@ class ModlineOwnerEngine : public QObject
 {
     Q_OBJECT
 public:
-    static constexpr int kModlines = trevasko::kModlineCount;
-
     // What the display shows for the key or pad, as its header sets it.
     struct DisplaySettings
     {
@@ -177,8 +175,8 @@ private:
     const Kind m_kind;
     StateRecall m_stateRecall;
     AlphaNumManager m_alphaNumManager;
-    std::array<std::unique_ptr<ModlineChain>, kModlines> m_chains;
-    std::array<std::unique_ptr<ModlineRowModel>, kModlines> m_rowModels;
+    std::array<std::unique_ptr<ModlineChain>, trevasko::kModlineCount> m_chains;
+    std::array<std::unique_ptr<ModlineRowModel>, trevasko::kModlineCount> m_rowModels;
     QList<ModlineChain *> m_chainList;
     std::unique_ptr<PresetRuntimeState> m_runtimeState;
 };

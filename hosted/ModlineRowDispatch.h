@@ -20,18 +20,16 @@
 class ModlineRowDispatch
 {
 public:
-    static constexpr int kRows = trevasko::kModlineCount;
-
     // A row index outside 0..5 attaches nothing.
     void attach(int row, ModlineChain *chain)
     {
-        if (row >= 0 && row < kRows)
+        if (row >= 0 && row < trevasko::kModlineCount)
             m_chains[std::size_t(row)] = chain;
     }
 
     ModlineChain *chain(int row) const
     {
-        return row >= 0 && row < kRows ? m_chains[std::size_t(row)] : nullptr;
+        return row >= 0 && row < trevasko::kModlineCount ? m_chains[std::size_t(row)] : nullptr;
     }
 
     void deliver(int value, int row, ModlineSource source) const
@@ -41,5 +39,5 @@ public:
     }
 
 private:
-    std::array<ModlineChain *, kRows> m_chains{};
+    std::array<ModlineChain *, trevasko::kModlineCount> m_chains{};
 };

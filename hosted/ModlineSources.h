@@ -15,12 +15,10 @@
 class ModlineSources
 {
 public:
-    static constexpr int kRows = trevasko::kModlineCount;
-
     // A row index outside 0..5 sets nothing.
     void set(int row, const QString &text)
     {
-        if (row < 0 || row >= kRows)
+        if (row < 0 || row >= trevasko::kModlineCount)
             return;
         m_texts[std::size_t(row)] = text;
         m_ids[std::size_t(row)] = ModlineIds::source(text);
@@ -28,7 +26,7 @@ public:
     ModlineSource operator[](int row) const { return m_ids[std::size_t(row)]; }
     QString text(int row) const
     {
-        return row >= 0 && row < kRows ? m_texts[std::size_t(row)] : QString();
+        return row >= 0 && row < trevasko::kModlineCount ? m_texts[std::size_t(row)] : QString();
     }
     bool any(ModlineSource source) const
     {
@@ -45,13 +43,13 @@ public:
     {
         if (!ModlineIds::isServed(source))
             return;
-        for (int row = 0; row < kRows; ++row) {
+        for (int row = 0; row < trevasko::kModlineCount; ++row) {
             if (m_ids[std::size_t(row)] == source)
                 offer(row);
         }
     }
 
 private:
-    std::array<QString, kRows> m_texts;
-    std::array<ModlineSource, kRows> m_ids{};
+    std::array<QString, trevasko::kModlineCount> m_texts;
+    std::array<ModlineSource, trevasko::kModlineCount> m_ids{};
 };

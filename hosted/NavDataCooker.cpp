@@ -149,7 +149,7 @@ void NavDataCooker::sourceStep()
     // The increment clock runs only while a row listens to it.
     if (!m_sources.any(ModlineSource::NavYIncDec))
         m_yIncrementClock->stop();
-    for (int i = 0; i < modlineCount; ++i) {
+    for (int i = 0; i < trevasko::kModlineCount; ++i) {
         const ModlineSource source = m_sources[i];
         switch (source) {
         case ModlineSource::NavY:
@@ -294,7 +294,7 @@ void NavDataCooker::connectNotify(const QMetaMethod &signal)
 
 void NavDataCooker::emitToAll(int value, ModlineSource source)
 {
-    for (int i = 0; i < modlineCount; ++i)
+    for (int i = 0; i < trevasko::kModlineCount; ++i)
         serve(value, i, source);
 }
 

@@ -19,7 +19,6 @@ class NavDataCooker : public QObject
 {
     Q_OBJECT
 public:
-    static constexpr int modlineCount = trevasko::kModlineCount;
     static constexpr int sensorBaseCc = 80;
     static constexpr int pedalCc = 86;
     enum Direction { West, East, North, South, DirectionCount };

@@ -59,7 +59,7 @@ int Pedal::slotWindowInput(int pedalInput)
             m_sampleCount = 0;
             m_windowAverage = (m_sampleWindow[0] + m_sampleWindow[1] + m_sampleWindow[2]) / 3;
         }
-        if (pedalInput > m_windowAverage + deadBand || pedalInput < m_windowAverage - deadBand)
+        if (pedalInput > m_windowAverage + kDeadBand || pedalInput < m_windowAverage - kDeadBand)
             scaled = scale(pedalInput);
     }
     // While capturing the raw reading is shown live; otherwise the new value.
@@ -79,8 +79,8 @@ int Pedal::slotTableInput(int pedalInput)
 
 int Pedal::scale(int pedalInput) const
 {
-    const int low = m_tableMin + scaleMargin;
-    const int high = m_tableMax - scaleMargin;
+    const int low = m_tableMin + kScaleMargin;
+    const int high = m_tableMax - kScaleMargin;
     // The min/max step only accepts spans above 2 * margin; this guards the
     // division should that ever change.
     if (high <= low)
@@ -161,7 +161,7 @@ void Pedal::slotInitPedalTable(const QByteArray &table)
 {
     // No capture writes more than one entry per byte value: a longer table
     // is damaged, and the settings refuse it before it gets here.
-    if (table.size() > maxTableLength)
+    if (table.size() > kMaxTableLength)
         return;
     m_pedalTable.clear();
     for (char byte : table)
@@ -214,7 +214,7 @@ QByteArray Pedal::tableBytes() const
 bool Pedal::spansTheScale(const QList<quint8> &sortedTable)
 {
     return sortedTable.size() >= 3 &&
-           int(sortedTable.last()) - int(sortedTable.first()) > 2 * scaleMargin;
+           int(sortedTable.last()) - int(sortedTable.first()) > 2 * kScaleMargin;
 }
 
 void Pedal::sortTable()

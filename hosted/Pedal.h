@@ -16,10 +16,10 @@ class Pedal : public QObject
 {
     Q_OBJECT
 public:
-    static constexpr int deadBand = 2;
-    static constexpr int scaleMargin = 4;
+    static constexpr int kDeadBand = 2;
+    static constexpr int kScaleMargin = 4;
     // A capture keeps each byte value once, so no table it writes is longer.
-    static constexpr int maxTableLength = 256;
+    static constexpr int kMaxTableLength = 256;
 
     explicit Pedal(int keyNumber, QObject *parent = nullptr);
 
@@ -41,7 +41,7 @@ public slots:
     void slotStartCalibrate();
     void slotStopCalibrate();
     void slotResetCalibrate();
-    // A table longer than maxTableLength is ignored: the one held stays.
+    // A table longer than kMaxTableLength is ignored: the one held stays.
     void slotInitPedalTable(const QByteArray &table);
     void slotSetMinMaxLength();
     void slotWritePedalTableFile();

@@ -8,7 +8,7 @@
 
 void RuntimeSnapshot::readRows(const QList<ModlineChain *> &rows)
 {
-    for (int m = 0; m < kRows && m < rows.size(); ++m) {
+    for (int m = 0; m < trevasko::kModlineCount && m < rows.size(); ++m) {
         initDone[m] = rows.at(m)->initDone();
         toggle[m] = rows.at(m)->toggleState();
     }
@@ -16,7 +16,7 @@ void RuntimeSnapshot::readRows(const QList<ModlineChain *> &rows)
 
 void RuntimeSnapshot::applyRows(const QList<ModlineChain *> &rows) const
 {
-    for (int m = 0; m < kRows && m < rows.size(); ++m) {
+    for (int m = 0; m < trevasko::kModlineCount && m < rows.size(); ++m) {
         rows.at(m)->setInitDone(initDone[m]);
         rows.at(m)->setToggleState(toggle[m]);
     }
@@ -40,7 +40,7 @@ void PresetRuntimeState::leave(RuntimeSnapshot outgoing, const QString &incoming
     if (m_pieces.previousKeyValue)
         m_store.slotStorePreviousKeyValueState(outgoing.previousKeyValue);
     const bool leds = m_pieces.ledKeyIndex >= 0;
-    for (int m = 0; m < RuntimeSnapshot::kRows; ++m) {
+    for (int m = 0; m < trevasko::kModlineCount; ++m) {
         m_store.slotStoreInitModeState(m, outgoing.initDone[m]);
         m_store.slotStoreToggleStates(m, outgoing.toggle[m]);
         if (leds)
@@ -61,7 +61,7 @@ RuntimeSnapshot PresetRuntimeState::incoming() const
     state.xIncrement = m_store.xIncState(name);
     state.yIncrement = m_store.yIncState(name);
     state.previousKeyValue = m_store.prevKeyValueState(name);
-    for (int m = 0; m < RuntimeSnapshot::kRows; ++m) {
+    for (int m = 0; m < trevasko::kModlineCount; ++m) {
         state.initDone[m] = m_store.initModeState(name, m);
         state.toggle[m] = m_store.toggleState(name, m);
         state.led[m] = m_store.ledState(name, m);

@@ -15,15 +15,13 @@ class StateRecall;
 // under the preset it leaves and gets back for the preset it enters.
 struct RuntimeSnapshot
 {
-    static constexpr int kRows = trevasko::kModlineCount;
-
     int counter = 0;
     int xIncrement = 0;
     int yIncrement = 0;
     int previousKeyValue = 0;
-    std::array<bool, kRows> initDone{};
-    std::array<bool, kRows> toggle{};
-    std::array<bool, kRows> led{};
+    std::array<bool, trevasko::kModlineCount> initDone{};
+    std::array<bool, trevasko::kModlineCount> toggle{};
+    std::array<bool, trevasko::kModlineCount> led{};
     QList<MIDIPacket> ledPackets;
 
     // The rows' init-done and toggle flags, from and back into their chains.

@@ -19,12 +19,13 @@
 // dropped. Merged updates follow the queued ones, each controller at the
 // place of its first merged update.
 //
-// Wake-ups: push() says when the taker must be woken, which is at most once
-// until the taker's next takeAll(), so a burst costs one wake-up; an update
-// pushed after a takeAll() asks for a new one, so none is left behind. A
-// taker that looks again before it sleeps takes with takeWhileAwake()
-// instead, and no push asks for a wake-up until its finishTaking() has found
-// the queue empty.
+// Wake-ups: push() says when the taker must be woken, at most once while a
+// wake-up is pending, so a burst costs one wake-up. The taker (the sensor
+// hop) takes with takeWhileAwake(), as often as it likes, and ends with
+// finishTaking(): only once that has found the queue empty does the next
+// push ask for a wake-up again, so no update is left behind. takeAll()
+// takes and ends the wake-up in one step, for a taker that does not look
+// again before it sleeps.
 //
 // The lock is held for a few instructions on either side (an append, or a
 // swap of buffers plus at most one entry per controller), and no allocation
@@ -40,7 +41,7 @@ public:
         bool operator==(const Update &) const = default;
     };
 
-    // What one takeAll() handed over.
+    // What one take handed over.
     struct Batch
     {
         std::vector<Update> updates; // oldest first
@@ -63,15 +64,16 @@ public:
     bool push(quint8 cc, quint8 value);
 
     // The taker's thread. Replaces the batch's contents with everything
-    // pushed since the last call, in order, and empties the queue.
-    void takeAll(Batch &batch);
-    // The same, while the taker stays awake: the wake-up stays pending, so
-    // what is pushed meanwhile wakes nobody.
+    // pushed since the last take, in order, and empties the queue; the
+    // wake-up stays pending, so what is pushed meanwhile wakes nobody.
     void takeWhileAwake(Batch &batch);
     // The taker's thread, after takeWhileAwake(). True when updates were
     // pushed since: the taker takes them (the wake-up still pending). False
     // when there were none: the next push asks for a wake-up.
     bool finishTaking();
+    // The taker's thread: takeWhileAwake() and the end of the wake-up in
+    // one step; the next push asks for a new one.
+    void takeAll(Batch &batch);
     // Any thread: nothing waits to be taken.
     bool isEmpty() const;
     // The taker's thread, while it stays awake: returns once at least count

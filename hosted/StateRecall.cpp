@@ -10,7 +10,7 @@ StateRecall::StateRecall(QObject *parent)
 
 bool StateRecall::validModline(int modlineNum)
 {
-    if (modlineNum >= 0 && modlineNum < kModlines)
+    if (modlineNum >= 0 && modlineNum < trevasko::kModlineCount)
         return true;
     qCWarning(lcHosted).noquote()
         << QStringLiteral("WARNING: state store has no modline %1").arg(modlineNum);
@@ -74,7 +74,7 @@ void StateRecall::initName(const QString &presetName)
     m_counterStates.insert(presetName, 0);
     m_yIncStates.insert(presetName, 0);
     m_xIncStates.insert(presetName, 0);
-    for (int m = 0; m < kModlines; ++m) {
+    for (int m = 0; m < trevasko::kModlineCount; ++m) {
         m_toggleStates[m].insert(presetName, false);
         m_ledStates[m].insert(presetName, false);
     }

@@ -18,8 +18,6 @@ class StateRecall : public QObject
 {
     Q_OBJECT
 public:
-    static constexpr int kModlines = trevasko::kModlineCount;
-
     explicit StateRecall(QObject *parent = nullptr);
 
     int keyNumVal() const { return m_keyNumVal; }
@@ -69,7 +67,7 @@ signals:
     void signalStateRecallLedLastPacketList(const QList<MIDIPacket> &pktlst);
 
 private:
-    using FlagMaps = std::array<QMap<QString, bool>, kModlines>;
+    using FlagMaps = std::array<QMap<QString, bool>, trevasko::kModlineCount>;
 
     static bool validModline(int modlineNum);
     static QList<MIDIPacket> ledOffPackets(int keyIndex);

@@ -102,8 +102,6 @@ const Family families[] = {
     {Level::Modline, "displaylinked", integer(0)},
 };
 
-constexpr int keyCount = trevasko::kKeyCount;
-constexpr int modlineCount = trevasko::kModlineCount;
 
 template <typename Sink> void forEachEntry(FactoryPreset::Mode mode, Sink &&sink)
 {
@@ -122,13 +120,13 @@ template <typename Sink> void forEachEntry(FactoryPreset::Mode mode, Sink &&sink
     };
 
     setLevel(Level::Preset, QStringLiteral("preset_"), -1);
-    for (int k = 1; k <= keyCount; ++k) {
+    for (int k = 1; k <= trevasko::kKeyCount; ++k) {
         setLevel(Level::Pad, QStringLiteral("%1_key_").arg(k), k);
-        for (int m = 1; m <= modlineCount; ++m)
+        for (int m = 1; m <= trevasko::kModlineCount; ++m)
             setLevel(Level::Modline, QStringLiteral("key%1_modline%2_").arg(k).arg(m), k);
     }
     setLevel(Level::Pad, QStringLiteral("nav_"), 0);
-    for (int m = 1; m <= modlineCount; ++m)
+    for (int m = 1; m <= trevasko::kModlineCount; ++m)
         setLevel(Level::Modline, QStringLiteral("nav_modline%1_").arg(m), 0);
 }
 

@@ -17,7 +17,7 @@ const QString presetFileExtension = QStringLiteral(".trevaskopreset");
 
 void PresetInterface::setFileChooser(PresetFileChooser *chooser)
 {
-    fileChooser = chooser;
+    m_fileChooser = chooser;
 }
 
 void PresetInterface::slotExportPreset()
@@ -25,7 +25,7 @@ void PresetInterface::slotExportPreset()
     if (!hasCurrentPreset("Export"))
         return;
     PresetMap preset = workingLibrary.value(slotGetPresetStringFromInt(currentPreset)).toMap();
-    PresetFileChooser &chooser = fileChooser ? *fileChooser : PresetFileChooser::dialogs();
+    PresetFileChooser &chooser = m_fileChooser ? *m_fileChooser : PresetFileChooser::dialogs();
     const QString path = chooser.saveFileName(
         this, QStringLiteral("Save Preset"),
         QStringLiteral("./%1").arg(preset.value(QStringLiteral("preset_name")).toString()),
@@ -70,7 +70,7 @@ void PresetInterface::slotImportPreset()
     }
     if (!hasRoomForPreset("Import"))
         return;
-    PresetFileChooser &chooser = fileChooser ? *fileChooser : PresetFileChooser::dialogs();
+    PresetFileChooser &chooser = m_fileChooser ? *m_fileChooser : PresetFileChooser::dialogs();
     const QString path = chooser.openFileName(this, QStringLiteral("Import Preset"),
                                               QStringLiteral("./"), presetFileFilter);
     if (path.isEmpty()) {

@@ -71,7 +71,7 @@ QString PresetInterface::slotGetPresetStringFromInt(int n)
         return QStringLiteral("Preset_00%1").arg(n);
     if (n <= 99)
         return QStringLiteral("Preset_0%1").arg(n);
-    if (n < maxPresets)
+    if (n < trevasko::kMaxPresets)
         return QStringLiteral("Preset_%1").arg(n);
     return QString();
 }
@@ -83,7 +83,7 @@ int PresetInterface::slotGetNumPresetsInJson()
         if (isPresetString(*it))
             ++count;
     }
-    return std::min(count, int(maxPresets));
+    return std::min(count, int(trevasko::kMaxPresets));
 }
 
 void PresetInterface::slotSetMode(QString newMode)
@@ -97,7 +97,7 @@ void PresetInterface::slotStoreValue(QString name, QVariant value, int presetNum
     const QString presetString = slotGetPresetStringFromInt(number);
     // Storing into a preset that does not exist would create one holding a
     // single entry, which every list operation would then take for a preset.
-    if (number < 0 || number >= maxPresets || !workingLibrary.contains(presetString)) {
+    if (number < 0 || number >= trevasko::kMaxPresets || !workingLibrary.contains(presetString)) {
         qCWarning(lcPresets).noquote()
             << QStringLiteral(
                    "WARNING: there is no preset %1 to store \"%2\" in; nothing was stored")
@@ -195,11 +195,11 @@ void PresetInterface::slotReadJSON()
     if (!file.isOpen()) {
         qCDebug(lcPresets) << "WARNNG: Trevasko Advanced Editor JSON Not Found";
         if (file.protect)
-            unreadableLibraryPath = libraryPath;
+            m_unreadableLibraryPath = libraryPath;
         emit signalLibraryReadable(!file.protect);
         return;
     }
-    unreadableLibraryPath = file.protect ? libraryPath : QString();
+    m_unreadableLibraryPath = file.protect ? libraryPath : QString();
     if (file.isObject()) {
         savedLibrary = file.content.toMap();
         closeNumberingGaps();
@@ -247,7 +247,7 @@ JsonFile::WriteResult PresetInterface::writeLibraryFile(const QString &path, con
 
 bool PresetInterface::writeLibrary(const QVariantMap &map)
 {
-    const bool protect = !unreadableLibraryPath.isEmpty() && libraryPath == unreadableLibraryPath;
+    const bool protect = !m_unreadableLibraryPath.isEmpty() && libraryPath == m_unreadableLibraryPath;
     QString reason;
     const GuardedJsonFile::WriteResult result = GuardedJsonFile::write(
         libraryPath, protect, [this, &map] { return libraryText(libraryPath, map); }, &reason);

@@ -24,14 +24,12 @@ class PresetFileChooser;
 //
 // It is a widget only for its parent and signals; it is never shown.
 // Presets are numbered densely from 0 and stored under their preset string
-// (Preset_000 .. Preset_999); a library holds at most maxPresets presets.
+// (Preset_000 .. Preset_999); a library holds at most trevasko::kMaxPresets presets.
 class PresetInterface : public QWidget
 {
     Q_OBJECT
 
 public:
-    static constexpr int maxPresets = trevasko::kMaxPresets;
-
     explicit PresetInterface(QWidget *parent = nullptr);
     ~PresetInterface() override;
 
@@ -101,7 +99,7 @@ public slots:
     // "Preset_%1" below 1000, a null text from 1000 on.
     QString slotGetPresetStringFromInt(int n);
     // The number of preset strings among the working library's keys, at most
-    // maxPresets. Other keys, even those containing "Preset", are carried
+    // trevasko::kMaxPresets. Other keys, even those containing "Preset", are carried
     // along untouched and never taken for a preset.
     int slotGetNumPresetsInJson();
     void slotSetMode(QString newMode);
@@ -179,11 +177,11 @@ private:
     // otherwise signalWriteFailed says why.
     bool writeLibrary(const QVariantMap &map);
 
-    PresetFileChooser *fileChooser = nullptr;
+    PresetFileChooser *m_fileChooser = nullptr;
     QStringList m_presetNames;
     // A library file that exists but could not be read and has no copy
     // aside (it could not be opened, or the copy failed). It is never
     // written over: what is in memory is not its content, and an atomic
     // write would replace it where the old read-write open failed.
-    QString unreadableLibraryPath;
+    QString m_unreadableLibraryPath;
 };

@@ -21,13 +21,13 @@ bool PresetInterface::hasCurrentPreset(const char *operation)
 
 bool PresetInterface::hasRoomForPreset(const char *operation)
 {
-    if (slotGetNumPresetsInJson() < maxPresets)
+    if (slotGetNumPresetsInJson() < trevasko::kMaxPresets)
         return true;
     qCWarning(lcPresets).noquote() << QStringLiteral(
                                         "WARNING: %1: the library already holds %2 presets; "
                                         "nothing was added")
                                         .arg(QLatin1String(operation))
-                                        .arg(maxPresets);
+                                        .arg(trevasko::kMaxPresets);
     return false;
 }
 
@@ -121,7 +121,7 @@ void PresetInterface::slotOrderPresetsInJson()
         workingLibrary.remove(presetString);
         savedLibrary.remove(presetString);
     }
-    const int listed = std::min(int(workingPresetList.size()), int(maxPresets));
+    const int listed = std::min(int(workingPresetList.size()), int(trevasko::kMaxPresets));
     for (int j = 0; j < listed; ++j) {
         const QString presetString = slotGetPresetStringFromInt(j);
         workingLibrary.insert(presetString, workingPresetList.at(j));

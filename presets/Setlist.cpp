@@ -42,7 +42,7 @@ void Setlist::ensureWindow()
                                             Qt::CustomizeWindowHint | Qt::WindowCloseButtonHint);
     m_setlistWindow->hide();
     m_ui->setupUi(m_setlistWindow);
-    for (int row = 0; row < slotCount; ++row) {
+    for (int row = 0; row < trevasko::kSetlistSlotCount; ++row) {
         QCheckBox *box = m_ui->enable[row];
         QComboBox *menu = m_ui->setlistmenu[row];
         m_enableBoxes.append(box);
@@ -72,7 +72,7 @@ void Setlist::showNames()
         }
         m_showing = false;
     }
-    for (int slot = 0; slot < slotCount; ++slot)
+    for (int slot = 0; slot < trevasko::kSetlistSlotCount; ++slot)
         showChoice(slot);
 }
 

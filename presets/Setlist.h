@@ -31,8 +31,6 @@ class Setlist : public QWidget
     Q_OBJECT
 
 public:
-    static constexpr int slotCount = trevasko::kSetlistSlotCount;
-
     explicit Setlist(QWidget *parent = nullptr);
     ~Setlist() override;
 

@@ -42,7 +42,7 @@ QString Ui_setlistForm::enableBoxStyleSheet(int row)
 void Ui_setlistForm::setupUi(QWidget *setlistForm)
 {
     Ui_setlistFormDesign::setupUi(setlistForm);
-    for (int i = 0; i < rowCount; ++i) {
+    for (int i = 0; i < trevasko::kSetlistSlotCount; ++i) {
         Ui_setlistSlot &slot = m_slots[i];
         slot.setupUi(setlistForm);
         enable[i] = slot.enable;
@@ -54,10 +54,10 @@ void Ui_setlistForm::setupUi(QWidget *setlistForm)
         setlistmenu[i]->move(setlistmenu[i]->pos() + QPoint(0, rowPitch * i));
     }
     // Tab leads through the enable boxes, then through the menus.
-    for (int i = 1; i < rowCount; ++i)
+    for (int i = 1; i < trevasko::kSetlistSlotCount; ++i)
         QWidget::setTabOrder(enable[i - 1], enable[i]);
-    QWidget::setTabOrder(enable[rowCount - 1], setlistmenu[0]);
-    for (int i = 1; i < rowCount; ++i)
+    QWidget::setTabOrder(enable[trevasko::kSetlistSlotCount - 1], setlistmenu[0]);
+    for (int i = 1; i < trevasko::kSetlistSlotCount; ++i)
         QWidget::setTabOrder(setlistmenu[i - 1], setlistmenu[i]);
 }
 

@@ -16,10 +16,8 @@
 class Ui_setlistForm : public Ui_setlistFormDesign
 {
 public:
-    static constexpr int rowCount = trevasko::kSetlistSlotCount;
-
-    QCheckBox *enable[rowCount] = {};
-    QComboBox *setlistmenu[rowCount] = {};
+    QCheckBox *enable[trevasko::kSetlistSlotCount] = {};
+    QComboBox *setlistmenu[trevasko::kSetlistSlotCount] = {};
 
     void setupUi(QWidget *setlistForm);
     void retranslateUi(QWidget *setlistForm);
@@ -29,5 +27,5 @@ public:
     static QString enableBoxStyleSheet(int row);
 
 private:
-    Ui_setlistSlot m_slots[rowCount] = {};
+    Ui_setlistSlot m_slots[trevasko::kSetlistSlotCount] = {};
 };

@@ -32,7 +32,7 @@ SetlistModel::SetlistModel(QObject *parent)
 
 int SetlistModel::choice(int slot) const
 {
-    return slot >= 0 && slot < kSlotCount ? m_choices[size_t(slot)] : 0;
+    return slot >= 0 && slot < trevasko::kSetlistSlotCount ? m_choices[size_t(slot)] : 0;
 }
 
 QString SetlistModel::slotText(int slot) const
@@ -44,7 +44,7 @@ QString SetlistModel::slotText(int slot) const
 QStringList SetlistModel::getSetlistMap() const
 {
     QStringList names;
-    for (int slot = 0; slot < kSlotCount; ++slot) {
+    for (int slot = 0; slot < trevasko::kSetlistSlotCount; ++slot) {
         const QString text = slotText(slot);
         if (text != kEmptySlot)
             names.append(text);
@@ -62,7 +62,7 @@ void SetlistModel::choose(int slot, int index)
 
 void SetlistModel::setChoice(int slot, int index)
 {
-    if (slot < 0 || slot >= kSlotCount || index < 0 || index >= m_names.size() ||
+    if (slot < 0 || slot >= trevasko::kSetlistSlotCount || index < 0 || index >= m_names.size() ||
         m_choices[size_t(slot)] == index)
         return;
     choose(slot, index);
@@ -166,14 +166,14 @@ void SetlistModel::slotRefreshSetlistMenus(const QStringList &presetNames)
                 << QStringLiteral("WARNING: %1 names presets of an empty library; it is kept as "
                                   "it is")
                        .arg(m_path);
-            for (int slot = 0; slot < kSlotCount; ++slot)
+            for (int slot = 0; slot < trevasko::kSetlistSlotCount; ++slot)
                 choose(slot, 0);
             return;
         }
     }
     // Only as many slots as the compiled list has entries are looked at, by
     // their keys; the others keep their choice.
-    const int refreshed = qMin(int(m_setlistMap.size()), int(kSlotCount));
+    const int refreshed = qMin(int(m_setlistMap.size()), int(trevasko::kSetlistSlotCount));
     for (int slot = 0; slot < refreshed; ++slot) {
         const QString name = storedText(m_setlistMap.value(QString::number(slot)));
         const int index = presetNames.indexOf(name) + 1;
@@ -193,7 +193,7 @@ void SetlistModel::compileList()
 {
     m_setlistMap.clear();
     m_setlistEmpty = true;
-    for (int slot = 0; slot < kSlotCount; ++slot) {
+    for (int slot = 0; slot < trevasko::kSetlistSlotCount; ++slot) {
         const QString text = slotText(slot);
         m_setlistMap.insert(QString::number(slot), text);
         if (!text.contains(kEmptySlot))
@@ -207,7 +207,7 @@ void SetlistModel::slotChangePreset(bool prevOrNext)
         m_position = -1;
         return;
     }
-    const int last = kSlotCount - 1;
+    const int last = trevasko::kSetlistSlotCount - 1;
     int position = m_position;
     // At most one full turn: slots that changed since the last compile must
     // not make the search spin. From "none" (-1) either direction starts at

@@ -27,8 +27,6 @@ class SetlistModel : public QObject
     Q_OBJECT
 
 public:
-    static constexpr int kSlotCount = trevasko::kSetlistSlotCount;
-
     explicit SetlistModel(QObject *parent = nullptr);
 
     QString path() const { return m_path; }
@@ -88,7 +86,7 @@ private:
     QString m_mode;
     QString m_path;
     QStringList m_names;
-    std::array<int, kSlotCount> m_choices{};
+    std::array<int, trevasko::kSetlistSlotCount> m_choices{};
     QVariantMap m_setlistMap;
     JsonReader m_jsonParser;
     JsonWriter m_jsonSerializer;

@@ -20,7 +20,7 @@ MidiInputLines::MidiInputLines(SettingsDocument &document, const EngineServices 
     : QObject(parent)
     , m_document(document)
 {
-    for (int i = 0; i < kLineCount; ++i)
+    for (int i = 0; i < trevasko::kInputLineCount; ++i)
         m_lines[size_t(i)].setInstance(QString(QLatin1Char(char('A' + i))));
     m_relay = new MidiInputRelay(m_lines, services, this);
     connect(m_relay, &MidiInputRelay::signalLineValue, this, &MidiInputLines::slotLineValue);
@@ -65,13 +65,13 @@ void MidiInputLines::slotSetSources(const QStringList &names)
 void MidiInputLines::slotApplyParams()
 {
     const QVariantMap global = m_document.global();
-    for (int i = 0; i < kLineCount; ++i)
+    for (int i = 0; i < trevasko::kInputLineCount; ++i)
         m_lines[size_t(i)].setParams(paramsOf(global, i, m_sourceNames));
 }
 
 void MidiInputLines::slotLineValue(int line, int value)
 {
-    Q_ASSERT(line >= 0 && line < kLineCount);
+    Q_ASSERT(line >= 0 && line < trevasko::kInputLineCount);
     m_lastValues[size_t(line)] = value;
     emit signalLineValue(line, value);
 }

@@ -34,8 +34,6 @@ class MidiInputLines : public QObject
 {
     Q_OBJECT
 public:
-    static constexpr int kLineCount = trevasko::kInputLineCount;
-
     MidiInputLines(SettingsDocument &document, const EngineServices &services,
                    QObject *parent = nullptr);
 
@@ -73,8 +71,8 @@ public slots:
 
 private:
     SettingsDocument &m_document;
-    std::array<MidiInput, kLineCount> m_lines;
+    std::array<MidiInput, trevasko::kInputLineCount> m_lines;
     MidiInputRelay *m_relay = nullptr;
     QStringList m_sourceNames;
-    std::array<std::optional<int>, kLineCount> m_lastValues;
+    std::array<std::optional<int>, trevasko::kInputLineCount> m_lastValues;
 };

@@ -63,14 +63,14 @@ void PedalCalibration::slotLoadTableOnStartup()
                               "but not used, and the pedal scales over 0 to 127")
                    .arg(PedalTableFile::path())
                    .arg(size)
-                   .arg(Pedal::maxTableLength);
+                   .arg(Pedal::kMaxTableLength);
         showTableInUse();
     };
     const qint64 fileSize = QFileInfo(PedalTableFile::path()).size();
-    if (fileSize > Pedal::maxTableLength)
+    if (fileSize > Pedal::kMaxTableLength)
         return refuse(fileSize);
     const std::optional<QByteArray> table = PedalTableFile::read();
-    if (table && table->size() > Pedal::maxTableLength)
+    if (table && table->size() > Pedal::kMaxTableLength)
         return refuse(table->size());
     if (table) {
         m_pedalTableInUse = *table;

@@ -195,7 +195,7 @@ void Settings::showLineValues()
     // The values seen since the recall show over it.
     if (!isPageBuilt(Ui_settingsForm::InputPage))
         return;
-    for (int line = 0; line < kInputLineCount; ++line) {
+    for (int line = 0; line < trevasko::kInputLineCount; ++line) {
         if (const std::optional<int> value = m_inputLines.lastValue(line))
             m_ui->midiRows[line].inputvalue->setValue(*value);
     }

@@ -45,7 +45,6 @@ class Settings : public QWidget
 {
     Q_OBJECT
 public:
-    static constexpr int kInputLineCount = trevasko::kInputLineCount;
     static constexpr int kWindowWidth = 320;
 
     // The window shows the engine's document and the engine as they are and

@@ -145,7 +145,7 @@ void Ui_settingsForm::setupPage(Page page)
 
 void Ui_settingsForm::setupKeyRows()
 {
-    for (int key = 0; key < keyCount; ++key) {
+    for (int key = 0; key < trevasko::kKeyCount; ++key) {
         Ui_settingsKeyRow &part = m_keyRows[key];
         part.setupUi(keys_frame);
         const int dy = keyRowPitch * key;
@@ -163,7 +163,7 @@ void Ui_settingsForm::setupKeyRows()
 
 void Ui_settingsForm::setupInputLines()
 {
-    for (int line = 0; line < lineCount; ++line) {
+    for (int line = 0; line < trevasko::kInputLineCount; ++line) {
         Ui_settingsMidiLine &part = m_midiLines[line];
         part.setupUi(midiinputframe);
         const int dy = midiLinePitch * line;
@@ -181,7 +181,7 @@ void Ui_settingsForm::setupInputLines()
     // The right column's x of the letter, the enable box, the route and the
     // value.
     const int right[4] = {153, 166, 182, 257};
-    for (int input = 0; input < oscCount; ++input) {
+    for (int input = 0; input < trevasko::kOscInputCount; ++input) {
         Ui_settingsOscLine &part = m_oscLines[input];
         part.setupUi(oscinputframe);
         const int dy = oscLinePitch * (input % oscColumnLength);
@@ -206,13 +206,13 @@ void Ui_settingsForm::setupInputLines()
 void Ui_settingsForm::setTexts()
 {
     if (m_pageBuilt[KeyPage]) {
-        for (int key = 0; key < keyCount; ++key)
+        for (int key = 0; key < trevasko::kKeyCount; ++key)
             keyRowLabels[key]->setText(QString::number((key + 1) % 10));
     }
     if (m_pageBuilt[InputPage]) {
-        for (int line = 0; line < lineCount; ++line)
+        for (int line = 0; line < trevasko::kInputLineCount; ++line)
             midiRows[line].letter->setText(upperLetter(line));
-        for (int input = 0; input < oscCount; ++input)
+        for (int input = 0; input < trevasko::kOscInputCount; ++input)
             oscRows[input].letter->setText(upperLetter(input));
     }
 }
@@ -228,7 +228,7 @@ void Ui_settingsForm::setTabOrder()
               << keylockoutmode << adjacentkeymode << multiplekeymode << global_gain_slider
               << global_gain_resetbutton;
     if (m_pageBuilt[KeyPage]) {
-        for (int key = 0; key < keyCount; ++key) {
+        for (int key = 0; key < trevasko::kKeyCount; ++key) {
             for (KeyField field : keyColumnOrder)
                 order.append(keySettings[key][field]);
         }

@@ -42,10 +42,6 @@ class Ui_settingsForm : public Ui_settingsFormDesign,
                         public Ui_settingsPedalPage
 {
 public:
-    static constexpr int keyCount = trevasko::kKeyCount;
-    static constexpr int lineCount = trevasko::kInputLineCount;
-    static constexpr int oscCount = trevasko::kOscInputCount;
-
     // The pages of settingsViews, in stack and tab order.
     enum Page { GlobalPage, KeyPage, InputPage, PedalPage, PageCount };
 
@@ -80,15 +76,15 @@ public:
 
     // Keys page: keySettings[key index][field] is "key<n>_settings_<field>".
     QLabel *keyColumnHeads[KeyFieldCount] = {};
-    QLabel *keyRowLabels[keyCount] = {};
-    QSpinBox *keySettings[keyCount][KeyFieldCount] = {};
+    QLabel *keyRowLabels[trevasko::kKeyCount] = {};
+    QSpinBox *keySettings[trevasko::kKeyCount][KeyFieldCount] = {};
     QLabel *navColumnHeads[DirectionCount] = {};
     QSpinBox *navOnThresh[DirectionCount] = {};
     QSpinBox *navOffThresh[DirectionCount] = {};
 
     // Inputs page.
-    MidiRow midiRows[lineCount];
-    OscRow oscRows[oscCount];
+    MidiRow midiRows[trevasko::kInputLineCount];
+    OscRow oscRows[trevasko::kOscInputCount];
     QSpinBox *osc_ip[4] = {};
 
     // The window with every page. On the pedal page the settings object
@@ -114,7 +110,7 @@ private:
 
     bool m_pageBuilt[PageCount] = {};
 
-    Ui_settingsKeyRow m_keyRows[keyCount] = {};
-    Ui_settingsMidiLine m_midiLines[lineCount] = {};
-    Ui_settingsOscLine m_oscLines[oscCount] = {};
+    Ui_settingsKeyRow m_keyRows[trevasko::kKeyCount] = {};
+    Ui_settingsMidiLine m_midiLines[trevasko::kInputLineCount] = {};
+    Ui_settingsOscLine m_oscLines[trevasko::kOscInputCount] = {};
 };

@@ -116,7 +116,7 @@ void SettingsWiring::connectDeviceManager(SettingsEngine &settings,
     sendToDeviceManager(settings.document(), deviceManager);
     // The packet lives only while the signal runs: the lines test it right
     // there, on the receive thread.
-    for (int i = 0; i < MidiInputLines::kLineCount; ++i) {
+    for (int i = 0; i < trevasko::kInputLineCount; ++i) {
         QObject::connect(deviceManager, &MidiDeviceManager::hosted_signalParseMidiInputPacket,
                          &lines->line(i), &MidiInput::slotReceiveInput, Qt::DirectConnection);
     }

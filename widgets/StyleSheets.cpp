@@ -5,10 +5,10 @@
 
 StyleSheets::StyleSheets()
 {
-    for (int n = 1; n <= kModlineSheets; ++n)
+    for (int n = 1; n <= trevasko::kModlineCount; ++n)
         modlineEnableSheets.append(
             readSheet(QStringLiteral(":/resources/modline_enable%1_stylesheet.qss").arg(n)));
-    for (int k = 1; k <= kKeySheets; ++k)
+    for (int k = 1; k <= trevasko::kKeyCount; ++k)
         openWindowSheets.append(
             readSheet(QStringLiteral(":/resources/keybox_openwindow%1_stylesheet.qss").arg(k)));
     boxSelectedSheet = readSheet(QStringLiteral(":/resources/keybox_boxselected.qss"));

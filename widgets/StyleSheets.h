@@ -16,9 +16,6 @@
 class StyleSheets
 {
 public:
-    static constexpr int kModlineSheets = trevasko::kModlineCount;
-    static constexpr int kKeySheets = trevasko::kKeyCount;
-
     StyleSheets();
 
     // Read on first use; the sheets are compiled in and never change.

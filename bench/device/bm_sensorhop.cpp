@@ -112,7 +112,7 @@ struct Cookers
     explicit Cookers(const EngineServices &services)
         : nav(services)
     {
-        for (int i = 0; i < DataCooker::keyCount; ++i) {
+        for (int i = 0; i < trevasko::kKeyCount; ++i) {
             keys[size_t(i)] = std::make_unique<DataCooker>(i, services);
             router.addKeyCooker(keys[size_t(i)].get());
         }
@@ -120,7 +120,7 @@ struct Cookers
     }
 
     SensorRouter router;
-    std::array<std::unique_ptr<DataCooker>, DataCooker::keyCount> keys;
+    std::array<std::unique_ptr<DataCooker>, trevasko::kKeyCount> keys;
     NavDataCooker nav;
 };
 

@@ -94,7 +94,7 @@ QString libraryFile()
 bool writeLibrary(const QString &path)
 {
     PresetInterface names;
-    return writeVariedLibrary(path, PresetInterface::maxPresets,
+    return writeVariedLibrary(path, trevasko::kMaxPresets,
                               [&names](int n) { return names.slotGetPresetStringFromInt(n); });
 }
 
@@ -308,10 +308,10 @@ public:
             // As the preset interface does: the old library goes first.
             m_reference = QVariantMap();
             m_reference = loadWithQtJson();
-            return m_reference.size() == PresetInterface::maxPresets;
+            return m_reference.size() == trevasko::kMaxPresets;
         }
         m_presets.slotReadJSON();
-        return m_presets.savedLibrary.size() == PresetInterface::maxPresets;
+        return m_presets.savedLibrary.size() == trevasko::kMaxPresets;
     }
 
 private:

@@ -49,7 +49,7 @@ private slots:
         for (int i = 0; i < presetMenu->count(); ++i)
             names << presetMenu->itemText(i);
         QList<QComboBox *> menus;
-        for (int row = 1; row <= Setlist::slotCount; ++row) {
+        for (int row = 1; row <= trevasko::kSetlistSlotCount; ++row) {
             auto *menu = window->findChild<QComboBox *>(QStringLiteral("setlistmenu%1").arg(row));
             auto *box = window->findChild<QCheckBox *>(QStringLiteral("enable%1").arg(row));
             QVERIFY(menu && box);

@@ -108,20 +108,20 @@ struct WiringRig : WindowRig
         objects << window.get();
         for (Key *key : keys) {
             objects << &key->engine().alphaNumManager() << &key->engine().ledManager();
-            for (int m = 0; m < Key::kModlines; ++m)
+            for (int m = 0; m < trevasko::kModlineCount; ++m)
                 objects << &key->engine().chain(m);
         }
         objects << &nav->engine().alphaNumManager();
-        for (int m = 0; m < NavKey::kModlines; ++m)
+        for (int m = 0; m < trevasko::kModlineCount; ++m)
             objects << &nav->engine().chain(m);
         for (Key *key : keys) {
-            for (int m = 0; m < Key::kModlines; ++m)
+            for (int m = 0; m < trevasko::kModlineCount; ++m)
                 objects << &key->engine().rowModel(m);
         }
-        for (int m = 0; m < NavKey::kModlines; ++m)
+        for (int m = 0; m < trevasko::kModlineCount; ++m)
             objects << &nav->engine().rowModel(m);
         MidiInputLines *lines = window->findChild<MidiInputLines *>();
-        for (int i = 0; i < MidiInputLines::kLineCount; ++i)
+        for (int i = 0; i < trevasko::kInputLineCount; ++i)
             objects << &lines->line(i);
         objects << window->findChild<MidiDeviceManager *>()->formatter();
         std::sort(objects.begin(), objects.end());
@@ -213,7 +213,7 @@ void TestWiring::openingAWindowWiresItsRows()
     // built, and wired, when first shown.
     const int keyRows = r.keys[7]->shownModlines();
     const int navRows = r.nav->shownModlines();
-    QVERIFY(keyRows < Key::kModlines && !r.keys[7]->hasRow(keyRows));
+    QVERIFY(keyRows < trevasko::kModlineCount && !r.keys[7]->hasRow(keyRows));
 
     const QList<std::tuple<const QMap<QString, int> *, const char *, int>> families{
         {&keyMade, "Key::signalDeleteModline", keyRows},
@@ -298,7 +298,7 @@ void TestWiring::modeSwitchKeepsEveryRowsChoices()
 
     std::vector<std::unique_ptr<QSignalSpy>> stores;
     for (Key *key : std::as_const(r.keys)) {
-        for (int m = 0; m < Key::kModlines; ++m)
+        for (int m = 0; m < trevasko::kModlineCount; ++m)
             stores.push_back(std::make_unique<QSignalSpy>(&key->engine().rowModel(m),
                                                           &ModlineRowModel::signalStoreValue));
     }

@@ -32,14 +32,14 @@ private slots:
         // Declared before the manager, so they outlive its ports: the
         // receive thread calls the parser and the hop.
         SensorRouter router;
-        std::array<std::unique_ptr<DataCooker>, DataCooker::keyCount> keys;
+        std::array<std::unique_ptr<DataCooker>, trevasko::kKeyCount> keys;
         SensorHop hop{engine};
         MidiParse parser;
         MidiDeviceManager manager{services, engine};
         SimulatedDevice device{services};
         QList<int> presses;
         QList<int> releases;
-        for (int i = 0; i < DataCooker::keyCount; ++i) {
+        for (int i = 0; i < trevasko::kKeyCount; ++i) {
             keys[i] = std::make_unique<DataCooker>(i, engine);
             router.addKeyCooker(keys[i].get());
             connect(keys[i].get(), &DataCooker::signalThisKeyPressed, &router,

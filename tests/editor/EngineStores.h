@@ -18,6 +18,6 @@ void connectStore(const Sender *sender, PresetInterface *library)
 inline void connectStores(ModlineOwnerEngine &engine, PresetInterface *library)
 {
     connectStore(&engine, library);
-    for (int m = 0; m < ModlineOwnerEngine::kModlines; ++m)
+    for (int m = 0; m < trevasko::kModlineCount; ++m)
         connectStore(&engine.rowModel(m), library);
 }

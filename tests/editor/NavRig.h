@@ -55,7 +55,7 @@ public:
         QObject::connect(lib, &PresetInterface::signalRecallPreset, &nav,
                          &NavKey::slotRecallShowModlines);
         connectStores(nav.engine(), lib);
-        for (int m = 0; m < NavKey::kModlines; ++m) {
+        for (int m = 0; m < trevasko::kModlineCount; ++m) {
             NavModline *row = nav.modline(m);
             QObject::connect(&nav, &NavKey::signalDeleteModline, row,
                              &ModlineRow::slotDeleteModline);
@@ -80,7 +80,7 @@ public:
     {
         const bool hosted = mode == QLatin1String("hosted");
         nav.slotSetMode(mode);
-        for (int m = 0; m < NavKey::kModlines; ++m) {
+        for (int m = 0; m < trevasko::kModlineCount; ++m) {
             NavModline *row = nav.modline(m);
             applyRowMode(row, mode, RowKind::Nav);
         }

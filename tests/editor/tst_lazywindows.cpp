@@ -151,7 +151,7 @@ QStringList shown(QWidget *window)
 // fields, channel and port set up, as showing each would build them.
 template <typename View> QStringList shownWhole(View &view)
 {
-    for (int m = 0; m < View::kModlines; ++m)
+    for (int m = 0; m < trevasko::kModlineCount; ++m)
         view.modline(m)->form();
     return shown(view.modline(0)->window());
 }
@@ -329,7 +329,7 @@ void checkWhatTheNarrowWindowHidesTakesNoFocus(View &view,
     window->show();
     window->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(window));
-    view.slotWindowHeight(View::kModlines);
+    view.slotWindowHeight(trevasko::kModlineCount);
     QWidget *start = view.modline(0)->template findChild<QCheckBox *>(QStringLiteral("enable"));
 
     QCOMPARE(beyondTheNarrowEdge(tabWalk(start)), QStringList());
@@ -423,7 +423,7 @@ void TestLazyWindows::navWindowOpenedLateShowsWhatTheEarlyOneShows()
     QCOMPARE(twins->lateEngine->isProgramChangeMode(), twins->earlyEngine->isProgramChangeMode());
 
     const int rows = twins->late.shownModlines();
-    QVERIFY(rows < NavKey::kModlines);
+    QVERIFY(rows < trevasko::kModlineCount);
     QVERIFY(twins->late.hasRow(rows - 1) && !twins->late.hasRow(rows));
     QCOMPARE(shownWhole(twins->late), shownWhole(twins->early));
     const Ui_navKeyWindowForm &w = twins->late.windowForm();
@@ -458,7 +458,7 @@ void TestLazyWindows::rowsBuiltAfterTheirWindowShowWhatRowsBuiltAtOnceShow()
     QVERIFY(!twins->late.hasRow(4) && twins->late.hasRow(5));
 
     QCOMPARE(shownWhole(twins->late), shownWhole(twins->early));
-    for (int m = 0; m < Key::kModlines; ++m)
+    for (int m = 0; m < trevasko::kModlineCount; ++m)
         QCOMPARE(settingsText(twins->lateEngine->chain(m)),
                  settingsText(twins->earlyEngine->chain(m)));
     const Ui_modlineForm &row = twins->late.modline(4)->form();
@@ -553,7 +553,7 @@ void TestLazyWindows::buildingRowsOfAPresetLinkingSeveralRowsStoresNothing()
         };
         for (Key *view : {&twins->early, &twins->late}) {
             count(&view->engine(), &ModlineOwnerEngine::signalStoreValue);
-            for (int m = 0; m < Key::kModlines; ++m)
+            for (int m = 0; m < trevasko::kModlineCount; ++m)
                 count(&view->engine().rowModel(m), &ModlineRowModel::signalStoreValue);
         }
         if (openedBeforeTheRecall)
@@ -562,7 +562,7 @@ void TestLazyWindows::buildingRowsOfAPresetLinkingSeveralRowsStoresNothing()
         twins->lateWindow();
         QVERIFY(twins->late.hasRow(5) && twins->late.modline(5)->isHidden());
         for (Key *view : {&twins->early, &twins->late})
-            view->slotWindowHeight(Key::kModlines);
+            view->slotWindowHeight(trevasko::kModlineCount);
 
         QCOMPARE(stores, 0);
         for (const int m : kLinkedRows) {
@@ -573,7 +573,7 @@ void TestLazyWindows::buildingRowsOfAPresetLinkingSeveralRowsStoresNothing()
 
         for (Key *view : {&twins->early, &twins->late})
             view->modline(clickedRow)->displayRadio()->click();
-        for (int m = 0; m < Key::kModlines; ++m) {
+        for (int m = 0; m < trevasko::kModlineCount; ++m) {
             QCOMPARE(twins->lateEngine->chain(m).settings().displayLinked, m == clickedRow);
             QCOMPARE(settingsText(twins->lateEngine->chain(m)),
                      settingsText(twins->earlyEngine->chain(m)));

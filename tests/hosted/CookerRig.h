@@ -74,27 +74,27 @@ struct CookerRig
     EngineServices services{&time, &WorkerHosting::inlineHosting()};
     LockoutRelay relay;
     SensorRouter router;
-    std::array<std::unique_ptr<DataCooker>, DataCooker::keyCount> keys;
+    std::array<std::unique_ptr<DataCooker>, trevasko::kKeyCount> keys;
     std::unique_ptr<NavDataCooker> nav;
     QList<int> presses; // key indexes, in the order the presses were heard
     QList<int> releases;
 
     CookerRig()
     {
-        for (int i = 0; i < DataCooker::keyCount; ++i) {
+        for (int i = 0; i < trevasko::kKeyCount; ++i) {
             keys[i] = std::make_unique<DataCooker>(i, services);
-            relay.addCooker(keys[i].get());
+            keys[i]->joinLockoutRelay(&relay);
             router.addKeyCooker(keys[i].get());
         }
         nav = std::make_unique<NavDataCooker>(services);
         router.setNavCooker(nav.get());
-        for (int i = 0; i < DataCooker::keyCount; ++i) {
+        for (int i = 0; i < trevasko::kKeyCount; ++i) {
             DataCooker *key = keys[i].get();
             QObject::connect(nav.get(), &NavDataCooker::signalNavDecade, key,
                              &DataCooker::slotReceiveNavDecade);
             QObject::connect(nav.get(), &NavDataCooker::signalNavY, key,
                              &DataCooker::slotReceiveNavY);
-            for (int j = 0; j < DataCooker::keyCount; ++j)
+            for (int j = 0; j < trevasko::kKeyCount; ++j)
                 QObject::connect(key, &DataCooker::signalThisKeyPressed, keys[j].get(),
                                  &DataCooker::slotReceiveKeyPressed);
             QObject::connect(key, &DataCooker::signalThisKeyPressed, &relay,

@@ -275,7 +275,7 @@ private slots:
                 });
         LogCapture log;
         key.cooker.slotReceiveModlineOutput(0, 1);
-        QCOMPARE(deliveries, DataCooker::maxModlineOutputDepth);
+        QCOMPARE(deliveries, DataCooker::kMaxModlineOutputDepth);
         QCOMPARE(log.countStartingWith("WARNING: modline outputs of key 1 feed each other"), 1);
         key.cooker.slotReceiveModlineOutput(0, 1);
         QCOMPARE(log.countStartingWith("WARNING: modline outputs"), 2);

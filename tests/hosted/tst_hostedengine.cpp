@@ -67,7 +67,7 @@ struct EngineRig
 {
     EngineRig()
     {
-        for (int k = 0; k < HostedEngine::kKeys; ++k) {
+        for (int k = 0; k < trevasko::kKeyCount; ++k) {
             for (ModlineChain *chain : engine.key(k).chains())
                 connectModlineToFormatter(chain, &formatter);
             // As the settings would: without a gain no key reacts.

@@ -200,8 +200,8 @@ private slots:
         ManualTimerService time;
         CountingHosting hosting;
         const EngineServices services{&time, &hosting};
-        std::array<std::unique_ptr<DataCooker>, DataCooker::keyCount> keys;
-        for (int i = 0; i < DataCooker::keyCount; ++i)
+        std::array<std::unique_ptr<DataCooker>, trevasko::kKeyCount> keys;
+        for (int i = 0; i < trevasko::kKeyCount; ++i)
             keys[i] = std::make_unique<DataCooker>(i, services);
         NavDataCooker nav(services);
         const auto play = [&](DataCooker &key, int pressure) {

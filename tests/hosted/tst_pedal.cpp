@@ -111,7 +111,7 @@ private slots:
         QByteArray table;
         for (int value = 255; value >= 0; value -= 2)
             table.append(char(value)).append(char(value));
-        QCOMPARE(table.size(), Pedal::maxTableLength);
+        QCOMPARE(table.size(), Pedal::kMaxTableLength);
         Pedal pedal(0);
         pedal.slotInitPedalTable(table);
         QList<quint8> sorted;
@@ -121,9 +121,9 @@ private slots:
         QCOMPARE(pedal.tableMin(), 1);
         QCOMPARE(pedal.tableMax(), 255);
 
-        pedal.slotInitPedalTable(QByteArray(Pedal::maxTableLength + 1, char(40)) + char(90));
+        pedal.slotInitPedalTable(QByteArray(Pedal::kMaxTableLength + 1, char(40)) + char(90));
         QCOMPARE(pedal.pedalTable(), sorted);
-        QCOMPARE(pedal.tableLength(), Pedal::maxTableLength);
+        QCOMPARE(pedal.tableLength(), Pedal::kMaxTableLength);
     }
 
     void unusableTablesScaleOverTheLinearSpan_data()

@@ -21,12 +21,12 @@ QStringList hex(const QList<MIDIPacket> &packets)
 void recallLeds(StateRecall &store, LEDManager &leds, QString &current, const QString &incoming)
 {
     store.setCurrentPresetName(current);
-    for (int m = 0; m < StateRecall::kModlines; ++m)
+    for (int m = 0; m < trevasko::kModlineCount; ++m)
         store.slotStoreLedStates(m, leds.modlineLedState(m));
     store.slotStoreLedLastPacketList(leds.lastLedPackets());
     store.setCurrentPresetName(incoming);
     current = incoming;
-    for (int m = 0; m < StateRecall::kModlines; ++m)
+    for (int m = 0; m < trevasko::kModlineCount; ++m)
         leds.setModlineLedState(m, store.ledState(incoming, m));
     leds.slotStateRecallLedLastPacket(store.ledPacketState(incoming));
 }

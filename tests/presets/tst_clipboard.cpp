@@ -300,7 +300,7 @@ private slots:
 
     void pasteToNewIsRefusedAtTheLimit()
     {
-        LibraryFixture f(standalone, LibraryFixture::smallLibrary(PresetInterface::maxPresets));
+        LibraryFixture f(standalone, LibraryFixture::smallLibrary(trevasko::kMaxPresets));
         CopyPasteHandler clipboard(&f.library);
         clipboard.slotSetMode(standalone);
         clipboard.slotCopyPreset();
@@ -309,7 +309,7 @@ private slots:
         clipboard.slotPasteNewPreset();
         QCOMPARE(log.countStartingWith(QStringLiteral("WARNING: ")), 1);
         QCOMPARE(added.count(), 0);
-        QCOMPARE(f.library.workingLibrary.size(), PresetInterface::maxPresets);
+        QCOMPARE(f.library.workingLibrary.size(), trevasko::kMaxPresets);
     }
 
     void selectingAKeyReportsItsIndex()

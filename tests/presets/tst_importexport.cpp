@@ -247,7 +247,7 @@ private slots:
                    QByteArray(1022, ']') + "}"
             << 1 << "WARNING: ";
         QTest::newRow("library full") << standalone << QByteArray(R"({"preset_name":"A"})")
-                                      << PresetInterface::maxPresets << "WARNING: ";
+                                      << trevasko::kMaxPresets << "WARNING: ";
     }
     void importRefusals()
     {

@@ -282,14 +282,14 @@ private slots:
     void saveAsIsRefusedAtTheLimit()
     {
         LibraryFixture f(QStringLiteral("standalone"),
-                         LibraryFixture::smallLibrary(PresetInterface::maxPresets));
+                         LibraryFixture::smallLibrary(trevasko::kMaxPresets));
         f.select(999);
         QSignalSpy added(&f.library, &PresetInterface::signalAddRemovePreset);
         LogCapture log;
         f.library.slotSavePresetAs(QStringLiteral("One too many"));
         QCOMPARE(log.countStartingWith(QStringLiteral("WARNING: ")), 1);
         QCOMPARE(added.count(), 0);
-        QCOMPARE(f.library.workingLibrary.size(), PresetInterface::maxPresets);
+        QCOMPARE(f.library.workingLibrary.size(), trevasko::kMaxPresets);
         QVERIFY(!f.library.workingLibrary.contains(QString()));
     }
 };

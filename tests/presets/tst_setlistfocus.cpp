@@ -17,9 +17,9 @@ private slots:
         ui.setupUi(&window);
 
         QStringList expected;
-        for (int row = 1; row <= Ui_setlistForm::rowCount; ++row)
+        for (int row = 1; row <= trevasko::kSetlistSlotCount; ++row)
             expected << QStringLiteral("enable%1").arg(row);
-        for (int row = 1; row <= Ui_setlistForm::rowCount; ++row)
+        for (int row = 1; row <= trevasko::kSetlistSlotCount; ++row)
             expected << QStringLiteral("setlistmenu%1").arg(row);
 
         QStringList chain;

@@ -46,7 +46,7 @@ QStringList presetNames(int count)
 QVariantMap slotsOf(const QStringList &texts)
 {
     QVariantMap map;
-    for (int slot = 0; slot < SetlistModel::kSlotCount; ++slot)
+    for (int slot = 0; slot < trevasko::kSetlistSlotCount; ++slot)
         map.insert(QString::number(slot), texts.value(slot, kEmpty));
     return map;
 }
@@ -140,7 +140,7 @@ private:
     static QStringList shown(Setlist &setlist)
     {
         QStringList rows;
-        for (int slot = 0; slot < SetlistModel::kSlotCount; ++slot) {
+        for (int slot = 0; slot < trevasko::kSetlistSlotCount; ++slot) {
             const QComboBox *menu = menuOf(setlist, slot);
             QStringList items;
             for (int i = 0; i < menu->count(); ++i)

@@ -86,7 +86,7 @@ private slots:
 
     void keyAndNavBoxesHoldZeroTo127()
     {
-        for (int key = 0; key < Ui_settingsForm::keyCount; ++key) {
+        for (int key = 0; key < trevasko::kKeyCount; ++key) {
             for (int f = 0; f < Ui_settingsForm::KeyFieldCount; ++f) {
                 const QSpinBox *box = ui.keySettings[key][f];
                 QCOMPARE(box->objectName(), QStringLiteral("key%1_settings_%2")
@@ -123,7 +123,7 @@ private slots:
 
     void midiRowsOfferTheirChoices()
     {
-        for (int line = 0; line < Ui_settingsForm::lineCount; ++line) {
+        for (int line = 0; line < trevasko::kInputLineCount; ++line) {
             const Ui_settingsForm::MidiRow &row = ui.midiRows[line];
             const QString prefix = QStringLiteral("midi%1_settings_").arg(QChar(u'a' + line));
             QCOMPARE(row.device->objectName(), prefix + "device");
