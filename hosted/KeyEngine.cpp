@@ -71,22 +71,12 @@ void KeyEngine::setLedModes(int modlineIndex, const QString &green, const QStrin
 
 bool KeyEngine::takeHeaderEdit(const QString &field, const QVariant &value)
 {
-    DisplaySettings display = m_displaySettings;
-    if (field == QLatin1String("name"))
-        display.name = value.toString();
-    else if (field == QLatin1String("prefix"))
-        display.prefix = value.toString();
-    else if (field == QLatin1String("displaymode"))
-        display.mode = value.toString();
-    else if (field == QLatin1String("counter_min"))
-        m_counterLimits.min = value.toInt();
-    else if (field == QLatin1String("counter_max"))
-        m_counterLimits.max = value.toInt();
-    else if (field == QLatin1String("counter_wrap"))
-        m_counterLimits.wrap = value.toBool();
-    else
+    const auto header =
+        editedHeader(field, value, m_counterLimits, PresetSettingsReader::HeaderRanges::key());
+    if (!header)
         return false;
-    setDisplaySettings(display);
+    m_counterLimits = header->counter;
+    setDisplaySettings({header->displayMode, header->name, header->prefix});
     return true;
 }
 

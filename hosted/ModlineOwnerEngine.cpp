@@ -106,6 +106,23 @@ void ModlineOwnerEngine::editHeader(const QString &field, const QVariant &value)
     takeHeaderEdit(field, value);
 }
 
+std::optional<PresetSettingsReader::Header>
+ModlineOwnerEngine::editedHeader(const QString &field,
+                                 const QVariant &value,
+                                 const KeyCounterLimits &limits,
+                                 const PresetSettingsReader::HeaderRanges &ranges) const
+{
+    PresetSettingsReader::Header header;
+    header.counter = limits;
+    header.name = m_displaySettings.name;
+    header.prefix = m_displaySettings.prefix;
+    header.displayMode = m_displaySettings.mode;
+    const EntryReader entry(value, headerPrefix() + field, EntryReader::presetEntryNoun());
+    if (!PresetSettingsReader::takeHeaderEntry(header, field, entry, ranges))
+        return std::nullopt;
+    return header;
+}
+
 QString ModlineOwnerEngine::rowPrefix(int modlineIndex) const
 {
     if (m_kind.keyIndex < 0)

@@ -17,6 +17,7 @@
 
 #include <array>
 #include <memory>
+#include <optional>
 
 // What a key's engine (KeyEngine) and the nav pad's (NavEngine) share, free
 // of widgets: six modline chains, the display manager, the state store, the
@@ -163,6 +164,15 @@ protected:
     // Takes one edited header field in; false for a field the header does
     // not hold.
     virtual bool takeHeaderEdit(const QString &field, const QVariant &value) = 0;
+    // The header as the engine holds it (its display settings and the given
+    // counter limits) with one edited field taken in by the rule a recall
+    // reads that field's entry by; nothing for a field the header does not
+    // hold.
+    std::optional<PresetSettingsReader::Header>
+    editedHeader(const QString &field,
+                 const QVariant &value,
+                 const KeyCounterLimits &limits,
+                 const PresetSettingsReader::HeaderRanges &ranges) const;
     // The entries' prefix of row m: "key3_modline2_", "nav_modline2_".
     QString rowPrefix(int modlineIndex) const;
 

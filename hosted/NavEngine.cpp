@@ -83,12 +83,7 @@ void NavEngine::recallPreset(const QVariantMap &preset)
     if (hosted)
         leavePreset(preset.value(QStringLiteral("preset_name")).toString());
     const Header h = header(preset, QStringLiteral("nav_"), HeaderRanges::nav());
-    bool programChange = m_programChangeMode;
-    const double padMode = h.padMode.value_or(0.0);
-    if (padMode == 0.0)
-        programChange = false;
-    else if (padMode == 1.0)
-        programChange = true;
+    const bool programChange = programChangeModeFor(h.padMode.value_or(0.0));
     AlphaNumManager &display = alphaNumManager();
     display.setParamDisplayOpen(false);
     setDisplaySettings({h.displayMode, h.name, h.prefix}, programChange);
@@ -101,30 +96,26 @@ void NavEngine::recallPreset(const QVariantMap &preset)
     recallRows(preset);
 }
 
+bool NavEngine::programChangeModeFor(double padMode) const
+{
+    if (padMode == 0.0)
+        return false;
+    if (padMode == 1.0)
+        return true;
+    return m_programChangeMode;
+}
+
 bool NavEngine::takeHeaderEdit(const QString &field, const QVariant &value)
 {
-    DisplaySettings display = m_displaySettings;
-    KeyCounterLimits limits = m_counterLimits;
-    bool programChange = m_programChangeMode;
-    if (field == QLatin1String("name"))
-        display.name = value.toString();
-    else if (field == QLatin1String("prefix"))
-        display.prefix = value.toString();
-    else if (field == QLatin1String("displaymode"))
-        display.mode = value.toString();
-    else if (field == QLatin1String("counter_min"))
-        limits.min = value.toInt();
-    else if (field == QLatin1String("counter_max"))
-        limits.max = value.toInt();
-    else if (field == QLatin1String("counter_wrap"))
-        limits.wrap = value.toBool();
-    else if (field == QLatin1String("modlinemode"))
-        programChange = value.toInt() == 1;
-    else
+    const auto header =
+        editedHeader(field, value, m_counterLimits, PresetSettingsReader::HeaderRanges::nav());
+    if (!header)
         return false;
-    setDisplaySettings(display, programChange);
-    setCounterLimits(limits.min, limits.max, limits.wrap);
-    if (field == QLatin1String("modlinemode"))
+    const bool programChange =
+        header->padMode ? programChangeModeFor(*header->padMode) : m_programChangeMode;
+    setDisplaySettings({header->displayMode, header->name, header->prefix}, programChange);
+    setCounterLimits(header->counter.min, header->counter.max, header->counter.wrap);
+    if (header->padMode)
         setProgramChangeMode(programChange);
     return true;
 }

@@ -63,6 +63,9 @@ protected:
     // "modlinemode" 0 is modline mode, 1 program change mode: the display
     // settings for the new mode first, then the mode.
     bool takeHeaderEdit(const QString &field, const QVariant &value) override;
+    // The mode a "modlinemode" value chooses: 0 modline mode, 1 program
+    // change mode; any other number keeps the mode as it is.
+    bool programChangeModeFor(double padMode) const;
 
 private:
     NavDataCooker m_navCooker;

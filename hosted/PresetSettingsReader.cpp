@@ -249,18 +249,39 @@ QString refilledChoice(const QString &chosen, bool filledBefore, const QStringLi
     return chosen;
 }
 
+bool takeHeaderEntry(Header &header,
+                     const QString &field,
+                     const EntryReader &entry,
+                     const HeaderRanges &ranges)
+{
+    if (field == QLatin1String("counter_min"))
+        header.counter.min = entry.integerInRange(0, ranges.counterMinMaximum);
+    else if (field == QLatin1String("counter_max"))
+        header.counter.max = entry.integerInRange(0, ranges.counterMaxMaximum);
+    else if (field == QLatin1String("counter_wrap"))
+        header.counter.wrap = entry.truth();
+    else if (field == QLatin1String("prefix"))
+        header.prefix = shownText(entry, kPrefixChars);
+    else if (field == QLatin1String("name"))
+        header.name = shownText(entry, kNameChars);
+    else if (field == QLatin1String("displaymode"))
+        header.displayMode = entry.choice(MenuVocabularies::displayModes());
+    else if (field == QLatin1String("modlinemode") && ranges.padMode)
+        header.padMode = entry.numberOrIntegerText();
+    else
+        return false;
+    return true;
+}
+
 Header header(const QVariantMap &preset, const QString &prefix, const HeaderRanges &ranges)
 {
+    // In the order the views read them, so their warnings come in that order.
+    static const char *const fields[] = {"counter_min", "counter_max", "counter_wrap", "prefix",
+                                         "name",        "displaymode", "modlinemode"};
     const Entries entry(preset, prefix);
     Header header;
-    const EntryReader name = entry("name");
-    header.counter.min = entry("counter_min").integerInRange(0, ranges.counterMinMaximum);
-    header.counter.max = entry("counter_max").integerInRange(0, ranges.counterMaxMaximum);
-    header.counter.wrap = entry("counter_wrap").truth();
-    header.prefix = shownText(entry("prefix"), kPrefixChars);
-    header.name = shownText(name, kNameChars);
-    header.displayMode = entry("displaymode").choice(MenuVocabularies::displayModes());
-    header.padMode = entry("modlinemode").numberOrIntegerText();
+    for (const char *field : fields)
+        takeHeaderEntry(header, QLatin1String(field), entry(field), ranges);
     return header;
 }
 

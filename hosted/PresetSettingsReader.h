@@ -88,10 +88,20 @@ struct HeaderRanges
 {
     int counterMinMaximum = 127;
     int counterMaxMaximum = 127;
+    // Whether the header holds the nav pad's "modlinemode".
+    bool padMode = false;
 
-    static HeaderRanges key() { return {127, 127}; }
-    static HeaderRanges nav() { return {127, 12}; }
+    static HeaderRanges key() { return {127, 127, false}; }
+    static HeaderRanges nav() { return {127, 12, true}; }
 };
 Header header(const QVariantMap &preset, const QString &prefix, const HeaderRanges &ranges);
+// One header field ("name", "counter_max", ...: the entry's name after the
+// header's prefix) taken into a header from an entry, by the rule header()
+// reads that field by. false, the header untouched, for a field the header
+// does not hold.
+bool takeHeaderEntry(Header &header,
+                     const QString &field,
+                     const EntryReader &entry,
+                     const HeaderRanges &ranges);
 
 } // namespace PresetSettingsReader

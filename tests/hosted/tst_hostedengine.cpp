@@ -106,6 +106,7 @@ private slots:
     void playsARecalledPresetFromSensorsToPackets();
     void recallChecksEveryEntryBeforeUse();
     void recallReadsEntriesAsTheFieldsShowThem();
+    void headerEditsAreReadAsTheirRecallWouldRead();
     void anotherPresetEndsTheNotesOfTheOneLeft();
     void aKeyRowsOutputFeedsItsOtherRowsAndItsLeds();
     void aStoppedRowsLastValueInIsItsLastOut_data();
@@ -211,6 +212,46 @@ void TestHostedEngine::recallReadsEntriesAsTheFieldsShowThem()
     preset.insert(QStringLiteral("nav_modlinemode"), QStringLiteral("1"));
     rig.engine.recallPreset(preset);
     QVERIFY(nav.isProgramChangeMode());
+}
+
+// An edit that reaches the engine from a caller other than a field (a
+// script, a paste) takes the field's range, length and characters, as a
+// recall of the stored entry would.
+void TestHostedEngine::headerEditsAreReadAsTheirRecallWouldRead()
+{
+    EngineRig rig;
+    rig.engine.recallPreset(playingPreset(QStringLiteral("A")));
+    QStringList stored;
+    for (ModlineOwnerEngine *owner :
+         {static_cast<ModlineOwnerEngine *>(&rig.engine.key(kKey)),
+          static_cast<ModlineOwnerEngine *>(&rig.engine.nav())}) {
+        QObject::connect(owner, &ModlineOwnerEngine::signalStoreValue, owner,
+                         [&stored](const QString &name, const QVariant &) { stored << name; });
+    }
+    KeyEngine &key = rig.engine.key(kKey);
+    NavEngine &nav = rig.engine.nav();
+    key.editHeader(QStringLiteral("name"), QString::fromUtf8("Zü€xyz"));
+    key.editHeader(QStringLiteral("counter_max"), 300);
+    key.editHeader(QStringLiteral("counter_min"), QStringLiteral("4"));
+    nav.editHeader(QStringLiteral("prefix"), QString::fromUtf8("€P9"));
+    nav.editHeader(QStringLiteral("counter_max"), 50);
+    QCOMPARE(key.alphaNumManager().keyName(), QStringLiteral("Zx"));
+    QCOMPARE(key.counterLimits().max, 127);
+    QCOMPARE(key.counterLimits().min, 4);
+    QCOMPARE(nav.alphaNumManager().displayPrefix(), QStringLiteral("P"));
+    QCOMPARE(nav.counterLimits().max, 12);
+
+    // The pad's mode: 0 and 1 choose it, another number keeps it; a key's
+    // header holds no mode.
+    nav.editHeader(QStringLiteral("modlinemode"), 1);
+    QVERIFY(nav.isProgramChangeMode());
+    nav.editHeader(QStringLiteral("modlinemode"), 7);
+    QVERIFY(nav.isProgramChangeMode());
+    nav.editHeader(QStringLiteral("modlinemode"), 0);
+    QVERIFY(!nav.isProgramChangeMode());
+    // Every edit is stored as given, whatever the engine takes of it.
+    QCOMPARE(stored.size(), 8);
+    QCOMPARE(stored.first(), QStringLiteral("3_key_name"));
 }
 
 void TestHostedEngine::anotherPresetEndsTheNotesOfTheOneLeft()
