@@ -170,7 +170,7 @@ simdjson::error_code parseAllowingRawControls(simdjson::dom::parser &parser,
 class SystemMemory final : public std::pmr::memory_resource
 {
 public:
-    static constexpr size_t hugePage = 2 * 1024 * 1024;
+    static constexpr size_t kHugePage = 2 * 1024 * 1024;
 
 private:
     void *do_allocate(size_t bytes, size_t alignment) override
@@ -178,7 +178,7 @@ private:
 #if defined(Q_OS_UNIX)
         // Mappings start on a page, which no type's alignment exceeds.
         (void)alignment;
-        const size_t extra = bytes >= hugePage ? hugePage : 0;
+        const size_t extra = bytes >= kHugePage ? kHugePage : 0;
         // A size that cannot be mapped, as a growing buffer asks for when
         // its own sum overflows, fails like any allocation.
         if (bytes > SIZE_MAX - extra)
@@ -193,7 +193,7 @@ private:
         // Huge pages need aligned addresses: what lies before the first
         // boundary and after the block goes back at once.
         const auto start = reinterpret_cast<uintptr_t>(mapped);
-        const uintptr_t block = (start + hugePage - 1) & ~uintptr_t(hugePage - 1);
+        const uintptr_t block = (start + kHugePage - 1) & ~uintptr_t(kHugePage - 1);
         const uintptr_t end = (block + bytes + pageSize - 1) & ~uintptr_t(pageSize - 1);
         if (block > start)
             munmap(mapped, block - start);
@@ -236,8 +236,8 @@ class Converter
 public:
     // textSize: about how large a text this converter reads.
     explicit Converter(size_t textSize)
-        : m_scratch(textSize >= ownScratchFrom ? SystemMemory::hugePage : smallScratchBlock,
-                    textSize >= ownScratchFrom ? &m_system : std::pmr::new_delete_resource())
+        : m_scratch(textSize >= kOwnScratchFrom ? SystemMemory::kHugePage : kSmallScratchBlock,
+                    textSize >= kOwnScratchFrom ? &m_system : std::pmr::new_delete_resource())
     {}
 
     QVariant value(simdjson::dom::element element)
@@ -245,9 +245,9 @@ public:
         using Type = simdjson::dom::element_type;
         switch (element.type()) {
         case Type::OBJECT: {
-            const size_t level = depth++;
-            if (names.size() <= level)
-                names.resize(level + 1);
+            const size_t level = m_depth++;
+            if (m_names.size() <= level)
+                m_names.resize(level + 1);
             std::map<QString, QVariant> members;
             size_t position = 0;
             // While every member so far went in last and has the name the
@@ -259,7 +259,7 @@ public:
                 bool expected = false;
                 QString key = name(level, position, member.key, expected);
                 const bool knownLast = position == 0 || (inOrderAsBefore && expected &&
-                                                         names[level][position].afterPrevious);
+                                                         m_names[level][position].afterPrevious);
                 QVariant item =
                     member.value.type() == simdjson::dom::element_type::STRING
                         ? textAt(level, position, member.value.get_string().value_unsafe())
@@ -269,12 +269,12 @@ public:
                 } else {
                     const bool last = putLast(members, std::move(key), std::move(item));
                     inOrderAsBefore = inOrderAsBefore && last;
-                    names[level][position].afterPrevious = inOrderAsBefore;
+                    m_names[level][position].afterPrevious = inOrderAsBefore;
                 }
                 inOrderAsBefore = inOrderAsBefore && expected;
                 ++position;
             }
-            --depth;
+            --m_depth;
             return QVariant(QVariantMap(std::move(members)));
         }
         case Type::ARRAY: {
@@ -311,7 +311,7 @@ public:
     // reference to its text, one made from a QString two and drops one.
     QVariant textValue(std::string_view utf8)
     {
-        if (utf8.size() > longestShared)
+        if (utf8.size() > kLongestShared)
             return QVariant(textOf(utf8));
         return sharedText(utf8).value;
     }
@@ -325,10 +325,10 @@ private:
 
     SharedText &sharedText(std::string_view utf8)
     {
-        auto found = shared.find(utf8);
-        if (found == shared.end()) {
+        auto found = m_shared.find(utf8);
+        if (found == m_shared.end()) {
             const QString text = textOf(utf8);
-            found = shared
+            found = m_shared
                         .emplace(std::piecewise_construct, std::forward_as_tuple(utf8),
                                  std::forward_as_tuple(text, QVariant(text)))
                         .first;
@@ -358,18 +358,18 @@ private:
     // cheaper than a lookup. The member's name is in its place.
     QVariant textAt(size_t level, size_t position, std::string_view utf8)
     {
-        Name &last = names[level][position];
+        Name &last = m_names[level][position];
         if (last.value.isValid() && sameText(last.valueUtf8, utf8))
             return last.value;
         QVariant result = textValue(utf8);
-        if (utf8.size() <= longestShared) {
+        if (utf8.size() <= kLongestShared) {
             last.valueUtf8.assign(utf8);
             last.value = result;
         }
         return result;
     }
 
-    static constexpr size_t longestShared = 64;
+    static constexpr size_t kLongestShared = 64;
 
     // Objects at one depth (the presets of a library) usually list the same
     // names in the same order: the name at a position is first compared with
@@ -379,7 +379,7 @@ private:
     QString name(size_t level, size_t position, std::string_view utf8, bool &expected)
     {
         // By index: nested objects may grow names meanwhile.
-        std::pmr::vector<Name> &list = names[level];
+        std::pmr::vector<Name> &list = m_names[level];
         expected = position < list.size() && sameText(list[position].utf8, utf8);
         if (expected)
             return list[position].text;
@@ -394,15 +394,15 @@ private:
     }
 
     // Texts from this size on fill tables worth memory of their own.
-    static constexpr size_t ownScratchFrom = 1024 * 1024;
-    static constexpr size_t smallScratchBlock = 4096;
+    static constexpr size_t kOwnScratchFrom = 1024 * 1024;
+    static constexpr size_t kSmallScratchBlock = 4096;
 
     SystemMemory m_system;
     std::pmr::monotonic_buffer_resource m_scratch;
-    std::pmr::unordered_map<std::pmr::string, SharedText, TextHash, std::equal_to<>> shared{
+    std::pmr::unordered_map<std::pmr::string, SharedText, TextHash, std::equal_to<>> m_shared{
         &m_scratch};
-    std::pmr::vector<std::pmr::vector<Name>> names{&m_scratch};
-    size_t depth = 0;
+    std::pmr::vector<std::pmr::vector<Name>> m_names{&m_scratch};
+    size_t m_depth = 0;
 };
 
 struct ParsedMember
@@ -420,7 +420,7 @@ class MemberReader
 public:
     // textSize: about how large a text this reader reads.
     explicit MemberReader(size_t textSize)
-        : converter(textSize)
+        : m_converter(textSize)
     {}
 
     // Room for members [from, to); false when there is none.
@@ -472,9 +472,9 @@ private:
         // The object itself is the first level of nesting a whole parse
         // counts, so its members get one level less.
         constexpr size_t depth = simdjson::DEFAULT_MAX_DEPTH - 1;
-        if (parser.max_depth() == depth && parser.capacity() >= largest)
+        if (m_parser.max_depth() == depth && m_parser.capacity() >= largest)
             return true;
-        return parser.allocate(std::max<size_t>({largest, parser.capacity(), 64}), depth) ==
+        return m_parser.allocate(std::max<size_t>({largest, m_parser.capacity(), 64}), depth) ==
                simdjson::SUCCESS;
     }
 
@@ -487,7 +487,7 @@ private:
         if (!readName(text, capacity, member, parsed.name) ||
             !parse(text, capacity, member.valueBegin, member.valueEnd, element))
             return false;
-        parsed.value = converter.value(element);
+        parsed.value = m_converter.value(element);
         return true;
     }
 
@@ -497,7 +497,7 @@ private:
                size_t end,
                simdjson::dom::element &element)
     {
-        return parseAllowingRawControls(parser, text + begin, end - begin, capacity - begin,
+        return parseAllowingRawControls(m_parser, text + begin, end - begin, capacity - begin,
                                         element) == simdjson::SUCCESS;
     }
 
@@ -516,7 +516,7 @@ private:
             ascii = ascii && byte < 0x80;
         }
         if (plain && (ascii || simdjson::validate_utf8(inner))) {
-            name = converter.text(inner);
+            name = m_converter.text(inner);
             return true;
         }
         // Escapes, control characters and bad UTF-8 are the parser's.
@@ -525,12 +525,12 @@ private:
         if (!parse(text, capacity, member.nameBegin, member.nameEnd, element) ||
             element.get_string().get(unescaped) != simdjson::SUCCESS)
             return false;
-        name = converter.text(unescaped);
+        name = m_converter.text(unescaped);
         return true;
     }
 
-    simdjson::dom::parser parser;
-    Converter converter;
+    simdjson::dom::parser m_parser;
+    Converter m_converter;
 };
 
 // The object of the members read, in their order, the last of repeated
@@ -775,35 +775,36 @@ class TextBuffer
 {
 public:
     explicit TextBuffer(size_t capacity)
-        : size(capacity)
+        : m_size(capacity)
     {
 #if defined(Q_OS_LINUX) && defined(MADV_HUGEPAGE)
-        if (capacity >= hugeFrom) {
+        if (capacity >= kHugeFrom) {
             // Huge pages need aligned addresses: map one page more and
             // start at the first boundary.
-            mappedSize = (capacity + 2 * hugePage - 1) / hugePage * hugePage;
-            mapped = mmap(nullptr, mappedSize, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS,
-                          -1, 0);
-            if (mapped != MAP_FAILED) {
-                const auto address = reinterpret_cast<quintptr>(mapped);
-                start = reinterpret_cast<char *>((address + hugePage - 1) / hugePage * hugePage);
+            m_mappedSize = (capacity + 2 * kHugePage - 1) / kHugePage * kHugePage;
+            m_mapped = mmap(nullptr, m_mappedSize, PROT_READ | PROT_WRITE,
+                            MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+            if (m_mapped != MAP_FAILED) {
+                const auto address = reinterpret_cast<quintptr>(m_mapped);
+                m_start =
+                    reinterpret_cast<char *>((address + kHugePage - 1) / kHugePage * kHugePage);
                 // Only advice: without huge pages the memory is as good.
-                madvise(start, mappedSize - size_t(start - static_cast<char *>(mapped)),
+                madvise(m_start, m_mappedSize - size_t(m_start - static_cast<char *>(m_mapped)),
                         MADV_HUGEPAGE);
                 return;
             }
-            mapped = nullptr;
+            m_mapped = nullptr;
         }
 #endif
-        owned.reset(new char[capacity]);
-        start = owned.get();
+        m_owned.reset(new char[capacity]);
+        m_start = m_owned.get();
     }
 
     ~TextBuffer()
     {
 #if defined(Q_OS_LINUX) && defined(MADV_HUGEPAGE)
-        if (mapped)
-            munmap(mapped, mappedSize);
+        if (m_mapped)
+            munmap(m_mapped, m_mappedSize);
 #endif
     }
 
@@ -812,22 +813,22 @@ public:
 
     char *data()
     {
-        return start;
+        return m_start;
     }
     size_t capacity() const
     {
-        return size;
+        return m_size;
     }
 
 private:
-    static constexpr size_t hugePage = 2 * 1024 * 1024;
-    static constexpr size_t hugeFrom = 4 * 1024 * 1024;
+    static constexpr size_t kHugePage = 2 * 1024 * 1024;
+    static constexpr size_t kHugeFrom = 4 * 1024 * 1024;
 
-    std::unique_ptr<char[]> owned;
-    void *mapped = nullptr;
-    size_t mappedSize = 0;
-    char *start = nullptr;
-    size_t size = 0;
+    std::unique_ptr<char[]> m_owned;
+    void *m_mapped = nullptr;
+    size_t m_mappedSize = 0;
+    char *m_start = nullptr;
+    size_t m_size = 0;
 };
 
 // The value of the text take gives, which it may read from a file while

@@ -117,7 +117,7 @@ void DataCooker::slotUpdateVals(int cc, int val)
         cookSources();
         return;
     }
-    if (cc != pedalCc)
+    if (cc != kPedalCc)
         return;
     // The pedal is served whatever the key's state and the lockout.
     m_pedalValue = m_pedalTracker->slotWindowInput(gained(val));

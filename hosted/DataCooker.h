@@ -26,7 +26,7 @@ class DataCooker : public QObject, public LockoutList
 {
     Q_OBJECT
 public:
-    static constexpr int pedalCc = 86;
+    static constexpr int kPedalCc = 86;
     // Modline outputs may feed each other in a loop; deliveries nested
     // deeper than this are dropped.
     static constexpr int kMaxModlineOutputDepth = 8;

@@ -94,7 +94,7 @@ void NavDataCooker::slotUpdateVals(int cc, int val)
         sourceStep();
         return;
     }
-    if (cc != pedalCc)
+    if (cc != kPedalCc)
         return;
     m_pedalValue = val;
     m_sources.offer(ModlineSource::Pedal, [this](int row) {

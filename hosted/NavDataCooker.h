@@ -20,7 +20,7 @@ class NavDataCooker : public QObject
     Q_OBJECT
 public:
     static constexpr int sensorBaseCc = 80;
-    static constexpr int pedalCc = 86;
+    static constexpr int kPedalCc = 86;
     enum Direction { West, East, North, South, DirectionCount };
 
     explicit NavDataCooker(const EngineServices &services, QObject *parent = nullptr);

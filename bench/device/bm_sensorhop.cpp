@@ -77,7 +77,7 @@ std::array<int, kControllersPerFrame> sensorControllers()
     int n = 0;
     for (int cc = 40; cc < 84; ++cc)
         ccs[size_t(n++)] = cc;
-    ccs[size_t(n)] = DataCooker::pedalCc;
+    ccs[size_t(n)] = DataCooker::kPedalCc;
     return ccs;
 }
 

@@ -977,7 +977,7 @@ private:
             return;
         case Op::Pedal:
             if (device.isPlugged())
-                device.sendControlChange(DataCooker::pedalCc, step.value);
+                device.sendControlChange(DataCooker::kPedalCc, step.value);
             return;
         case Op::Nav:
             navSensor(step.target, step.value);
