@@ -181,13 +181,14 @@ private slots:
         engine.setRowPorts(ports);
         for (int row = 0; row < 2; ++row) {
             ModlineRowModel &model = engine.rowModel(row);
-            ModlineRowModel::RowSettings chosen = model.chosen();
-            chosen.settings.transform = {
-                true, 1.0f, 0, QStringLiteral("Linear"), 0, 127, 0, 0, QStringLiteral("CC"),
-                QString::fromLatin1(row == 0 ? "Pressure Live" : "Foot On")};
-            chosen.settings.setMessageFields(ModlineDestination::CC,
-                                             {QStringLiteral("Synth"), 1, row + 1, 0, QString()});
-            model.edit(chosen);
+            const std::pair<const char *, QVariant> fields[] = {
+                {"enable", true},          {"gain", 1.0},          {"offset", 0},
+                {"table", "Linear"},       {"min", 0},             {"max", 127},
+                {"slew", 0},               {"delay", 0},           {"destination", "CC"},
+                {"source", row == 0 ? "Pressure Live" : "Foot On"},
+                {"device", "Synth"},       {"channel", 1},         {"cc", row + 1}};
+            for (const auto &[field, value] : fields)
+                model.edit(QLatin1String(field), value);
             connectModlineToFormatter(&engine.chain(row), &formatter);
         }
         DataCooker &cooker = engine.dataCooker();
@@ -216,7 +217,7 @@ private slots:
                            MenuVocabularies::hostedKeyTables());
         press(100);
         QCOMPARE(std::exchange(sent, {}), pressed(QStringLiteral("Synth")));
-        engine.rowModel(0).edit(engine.rowModel(0).chosen());
+        engine.rowModel(0).refresh();
         QCOMPARE(engine.chain(0).source(), ModlineSource::Unknown);
         press(60);
         press(0);
@@ -225,7 +226,7 @@ private slots:
         engine.setRowMenus(MenuVocabularies::hostedKeySources(),
                            MenuVocabularies::hostedDestinations(),
                            MenuVocabularies::hostedKeyTables());
-        engine.rowModel(0).edit(engine.rowModel(0).chosen());
+        engine.rowModel(0).refresh();
         QCOMPARE(engine.chain(0).source(), ModlineSource::PressureLive);
         press(90);
         QCOMPARE(std::exchange(sent, {}), pressed(QStringLiteral("Synth")));
