@@ -27,16 +27,24 @@ void HostedPacketLists::add(const Target &target, const MIDIPacket &packet)
     while (list != m_lists.end() && !(list->target == target))
         ++list;
     if (list == m_lists.end()) {
-        m_lists.push_back({target, {}});
+        m_lists.push_back({target, {}, {}});
         list = m_lists.end() - 1;
     }
     list->packets.append(packet);
     ++m_held;
     if (list->packets.size() >= kMaxPacketsPerList) {
         m_held -= int(list->packets.size());
-        m_send(list->target, list->packets);
-        list->packets.clear();
+        handOver(*list);
     }
+}
+
+void HostedPacketLists::handOver(Gathered &list)
+{
+    m_send(list.target, list.packets);
+    // Emptying a list the layer still shares would give it a new buffer.
+    if (!list.packets.isDetached() && (list.spare.isDetached() || list.spare.capacity() == 0))
+        list.packets.swap(list.spare);
+    list.packets.clear();
 }
 
 void HostedPacketLists::sendHeld()
@@ -49,8 +57,7 @@ void HostedPacketLists::sendHeld()
     for (Gathered &list : m_lists) {
         if (list.packets.isEmpty())
             continue;
-        m_send(list.target, list.packets);
-        list.packets.clear();
+        handOver(list);
     }
     if (m_lists.size() > kKeptTargets)
         m_lists.clear();

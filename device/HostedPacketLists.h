@@ -39,7 +39,15 @@ private:
     {
         Target target;
         MIDIPacketList packets;
+        // The list handed over before this one: a MIDI layer that delivers
+        // on a thread of its own still holds it for a while, and once it
+        // lets it go the next packets are gathered there, in the room it
+        // has, instead of in a new list.
+        MIDIPacketList spare;
     };
+
+    // Hands the target's packets on and leaves it an empty list with room.
+    void handOver(Gathered &list);
 
     Send m_send;
     // Kept from one stretch to the next with their room, up to a few

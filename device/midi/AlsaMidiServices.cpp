@@ -19,6 +19,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <mutex>
+#include <shared_mutex>
 #include <poll.h>
 #include <thread>
 #include <unistd.h>
@@ -87,8 +88,10 @@ struct AlsaMidiServices::Private
 
     EndpointRegistry registry;
 
-    // The maps below. Taken after callbackMutex and before seqMutex.
-    mutable QMutex mutex;
+    // The maps below. Taken after callbackMutex and before seqMutex. Sends
+    // and deliveries only read them: they share the lock, so a send never
+    // waits for the reader's look-up of an event's port.
+    mutable std::shared_mutex mutex;
     QSet<MIDIClientRef> clients;
     QHash<MIDIPortRef, AlsaPort> ports;
     QHash<int, MIDIPortRef> portByAlsa;
@@ -220,7 +223,7 @@ void AlsaMidiServices::Private::rescan(const QSet<quint64> &exitedPorts,
     for (const AlsaEndpointInfo &info : found)
         foundNames.insert(endpointKey(info.client, info.port, info.source), info.displayName);
 
-    QMutexLocker lock(&mutex);
+    std::unique_lock lock(mutex);
     if (shutDown)
         return;
     bool changed = false;
@@ -370,7 +373,7 @@ void AlsaMidiServices::Private::deliver(const Incoming &incoming)
     MIDIReadProc readProc;
     quintptr connectionRef = 0;
     {
-        QMutexLocker lock(&mutex);
+        std::shared_lock lock(mutex);
         const auto port = ports.constFind(portByAlsa.value(incoming.destPort));
         const MIDIEndpointRef source =
             endpointByKey.value(endpointKey(incoming.sourceClient, incoming.sourcePort, true));
@@ -394,17 +397,23 @@ bool AlsaMidiServices::Private::destinationAddress(MIDIEndpointRef destination,
 {
     bool connect = false;
     {
-        QMutexLocker lock(&mutex);
+        std::shared_lock lock(mutex);
         const auto info = others.constFind(destination);
         if (shutDown || info == others.cend() || info->source || senderPort < 0)
             return false;
         *client = info->client;
         *port = info->port;
         *sender = senderPort;
-        if (!connectedDestinations.contains(destination)) {
+        connect = !connectedDestinations.contains(destination);
+    }
+    if (connect) {
+        // The first send to it; another may have come first meanwhile, or
+        // the destination gone.
+        std::unique_lock lock(mutex);
+        connect = !shutDown && others.contains(destination) &&
+                  !connectedDestinations.contains(destination);
+        if (connect)
             connectedDestinations.insert(destination);
-            connect = true;
-        }
     }
     if (connect) {
         // Shown as a connection to other programs, like other MIDI software.
@@ -519,7 +528,7 @@ AlsaMidiServices::AlsaMidiServices()
 {
     SysexSender::Hooks hooks;
     hooks.destinationAlive = [this](MIDIEndpointRef destination) {
-        QMutexLocker lock(&d->mutex);
+        std::shared_lock lock(d->mutex);
         const auto info = d->others.constFind(destination);
         return info != d->others.cend() && !info->source;
     };
@@ -555,7 +564,7 @@ bool AlsaMidiServices::hasSequencer() const
 
 MIDIClientRef AlsaMidiServices::clientCreate(const QString &name, MIDINotifyProc notifyProc)
 {
-    QMutexLocker lock(&d->mutex);
+    std::unique_lock lock(d->mutex);
     if (!d->seq || d->shutDown)
         return 0;
     {
@@ -571,7 +580,7 @@ MIDIClientRef AlsaMidiServices::clientCreate(const QString &name, MIDINotifyProc
 MIDIPortRef
 AlsaMidiServices::inputPortCreate(MIDIClientRef client, const QString &name, MIDIReadProc readProc)
 {
-    QMutexLocker lock(&d->mutex);
+    std::unique_lock lock(d->mutex);
     if (!d->seq || d->shutDown || !d->clients.contains(client))
         return 0;
     int alsaPort = -1;
@@ -592,7 +601,7 @@ AlsaMidiServices::inputPortCreate(MIDIClientRef client, const QString &name, MID
 
 MIDIPortRef AlsaMidiServices::outputPortCreate(MIDIClientRef client, const QString &name)
 {
-    QMutexLocker lock(&d->mutex);
+    std::unique_lock lock(d->mutex);
     if (!d->seq || d->shutDown || !d->clients.contains(client))
         return 0;
     int alsaPort = -1;
@@ -616,7 +625,7 @@ bool AlsaMidiServices::portConnectSource(MIDIPortRef inputPort,
                                          MIDIEndpointRef source,
                                          quintptr connectionRef)
 {
-    QMutexLocker lock(&d->mutex);
+    std::unique_lock lock(d->mutex);
     const auto port = d->ports.find(inputPort);
     if (!d->seq || d->shutDown || port == d->ports.end() || !port->input)
         return false;
@@ -643,7 +652,7 @@ bool AlsaMidiServices::portConnectSource(MIDIPortRef inputPort,
 
 bool AlsaMidiServices::portDisconnectSource(MIDIPortRef inputPort, MIDIEndpointRef source)
 {
-    QMutexLocker lock(&d->mutex);
+    std::unique_lock lock(d->mutex);
     const auto port = d->ports.find(inputPort);
     if (!d->seq || d->shutDown || port == d->ports.end() || !port->connections.remove(source))
         return false;
@@ -669,7 +678,7 @@ bool AlsaMidiServices::send(MIDIPortRef outputPort,
                             const MIDIPacketList &packets)
 {
     {
-        QMutexLocker lock(&d->mutex);
+        std::shared_lock lock(d->mutex);
         const auto port = d->ports.constFind(outputPort);
         const auto info = d->others.constFind(destination);
         if (d->shutDown || port == d->ports.cend() || port->input || info == d->others.cend() ||
@@ -684,7 +693,7 @@ bool AlsaMidiServices::received(MIDIEndpointRef virtualSource, const MIDIPacketL
 {
     int alsaPort = -1;
     {
-        QMutexLocker lock(&d->mutex);
+        std::shared_lock lock(d->mutex);
         if (d->shutDown)
             return false;
         alsaPort = d->ownSources.value(virtualSource, -1);
@@ -709,7 +718,7 @@ bool AlsaMidiServices::received(MIDIEndpointRef virtualSource, const MIDIPacketL
 
 MIDIEndpointRef AlsaMidiServices::sourceCreate(MIDIClientRef client, const QString &name)
 {
-    QMutexLocker lock(&d->mutex);
+    std::unique_lock lock(d->mutex);
     if (!d->seq || d->shutDown || !d->clients.contains(client))
         return 0;
     int alsaPort = -1;
@@ -731,7 +740,7 @@ MIDIEndpointRef AlsaMidiServices::sourceCreate(MIDIClientRef client, const QStri
 bool AlsaMidiServices::endpointDispose(MIDIEndpointRef endpoint)
 {
     {
-        QMutexLocker lock(&d->mutex);
+        std::unique_lock lock(d->mutex);
         const int alsaPort = d->ownSources.value(endpoint, -1);
         if (!d->seq || d->shutDown || alsaPort < 0)
             return false;
@@ -741,7 +750,7 @@ bool AlsaMidiServices::endpointDispose(MIDIEndpointRef endpoint)
         d->drainBeforePortGoes(alsaPort);
     }
     auto callbacks = d->lockCallbacks();
-    QMutexLocker lock(&d->mutex);
+    std::unique_lock lock(d->mutex);
     const int alsaPort = d->ownSources.value(endpoint, -1);
     if (!d->seq || d->shutDown || alsaPort < 0)
         return false;
@@ -756,7 +765,7 @@ bool AlsaMidiServices::endpointDispose(MIDIEndpointRef endpoint)
 bool AlsaMidiServices::portDispose(MIDIPortRef port)
 {
     {
-        QMutexLocker lock(&d->mutex);
+        std::unique_lock lock(d->mutex);
         const auto it = d->ports.constFind(port);
         if (!d->seq || d->shutDown || it == d->ports.cend())
             return false;
@@ -766,7 +775,7 @@ bool AlsaMidiServices::portDispose(MIDIPortRef port)
             d->drainBeforePortGoes(alsaPort);
     }
     auto callbacks = d->lockCallbacks();
-    QMutexLocker lock(&d->mutex);
+    std::unique_lock lock(d->mutex);
     const auto it = d->ports.find(port);
     if (!d->seq || d->shutDown || it == d->ports.end())
         return false;
@@ -796,7 +805,7 @@ bool AlsaMidiServices::sendSysex(MIDISysexSendRequest *request)
 void AlsaMidiServices::shutdown()
 {
     {
-        QMutexLocker lock(&d->mutex);
+        std::unique_lock lock(d->mutex);
         if (d->shutDown)
             return;
         d->shutDown = true;
@@ -825,6 +834,6 @@ void AlsaMidiServices::shutdown()
             ::close(fd);
         fd = -1;
     }
-    QMutexLocker lock(&d->mutex);
+    std::unique_lock lock(d->mutex);
     d->ports.clear();
 }

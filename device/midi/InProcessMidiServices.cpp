@@ -12,6 +12,7 @@
 #include <condition_variable>
 #include <deque>
 #include <mutex>
+#include <shared_mutex>
 #include <thread>
 
 namespace {
@@ -40,45 +41,62 @@ struct InProcessMidiServices::Private
 {
     EndpointRegistry registry;
 
-    // Clients, ports, sinks, parsers. Locked after callbackMutex, before
-    // queueMutex.
-    mutable QMutex mutex;
+    // Clients, ports, sinks. Locked after callbackMutex, before queueMutex.
+    // Sends and deliveries only read them: they share the lock, so a send
+    // never waits for the receive thread's look-up of its listeners.
+    mutable std::shared_mutex mutex;
     QSet<MIDIClientRef> clients;
     QHash<MIDIPortRef, Port> ports;
     QSet<MIDIEndpointRef> ownSources;
     QHash<MIDIEndpointRef, DestinationSink> sinks;
+    bool shutDown = false;
+    // The external sources' parsers, apart: a device playing its stream
+    // into the world holds no lock that a send takes. Locked before
+    // queueMutex.
+    std::mutex parsersMutex;
     QHash<MIDIEndpointRef, MidiStreamParser> sourceParsers;
     std::atomic<bool> stalled{false};
     std::atomic<int> failAtByte{-1};
-    bool shutDown = false;
 
     // Held while a read callback or a sink runs, so disposal waits for it.
     QMutex callbackMutex;
     std::thread receiver;
     std::thread::id receiverId;
     std::mutex queueMutex;
-    std::condition_variable queueWake;
+    // The receive thread waits on workWake for something to deliver; the
+    // threads waiting for a marker wait on markerWake.
+    std::condition_variable workWake;
+    std::condition_variable markerWake;
     std::deque<Delivery> queue;
+    // The receive thread sleeps on workWake and no wake-up is on its way.
+    bool receiverAsleep = false;
     bool stopping = false;
     quint64 markersDone = 0;
     quint64 nextMarker = 0;
 
     std::unique_ptr<SysexSender> sysex;
 
+    // With queueMutex held, behind what was queued before. True when the
+    // caller must wake the receive thread (after letting the lock go): it
+    // sleeps, and no other delivery has woken it yet. A receiver that is
+    // still delivering takes the new one before it sleeps, so a send then
+    // costs no system call.
+    bool pushLocked(Delivery delivery)
+    {
+        queue.push_back(std::move(delivery));
+        return std::exchange(receiverAsleep, false);
+    }
     void enqueue(Delivery delivery)
     {
-        bool wasEmpty = false;
+        bool wake = false;
         {
             std::lock_guard lock(queueMutex);
             if (stopping)
                 return;
-            wasEmpty = queue.empty();
-            queue.push_back(std::move(delivery));
+            wake = pushLocked(std::move(delivery));
         }
-        // The receiver waits only for an empty queue: a send into one it
-        // has not emptied yet needs no wake-up (and costs a system call).
-        if (wasEmpty)
-            queueWake.notify_all();
+        if (wake)
+            workWake.notify_one();
     }
 
     bool onReceiver() const { return std::this_thread::get_id() == receiverId; }
@@ -97,25 +115,27 @@ struct InProcessMidiServices::Private
     quint64 enqueueSourceGone(MIDIEndpointRef source)
     {
         quint64 marker = 0;
+        bool wake = false;
         {
             std::lock_guard lock(queueMutex);
             if (stopping)
                 return 0;
             marker = ++nextMarker;
-            queue.push_back({Delivery::SourceGone, source, {}, marker});
+            wake = pushLocked({Delivery::SourceGone, source, {}, marker});
         }
-        queueWake.notify_all();
+        if (wake)
+            workWake.notify_one();
         return marker;
     }
     // Blocks until the receive thread has passed the marker (or stopped).
     void waitForMarker(quint64 marker)
     {
         std::unique_lock lock(queueMutex);
-        queueWake.wait(lock, [&] { return stopping || markersDone >= marker; });
+        markerWake.wait(lock, [&] { return stopping || markersDone >= marker; });
     }
     void disconnectSource(MIDIEndpointRef source)
     {
-        QMutexLocker lock(&mutex);
+        std::unique_lock lock(mutex);
         for (Port &port : ports)
             port.connections.remove(source);
     }
@@ -130,7 +150,11 @@ void InProcessMidiServices::Private::receive()
         Delivery delivery;
         {
             std::unique_lock lock(queueMutex);
-            queueWake.wait(lock, [this] { return stopping || !queue.empty(); });
+            while (!stopping && queue.empty()) {
+                receiverAsleep = true;
+                workWake.wait(lock);
+            }
+            receiverAsleep = false;
             if (stopping)
                 return;
             delivery = std::move(queue.front());
@@ -143,7 +167,7 @@ void InProcessMidiServices::Private::receive()
                 std::lock_guard lock(queueMutex);
                 markersDone = delivery.marker;
             }
-            queueWake.notify_all();
+            markerWake.notify_all();
             continue;
         }
         deliver(delivery);
@@ -156,7 +180,7 @@ void InProcessMidiServices::Private::deliver(const Delivery &delivery)
     if (delivery.kind == Delivery::ToDestination) {
         DestinationSink sink;
         {
-            QMutexLocker lock(&mutex);
+            std::shared_lock lock(mutex);
             sink = sinks.value(delivery.endpoint);
         }
         if (!sink)
@@ -168,7 +192,7 @@ void InProcessMidiServices::Private::deliver(const Delivery &delivery)
 
     QList<QPair<MIDIReadProc, quintptr>> listeners;
     {
-        QMutexLocker lock(&mutex);
+        std::shared_lock lock(mutex);
         for (const Port &port : std::as_const(ports)) {
             const auto connection = port.connections.constFind(delivery.endpoint);
             if (port.input && port.readProc && connection != port.connections.cend())
@@ -184,7 +208,7 @@ InProcessMidiServices::InProcessMidiServices()
 {
     SysexSender::Hooks hooks;
     hooks.destinationAlive = [this](MIDIEndpointRef destination) {
-        QMutexLocker lock(&d->mutex);
+        std::shared_lock lock(d->mutex);
         return d->sinks.contains(destination);
     };
     hooks.writeChunk = [this](MIDIEndpointRef destination, const quint8 *data, int offset,
@@ -215,7 +239,7 @@ InProcessMidiServices::~InProcessMidiServices()
 
 MIDIClientRef InProcessMidiServices::clientCreate(const QString &, MIDINotifyProc notifyProc)
 {
-    QMutexLocker lock(&d->mutex);
+    std::unique_lock lock(d->mutex);
     if (d->shutDown)
         return 0;
     const MIDIClientRef client = d->registry.newHandle();
@@ -227,7 +251,7 @@ MIDIClientRef InProcessMidiServices::clientCreate(const QString &, MIDINotifyPro
 MIDIPortRef
 InProcessMidiServices::inputPortCreate(MIDIClientRef client, const QString &, MIDIReadProc readProc)
 {
-    QMutexLocker lock(&d->mutex);
+    std::unique_lock lock(d->mutex);
     if (d->shutDown || !d->clients.contains(client))
         return 0;
     const MIDIPortRef port = d->registry.newHandle();
@@ -238,7 +262,7 @@ InProcessMidiServices::inputPortCreate(MIDIClientRef client, const QString &, MI
 
 MIDIPortRef InProcessMidiServices::outputPortCreate(MIDIClientRef client, const QString &)
 {
-    QMutexLocker lock(&d->mutex);
+    std::unique_lock lock(d->mutex);
     if (d->shutDown || !d->clients.contains(client))
         return 0;
     const MIDIPortRef port = d->registry.newHandle();
@@ -251,7 +275,7 @@ bool InProcessMidiServices::portConnectSource(MIDIPortRef inputPort,
                                               MIDIEndpointRef source,
                                               quintptr connectionRef)
 {
-    QMutexLocker lock(&d->mutex);
+    std::unique_lock lock(d->mutex);
     const auto port = d->ports.find(inputPort);
     if (port == d->ports.end() || !port->input ||
         d->registry.type(source) != MIDIObjectType::Source)
@@ -262,7 +286,7 @@ bool InProcessMidiServices::portConnectSource(MIDIPortRef inputPort,
 
 bool InProcessMidiServices::portDisconnectSource(MIDIPortRef inputPort, MIDIEndpointRef source)
 {
-    QMutexLocker lock(&d->mutex);
+    std::unique_lock lock(d->mutex);
     const auto port = d->ports.find(inputPort);
     return port != d->ports.end() && port->connections.remove(source) > 0;
 }
@@ -277,7 +301,7 @@ bool InProcessMidiServices::send(MIDIPortRef outputPort,
                                  const MIDIPacketList &packets)
 {
     {
-        QMutexLocker lock(&d->mutex);
+        std::shared_lock lock(d->mutex);
         const auto port = d->ports.constFind(outputPort);
         if (d->shutDown || port == d->ports.cend() || port->input ||
             !d->sinks.contains(destination))
@@ -290,7 +314,7 @@ bool InProcessMidiServices::send(MIDIPortRef outputPort,
 bool InProcessMidiServices::received(MIDIEndpointRef virtualSource, const MIDIPacketList &packets)
 {
     {
-        QMutexLocker lock(&d->mutex);
+        std::shared_lock lock(d->mutex);
         if (d->shutDown || !d->ownSources.contains(virtualSource))
             return false;
     }
@@ -301,7 +325,7 @@ bool InProcessMidiServices::received(MIDIEndpointRef virtualSource, const MIDIPa
 
 MIDIEndpointRef InProcessMidiServices::sourceCreate(MIDIClientRef client, const QString &name)
 {
-    QMutexLocker lock(&d->mutex);
+    std::unique_lock lock(d->mutex);
     if (d->shutDown || !d->clients.contains(client))
         return 0;
     const MIDIEndpointRef source = d->registry.add(MIDIObjectType::Source, name);
@@ -314,7 +338,7 @@ bool InProcessMidiServices::endpointDispose(MIDIEndpointRef endpoint)
     {
         // From here on nothing is accepted from the source, no port
         // connects to it and enumeration no longer shows it.
-        QMutexLocker lock(&d->mutex);
+        std::unique_lock lock(d->mutex);
         if (!d->ownSources.remove(endpoint))
             return false;
         d->registry.remove(endpoint);
@@ -334,7 +358,7 @@ bool InProcessMidiServices::endpointDispose(MIDIEndpointRef endpoint)
 bool InProcessMidiServices::portDispose(MIDIPortRef port)
 {
     auto callbacks = d->lockCallbacks();
-    QMutexLocker lock(&d->mutex);
+    std::unique_lock lock(d->mutex);
     if (d->ports.remove(port) == 0)
         return false;
     d->registry.announceSetupChanged();
@@ -349,7 +373,7 @@ bool InProcessMidiServices::sendSysex(MIDISysexSendRequest *request)
 void InProcessMidiServices::shutdown()
 {
     {
-        QMutexLocker lock(&d->mutex);
+        std::unique_lock lock(d->mutex);
         if (d->shutDown)
             return;
         d->shutDown = true;
@@ -361,20 +385,22 @@ void InProcessMidiServices::shutdown()
         d->stopping = true;
         d->queue.clear();
     }
-    d->queueWake.notify_all();
+    d->workWake.notify_all();
+    d->markerWake.notify_all();
     if (d->receiver.joinable() && !d->onReceiver())
         d->receiver.join();
-    QMutexLocker lock(&d->mutex);
+    std::unique_lock lock(d->mutex);
     d->ports.clear();
     d->sinks.clear();
 }
 
 MIDIEndpointRef InProcessMidiServices::addExternalSource(const QString &name)
 {
-    QMutexLocker lock(&d->mutex);
+    std::unique_lock lock(d->mutex);
     if (d->shutDown)
         return 0;
     const MIDIEndpointRef source = d->registry.add(MIDIObjectType::Source, name);
+    std::lock_guard parsers(d->parsersMutex);
     d->sourceParsers.insert(source, MidiStreamParser());
     return source;
 }
@@ -382,7 +408,7 @@ MIDIEndpointRef InProcessMidiServices::addExternalSource(const QString &name)
 MIDIEndpointRef InProcessMidiServices::addExternalDestination(const QString &name,
                                                               DestinationSink sink)
 {
-    QMutexLocker lock(&d->mutex);
+    std::unique_lock lock(d->mutex);
     if (d->shutDown)
         return 0;
     const MIDIEndpointRef destination = d->registry.add(MIDIObjectType::Destination, name);
@@ -394,11 +420,14 @@ MIDIEndpointRef InProcessMidiServices::addExternalDestination(const QString &nam
 void InProcessMidiServices::removeExternalEndpoint(MIDIEndpointRef endpoint)
 {
     auto callbacks = d->lockCallbacks();
-    QMutexLocker lock(&d->mutex);
+    std::unique_lock lock(d->mutex);
     if (d->ownSources.contains(endpoint))
         return;
     d->sinks.remove(endpoint);
-    d->sourceParsers.remove(endpoint);
+    {
+        std::lock_guard parsers(d->parsersMutex);
+        d->sourceParsers.remove(endpoint);
+    }
     for (Port &port : d->ports)
         port.connections.remove(endpoint);
     d->registry.remove(endpoint);
@@ -406,9 +435,11 @@ void InProcessMidiServices::removeExternalEndpoint(MIDIEndpointRef endpoint)
 
 void InProcessMidiServices::injectFromSource(MIDIEndpointRef source, const QByteArray &bytes)
 {
-    QMutexLocker lock(&d->mutex);
+    // Held while queueing, so the bytes of one source arrive in the order
+    // given; after shutdown nothing is queued any more.
+    std::lock_guard lock(d->parsersMutex);
     const auto parser = d->sourceParsers.find(source);
-    if (d->shutDown || parser == d->sourceParsers.end())
+    if (parser == d->sourceParsers.end())
         return;
     MIDIPacketList packets;
     parser->feed(bytes, packets);
@@ -448,8 +479,8 @@ void InProcessMidiServices::waitForDeliveries()
         if (d->stopping)
             return;
         const quint64 marker = ++d->nextMarker;
-        d->queue.push_back({Delivery::Marker, 0, {}, marker});
-        d->queueWake.notify_all();
-        d->queueWake.wait(lock, [&] { return d->stopping || d->markersDone >= marker; });
+        if (d->pushLocked({Delivery::Marker, 0, {}, marker}))
+            d->workWake.notify_one();
+        d->markerWake.wait(lock, [&] { return d->stopping || d->markersDone >= marker; });
     } while (!d->queue.empty());
 }

@@ -18,6 +18,9 @@
 #include <QTest>
 #include <QTimer>
 
+#include <array>
+#include <vector>
+
 namespace {
 
 // Every call into the layer that sends, as the list it handed over; the
@@ -260,6 +263,62 @@ private slots:
             sent += call.packets;
         QCOMPARE(sent, hexes({"b00101", "b00202", "b00303"}));
         QCOMPARE(rig.services.calls.size(), 3);
+    }
+
+    // A layer that delivers on a thread of its own keeps a list for a
+    // while, some longer than others: gathering the next lists never
+    // writes into one it still holds, and each carries exactly its own
+    // packets, of any length.
+    void aListTheLayerStillHoldsKeepsItsPackets()
+    {
+        const auto packetOf = [](int stretch, int index) {
+            // Empty, short and full packets, their bytes told apart by
+            // stretch and place.
+            const int length = std::array{3, 0, MIDIPacket::kMaxData, 1}[size_t(index % 4)];
+            QByteArray bytes(length, Qt::Uninitialized);
+            for (int i = 0; i < length; ++i)
+                bytes[i] = char(stretch * 16 + index + i);
+            return bytes;
+        };
+        std::vector<MIDIPacketList> heldByLayer;
+        std::vector<QList<QByteArray>> handed;
+        HostedPacketLists lists([&](const HostedPacketLists::Target &, const MIDIPacketList &p) {
+            heldByLayer.push_back(p);
+            QList<QByteArray> bytes;
+            for (const MIDIPacket &packet : p)
+                bytes.append(
+                    QByteArray(reinterpret_cast<const char *>(packet.data.data()), packet.length));
+            handed.push_back(bytes);
+        });
+        const HostedPacketLists::Target target{false, 7};
+        for (int stretch = 0; stretch < 8; ++stretch) {
+            lists.hold();
+            for (int index = 0; index < 1 + stretch % 3; ++index) {
+                const QByteArray bytes = packetOf(stretch, index);
+                lists.add(target, MIDIPacket::fromBytes(
+                                      reinterpret_cast<const quint8 *>(bytes.constData()),
+                                      int(bytes.size())));
+            }
+            lists.release();
+            // The layer lets every other list go at once.
+            if (stretch % 2 == 0)
+                heldByLayer.back() = {};
+        }
+        QCOMPARE(handed.size(), size_t(8));
+        for (int stretch = 0; stretch < 8; ++stretch) {
+            const QList<QByteArray> &bytes = handed[size_t(stretch)];
+            QCOMPARE(bytes.size(), 1 + stretch % 3);
+            for (int index = 0; index < bytes.size(); ++index)
+                QCOMPARE(bytes.at(index), packetOf(stretch, index));
+            if (stretch % 2 == 1) {
+                const MIDIPacketList &kept = heldByLayer[size_t(stretch)];
+                QCOMPARE(kept.size(), bytes.size());
+                for (int index = 0; index < kept.size(); ++index)
+                    QCOMPARE(QByteArray(reinterpret_cast<const char *>(kept.at(index).data.data()),
+                                        kept.at(index).length),
+                             bytes.at(index));
+            }
+        }
     }
 };
 
