@@ -2,7 +2,7 @@
 
 #include "app/ScrollEventFilter.h"
 #include "core/SystemNames.h"
-#include "device/midi/MidiTypes.h"
+#include "midi/MidiTypes.h"
 
 #include <QMainWindow>
 #include <QMap>

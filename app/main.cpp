@@ -2,7 +2,7 @@
 #include "app/MainWindow.h"
 #include "core/EngineServices.h"
 #include "core/HeapReserve.h"
-#include "device/midi/MidiServices.h"
+#include "midi/MidiServices.h"
 
 #include <QApplication>
 #include <QtGlobal>

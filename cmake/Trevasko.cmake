@@ -140,8 +140,8 @@ endfunction()
 # trevasko_mirror_folders(<qtests|benchmarks> <folder>...)
 # tests/ and bench/ mirror the library folders. A folder with a CMakeLists.txt
 # of its own decides for itself; otherwise every tst_*.cpp (or bm_*.cpp) in it
-# is linked to the library of the same folder (device/midi ->
-# trevasko_device_midi).
+# is linked to the library of the same folder (midi ->
+# trevasko_midi).
 function(trevasko_mirror_folders kind)
   foreach(dir ${ARGN})
     set(path ${CMAKE_CURRENT_SOURCE_DIR}/${dir})

@@ -5,7 +5,7 @@
 #include "core/TimerService.h"
 #include "device/DeviceLog.h"
 #include "device/InputSourceNames.h"
-#include "device/sysex/SysExCommands.h"
+#include "sysex/SysExCommands.h"
 
 #include <QCoreApplication>
 #include <QDebug>

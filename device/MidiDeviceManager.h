@@ -4,8 +4,8 @@
 #include "device/DeviceCommandQueue.h"
 #include "device/HostedPacketLists.h"
 #include "device/SysExAssembler.h"
-#include "device/midi/MidiServices.h"
-#include "device/midi/MidiTypes.h"
+#include "midi/MidiServices.h"
+#include "midi/MidiTypes.h"
 #include "hosted/MidiFormatOutput.h"
 
 #include <QByteArray>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "device/midi/MidiTypes.h"
+#include "midi/MidiTypes.h"
 
 #include <QObject>
 

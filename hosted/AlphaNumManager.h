@@ -3,7 +3,7 @@
 #include "core/EngineServices.h"
 #include "core/SystemNames.h"
 #include "core/TimerService.h"
-#include "device/midi/MidiTypes.h"
+#include "midi/MidiTypes.h"
 
 #include <QObject>
 #include <QString>

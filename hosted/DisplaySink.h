@@ -2,7 +2,7 @@
 
 #include "core/EngineServices.h"
 #include "core/TimerService.h"
-#include "device/midi/MidiTypes.h"
+#include "midi/MidiTypes.h"
 
 #include <QObject>
 #include <QString>

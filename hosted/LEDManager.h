@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/SystemNames.h"
-#include "device/midi/MidiTypes.h"
+#include "midi/MidiTypes.h"
 
 #include <QObject>
 #include <QString>

@@ -2,7 +2,7 @@
 
 #include "core/EngineServices.h"
 #include "core/SystemNames.h"
-#include "device/midi/MidiTypes.h"
+#include "midi/MidiTypes.h"
 #include "settings/MidiInput.h"
 
 #include <QMap>

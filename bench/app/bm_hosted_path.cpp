@@ -55,7 +55,7 @@
 #include "core/JsonWriter.h"
 #include "core/ResourcePaths.h"
 #include "core/SystemNames.h"
-#include "device/midi/InProcessMidiServices.h"
+#include "midi/InProcessMidiServices.h"
 #include "hosted/DataCooker.h"
 #include "hosted/SensorHop.h"
 #include "presets/PresetInterface.h"

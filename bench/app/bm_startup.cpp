@@ -43,8 +43,8 @@
 #include "core/HeapReserve.h"
 #include "core/ResourcePaths.h"
 #include "core/TimerService.h"
-#include "device/midi/InProcessMidiServices.h"
-#include "device/midi/MidiServices.h"
+#include "midi/InProcessMidiServices.h"
+#include "midi/MidiServices.h"
 #include "presets/PresetInterface.h"
 
 #include "BenchmarkMain.h"

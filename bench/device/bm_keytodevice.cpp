@@ -11,7 +11,7 @@
 #include "core/JsonReader.h"
 #include "core/TimerService.h"
 #include "device/MidiDeviceManager.h"
-#include "device/midi/InProcessMidiServices.h"
+#include "midi/InProcessMidiServices.h"
 #include "hosted/KeyEngine.h"
 
 #include "BenchmarkMain.h"

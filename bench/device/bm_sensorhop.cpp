@@ -26,7 +26,7 @@
 #include "core/TimerService.h"
 #include "device/MidiDeviceManager.h"
 #include "device/MidiParse.h"
-#include "device/midi/InProcessMidiServices.h"
+#include "midi/InProcessMidiServices.h"
 #include "hosted/DataCooker.h"
 #include "hosted/NavDataCooker.h"
 #include "hosted/SensorHop.h"

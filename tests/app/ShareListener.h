@@ -4,7 +4,7 @@
 // offers on its virtual source "Trevasko Share".
 
 #include "core/SystemNames.h"
-#include "device/midi/InProcessMidiServices.h"
+#include "midi/InProcessMidiServices.h"
 
 #include <QByteArray>
 #include <QList>

@@ -9,8 +9,8 @@
 #include "core/ResourcePaths.h"
 #include "core/SystemNames.h"
 #include "core/TimerService.h"
-#include "device/midi/InProcessMidiServices.h"
-#include "device/sysex/SysExCodec.h"
+#include "midi/InProcessMidiServices.h"
+#include "sysex/SysExCodec.h"
 #include "editor/Key.h"
 
 #include "../presets/LibraryFixture.h"

@@ -6,7 +6,7 @@
 #include "core/MenuVocabularies.h"
 #include "core/ResourcePaths.h"
 #include "core/TimerService.h"
-#include "device/midi/InProcessMidiServices.h"
+#include "midi/InProcessMidiServices.h"
 
 #include "OverlayChecks.h"
 

@@ -9,7 +9,7 @@
 #include "core/JsonReader.h"
 #include "core/ResourcePaths.h"
 #include "core/TimerService.h"
-#include "device/midi/InProcessMidiServices.h"
+#include "midi/InProcessMidiServices.h"
 #include "presets/PresetInterface.h"
 #include "settings/FactorySettings.h"
 

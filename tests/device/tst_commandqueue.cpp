@@ -1,7 +1,7 @@
 #include "core/EngineServices.h"
 #include "core/TimerService.h"
 #include "device/MidiDeviceManager.h"
-#include "device/sysex/SysExCommands.h"
+#include "sysex/SysExCommands.h"
 
 #include "LogCapture.h"
 #include "SimulatedDevice.h"

@@ -6,7 +6,7 @@
 #include "core/TimerService.h"
 #include "device/HostedPacketLists.h"
 #include "device/MidiDeviceManager.h"
-#include "device/midi/InProcessMidiServices.h"
+#include "midi/InProcessMidiServices.h"
 #include "hosted/DisplaySink.h"
 #include "hosted/SensorHop.h"
 

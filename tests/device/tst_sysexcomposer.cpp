@@ -1,4 +1,4 @@
-#include "sysex/SysExTestUtil.h"
+#include "../sysex/SysExTestUtil.h"
 
 #include "device/SysExComposer.h"
 #include "core/ResourcePaths.h"

@@ -2,7 +2,7 @@
 #include "core/TimerService.h"
 #include "device/MidiDeviceManager.h"
 #include "device/SysExComposer.h"
-#include "device/sysex/SysExCommands.h"
+#include "sysex/SysExCommands.h"
 
 #include "ForwardingMidiServices.h"
 #include "LogCapture.h"

@@ -5,7 +5,7 @@
 
 #include "../presets/LibraryFixture.h"
 #include "core/TimerService.h"
-#include "device/midi/MidiTypes.h"
+#include "midi/MidiTypes.h"
 #include "core/MenuVocabularies.h"
 #include "editor/Key.h"
 #include "editor/Modline.h"

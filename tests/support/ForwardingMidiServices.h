@@ -3,7 +3,7 @@
 // A MIDI layer that hands every call to another one (the in-process world in
 // the tests): a test overrides the calls it wants to watch or change.
 
-#include "device/midi/MidiServices.h"
+#include "midi/MidiServices.h"
 
 class ForwardingMidiServices : public MidiServices
 {

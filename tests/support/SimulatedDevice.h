@@ -5,7 +5,7 @@
 // query with the reply a test gives it (or misbehaves on request), records
 // what reaches it and plays the sensor stream.
 
-#include "device/midi/InProcessMidiServices.h"
+#include "midi/InProcessMidiServices.h"
 
 #include <QByteArray>
 #include <QList>

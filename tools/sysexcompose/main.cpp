@@ -14,7 +14,7 @@
 
 #include "core/JsonReader.h"
 #include "core/SystemNames.h"
-#include "device/sysex/DebugExport.h"
+#include "sysex/DebugExport.h"
 
 #include <QCoreApplication>
 #include <QFile>

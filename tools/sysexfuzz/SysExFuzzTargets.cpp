@@ -3,11 +3,11 @@
 #include "core/JsonReader.h"
 #include "core/SystemNames.h"
 #include "device/SysExComposer.h"
-#include "device/sysex/AttributeLanguage.h"
-#include "device/sysex/FirmwareIdentity.h"
-#include "device/sysex/ImageBuilder.h"
-#include "device/sysex/SysExCodec.h"
-#include "device/sysex/SysExConsole.h"
+#include "sysex/AttributeLanguage.h"
+#include "sysex/FirmwareIdentity.h"
+#include "sysex/ImageBuilder.h"
+#include "sysex/SysExCodec.h"
+#include "sysex/SysExConsole.h"
 
 #include <QByteArray>
 #include <QVariant>

@@ -3,7 +3,7 @@
 // The settings window needs a widget application; the MIDI layer's threads
 // run underneath. The build runs these tests with fatal warnings.
 
-#include "device/midi/MidiTypes.h"
+#include "midi/MidiTypes.h"
 
 #include <QApplication>
 #include <QTemporaryDir>

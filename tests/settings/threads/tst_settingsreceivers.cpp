@@ -9,7 +9,7 @@
 
 #include "SimulatedDevice.h"
 #include "device/MidiDeviceManager.h"
-#include "device/sysex/SysExCommands.h"
+#include "sysex/SysExCommands.h"
 #include "hosted/DataCooker.h"
 #include "hosted/NavDataCooker.h"
 #include "hosted/Pedal.h"

@@ -1,3 +1,0 @@
-#include "device/midi/MidiLog.h"
-
-Q_LOGGING_CATEGORY(lcMidi, "trevasko.device.midi", QtDebugMsg)

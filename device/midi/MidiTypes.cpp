@@ -1,7 +1,0 @@
-#include "device/midi/MidiTypes.h"
-
-void registerMidiMetaTypes()
-{
-    qRegisterMetaType<MIDIPacket>("MIDIPacket");
-    qRegisterMetaType<MIDIPacketList>("MIDIPacketList");
-}

@@ -1,0 +1,7 @@
+#include "midi/MidiTypes.h"
+
+void registerMidiMetaTypes()
+{
+    qRegisterMetaType<MIDIPacket>("MIDIPacket");
+    qRegisterMetaType<MIDIPacketList>("MIDIPacketList");
+}
