@@ -207,9 +207,9 @@ void MainWindow::continueStartUp()
 
 MainWindow::~MainWindow()
 {
-    // A key held as the window closes leaves no note sounding on the
-    // synthesizers it played.
-    endAllSoundingNotes();
+    // A key held as the window closes leaves no note sounding and no
+    // controller standing where the press moved it.
+    letGoAndStopRows();
     // The receive thread calls into the device manager and, through it, the
     // sensor parser: the manager closes its ports before anything it calls
     // goes.
@@ -304,8 +304,11 @@ void MainWindow::hostedOperationBegins()
     }
 }
 
-void MainWindow::endAllSoundingNotes()
+void MainWindow::letGoAndStopRows()
 {
+    // Outside hosted mode no sensor reaches the rows, and no release may.
+    if (m_currentMode == trevasko::kHostedMode)
+        m_hostedEngine->releaseAll();
     m_hostedEngine->endSoundingNotes();
 }
 
@@ -316,8 +319,7 @@ void MainWindow::hosted_slotDeviceConnected(bool connected)
     // A device that is gone reports no release: every key and nav direction
     // is taken as let go, so the next press after a replug is a press, and
     // every note ends, also those whose rows heard no sensor.
-    m_hostedEngine->releaseAll();
-    endAllSoundingNotes();
+    letGoAndStopRows();
 }
 
 void MainWindow::slotPopulateDeviceMenus(QMap<QString, MIDIEndpointRef> externalDevices)

@@ -597,8 +597,10 @@ void ModlineChain::endHeldNotes()
     endSetNotes();
     endLiveNote();
     // With its notes ended a "Note Set" row stands where a 0 leaves it: a
-    // slew from there starts no note on its way down to a release.
-    if (m_destination == ModlineDestination::NoteSet)
+    // slew from there starts no note on its way down to a release. A row
+    // whose last value went elsewhere still stands where that listener
+    // heard it, whatever it sends now.
+    if (m_lastOutputDestination == ModlineDestination::NoteSet)
         m_lastOutput = 0;
 }
 

@@ -46,7 +46,7 @@ struct ModlineMessageFields
     QString mmcFunction;
 };
 
-// Everything a row's chain works from, as one value the row's view pushes
+// Everything a row's chain works from, as one value the row's model pushes
 // after every edit, every recall and every refill of its menus: the
 // transform settings, each destination's message fields, the display link.
 // The chain reads nothing else. The transform part takes effect when the
@@ -379,8 +379,8 @@ private:
     bool m_initDone = false;
 
     // The last value that entered the slew stage, and the last that left
-    // the row (what its listeners last heard; 0 once a stop ended a "Note
-    // Set" row's notes).
+    // the row (what its listener last heard; 0 once a stop ended the notes
+    // of a row whose last value went to "Note Set").
     int m_lastSmoothInput = 0;
     int m_lastOutput = 0;
     // The destination the last value that left the row was sent to.

@@ -79,6 +79,30 @@ void NavDataCooker::releaseAll()
     m_yIncrementClock->stop();
 }
 
+void NavDataCooker::releaseToRows()
+{
+    // Only the foot sources move at a release: the counters and the
+    // increment stand where they are, and a trigger fires nothing as it is
+    // let go.
+    for (int i = 0; i < modlineCount; ++i) {
+        const ModlineSource source = m_sources[i];
+        switch (source) {
+        case ModlineSource::NavNFootOn:
+        case ModlineSource::NavNFootOff:
+            if (m_navDown[North])
+                serve(source == ModlineSource::NavNFootOff ? 1 : 0, i, source);
+            break;
+        case ModlineSource::NavSFootOn:
+        case ModlineSource::NavSFootOff:
+            if (m_navDown[South])
+                serve(source == ModlineSource::NavSFootOff ? 1 : 0, i, source);
+            break;
+        default:
+            break;
+        }
+    }
+}
+
 bool NavDataCooker::isIncrementClockRunning() const
 {
     return m_yIncrementClock->isActive();

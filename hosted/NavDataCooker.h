@@ -58,6 +58,12 @@ public:
     // Takes every direction as let go (sensor values 0), as when the device
     // that reported them is gone: presses end, the increment clock stops.
     void releaseAll();
+    // Serves every row fed by a direction that is down what it reads once
+    // that direction is let go, the presses kept as they are: as the pad
+    // leaves modline mode its rows hear the releases that would reach them
+    // no more, while a foot still on the pad presses nothing afresh (no
+    // counter or setlist step) in program change mode.
+    void releaseToRows();
 
 public slots:
     void slotUpdateVals(int cc, int val);

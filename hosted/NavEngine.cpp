@@ -51,9 +51,13 @@ void NavEngine::setProgramChangeMode(bool programChange)
     m_programChangeMode = programChange;
     if (programChange) {
         // The cooker serves the rows nothing in program change mode, so no
-        // release would reach them: they stop as the pad leaves modline mode.
-        if (m_navCooker.modlineMode() == kModlineModeText)
+        // release would reach them: a direction held is let go for them,
+        // and they stop as the pad leaves modline mode.
+        if (m_navCooker.modlineMode() == kModlineModeText) {
+            if (isHosted())
+                m_navCooker.releaseToRows();
             endSoundingNotes();
+        }
         m_navCooker.setModlineMode(kProgramModeText);
     } else {
         m_navCooker.setModlineMode(kModlineModeText);
@@ -80,10 +84,16 @@ void NavEngine::recallPreset(const QVariantMap &preset)
 {
     using namespace PresetSettingsReader;
     const bool hosted = isHosted();
-    if (hosted)
-        leavePreset(preset.value(QStringLiteral("preset_name")).toString());
     const Header h = header(preset, QStringLiteral("nav_"), HeaderRanges::nav());
     const bool programChange = programChangeModeFor(h.padMode.value_or(0.0));
+    // A direction held into a preset in program change mode is let go for
+    // the rows before they stop for the preset left, so its release leaves
+    // with them.
+    if (hosted) {
+        if (programChange && m_navCooker.modlineMode() == kModlineModeText)
+            m_navCooker.releaseToRows();
+        leavePreset(preset.value(QStringLiteral("preset_name")).toString());
+    }
     AlphaNumManager &display = alphaNumManager();
     display.setParamDisplayOpen(false);
     setDisplaySettings({h.displayMode, h.name, h.prefix}, programChange);

@@ -17,12 +17,15 @@
 // every step, every note sounding on a port is one some row still holds (and
 // so can end); right after the device goes away, every controller, pitch
 // bend and aftertouch fed by a row at rest (but for a trigger's pulse, which
-// falls later) already stands at that row's rest value. A walk that runs all its steps lets everything go and runs
-// the clock past the longest slew and delay: then no note sounds but those
-// rows at rest sound by their settings, and every controller, pitch bend and
-// aftertouch fed by a row at rest stands at that row's rest value. Whether
-// the walk quits mid-press or after that, once the window has closed every
-// note-on that reached a port has its note-off.
+// falls later) already stands at that row's rest value. A walk that runs all
+// its steps lets everything go and runs the clock past the longest slew and
+// delay: then no note sounds but those rows at rest sound by their settings,
+// and every controller, pitch bend and aftertouch fed by a row at rest
+// stands at that row's rest value. Whether the walk quits mid-press or after
+// that, once the window has closed every note-on that reached a port has its
+// note-off, and every such value fed by a row at rest, or by one whose key
+// or direction was down as the program quit (but for a trigger's pulse,
+// which the close leaves where it stood), stands at its rest value.
 //
 // The steps are drawn from the seed before the walk starts, so a failing
 // walk can be run again on a fresh window with fewer steps: a failure prints
@@ -35,6 +38,7 @@
 #include "app/AppLook.h"
 #include "app/OverlayBoxes.h"
 #include "core/MenuVocabularies.h"
+#include "core/SystemNames.h"
 #include "editor/Key.h"
 #include "editor/KeyForms.h"
 #include "editor/Modline.h"
@@ -81,7 +85,6 @@ namespace {
 
 constexpr int kWalkedKeys = 4;
 constexpr int kNavTarget = kWalkedKeys; // a step's target: keys 0..3, or the nav pad
-constexpr int kRows = 6;
 constexpr int kInputLineCc = 11;
 // One step in this many quits the program: most walks of a thousand steps
 // quit on the way, with keys held or not, and some run to their end.
@@ -229,7 +232,7 @@ QList<Step> drawSteps(quint32 seed, int count)
         if (rng.bounded(kQuitOdds) == 0)
             step.op = Op::Quit;
         step.target = rng.bounded(kWalkedKeys + 1);
-        step.row = rng.bounded(kRows);
+        step.row = rng.bounded(trevasko::kModlineCount);
         switch (step.op) {
         case Op::Sensors:
             step.target = rng.bounded(kWalkedKeys);
@@ -311,7 +314,7 @@ QVariantMap walkLibrary()
             preset.insert(entry("device"), (k + m) % 2 ? kSynthIn : kShare);
         };
         for (int k = 1; k <= kWalkedKeys; ++k) {
-            for (int m = 1; m <= kRows; ++m)
+            for (int m = 1; m <= trevasko::kModlineCount; ++m)
                 addRow(QStringLiteral("key%1_modline%2_").arg(k).arg(m), k, m,
                        keySources.at((p * 7 + k * 5 + m * 3) % keySources.size()));
         }
@@ -354,10 +357,9 @@ std::optional<int> restSourceValue(const QString &source, bool nav)
         {"Dbl Trig", 0},      {"Long Trig", 0}, {"Off Trig", 0},
     };
     static const std::map<QString, int> navRests{
-        {"Nav N Foot On", 0},    {"Nav S Foot On", 0},   {"Nav N Foot Off", 127},
-        {"Nav S Foot Off", 127}, {"Nav N Trig", 0},      {"Nav N Trig Fast", 0},
-        {"Nav N Trig Dbl", 0},   {"Nav N Trig Long", 0}, {"Nav S Trig", 0},
-        {"Nav S Trig Fast", 0},  {"Nav S Trig Dbl", 0},  {"Nav S Trig Long", 0},
+        {"Nav N Foot On", 0}, {"Nav S Foot On", 0},   {"Nav N Foot Off", 1}, {"Nav S Foot Off", 1},
+        {"Nav N Trig", 0},    {"Nav N Trig Fast", 0}, {"Nav N Trig Dbl", 0}, {"Nav N Trig Long", 0},
+        {"Nav S Trig", 0},    {"Nav S Trig Fast", 0}, {"Nav S Trig Dbl", 0}, {"Nav S Trig Long", 0},
     };
     const std::map<QString, int> &rests = nav ? navRests : keyRests;
     const auto found = rests.find(source);
@@ -369,12 +371,14 @@ std::optional<int> restSourceValue(const QString &source, bool nav)
 // The value an enabled row sends for its source at rest: gain and offset,
 // clamped to 0..127, the curve table, then min and max. Only the curve
 // tables have one: "Toggle" and the counter tables answer a value with what
-// came before it. A nav row runs only in modline mode.
-std::optional<int> restOutput(const ModlineSettings &settings, bool nav, bool navModlineMode)
+// came before it. A nav row runs only in modline mode, and keeps in program
+// change mode what it sent as the pad left modline mode, a direction held
+// then having been let go for it.
+std::optional<int> restOutput(const ModlineSettings &settings, bool nav)
 {
     static const Tables curves;
     const ModlineTransformValues &t = settings.transform;
-    if (!t.enabled || (nav && !navModlineMode))
+    if (!t.enabled)
         return std::nullopt;
     const std::optional<int> source = restSourceValue(t.source, nav);
     const quint8 *curve = curves.table(t.table);
@@ -405,17 +409,16 @@ struct RestSignature
     int channel = 0;
     int number = 0;
     int velocity = 0;
-    bool navModlineMode = false;
     bool operator==(const RestSignature &) const = default;
 };
 
-RestSignature restSignature(const ModlineSettings &settings, bool navModlineMode)
+RestSignature restSignature(const ModlineSettings &settings)
 {
     const ModlineTransformValues &t = settings.transform;
     const ModlineMessageFields f =
         settings.messageFields(ModlineChain::destinationFor(t.destination));
-    return {t.enabled, t.gain, t.offset,  t.table,  t.min,      t.max,         t.destination,
-            t.source,  f.port, f.channel, f.number, f.velocity, navModlineMode};
+    return {t.enabled,     t.gain,   t.offset, t.table,   t.min,    t.max,
+            t.destination, t.source, f.port,   f.channel, f.number, f.velocity};
 }
 
 // A value a row keeps standing on a port: a controller, a pitch bend, a
@@ -605,10 +608,16 @@ public:
                                QStringLiteral("quit"), {*fault});
             }
             const QList<std::pair<int, int>> held = heldAcrossRecall(steps.at(i).op);
+            const bool wasModlineMode = navModlineMode();
             apply(steps.at(i));
             sync();
-            for (const std::pair<int, int> &row : held)
-                watches[row].state = RowWatch::Unsettled;
+            // A direction held as the pad left modline mode was let go for
+            // its rows before they stopped.
+            const bool leftModlineMode = wasModlineMode && !navModlineMode();
+            for (const std::pair<int, int> &row : held) {
+                if (!(leftModlineMode && row.first == kNavTarget))
+                    watches[row].state = RowWatch::Unsettled;
+            }
             watchRows();
             QStringList faults;
             if (const std::optional<QString> fault = orphanNote())
@@ -697,11 +706,11 @@ private:
     {
         QList<RowRef> rows;
         for (Key *key : keys) {
-            for (int m = 0; m < kRows; ++m)
+            for (int m = 0; m < trevasko::kModlineCount; ++m)
                 rows.append({key->keyIndex() < kWalkedKeys ? key->keyIndex() : -1 - key->keyIndex(),
                              m, &key->engine()});
         }
-        for (int m = 0; m < kRows; ++m)
+        for (int m = 0; m < trevasko::kModlineCount; ++m)
             rows.append({kNavTarget, m, &navKey->engine()});
         return rows;
     }
@@ -723,13 +732,12 @@ private:
     };
     void watchRows()
     {
-        const bool modlineMode = navModlineMode();
         for (const RowRef &row : allRows()) {
             if (row.owner < 0)
                 continue;
             RowWatch &watch = watches[{row.owner, row.modline}];
             const ModlineSettings settings = row.settings();
-            const RestSignature signature = restSignature(settings, row.nav() && modlineMode);
+            const RestSignature signature = restSignature(settings);
             if (!(signature == watch.signature)) {
                 watch.signature = signature;
                 watch.state = RowWatch::Unsettled;
@@ -746,27 +754,29 @@ private:
                 watch.state = RowWatch::Judged;
         }
     }
-    // The steps that may recall a preset or take the nav rows out of play:
-    // a preset chosen, stepped to (through the setlist, or by the nav pad
-    // in program change mode), reverted, deleted, saved as or imported, a
-    // key pasted, the device plugged in again (the port list may change),
-    // the nav pad's mode switched. A row that stops then lets the value
-    // still in its slew or delay leave at once as the last value that
-    // entered it. For a row whose key or direction is held that value is
+    // The steps that may recall a preset: a preset chosen, stepped to
+    // (through the setlist, or by the nav pad in program change mode),
+    // reverted, deleted, saved as or imported, a key pasted, the device
+    // plugged in again (the port list may change). A row that stops then
+    // lets the value still in its slew or delay leave at once as the last
+    // value that entered it. For a key row whose key is held that value is
     // the held one, and the release that follows plays through the row the
-    // recalled preset puts there (or, in program change mode, reaches no
-    // nav row), so its rest value may never leave where the row sent
-    // before: such a row (a held one with a value in flight) is not judged
-    // until its source has moved away and back again. A row whose source
-    // stood at rest sent its rest value as it stopped and stays judged. The
-    // device going away excuses no row: every key and direction is let go
-    // before the rows stop, so the releases leave at once, and the values
-    // are judged right after it.
+    // recalled preset puts there, so its rest value may never leave where
+    // the row sent before: such a row (a held one with a value in flight)
+    // is not judged until its source has moved away and back again; so is
+    // a held nav row whose pad stays in modline mode. A row whose source
+    // stood at rest sent its rest value as it stopped and stays judged. No
+    // nav row is excused when the pad leaves modline mode (its mode
+    // switched, a preset recalled in program change mode): a direction held
+    // then is let go for the rows before they stop. The device going away
+    // and the program quitting excuse no row: every key and direction is
+    // let go before the rows stop, so the releases leave at once, and the
+    // values are judged right after.
     QList<std::pair<int, int>> heldAcrossRecall(Op op) const
     {
-        static const std::set<Op> recalling{
-            Op::PresetMenu, Op::Revert, Op::DeletePreset, Op::PasteKey, Op::Import,
-            Op::SaveAs,     Op::SetlistStep, Op::Nav,     Op::NavMode,  Op::Replug};
+        static const std::set<Op> recalling{Op::PresetMenu,  Op::Revert, Op::DeletePreset,
+                                            Op::PasteKey,    Op::Import, Op::SaveAs,
+                                            Op::SetlistStep, Op::Nav,    Op::Replug};
         QList<std::pair<int, int>> rows;
         if (!recalling.contains(op))
             return rows;
@@ -792,7 +802,7 @@ private:
         const auto watch = watches.find({row.owner, row.modline});
         if (watch == watches.end() || watch->second.state != RowWatch::Judged)
             return std::nullopt;
-        return restOutput(settings, row.nav(), navModlineMode());
+        return restOutput(settings, row.nav());
     }
 
     // A note sounding that no row holds: nothing will ever end it.
@@ -1248,26 +1258,49 @@ private:
     }
 
     // When values are judged: at the end, with the clock run past every
-    // slew, delay and trigger pulse, or right after the device went away,
-    // when a trigger's pulse may still be on its way down.
-    enum class Moment { End, Unplugged };
+    // slew, delay and trigger pulse; right after the device went away, when
+    // a trigger's pulse may still be on its way down; or once the program
+    // has quit, when a trigger's pulse stands where the close found it.
+    enum class Moment { End, Unplugged, Quit };
 
-    // Every controller, pitch bend and aftertouch that rows judged at rest
-    // feed and that was ever sent stands at their rest value, on "Trevasko
-    // Share" and "Synth In";
-    // one that a row not judged also feeds, or two judged rows feed with
-    // different rest values, has no one value to stand at. The device's
-    // ports are left out: its LEDs and display share the first one's
-    // channel 1, and an unplugged device misses what is sent meanwhile.
-    QStringList valuesAtRest(Moment moment)
+    // Whether the row's key or direction is down, with the row fed by it
+    // and its source away from rest: as the program quits it is let go
+    // before the rows stop, so the release reaches the row and leaves at
+    // once.
+    bool letGoAtQuit(const RowRef &row) const
     {
-        std::map<Feed, std::pair<std::set<std::optional<int>>, QStringList>> feeds;
+        const QString source = row.settings().transform.source;
+        const ModlineChain &chain = row.chain();
+        if (row.owner < 0 || chain.lastSourceName() != source ||
+            chain.lastSourceValue() == restSourceValue(source, row.nav()))
+            return false;
+        if (!row.nav())
+            return keys.at(row.owner)->engine().dataCooker().isKeyDown();
+        const NavDataCooker &nav = navKey->engine().navCooker();
+        if (!navModlineMode())
+            return false;
+        if (source.startsWith(QLatin1String("Nav N")))
+            return nav.isDown(NavDataCooker::North);
+        if (source.startsWith(QLatin1String("Nav S")))
+            return nav.isDown(NavDataCooker::South);
+        return false;
+    }
+
+    // For every value the rows feed: the values it should stand at (none
+    // for a row not judged) and the rows that feed it.
+    using Expectations = std::map<Feed, std::pair<std::set<std::optional<int>>, QStringList>>;
+    Expectations expectedAtRest(Moment moment) const
+    {
+        Expectations feeds;
         for (const RowRef &row : allRows()) {
             const ModlineSettings settings = row.settings();
             const bool pulse = settings.transform.source.contains(QLatin1String("Trig"));
-            const std::optional<int> rest = moment == Moment::Unplugged && pulse
-                                                ? std::nullopt
-                                                : judgedRest(row, settings);
+            std::optional<int> rest;
+            if (moment == Moment::End || !pulse) {
+                rest = judgedRest(row, settings);
+                if (!rest && moment == Moment::Quit && letGoAtQuit(row))
+                    rest = restOutput(settings, row.nav());
+            }
             for (const auto &[feed, expected] : feedsOf(settings, rest)) {
                 auto &[values, rows] = feeds[feed];
                 values.insert(expected);
@@ -1276,6 +1309,19 @@ private:
                                  settings.transform.destination);
             }
         }
+        return feeds;
+    }
+
+    // Every controller, pitch bend and aftertouch that rows judged at rest
+    // feed and that was ever sent stands at their rest value, on "Trevasko
+    // Share" and "Synth In";
+    // one that a row not judged also feeds, or two judged rows feed with
+    // different rest values, has no one value to stand at. The device's
+    // ports are left out: its LEDs and display share the first one's
+    // channel 1, and an unplugged device misses what is sent meanwhile.
+    QStringList valuesAtRest(Moment moment) { return judgeValues(expectedAtRest(moment), moment); }
+    QStringList judgeValues(const Expectations &feeds, Moment moment)
+    {
         QStringList faults;
         for (const auto &[feed, what] : feeds) {
             const auto &[values, rows] = what;
@@ -1304,9 +1350,12 @@ private:
 
     // File > Quit, the unsaved-work question answered as the step says
     // (save or discard), the window closed and gone: then every note-on
-    // that reached a port has its note-off.
+    // that reached a port has its note-off, and every value fed by a row at
+    // rest, or by one whose key or direction was down, stands at its rest
+    // value.
     std::optional<QString> quit(int answer)
     {
+        const Expectations expected = expectedAtRest(Moment::Quit);
         QTimer::singleShot(0, [answer] {
             auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
             if (box && box->objectName() == QLatin1String("unsavedWorkQuestion"))
@@ -1322,11 +1371,15 @@ private:
             for (const auto &[channel, note] : ledger.sounding())
                 faults << describe(WireNote{port, channel, note});
         }
-        if (faults.isEmpty())
+        QStringList found;
+        if (!faults.isEmpty())
+            found << QStringLiteral("%1 notes still sound after the window closed: %2")
+                         .arg(faults.size())
+                         .arg(faults.join(QStringLiteral(", ")));
+        found << judgeValues(expected, Moment::Quit);
+        if (found.isEmpty())
             return std::nullopt;
-        return QStringLiteral("%1 notes still sound after the window closed: %2")
-            .arg(faults.size())
-            .arg(faults.join(QStringLiteral(", ")));
+        return found.join(QStringLiteral("; "));
     }
 
     Bundle bundle;

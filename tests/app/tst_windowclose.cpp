@@ -2,7 +2,8 @@
 // presets that hold unsaved edits: the question it puts (above the tool
 // windows), what each answer does to the edits, the library file and the
 // window, and the message a save that fails leaves. Closing it with keys
-// held: every note ends where it sounds.
+// held: every note ends where it sounds, and every controller they moved
+// stands at its release.
 
 #include "app/AppLook.h"
 #include "app/AppStyle.h"
@@ -12,6 +13,7 @@
 
 #include "MainWindowFixture.h"
 #include "ShareListener.h"
+#include "WireLedger.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -116,9 +118,10 @@ void addNoteRow(QVariantMap &preset,
     preset.insert(entry("device"), port);
 }
 
-// Keys 1 to 4 each play a note on both ports while down and their
-// pressure as a live note on the share, each on a channel of its own;
-// north plays a note on both ports.
+// Keys 1 to 4 each play a note on both ports while down, and their
+// pressure as a live note and, with a slew, as a controller on the share,
+// each on a channel of its own; north plays a note on both ports and its
+// foot as controller 30 on the share.
 QVariantMap heldNotesLibrary()
 {
     QVariantMap preset = factoryPreset(QStringLiteral("hosted"), QStringLiteral("HELD"));
@@ -130,32 +133,17 @@ QVariantMap heldNotesLibrary()
         addNoteRow(preset, prefix(1), "Foot On", "Note Set", share, 40 + key);
         addNoteRow(preset, prefix(2), "Foot On", "Note Set", kSynthIn, 50 + key);
         addNoteRow(preset, prefix(3), "Pressure Live", "Note Live", share, 0, 1 + key);
+        addNoteRow(preset, prefix(4), "Pressure Live", "CC", share, 0, 1 + key);
+        preset.insert(prefix(4) + QStringLiteral("cc"), 20 + key);
+        preset.insert(prefix(4) + QStringLiteral("slew"), 100);
     }
     addNoteRow(preset, "nav_modline1_", "Nav N Foot On", "Note Set", share, 60);
     addNoteRow(preset, "nav_modline2_", "Nav N Foot On", "Note Set", kSynthIn, 61);
+    addNoteRow(preset, "nav_modline3_", "Nav N Foot On", "CC", share, 0);
+    preset.insert(QStringLiteral("nav_modline3_cc"), 30);
     preset.insert(QStringLiteral("nav_modlinemode"), 0);
     return libraryOf({preset});
 }
-
-// The notes sounding on one port, by what reached it.
-class NoteLedger
-{
-public:
-    void hear(const QList<QByteArray> &messages)
-    {
-        for (const QByteArray &m : messages) {
-            if (m.size() != 3)
-                continue;
-            const int status = quint8(m[0]) & 0xF0;
-            const std::pair<int, int> note{quint8(m[0]) & 0x0F, int(m[1])};
-            if (status == 0x90 && m[2] != 0)
-                sounding.insert(note);
-            else if (status == 0x80 || status == 0x90)
-                sounding.erase(note);
-        }
-    }
-    std::set<std::pair<int, int>> sounding;
-};
 
 // Another program keeping the MIDI world busy: a thread sending from its own
 // source to its own listener, with a backlog of deliveries always waiting.
@@ -248,16 +236,18 @@ struct HeldNotesRig : WindowRig
     void hearAll()
     {
         midi.waitForDeliveries();
-        share.hear(listener.take());
+        for (const QByteArray &message : listener.take())
+            share.hear(message);
         QMutexLocker lock(&synthInMutex);
-        synthIn.hear(std::exchange(synthInReceived, {}));
+        for (const QByteArray &message : std::exchange(synthInReceived, {}))
+            synthIn.hear(message);
     }
 
     ShareListener listener{midi};
     QMutex synthInMutex;
     QList<QByteArray> synthInReceived;
-    NoteLedger share;
-    NoteLedger synthIn;
+    WireLedger share;
+    WireLedger synthIn;
 };
 
 } // namespace
@@ -421,10 +411,11 @@ private slots:
     }
 
     // Keys 1 to 4 and north held as the window closes, quit after quit,
-    // while another program keeps the MIDI world busy: every note begun on
-    // "Trevasko Share" and on "Synth In" has ended there once the window is
-    // gone.
-    void quittingWithKeysHeldEndsEveryNoteOutside()
+    // while another program keeps the MIDI world busy: once the window is
+    // gone every note begun on "Trevasko Share" and on "Synth In" has ended
+    // there, and every controller the keys and north moved stands at 0, as
+    // their releases left it.
+    void quittingWithKeysHeldLetsEverythingGoOutside()
     {
         constexpr int kQuits = 4;
         HeldNotesRig rig;
@@ -443,23 +434,35 @@ private slots:
             rig.settle();
             rig.hearAll();
             // Four set notes, four live notes and north's on the share.
-            QCOMPARE(int(rig.share.sounding.size()), 9);
-            QCOMPARE(int(rig.synthIn.sounding.size()), 5);
+            QCOMPARE(int(rig.share.sounding().size()), 9);
+            QCOMPARE(int(rig.synthIn.sounding().size()), 5);
+            // Channel 1 + key, controller 21 + key; north's on channel 1;
+            // -1 for one never heard.
+            const auto controllers = [&rig] {
+                QList<int> values;
+                for (int key = 0; key < 4; ++key)
+                    values << rig.share.controller(1 + key, 21 + key).value_or(-1);
+                values << rig.share.controller(0, 30).value_or(-1);
+                return values;
+            };
+            for (const int value : controllers())
+                QVERIFY(value > 0);
 
             busy.start();
             QVERIFY(rig.window->close());
             rig.window.reset();
             busy.stop();
             rig.hearAll();
-            QVERIFY2(rig.share.sounding.empty(),
+            QVERIFY2(rig.share.sounding().empty(),
                      qPrintable(QStringLiteral("quit %1: %2 notes on \"Trevasko Share\" never "
                                                "ended")
                                     .arg(quit)
-                                    .arg(rig.share.sounding.size())));
-            QVERIFY2(rig.synthIn.sounding.empty(),
+                                    .arg(rig.share.sounding().size())));
+            QVERIFY2(rig.synthIn.sounding().empty(),
                      qPrintable(QStringLiteral("quit %1: %2 notes on \"Synth In\" never ended")
                                     .arg(quit)
-                                    .arg(rig.synthIn.sounding.size())));
+                                    .arg(rig.synthIn.sounding().size())));
+            QCOMPARE(controllers(), QList<int>(5, 0));
         }
     }
 };

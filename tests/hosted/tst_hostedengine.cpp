@@ -114,6 +114,8 @@ private slots:
     void rowsFedByAStoppedRowLetGoToo();
     void aStoppedNavRowsLastValueInIsItsLastOut_data();
     void aStoppedNavRowsLastValueInIsItsLastOut();
+    void aNavDirectionHeldAsThePadLeavesModlineModeLetsGoForItsRows_data();
+    void aNavDirectionHeldAsThePadLeavesModlineModeLetsGoForItsRows();
 };
 
 void TestHostedEngine::playsARecalledPresetFromSensorsToPackets()
@@ -480,6 +482,60 @@ void TestHostedEngine::aStoppedNavRowsLastValueInIsItsLastOut()
     rig.time.advance(10000);
     QCOMPARE(rig.log.take(), QStringList());
     QCOMPARE(rig.time.activeTimerCount(), 0);
+}
+
+void TestHostedEngine::aNavDirectionHeldAsThePadLeavesModlineModeLetsGoForItsRows_data()
+{
+    QTest::addColumn<bool>("byRecall");
+    QTest::addColumn<int>("slew");
+    QTest::addColumn<int>("delay");
+    QTest::newRow("modlinemode edit") << false << 0 << 0;
+    QTest::newRow("modlinemode edit, slew and delay") << false << 40 << 300;
+    QTest::newRow("recall in program change mode") << true << 0 << 0;
+    QTest::newRow("recall in program change mode, slew and delay") << true << 40 << 300;
+}
+
+// North is held while the pad leaves modline mode, by its header's edit or
+// by a recall of a preset in program change mode: the rows, which no
+// release would reach any more, hear north let go as they stop, so the
+// nav row's CC 9 falls to 0 at once and nothing follows. The foot still on
+// the pad steps no program counter afresh.
+void TestHostedEngine::aNavDirectionHeldAsThePadLeavesModlineModeLetsGoForItsRows()
+{
+    QFETCH(bool, byRecall);
+    QFETCH(int, slew);
+    QFETCH(int, delay);
+
+    EngineRig rig;
+    const QVariantMap changes{{navRow(2, "destination"), "CC"},
+                              {navRow(2, "cc"), 9},
+                              {navRow(2, "channel"), 3},
+                              {navRow(2, "slew"), slew},
+                              {navRow(2, "delay"), delay}};
+    rig.engine.recallPreset(playingPreset(QStringLiteral("A"), changes));
+    rig.north(127);
+    rig.time.advance(1000);
+    const QStringList pressed = rig.log.take();
+    QVERIFY(!pressed.isEmpty());
+    QCOMPARE(pressed.last(), QStringLiteral("Trevasko Share: B2 09 7F"));
+    NavEngine &nav = rig.engine.nav();
+    const int counter = nav.navCooker().navCounter();
+
+    if (byRecall) {
+        QVariantMap programChange = playingPreset(QStringLiteral("B"), changes);
+        programChange.insert(QStringLiteral("nav_modlinemode"), 1);
+        rig.engine.recallPreset(programChange);
+    } else {
+        nav.editHeader(QStringLiteral("modlinemode"), 1);
+    }
+    QVERIFY(nav.isProgramChangeMode());
+    QCOMPARE(rig.log.take(), QStringList{"Trevasko Share: B2 09 00"});
+    rig.north(120);
+    rig.north(0);
+    rig.time.advance(10000);
+    QCOMPARE(rig.log.take(), QStringList());
+    QCOMPARE(rig.time.activeTimerCount(), 0);
+    QCOMPARE(nav.navCooker().navCounter(), counter);
 }
 
 QTEST_GUILESS_MAIN(TestHostedEngine)

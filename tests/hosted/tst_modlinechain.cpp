@@ -75,6 +75,7 @@ private slots:
     void noteRowStoppedMidGlideSoundsTheNextPress_data();
     void noteRowStoppedMidGlideSoundsTheNextPress();
     void heldRowSentElsewhereLetsItsReleaseGo();
+    void releaseGlidesFromWhereTheListenerStandsAfterASilentNoteRow();
     void lastValueOutIsLastInAfterSlewOrDelayEdits_data();
     void lastValueOutIsLastInAfterSlewOrDelayEdits();
     void slewOrDelayTurnedOnStartsFromTheLastValueOut_data();
@@ -744,6 +745,43 @@ void TestModlineChain::heldRowSentElsewhereLetsItsReleaseGo()
     QVERIFY2(!sent.isEmpty(), "the release never left");
     QCOMPARE(sent.first(), QStringLiteral("A: D0 28"));
     QCOMPARE(sent.last(), QStringLiteral("A: D0 00"));
+}
+
+// A held key's row sends an aftertouch, then becomes a "Note Set" row with
+// a delay that stops before its note ever sounds, then an aftertouch with a
+// slew again (presets recalled while the key is held): the release glides
+// down from where the aftertouch stands and ends at 0. The note row ended
+// no note, so its stop leaves the row standing where it last sent.
+void TestModlineChain::releaseGlidesFromWhereTheListenerStandsAfterASilentNoteRow()
+{
+    ChainRig rig;
+    rig.fields.fields = {QStringLiteral("A"), 1, 60, 100, {}};
+    ModlineTransformValues values =
+        chainValues(QStringLiteral("Linear"), QStringLiteral("Aftertouch"));
+    rig.set(values);
+    rig.feed(108);
+    QCOMPARE(rig.log.take(), QStringList{QStringLiteral("A: D0 6C")});
+
+    values.destination = QStringLiteral("Note Set");
+    values.delay = 300;
+    rig.set(values);
+    rig.feed(85);
+    QVERIFY(rig.chain.hasValuesInFlight());
+    values.destination = QStringLiteral("Aftertouch");
+    values.slew = 400;
+    values.delay = 0;
+    rig.set(values);
+    QCOMPARE(rig.log.take(), QStringList());
+
+    for (const int release : {60, 36, 13, 0})
+        rig.feed(release);
+    rig.time.advance(1000);
+    const QList<int> glide = rig.ccValues();
+    QVERIFY2(!glide.isEmpty(), "the release never left");
+    QVERIFY2(glide.first() > 100, qPrintable(QString::number(glide.first())));
+    QVERIFY(std::is_sorted(glide.rbegin(), glide.rend()));
+    QCOMPARE(glide.last(), 0);
+    QCOMPARE(rig.time.activeTimerCount(), 0);
 }
 
 void TestModlineChain::lastValueOutIsLastInAfterSlewOrDelayEdits_data()
