@@ -84,7 +84,7 @@ void NavDataCooker::releaseToRows()
     // Only the foot sources move at a release: the counters and the
     // increment stand where they are, and a trigger fires nothing as it is
     // let go.
-    for (int i = 0; i < modlineCount; ++i) {
+    for (int i = 0; i < trevasko::kModlineCount; ++i) {
         const ModlineSource source = m_sources[i];
         switch (source) {
         case ModlineSource::NavNFootOn:
