@@ -25,6 +25,11 @@ void HostedEngine::setMode(const QString &mode,
                            const RowMenuLists &keyRows,
                            const RowMenuLists &navRows)
 {
+    // Leaving hosted mode, every key and nav direction is let go first: the
+    // releases reach the rows, which stop as they hear the mode and let
+    // what is in flight leave at once.
+    if (m_nav->isHosted() && mode != trevasko::kHostedMode)
+        releaseAll();
     const auto apply = [&mode](ModlineOwnerEngine &owner, const RowMenuLists &menus) {
         owner.setMode(mode);
         owner.setRowMenus(menus.sources, menus.destinations, menus.tables);

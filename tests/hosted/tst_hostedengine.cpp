@@ -5,6 +5,8 @@
 #include "ChainRig.h"
 
 #include "LogCapture.h"
+#include "core/MenuVocabularies.h"
+#include "core/SystemNames.h"
 #include "hosted/DataCooker.h"
 #include "hosted/HostedEngine.h"
 #include "hosted/KeyEngine.h"
@@ -299,7 +301,25 @@ void TestHostedEngine::aKeyRowsOutputFeedsItsOtherRowsAndItsLeds()
 }
 
 // How a key row stops while its release is in flight.
-enum class RowStop { Recall, DeviceGone, Disabled };
+HostedEngine::RowMenuLists standaloneMenus()
+{
+    return {MenuVocabularies::standaloneKeySources(), MenuVocabularies::standaloneDestinations(),
+            MenuVocabularies::standaloneTables()};
+}
+
+HostedEngine::RowMenuLists hostedKeyMenus()
+{
+    return {MenuVocabularies::hostedKeySources(), MenuVocabularies::hostedDestinations(),
+            MenuVocabularies::hostedKeyTables()};
+}
+
+HostedEngine::RowMenuLists hostedNavMenus()
+{
+    return {MenuVocabularies::hostedNavSources(), MenuVocabularies::hostedDestinations(),
+            MenuVocabularies::hostedNavTables()};
+}
+
+enum class RowStop { Recall, DeviceGone, Disabled, Standalone };
 
 Q_DECLARE_METATYPE(RowStop)
 
@@ -320,7 +340,8 @@ void TestHostedEngine::aStoppedRowsLastValueInIsItsLastOut_data()
         RowStop stop;
     } stops[] = {{"another preset", RowStop::Recall},
                  {"device gone", RowStop::DeviceGone},
-                 {"row disabled", RowStop::Disabled}};
+                 {"row disabled", RowStop::Disabled},
+                 {"standalone mode", RowStop::Standalone}};
     const struct
     {
         const char *name;
@@ -392,12 +413,22 @@ void TestHostedEngine::aStoppedRowsLastValueInIsItsLastOut()
         rig.press(0);
         rig.engine.key(kKey).rowModel(0).edit(QStringLiteral("enable"), false);
         break;
+    case RowStop::Standalone:
+        // The key is still held: in standalone mode no release would come.
+        rig.engine.setMode(QString(trevasko::kStandaloneMode), standaloneMenus(),
+                           standaloneMenus());
+        break;
     }
     QCOMPARE(rig.log.take(), QStringList{released});
     rig.time.advance(10000);
     QCOMPARE(rig.log.take(), QStringList());
     QCOMPARE(rig.time.activeTimerCount(), 0);
 
+    if (stop == RowStop::Standalone) {
+        rig.engine.setMode(QString(trevasko::kHostedMode), hostedKeyMenus(),
+                           hostedNavMenus());
+        rig.engine.recallPreset(playing);
+    }
     if (stop == RowStop::Recall)
         rig.engine.recallPreset(playing);
     else if (stop == RowStop::Disabled)
