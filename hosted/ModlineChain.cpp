@@ -120,11 +120,16 @@ void ModlineChain::setTransformValues(const ModlineTransformValues &values)
     const bool stops = stopsUnder(values);
     if (stops)
         endSoundingNotes();
+    takeTransformValues(values, stops);
+}
+
+void ModlineChain::takeTransformValues(const ModlineTransformValues &values, bool stopped)
+{
     const ModlineTransformValues old = std::exchange(m_values, values);
     m_delay.setDelayMs(values.delay);
     m_source = ModlineIds::source(values.source);
     m_destination = ModlineIds::destination(values.destination);
-    if (!stops) {
+    if (!stopped) {
         if (m_destination != ModlineDestination::NoteSet)
             endSetNotes();
         if (m_destination != ModlineDestination::NoteLive)
@@ -155,10 +160,11 @@ void ModlineSettings::setMessageFields(ModlineDestination destination,
 void ModlineChain::refresh(const ModlineSettings &settings)
 {
     // What a stopping row lets go leaves where its message fields said.
-    if (stopsUnder(settings.transform))
+    const bool stops = stopsUnder(settings.transform);
+    if (stops)
         endSoundingNotes();
     setSettings(settings);
-    setTransformValues(settings.transform);
+    takeTransformValues(settings.transform, stops);
     emit signalSetSource(m_values.source, m_modlineIndex);
 }
 

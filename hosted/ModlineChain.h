@@ -320,6 +320,8 @@ private:
     bool valuesLeaveAtStop() const;
     // Whether the settings that take effect make the row stop.
     bool stopsUnder(const ModlineTransformValues &values) const;
+    // Takes the values in; stopped: the row has already stopped for them.
+    void takeTransformValues(const ModlineTransformValues &values, bool stopped);
     // The first half of a stop: whether anything was in flight, which leaves
     // at once or is dropped (valuesLeaveAtStop).
     bool letValuesInFlightGo();
