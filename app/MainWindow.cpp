@@ -209,7 +209,7 @@ MainWindow::~MainWindow()
 {
     // A key held as the window closes leaves no note sounding and no
     // controller standing where the press moved it.
-    letGoAndStopRows();
+    m_hostedEngine->letGoAndStopRows();
     // The receive thread calls into the device manager and, through it, the
     // sensor parser: the manager closes its ports before anything it calls
     // goes.
@@ -304,14 +304,6 @@ void MainWindow::hostedOperationBegins()
     }
 }
 
-void MainWindow::letGoAndStopRows()
-{
-    // Outside hosted mode no sensor reaches the rows, and no release may.
-    if (m_currentMode == trevasko::kHostedMode)
-        m_hostedEngine->releaseAll();
-    m_hostedEngine->endSoundingNotes();
-}
-
 void MainWindow::hosted_slotDeviceConnected(bool connected)
 {
     if (connected || m_currentMode != trevasko::kHostedMode)
@@ -319,7 +311,7 @@ void MainWindow::hosted_slotDeviceConnected(bool connected)
     // A device that is gone reports no release: every key and nav direction
     // is taken as let go, so the next press after a replug is a press, and
     // every note ends, also those whose rows heard no sensor.
-    letGoAndStopRows();
+    m_hostedEngine->letGoAndStopRows();
 }
 
 void MainWindow::slotPopulateDeviceMenus(QMap<QString, MIDIEndpointRef> externalDevices)

@@ -170,11 +170,6 @@ private:
     // The device answered in hosted mode: it was plugged in or came back,
     // and shows nothing of what it was sent before.
     void hostedOperationBegins();
-    // Before nothing could end them any more (the device gone, the window
-    // closing): in hosted mode every key and nav direction is taken as let
-    // go, so the releases reach the rows, then every row stops, its values
-    // in flight leaving at once and its notes ending.
-    void letGoAndStopRows();
     // The nav pad (NavPadWiring.cpp): its engine, its stores after the
     // keys'.
     void connectNavEngine();

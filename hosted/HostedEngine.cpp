@@ -70,6 +70,14 @@ void HostedEngine::endSoundingNotes()
     m_nav->endSoundingNotes();
 }
 
+void HostedEngine::letGoAndStopRows()
+{
+    // Outside hosted mode no sensor reaches the rows, and no release may.
+    if (m_nav->isHosted())
+        releaseAll();
+    endSoundingNotes();
+}
+
 void HostedEngine::releaseAll()
 {
     for (KeyEngine *key : m_keys)

@@ -62,6 +62,11 @@ public:
     // A device that is gone reports no release: every key and nav direction
     // is taken as let go.
     void releaseAll();
+    // Before nothing could end them any more (the device gone, the window
+    // closing): in hosted mode every key and nav direction is taken as let
+    // go, so the releases reach the rows, then every row stops, its values
+    // in flight leaving at once and its notes ending.
+    void letGoAndStopRows();
 
 private:
     // Children of the engine, so they go with it.
