@@ -9,13 +9,17 @@
 #include "core/ResourcePaths.h"
 #include "settings/FactorySettings.h"
 
+#include "../presets/FileSizeLimit.h"
 #include "MainWindowFixture.h"
 
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QListView>
+#include <QMessageBox>
 #include <QTimer>
 
+#include <cerrno>
+#include <cstring>
 #include <functional>
 
 namespace {
@@ -251,6 +255,33 @@ private slots:
         }
         QCOMPARE(QDir(elsewhere.path()).entryList(QDir::Files | QDir::System),
                  (QStringList{"current.json", "my presets.json"}));
+    }
+
+    // A disk that fills part-way through a save: the message names the
+    // cause as the system gives it, and the file stays as it was.
+    void aSaveCutShortByAFullDiskSaysWhy()
+    {
+        UserEditor editor;
+        editor.start();
+        MainWindowProbe &p = *editor.probe;
+        const QString library = p.library().libraryPath;
+        const QByteArray before = contentOf(library);
+        QVERIFY(before.size() > 4096);
+        p.ui().displayName->setFocus();
+        p.ui().displayName->selectAll();
+        QTest::keyClicks(p.ui().displayName, QStringLiteral("FULL"));
+        {
+            // Room for part of the library only.
+            FileSizeLimit limit(4096);
+            QTest::mouseClick(p.ui().save, Qt::LeftButton);
+        }
+        auto *message = editor.window->findChild<QMessageBox *>(QStringLiteral("saveFailedMessage"));
+        QVERIFY(message);
+        QCOMPARE(message->informativeText(),
+                 QStringLiteral("Writing it failed (%1); the file was left as it was.")
+                     .arg(QString::fromLocal8Bit(std::strerror(EFBIG))));
+        QCOMPARE(contentOf(library), before);
+        QTest::keyClick(message, Qt::Key_Return);
     }
 
     // Through the toolkit's dialogs: Export starts in the user's home and
