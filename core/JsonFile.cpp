@@ -188,10 +188,11 @@ bool beingWritten(const QString &copy)
 // six letters or digits. file names the written file in the lines.
 int removeCopies(const QDir &folder, const QString &fileName, const QString &file)
 {
-    const QRegularExpression copyName(
-        QStringLiteral("^%1%2[A-Za-z0-9]{6}$").arg(fileName, QRegularExpression::escape(copyInfix())));
-    const QStringList names = folder.entryList({QLatin1Char('*') + copyInfix() + QStringLiteral("??????")},
-                                               QDir::Files | QDir::Hidden | QDir::NoSymLinks);
+    const QRegularExpression copyName(QStringLiteral("^%1%2[A-Za-z0-9]{6}$")
+                                          .arg(fileName, QRegularExpression::escape(copyInfix())));
+    const QStringList names =
+        folder.entryList({QLatin1Char('*') + copyInfix() + QStringLiteral("??????")},
+                         QDir::Files | QDir::Hidden | QDir::NoSymLinks);
     int removed = 0;
     for (const QString &name : names) {
         const QString copy = folder.filePath(name);

@@ -21,8 +21,7 @@ namespace {
 // The files the libraries, setlists and settings are kept in, under the
 // names the bundle gives them.
 const char *const kPresetsFiles[] = {"hosted_trevaskoadvanced.json", "trevaskoadvanced.json",
-                                     "hosted_setlist.json",          "setlist.json",
-                                     "settings.json"};
+                                     "hosted_setlist.json", "setlist.json", "settings.json"};
 const char kPedalTable[] = "pedalTable.txt";
 
 struct UserFile

@@ -145,11 +145,12 @@ private slots:
         editor.start();
         MainWindowProbe &p = *editor.probe;
 
-        QCOMPARE(editor.dataFiles(), (QStringList{"presets/hosted_trevaskoadvanced.json",
-                                                  "presets/trevaskoadvanced.json",
-                                                  "presets/hosted_setlist.json",
-                                                  "presets/settings.json"}));
-        const QString library = editor.inData(QStringLiteral("presets/hosted_trevaskoadvanced.json"));
+        QCOMPARE(
+            editor.dataFiles(),
+            (QStringList{"presets/hosted_trevaskoadvanced.json", "presets/trevaskoadvanced.json",
+                         "presets/hosted_setlist.json", "presets/settings.json"}));
+        const QString library =
+            editor.inData(QStringLiteral("presets/hosted_trevaskoadvanced.json"));
         QCOMPARE(p.library().libraryPath, library);
         QCOMPARE(p.ui().presetmenu->count(), p.library().slotGetNumPresetsInJson());
         QVERIFY(p.ui().presetmenu->count() > 0);
@@ -196,9 +197,8 @@ private slots:
         QVERIFY(!QFile::exists(leftover));
         for (const UserFile &file : kUserFiles) {
             const QString name = QLatin1String(file.inBundle);
-            const QByteArray expected = earlier.contains(name)
-                                            ? earlier[name]
-                                            : contentOf(editor.inBundle(name));
+            const QByteArray expected =
+                earlier.contains(name) ? earlier[name] : contentOf(editor.inBundle(name));
             QCOMPARE(contentOf(editor.inData(QLatin1String(file.inData))), expected);
             // The bundle's copies are left as they were.
             if (earlier.contains(name))
@@ -228,9 +228,9 @@ private slots:
         const QString real = elsewhere.filePath(QStringLiteral("my presets.json"));
         const QString hop = elsewhere.filePath(QStringLiteral("current.json"));
         const QString link = editor.inData(QStringLiteral("presets/hosted_trevaskoadvanced.json"));
-        QVERIFY(QFile::copy(editor.inBundle(QStringLiteral(
-                                "Resources/presets/hosted_trevaskoadvanced.json")),
-                            real));
+        QVERIFY(QFile::copy(
+            editor.inBundle(QStringLiteral("Resources/presets/hosted_trevaskoadvanced.json")),
+            real));
         QVERIFY(QDir().mkpath(QFileInfo(link).absolutePath()));
         QVERIFY(QFile::link(real, hop));
         QVERIFY(QFile::link(hop, link));
@@ -275,7 +275,8 @@ private slots:
             FileSizeLimit limit(4096);
             QTest::mouseClick(p.ui().save, Qt::LeftButton);
         }
-        auto *message = editor.window->findChild<QMessageBox *>(QStringLiteral("saveFailedMessage"));
+        auto *message =
+            editor.window->findChild<QMessageBox *>(QStringLiteral("saveFailedMessage"));
         QVERIFY(message);
         QCOMPARE(message->informativeText(),
                  QStringLiteral("Writing it failed (%1); the file was left as it was.")
