@@ -11,6 +11,7 @@
 #include "app/UnsavedWorkQuestion.h"
 #include "core/MenuVocabularies.h"
 #include "core/ResourcePaths.h"
+#include "core/UserDataFolder.h"
 #include "core/SystemNames.h"
 #include "core/TimerService.h"
 #include "device/MidiDeviceManager.h"
@@ -134,6 +135,9 @@ MainWindow::MainWindow(MidiServices &midi, const EngineServices &services, QWidg
     m_navKey->slotConnectElements();
     slotInitMenuBar();
 
+    // The user's files are read from the data folder from here on: it is
+    // made, swept, and filled from the bundle on the first start.
+    UserDataFolder::prepare();
     m_settingsDocument->slotReadSettings();
     m_settings->slotConnectElements();
     m_settingsDocument->slotRecallSettings();
@@ -564,6 +568,11 @@ void MainWindow::slotUpdatePresets()
 void MainWindow::slotShowWriteFailure(QString path, QString reason)
 {
     SaveFailedMessage::show(this, path, reason);
+}
+
+void MainWindow::slotShowDeleteFailure(QString name, QString path, QString reason)
+{
+    SaveFailedMessage::showNotDeleted(this, name, path, reason);
 }
 
 void MainWindow::takeAwayContextMenusAndFocusRects(QWidget *root)

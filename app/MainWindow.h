@@ -125,6 +125,7 @@ public slots:
     void slotUpdatePresets();
     // A write the user asked for did not reach path: the window says so.
     void slotShowWriteFailure(QString path, QString reason);
+    void slotShowDeleteFailure(QString name, QString path, QString reason);
 
 protected:
     // The first paint lets a deferred start-up go on.

@@ -127,6 +127,8 @@ void MainWindow::slotConnectInterfaces()
     // import, an export or a setlist choice).
     connect(m_presetLibrary, &PresetInterface::signalWriteFailed, this,
             &MainWindow::slotShowWriteFailure);
+    connect(m_presetLibrary, &PresetInterface::signalDeleteFailed, this,
+            &MainWindow::slotShowDeleteFailure);
     connect(m_setlist, &Setlist::signalWriteFailed, this, &MainWindow::slotShowWriteFailure);
     connect(m_clipboard, &CopyPasteHandler::signalUpdatePasteAvailability, this,
             &MainWindow::slotUpdatePasteAvailability);

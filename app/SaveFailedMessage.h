@@ -13,5 +13,11 @@ namespace SaveFailedMessage {
 
 // The message shown, a child of parent that deletes itself once closed.
 QMessageBox *show(QWidget *parent, const QString &path, const QString &reason);
+// The same for a deletion: the preset named name stays, as its library file
+// at path could not be written, for reason.
+QMessageBox *showNotDeleted(QWidget *parent,
+                            const QString &name,
+                            const QString &path,
+                            const QString &reason);
 
 } // namespace SaveFailedMessage

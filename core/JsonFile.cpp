@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 namespace {
@@ -81,12 +82,44 @@ QString errnoText()
     return QString::fromLocal8Bit(std::strerror(errno));
 }
 
-// The file a write of path replaces: a link is followed, as the user linked
-// it to keep the file elsewhere.
+// More links in a row than the system itself follows make a loop.
+constexpr int kMaxLinkHops = 40;
+
+// The file a write of path replaces: every link on the way is followed, as
+// the user linked it to keep the file elsewhere, and each stays a link.
+// Empty, with errno at ELOOP, for links that lead round in a circle.
 QString writtenFile(const QString &path)
 {
-    const QFileInfo info(path);
-    return info.isSymLink() ? info.symLinkTarget() : path;
+    QString file = path;
+    for (int hops = 0; hops <= kMaxLinkHops; ++hops) {
+        const QFileInfo info(file);
+        if (!info.isSymLink())
+            return file;
+        file = info.symLinkTarget();
+    }
+    errno = ELOOP;
+    return QString();
+}
+
+// Writes the whole of data at the file's position; the system's word for
+// what stopped it, empty when all of it went. A disk that fills part-way
+// is named as such, not as an unknown error.
+QString writeAll(int handle, const QByteArray &data)
+{
+    const char *at = data.constData();
+    qint64 left = data.size();
+    while (left > 0) {
+        const ssize_t written = ::write(handle, at, size_t(left));
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written < 0)
+            return errnoText();
+        if (written == 0)
+            return QString::fromLocal8Bit(std::strerror(ENOSPC));
+        at += written;
+        left -= written;
+    }
+    return QString();
 }
 
 // Puts data in place of the file at path through a whole temporary copy
@@ -94,6 +127,8 @@ QString writtenFile(const QString &path)
 SaveOutcome saveWhole(const QString &path, const QByteArray &data)
 {
     const QString target = writtenFile(path);
+    if (target.isEmpty())
+        return {JsonFile::WriteResult::OpenFailed, errnoText()};
     const QFileInfo targetInfo(target);
     // What could not be opened for writing in its place is not replaced.
     if (targetInfo.isDir())
@@ -103,18 +138,19 @@ SaveOutcome saveWhole(const QString &path, const QByteArray &data)
     QTemporaryFile copy(target + copyInfix() + QStringLiteral("XXXXXX"));
     if (!copy.open())
         return {JsonFile::WriteResult::OpenFailed, copy.errorString()};
+    // Held until the copy is renamed or gone: a sweep for copies that
+    // unfinished writes left (of this run or another one) passes it by.
+    ::flock(copy.handle(), LOCK_EX | LOCK_NB);
     // The copy takes the file's permissions, or a new file's.
     copy.setPermissions(targetInfo.exists()
                             ? targetInfo.permissions()
                             : QFileDevice::ReadOwner | QFileDevice::WriteOwner |
                                   QFileDevice::ReadGroup | QFileDevice::ReadOther);
     // Every failed write is seen while the old file is still whole: the
-    // data is flushed and on disk (some file systems report a lack of space
-    // only then) before the copy takes the file's place.
-    QString error;
-    if (copy.write(data) != data.size() || !copy.flush())
-        error = copy.errorString();
-    else
+    // data is on disk (some file systems report a lack of space only then)
+    // before the copy takes the file's place.
+    QString error = writeAll(copy.handle(), data);
+    if (error.isEmpty())
         error = syncError(copy);
     if (error.isEmpty() &&
         ::rename(QFile::encodeName(copy.fileName()).constData(),
@@ -132,6 +168,50 @@ SaveOutcome saveWhole(const QString &path, const QByteArray &data)
         ::close(folder);
     }
     return {};
+}
+
+// Whether a write is making the copy now, in this run or another: the
+// writer holds its lock until the copy is renamed.
+bool beingWritten(const QString &copy)
+{
+    const int handle =
+        ::open(QFile::encodeName(copy).constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    if (handle < 0)
+        return false;
+    const bool busy = ::flock(handle, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+    ::close(handle);
+    return busy;
+}
+
+// Removes the regular files of folder that are a write's temporary copy of
+// a file whose name matches fileName (a pattern): the name, the infix and
+// six letters or digits. file names the written file in the lines.
+int removeCopies(const QDir &folder, const QString &fileName, const QString &file)
+{
+    const QRegularExpression copyName(QStringLiteral("^%1%2[A-Za-z0-9]{6}$")
+                                          .arg(fileName, QRegularExpression::escape(copyInfix())));
+    const QStringList names =
+        folder.entryList({QLatin1Char('*') + copyInfix() + QStringLiteral("??????")},
+                         QDir::Files | QDir::Hidden | QDir::NoSymLinks);
+    int removed = 0;
+    for (const QString &name : names) {
+        const QString copy = folder.filePath(name);
+        if (!copyName.match(name).hasMatch() || beingWritten(copy))
+            continue;
+        if (QFile::remove(copy)) {
+            ++removed;
+            qCWarning(lcCore).noquote()
+                << QStringLiteral("WARNING: removed %1, a copy left by a write of %2 that did "
+                                  "not finish")
+                       .arg(copy, file);
+        } else {
+            qCWarning(lcCore).noquote()
+                << QStringLiteral("WARNING: %1, a copy left by a write of %2 that did not "
+                                  "finish, could not be removed")
+                       .arg(copy, file);
+        }
+    }
+    return removed;
 }
 
 } // namespace
@@ -163,34 +243,23 @@ JsonFile::WriteResult JsonFile::writeAtomically(const QString &path,
 int JsonFile::removeUnfinishedWrites(const QString &path)
 {
     const QFileInfo file(path);
-    // The name saveWhole gives its temporary copy: six random letters or
-    // digits after the infix.
-    const QRegularExpression copyName(QStringLiteral("^%1%2[A-Za-z0-9]{6}$")
-                                          .arg(QRegularExpression::escape(file.fileName()),
-                                               QRegularExpression::escape(copyInfix())));
-    const QDir folder = file.dir();
-    const QStringList names =
-        folder.entryList({file.fileName() + copyInfix() + QStringLiteral("??????")},
-                         QDir::Files | QDir::Hidden | QDir::NoSymLinks);
-    int removed = 0;
-    for (const QString &name : names) {
-        if (!copyName.match(name).hasMatch())
-            continue;
-        const QString copy = folder.filePath(name);
-        if (QFile::remove(copy)) {
-            ++removed;
-            qCWarning(lcCore).noquote()
-                << QStringLiteral("WARNING: removed %1, a copy left by a write of %2 that did "
-                                  "not finish")
-                       .arg(copy, path);
-        } else {
-            qCWarning(lcCore).noquote()
-                << QStringLiteral("WARNING: %1, a copy left by a write of %2 that did not "
-                                  "finish, could not be removed")
-                       .arg(copy, path);
-        }
+    int removed = removeCopies(file.dir(), QRegularExpression::escape(file.fileName()), path);
+    // A linked file's copies lie beside the file the links lead to.
+    const QString target = writtenFile(path);
+    if (!target.isEmpty() && target != path) {
+        const QFileInfo targetFile(target);
+        if (targetFile.absoluteFilePath() != file.absoluteFilePath())
+            removed += removeCopies(targetFile.dir(),
+                                    QRegularExpression::escape(targetFile.fileName()), path);
     }
     return removed;
+}
+
+int JsonFile::removeUnfinishedWritesIn(const QString &folder, const QString &suffix)
+{
+    return removeCopies(QDir(folder),
+                        QStringLiteral(".+%1").arg(QRegularExpression::escape(suffix)),
+                        QDir(folder).filePath(QLatin1Char('*') + suffix));
 }
 
 QString JsonFile::keepUnreadableCopy(const QString &path)

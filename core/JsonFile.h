@@ -21,8 +21,10 @@ public:
     };
 
     // Replaces the file's content with data atomically: a failed or
-    // interrupted write leaves the previous file intact. A failure's cause,
-    // as the system gives it, goes to error when given.
+    // interrupted write leaves the previous file intact. A link, or a chain
+    // of links, is followed to the file at its end, which is replaced; every
+    // link stays. A failure's cause, as the system gives it (a disk that
+    // fills part-way says it has no space left), goes to error when given.
     static WriteResult writeAtomically(const QString &path,
                                        const QByteArray &data,
                                        QString *error = nullptr);
@@ -37,8 +39,13 @@ public:
 
     // Removes what a write of path that never finished left beside it: the
     // whole temporary copy a commit interrupted by a kill or a power cut
-    // leaves named "<file name>.trevasko-save-" and six letters or digits.
-    // Only regular files of exactly that name go. Prints a "WARNING: " line for each and returns
-    // how many went.
+    // leaves named "<file name>.trevasko-save-" and six letters or digits,
+    // beside path and, when path is a link, beside the file its links lead
+    // to. Only regular files of exactly that name go, and none a write is
+    // making now (in this run or another). Prints a "WARNING: " line for
+    // each and returns how many went.
     static int removeUnfinishedWrites(const QString &path);
+    // The same for the copies of every file of folder whose name ends in
+    // suffix (e.g. the exports a folder holds).
+    static int removeUnfinishedWritesIn(const QString &folder, const QString &suffix);
 };

@@ -7,7 +7,8 @@ class QWidget;
 // Asks the user for the file of a single-preset export or import. The
 // toolkit's modal file dialogs by default, opened above the tool windows;
 // tests answer with a chooser of their own. Both return an empty text when
-// the user cancels.
+// the user cancels. The save dialog completes a file name with the suffix
+// of the filter's first pattern, as the open dialog lists only such files.
 class PresetFileChooser
 {
 public:

@@ -2,18 +2,43 @@
 #include "presets/PresetInterface.h"
 
 #include "core/GuardedJsonFile.h"
+#include "core/JsonFile.h"
 #include "presets/PresetFileChooser.h"
 #include "presets/PresetNormaliser.h"
 #include "presets/PresetsLog.h"
 
 #include <QDebug>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
 namespace {
 const QString presetFileFilter = QStringLiteral("Trevasko Preset Files (*.trevaskopreset)");
 const QString presetFileExtension = QStringLiteral(".trevaskopreset");
+
+// The chosen file with the preset files' extension, as Import lists only
+// those: a dialog adds it only to a name without any (and not every
+// chooser does), so a name with a dot of its own ("Lead 1.5") gets it too.
+QString withPresetExtension(const QString &path)
+{
+    return path.endsWith(presetFileExtension) ? path : path + presetFileExtension;
+}
 } // namespace
+
+QString PresetInterface::presetFileFolder() const
+{
+    // The user's files, not the folder the program was started from.
+    if (!m_presetFileFolder.isEmpty() && QFileInfo(m_presetFileFolder).isDir())
+        return m_presetFileFolder;
+    return QDir::homePath();
+}
+
+void PresetInterface::notePresetFileFolder(const QString &path)
+{
+    const QString folder = QFileInfo(path).absolutePath();
+    if (QFileInfo(folder).isDir())
+        m_presetFileFolder = folder;
+}
 
 void PresetInterface::setFileChooser(PresetFileChooser *chooser)
 {
@@ -26,17 +51,24 @@ void PresetInterface::slotExportPreset()
         return;
     PresetMap preset = workingLibrary.value(slotGetPresetStringFromInt(currentPreset)).toMap();
     PresetFileChooser &chooser = m_fileChooser ? *m_fileChooser : PresetFileChooser::dialogs();
-    const QString path = chooser.saveFileName(
-        this, QStringLiteral("Save Preset"),
-        QStringLiteral("./%1").arg(preset.value(QStringLiteral("preset_name")).toString()),
-        presetFileFilter);
+    const QString proposed = QDir(presetFileFolder())
+                                 .filePath(preset.value(QStringLiteral("preset_name")).toString() +
+                                           presetFileExtension);
+    const QString chosen =
+        chooser.saveFileName(this, QStringLiteral("Save Preset"), proposed, presetFileFilter);
+    if (chosen.isEmpty())
+        return;
+    const QString path = withPresetExtension(chosen);
+    notePresetFileFolder(path);
     // The preset in the file is named after the file.
     QString fileName = QFileInfo(path).fileName();
-    fileName.remove(presetFileExtension, Qt::CaseSensitive);
+    fileName.chop(presetFileExtension.size());
     qCDebug(lcPresets).noquote() << QStringLiteral("filename: %1").arg(fileName);
     preset.insert(QStringLiteral("preset_name"), fileName);
-    if (path.isEmpty())
-        return;
+    // An export cut short left its copy in the folder, which nothing else
+    // of the program reads: it goes at the next export there.
+    JsonFile::removeUnfinishedWritesIn(QFileInfo(path).absolutePath(), presetFileExtension);
+    JsonFile::removeUnfinishedWrites(path);
     QString reason;
     const GuardedJsonFile::WriteResult result = GuardedJsonFile::write(
         path, false,
@@ -72,11 +104,12 @@ void PresetInterface::slotImportPreset()
         return;
     PresetFileChooser &chooser = m_fileChooser ? *m_fileChooser : PresetFileChooser::dialogs();
     const QString path = chooser.openFileName(this, QStringLiteral("Import Preset"),
-                                              QStringLiteral("./"), presetFileFilter);
+                                              presetFileFolder(), presetFileFilter);
     if (path.isEmpty()) {
         qCDebug(lcPresets) << "nothing selected";
         return;
     }
+    notePresetFileFolder(path);
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
         qCWarning(lcPresets).noquote()

@@ -245,7 +245,7 @@ JsonFile::WriteResult PresetInterface::writeLibraryFile(const QString &path, con
     return text ? JsonFile::writeAtomically(path, *text) : JsonFile::WriteResult::WriteFailed;
 }
 
-bool PresetInterface::writeLibrary(const QVariantMap &map)
+bool PresetInterface::writeLibrary(const QVariantMap &map, QString *failure)
 {
     const bool protect = !m_unreadableLibraryPath.isEmpty() && libraryPath == m_unreadableLibraryPath;
     QString reason;
@@ -255,7 +255,10 @@ bool PresetInterface::writeLibrary(const QVariantMap &map)
         qCDebug(lcPresets) << "Trevasko Advanced Editor JSON Not Found";
     if (result == GuardedJsonFile::WriteResult::Written)
         return true;
-    emit signalWriteFailed(libraryPath, reason);
+    if (failure)
+        *failure = reason;
+    else
+        emit signalWriteFailed(libraryPath, reason);
     return false;
 }
 

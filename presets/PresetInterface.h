@@ -79,6 +79,9 @@ signals:
     // an import into the library, an export) did not reach path, for
     // reason (GuardedJsonFile::failureReason); the debug lines say it too.
     void signalWriteFailed(QString path, QString reason);
+    // A deletion the user asked for did not reach path, for reason: the
+    // preset named name stays, in the file and in the library.
+    void signalDeleteFailed(QString name, QString path, QString reason);
 
 public slots:
     // Stores value under name in the working preset of presetNum (-1: the
@@ -174,10 +177,18 @@ private:
     // value cannot be written.
     std::optional<QByteArray> libraryText(const QString &path, const QVariantMap &map);
     // What slotWriteJSON does; true when the library file now holds map,
-    // otherwise signalWriteFailed says why.
-    bool writeLibrary(const QVariantMap &map);
+    // otherwise signalWriteFailed says why, or, when failure is given, the
+    // reason goes there for the caller to say.
+    bool writeLibrary(const QVariantMap &map, QString *failure = nullptr);
+    // The folder export and import start in: the last one either used, or
+    // the user's home; and the note of the one a chosen file lies in.
+    QString presetFileFolder() const;
+    void notePresetFileFolder(const QString &path);
 
     PresetFileChooser *m_fileChooser = nullptr;
+    // Where the last export or import went, for the next one to start in;
+    // empty until then (the user's home).
+    QString m_presetFileFolder;
     QStringList m_presetNames;
     // A library file that exists but could not be read and has no copy
     // aside (it could not be opened, or the copy failed). It is never

@@ -195,6 +195,13 @@ void PresetInterface::slotDeletePreset()
     // the list, and a list older than the latest edits would undo them.
     slotPopulatePresetLists();
     const int deleted = currentPreset;
+    // Kept to go back to, should the file not take the deletion.
+    const PresetLibrary savedBefore = savedLibrary;
+    const PresetLibrary workingBefore = workingLibrary;
+    const QString name = workingLibrary.value(slotGetPresetStringFromInt(deleted))
+                             .toMap()
+                             .value(QStringLiteral("preset_name"))
+                             .toString();
     if (deleted >= 0) {
         if (deleted < savedPresetList.size())
             savedPresetList.removeAt(deleted);
@@ -204,7 +211,20 @@ void PresetInterface::slotDeletePreset()
     if (deleted > savedPresetList.size() - 1)
         currentPreset = int(savedPresetList.size()) - 1;
     slotOrderPresetsInJson();
-    slotWriteJSON(savedLibrary);
+    // The library is what its file holds: a deletion the file did not take
+    // does not happen, or a later save would make it without a word.
+    QString failure;
+    if (!writeLibrary(savedLibrary, &failure)) {
+        savedLibrary = savedBefore;
+        workingLibrary = workingBefore;
+        slotPopulatePresetLists();
+        qCWarning(lcPresets).noquote()
+            << QStringLiteral("WARNING: Delete: preset %1 \"%2\" was not deleted; it stays "
+                              "in the library")
+                   .arg(deleted)
+                   .arg(name);
+        emit signalDeleteFailed(name, libraryPath, failure);
+    }
     emit signalAddRemovePreset();
     emit signalPresetMenu(0);
 }

@@ -20,7 +20,7 @@ const char kNotFoundOnWrite[] =
 
 QString PedalTableFile::path()
 {
-    return ResourcePaths::contentsDir() + QStringLiteral("resources/pedalTable.txt");
+    return ResourcePaths::pedalTablePath();
 }
 
 std::optional<QByteArray> PedalTableFile::read()

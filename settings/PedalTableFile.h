@@ -5,11 +5,11 @@
 
 #include <optional>
 
-// The pedal table file "resources/pedalTable.txt" in the bundle's Contents
-// folder: raw bytes, one per table entry, in table order, with no header,
-// separator or terminator. Read and written in binary, so every byte value
-// survives (byte 13 among them), and found from the bundle wherever the
-// program was started from.
+// The pedal table file "pedalTable.txt" in the user's data folder
+// (ResourcePaths::pedalTablePath()): raw bytes, one per table entry, in
+// table order, with no header, separator or terminator. Read and written in
+// binary, so every byte value survives (byte 13 among them), and found
+// there wherever the program was started from.
 class PedalTableFile
 {
 public:

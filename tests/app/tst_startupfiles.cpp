@@ -44,14 +44,16 @@ int brightestInk(QWidget *window, QWidget *widget)
     return best;
 }
 
-// The files, relative to the bundle's Contents folder.
+// The files, relative to the bundle's Contents folder, whose Resources
+// folder is the user's data folder too while only the bundle is pointed
+// elsewhere.
 const char *const kHostedLibrary = "Resources/presets/hosted_trevaskoadvanced.json";
 const char *const kStandaloneLibrary = "Resources/presets/trevaskoadvanced.json";
 const char *const kHostedSetlist = "Resources/presets/hosted_setlist.json";
 const char *const kStandaloneSetlist = "Resources/presets/setlist.json";
 const char *const kSettings = "Resources/presets/settings.json";
 const char *const kFirmware = "Resources/Trevasko.syx";
-const char *const kPedalTable = "resources/pedalTable.txt";
+const char *const kPedalTable = "Resources/pedalTable.txt";
 
 const QByteArray kGarbage = "{\"Preset_000\": {\"preset_name\": [broken";
 
@@ -199,7 +201,6 @@ void TestStartUpFiles::windowComesUpAndNothingIsLost()
     QTemporaryDir dir;
     const QDir root(dir.path());
     root.mkpath(QStringLiteral("Contents/Resources/presets"));
-    root.mkpath(QStringLiteral("Contents/resources"));
     const auto pathOf = [&](const QString &name) {
         return root.filePath(QStringLiteral("Contents/") + name);
     };

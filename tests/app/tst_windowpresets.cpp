@@ -192,11 +192,14 @@ private slots:
             return shown;
         };
 
+        // What a deletion did not do is said of the preset, which stays.
+        const QString notDeleted = QStringLiteral("The preset \"Other\" was not deleted.");
         const struct
         {
             const char *what;
             std::function<void()> ask;
             QString file;
+            QString text = QString();
         } cases[] = {
             {"SAVE", [&] { QTest::mouseClick(p.ui().save, Qt::LeftButton); }, library},
             {"SAVE AS",
@@ -211,7 +214,7 @@ private slots:
                  QTest::mouseClick(p.ui().deletepreset, Qt::LeftButton);
                  QTest::mouseClick(p.deleteForm().delete_2, Qt::LeftButton);
              },
-             library},
+             library, notDeleted},
             {"Paste New", [&] { p.pasteNewPreset()->trigger(); }, library},
             {"Import",
              [&] {
@@ -228,13 +231,24 @@ private slots:
             {"a setlist choice", [&] { slot1->setCurrentIndex(1); }, setlist},
         };
         for (const auto &c : cases) {
+            const QStringList presetsBefore = p.library().presetNames();
             c.ask();
             const QList<QMessageBox *> shown = messages();
             QVERIFY2(shown.size() == 1, c.what);
-            QCOMPARE(shown.at(0)->text(), c.file + QStringLiteral(" was not written."));
-            QVERIFY2(shown.at(0)->informativeText().startsWith("It could not be opened for "
-                                                               "writing ("),
-                     c.what);
+            if (c.text.isEmpty()) {
+                QCOMPARE(shown.at(0)->text(), c.file + QStringLiteral(" was not written."));
+                QVERIFY2(shown.at(0)->informativeText().startsWith("It could not be opened for "
+                                                                   "writing ("),
+                         c.what);
+            } else {
+                QCOMPARE(shown.at(0)->text(), c.text);
+                QVERIFY2(shown.at(0)->informativeText().startsWith(
+                             c.file + QStringLiteral(" could not be written: it could not be "
+                                                     "opened for writing (")),
+                         c.what);
+                QCOMPARE(shown.at(0)->windowTitle(), QStringLiteral("Not Deleted"));
+                QCOMPARE(p.library().presetNames(), presetsBefore);
+            }
             QTest::keyClick(shown.at(0), Qt::Key_Return);
             QTRY_VERIFY2(messages().isEmpty(), c.what);
         }

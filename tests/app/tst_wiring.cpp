@@ -456,6 +456,7 @@ void TestWiring::connectionsBetweenTheSubsystems()
         {"PresetInterface::signalPresetDirty", 1},
         // A write the user asked for that failed is said in the window.
         {"PresetInterface::signalWriteFailed", 1},
+        {"PresetInterface::signalDeleteFailed", 1},
         {"Setlist::signalWriteFailed", 1},
         {"CopyPasteHandler::signalUpdatePasteAvailability", 1},
         {"Key::signalKeySelected", 20},
@@ -564,7 +565,7 @@ void TestWiring::connectionsBetweenTheSubsystems()
     //    it to the eleven engines;
     //  - each of the 11 engines and 66 row models reaches the library twice,
     //    its one store signal wired to the store and then the dirty check.
-    QCOMPARE(total, 767);
+    QCOMPARE(total, 768);
 }
 
 QTEST_MAIN(TestWiring)

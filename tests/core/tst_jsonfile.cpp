@@ -11,10 +11,14 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <cstring>
+#include <fcntl.h>
 #include <sched.h>
 #include <sys/mount.h>
+#include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -61,13 +65,22 @@ void writeRaw(const QString &path, const QByteArray &bytes)
 // In the child: a small write that cannot reach the disk must be reported,
 // with a warning, and leave the old file as it was and no temporary behind.
 // Returns 0 when all of that holds, else the number of the first failed check.
-int checkFailedWriteLeavesOldFile(const QString &dir, const QString &path, const QByteArray &old)
+// The write fails part-way, after some of it went: the cause is named as
+// the system names it (cause, an errno), not as an unknown error.
+int checkFailedWriteLeavesOldFile(const QString &dir,
+                                  const QString &path,
+                                  const QByteArray &old,
+                                  int cause)
 {
     s_warned = false;
     qInstallMessageHandler(noteWarnings);
-    const JsonFile::WriteResult result = JsonFile::writeAtomically(path, QByteArray(4096, 'x'));
+    QString error;
+    const JsonFile::WriteResult result =
+        JsonFile::writeAtomically(path, QByteArray(4096, 'x'), &error);
     if (result != JsonFile::WriteResult::WriteFailed)
         return 1;
+    if (error != QString::fromLocal8Bit(std::strerror(cause)))
+        return 5;
     if (contentOf(path) != old)
         return 2;
     if (!s_warned)
@@ -91,6 +104,8 @@ private slots:
     void unreadableContentIsKeptOnce();
     void unfinishedWritesLeaveNothingBehind();
     void writeKeepsPermissionsFollowsLinksAndLeavesNoCopy();
+    void writeThroughAChainOfLinksReachesItsEnd();
+    void copiesBesideALinksEndGoAndCopiesBeingWrittenStay();
     void warningsGoThroughTheCoreCategory();
 };
 
@@ -120,7 +135,7 @@ void TestJsonFile::failedWriteOnFullFilesystemKeepsOldFile()
         while (filler.write(block) == block.size()) {
         }
         filler.close();
-        return checkFailedWriteLeavesOldFile(mountPoint, path, old);
+        return checkFailedWriteLeavesOldFile(mountPoint, path, old, ENOSPC);
     });
     if (status == skipped)
         QSKIP("this machine does not allow a private tmpfs mount");
@@ -142,7 +157,7 @@ void TestJsonFile::failedWriteOverFileSizeLimitKeepsOldFile()
         const rlimit limit{1024, 1024};
         if (setrlimit(RLIMIT_FSIZE, &limit) != 0)
             return 10;
-        return checkFailedWriteLeavesOldFile(folder, path, old);
+        return checkFailedWriteLeavesOldFile(folder, path, old, EFBIG);
     });
     QCOMPARE(status, 0);
 }
@@ -204,6 +219,85 @@ void TestJsonFile::writeKeepsPermissionsFollowsLinksAndLeavesNoCopy()
     left.sort();
     QCOMPARE(left, (QStringList{QStringLiteral("kept.json"), QStringLiteral("setlist.json"),
                                 QStringLiteral("settings.json")}));
+}
+
+void TestJsonFile::writeThroughAChainOfLinksReachesItsEnd()
+{
+    // library.json -> (relative) ../middle/hop.json -> (absolute) the file
+    // in a third folder: the write lands in that file, both links stay
+    // links, and no folder keeps a copy.
+    QTemporaryDir dir;
+    const QDir root(dir.path());
+    for (const char *name : {"data", "middle", "real"})
+        QVERIFY(root.mkdir(QLatin1String(name)));
+    const QString file = root.filePath(QStringLiteral("real/library.json"));
+    const QString hop = root.filePath(QStringLiteral("middle/hop.json"));
+    const QString link = root.filePath(QStringLiteral("data/library.json"));
+    writeRaw(file, "{}");
+    QVERIFY(QFile::link(file, hop));
+    QVERIFY(::symlink("../middle/hop.json", QFile::encodeName(link).constData()) == 0);
+
+    for (const QByteArray &text : {QByteArray("{\"a\":1}"), QByteArray("{\"a\":2}")}) {
+        QCOMPARE(JsonFile::writeAtomically(link, text), JsonFile::WriteResult::Written);
+        QCOMPARE(contentOf(file), text);
+        QVERIFY(QFileInfo(link).isSymLink());
+        QVERIFY(QFileInfo(hop).isSymLink());
+    }
+    for (const char *name : {"data", "middle", "real"})
+        QCOMPARE(QDir(root.filePath(QLatin1String(name)))
+                     .entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot)
+                     .size(),
+                 1);
+
+    // Links that lead round in a circle are reported, and stay.
+    const QString loop = root.filePath(QStringLiteral("data/loop.json"));
+    const QString back = root.filePath(QStringLiteral("middle/back.json"));
+    QVERIFY(QFile::link(back, loop));
+    QVERIFY(QFile::link(loop, back));
+    QString error;
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^WARNING: could not open .*loop.json"));
+    QCOMPARE(JsonFile::writeAtomically(loop, "{}", &error), JsonFile::WriteResult::OpenFailed);
+    QCOMPARE(error, QString::fromLocal8Bit(std::strerror(ELOOP)));
+    QVERIFY(QFileInfo(loop).isSymLink());
+    QVERIFY(QFileInfo(back).isSymLink());
+}
+
+void TestJsonFile::copiesBesideALinksEndGoAndCopiesBeingWrittenStay()
+{
+    // A kill mid-save of a linked file leaves its copy beside the file the
+    // link leads to, named after that file: a sweep of the link finds it
+    // there. A copy a write (of this run or another) still holds is that
+    // write's, and stays.
+    QTemporaryDir dir;
+    const QDir root(dir.path());
+    QVERIFY(root.mkdir(QStringLiteral("data")));
+    QVERIFY(root.mkdir(QStringLiteral("real")));
+    const QString file = root.filePath(QStringLiteral("real/mine.json"));
+    const QString link = root.filePath(QStringLiteral("data/settings.json"));
+    writeRaw(file, "{}");
+    QVERIFY(QFile::link(file, link));
+    const QString left = file + QStringLiteral(".trevasko-save-QsFkWz");
+    const QString busy = file + QStringLiteral(".trevasko-save-Busy01");
+    const QString besideLink = link + QStringLiteral(".trevasko-save-QsFkWz");
+    for (const QString &path : {left, busy, besideLink})
+        writeRaw(path, "{");
+    const int held = ::open(QFile::encodeName(busy).constData(), O_RDONLY | O_CLOEXEC);
+    QVERIFY(held >= 0);
+    QCOMPARE(::flock(held, LOCK_EX), 0);
+    for (const QString &copy : {besideLink, left})
+        QTest::ignoreMessage(QtWarningMsg,
+                             qPrintable(QStringLiteral("WARNING: removed %1, a copy left by a "
+                                                       "write of %2 that did not finish")
+                                            .arg(copy, link)));
+    QCOMPARE(JsonFile::removeUnfinishedWrites(link), 2);
+    QVERIFY(!QFile::exists(left));
+    QVERIFY(!QFile::exists(besideLink));
+    QVERIFY(QFile::exists(busy));
+    ::close(held);
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^WARNING: removed .*Busy01"));
+    QCOMPARE(JsonFile::removeUnfinishedWrites(link), 1);
+    QVERIFY(QFileInfo(link).isSymLink());
+    QCOMPARE(contentOf(file), QByteArray("{}"));
 }
 
 void TestJsonFile::unfinishedWritesLeaveNothingBehind()

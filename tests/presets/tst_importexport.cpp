@@ -48,43 +48,126 @@ private:
     }
 
 private slots:
+    // The file always gets the extension Import lists, and the preset in
+    // it is named after the file.
     void exportNamesThePresetAfterTheFile_data()
     {
-        QTest::addColumn<QString>("fileName");
+        QTest::addColumn<QString>("chosen");
+        QTest::addColumn<QString>("written");
         QTest::addColumn<QString>("presetName");
         QTest::newRow("proposed name") << "Lead.trevaskopreset"
+                                       << "Lead.trevaskopreset"
                                        << "Lead";
         QTest::newRow("typed without extension") << "Bass"
+                                                 << "Bass.trevaskopreset"
                                                  << "Bass";
+        QTest::newRow("a dot of its own") << "Lead 1.5"
+                                          << "Lead 1.5.trevaskopreset"
+                                          << "Lead 1.5";
         QTest::newRow("capital extension") << "Pad.TREVASKOPRESET"
+                                           << "Pad.TREVASKOPRESET.trevaskopreset"
                                            << "Pad.TREVASKOPRESET";
         QTest::newRow("extension twice") << "a.trevaskopresetb.trevaskopreset"
-                                         << "ab";
+                                         << "a.trevaskopresetb.trevaskopreset"
+                                         << "a.trevaskopresetb";
     }
     void exportNamesThePresetAfterTheFile()
     {
-        QFETCH(QString, fileName);
+        QFETCH(QString, chosen);
+        QFETCH(QString, written);
         QFETCH(QString, presetName);
         LibraryFixture f(standalone, LibraryFixture::smallLibrary(2));
         f.select(1);
         f.library.slotStoreValue(QStringLiteral("value"), 42, -1);
         const QVariantMap workingBefore = f.working(1);
         FakeChooser chooser;
-        chooser.answer = filePath(fileName);
+        chooser.answer = filePath(chosen);
         f.library.setFileChooser(&chooser);
         LogCapture log;
         f.library.slotExportPreset();
+        // The first export starts in the user's home, whatever the working
+        // folder, with the file's extension proposed.
         QCOMPARE(chooser.asked,
-                 (QStringList{QStringLiteral("Save Preset"), QStringLiteral("./P1"), filter}));
+                 (QStringList{QStringLiteral("Save Preset"),
+                              QDir(QDir::homePath()).filePath(QStringLiteral("P1.trevaskopreset")),
+                              filter}));
         QCOMPARE(log.countStartingWith(QStringLiteral("filename: ") + presetName), 1);
 
         QVariantMap expected = workingBefore;
         expected[QStringLiteral("preset_name")] = presetName;
-        QCOMPARE(LibraryFixture::readFile(filePath(fileName)).toMap(), expected);
+        QCOMPARE(LibraryFixture::readFile(filePath(written)).toMap(), expected);
+        if (written != chosen)
+            QVERIFY(!QFile::exists(filePath(chosen)));
         // The library is untouched: name, edits and dirty state stay.
         QCOMPARE(f.working(1), workingBefore);
         QCOMPARE(f.saved(1), LibraryFixture::smallPreset(1));
         QVERIFY(f.isDirty());
+    }
+
+    // Export and Import start in the folder either used last, the user's
+    // home before that or when that folder is gone.
+    void exportAndImportStartInTheLastFolderUsed()
+    {
+        LibraryFixture f(standalone, LibraryFixture::smallLibrary(1));
+        QTemporaryDir other;
+        const QString home = QDir::homePath();
+        FakeChooser chooser;
+        f.library.setFileChooser(&chooser);
+        const auto exportTo = [&](const QString &path) {
+            f.select(0);
+            chooser.asked.clear();
+            chooser.answer = path;
+            f.library.slotExportPreset();
+            return chooser.asked.value(1);
+        };
+        const auto importFrom = [&](const QString &path) {
+            chooser.asked.clear();
+            chooser.answer = path;
+            f.library.slotImportPreset();
+            return chooser.asked.value(1);
+        };
+        QCOMPARE(importFrom(QString()), home);
+        QCOMPARE(exportTo(filePath(QStringLiteral("One"))),
+                 QDir(home).filePath(QStringLiteral("P0.trevaskopreset")));
+        QCOMPARE(importFrom(filePath(QStringLiteral("One.trevaskopreset"))), files.path());
+        QCOMPARE(exportTo(QString()), filePath(QStringLiteral("P0.trevaskopreset")));
+        const QString elsewhere = other.filePath(QStringLiteral("Two.trevaskopreset"));
+        QVERIFY(QFile::copy(filePath(QStringLiteral("One.trevaskopreset")), elsewhere));
+        QCOMPARE(importFrom(elsewhere), files.path());
+        QCOMPARE(exportTo(QString()), other.filePath(QStringLiteral("P0.trevaskopreset")));
+        QVERIFY(other.remove());
+        QCOMPARE(importFrom(QString()), home);
+        f.library.setFileChooser(nullptr);
+    }
+
+    // What an export cut short left in a folder goes at the next export
+    // there, whatever file it was of; nothing else of the folder does.
+    void anInterruptedExportsCopyGoesAtTheNextExportThere()
+    {
+        LibraryFixture f(standalone, LibraryFixture::smallLibrary(1));
+        const QStringList leftovers{QStringLiteral("Old.trevaskopreset.trevasko-save-QsFkWz"),
+                                    QStringLiteral("Lead.trevaskopreset.trevasko-save-a1b2c3")};
+        const QStringList kept{QStringLiteral("Old.trevaskopreset.backup"),
+                               QStringLiteral("notes.txt.trevasko-save-QsFkWz"),
+                               QStringLiteral("Old.trevaskopreset.trevasko-save-QsFkW")};
+        QTemporaryDir folder;
+        for (const QString &name : leftovers + kept)
+            LibraryFixture::writeText(folder.filePath(name), "{}");
+        for (const QString &name : leftovers)
+            QTest::ignoreMessage(QtWarningMsg,
+                                 QRegularExpression(QStringLiteral("^WARNING: removed .*%1, a copy "
+                                                                   "left by a write of ")
+                                                        .arg(QRegularExpression::escape(name))));
+        FakeChooser chooser;
+        chooser.answer = folder.filePath(QStringLiteral("Lead"));
+        f.library.setFileChooser(&chooser);
+        f.library.slotExportPreset();
+        f.library.setFileChooser(nullptr);
+        QStringList left = QDir(folder.path()).entryList(QDir::Files);
+        QStringList expected = kept + QStringList{QStringLiteral("Lead.trevaskopreset")};
+        left.sort();
+        expected.sort();
+        QCOMPARE(left, expected);
     }
 
     void failedExportIsReported()

@@ -12,6 +12,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSignalSpy>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
@@ -336,12 +337,16 @@ void TestPresetInterface::pathRules()
     presets.slotUpdateJSONPath();
     QCOMPARE(presets.libraryPath, presetsDir() + "trevaskoadvanced.json");
 
-    // Without the override the application directory less five characters.
+    // Without the override the user's data folder, wherever the bundle is
+    // (the application directory less five characters).
     ResourcePaths::setContentsDirOverride(QString());
     presets.slotUpdateJSONPath();
+    QCOMPARE(presets.libraryPath,
+             QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
+                 "/TrevaskoAdvancedEditor/presets/trevaskoadvanced.json");
     QString contents = QCoreApplication::applicationDirPath();
     contents.chop(5);
-    QCOMPARE(presets.libraryPath, contents + "Resources/presets/trevaskoadvanced.json");
+    QCOMPARE(ResourcePaths::bundlePresetsDir(), contents + "Resources/presets/");
 }
 
 void TestPresetInterface::readsMissingEmptyUnparsableAndNonObjectFiles()

@@ -155,8 +155,7 @@ private slots:
     void theStartUpTableIsDrawnAndAnEmptyOneClears()
     {
         SettingsFixture f;
-        QDir(f.contents.path()).mkpath("resources");
-        QFile file(f.contents.filePath("resources/pedalTable.txt"));
+        QFile file(ResourcePaths::pedalTablePath());
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write(QByteArray("\x00\x40\x7f", 3)); // 0, 64, 127
         file.close();
@@ -180,8 +179,7 @@ private slots:
     void aTableThatRepeatsItsValuesDrawsEachOnce()
     {
         SettingsFixture f;
-        QDir(f.contents.path()).mkpath("resources");
-        QFile file(f.contents.filePath("resources/pedalTable.txt"));
+        QFile file(ResourcePaths::pedalTablePath());
         QVERIFY(file.open(QIODevice::WriteOnly));
         for (int i = 0; i < 256; ++i)
             file.putChar(char(i % 2 == 0 ? 100 - i / 4 : 20));

@@ -1,5 +1,5 @@
-// The pedal table file: found in the bundle wherever the program starts
-// from, its folder made on the first write, every byte value kept both ways,
+// The pedal table file: found in the user's data folder wherever the
+// program starts from, its folder made on the first write, every byte value kept both ways,
 // and the table it holds handed to all ten trackers at start-up.
 
 #include "SettingsFixture.h"
@@ -27,9 +27,13 @@ QByteArray everyByte()
     return bytes;
 }
 
-QString tablePathIn(const QTemporaryDir &contents)
+// A data folder of the test's own, not made yet, where the fixture's
+// bundle would keep the user's files.
+QString dataFolderIn(const QTemporaryDir &contents)
 {
-    return contents.filePath(QStringLiteral("resources/pedalTable.txt"));
+    const QString folder = contents.filePath(QStringLiteral("data"));
+    ResourcePaths::setDataDirOverride(folder);
+    return folder;
 }
 
 // Makes another folder the working folder while it lives.
@@ -52,33 +56,43 @@ class PedalTableFileTest : public QObject
     Q_OBJECT
 
 private slots:
-    void theFileLivesInTheBundleWhateverTheWorkingFolder()
+    void cleanup() { ResourcePaths::setDataDirOverride(QString()); }
+
+    void theFileLivesInTheDataFolderWhateverTheWorkingFolder()
     {
         ResourcePaths::setContentsDirOverride(QString());
+        QTemporaryDir share;
+        const QByteArray previous = qgetenv("XDG_DATA_HOME");
+        qputenv("XDG_DATA_HOME", QFile::encodeName(share.path()));
         QString fromHere;
         {
             WorkingFolder elsewhere;
             fromHere = PedalTableFile::path();
         }
-        QCOMPARE(PedalTableFile::path(), fromHere);
-        QVERIFY(QDir::isAbsolutePath(fromHere));
-        QCOMPARE(fromHere, ResourcePaths::contentsDir() + "resources/pedalTable.txt");
+        const QString fromThere = PedalTableFile::path();
+        if (previous.isNull())
+            qunsetenv("XDG_DATA_HOME");
+        else
+            qputenv("XDG_DATA_HOME", previous);
+        QCOMPARE(fromThere, fromHere);
+        QCOMPARE(fromHere, share.filePath(QStringLiteral("TrevaskoAdvancedEditor/pedalTable.txt")));
     }
 
     void everyByteValueRoundTripsInAFolderMadeOnWrite()
     {
         SettingsFixture f;
         WorkingFolder elsewhere;
-        QVERIFY(!QDir(f.contents.filePath("resources")).exists());
+        const QString data = dataFolderIn(f.contents);
+        QVERIFY(!QDir(data).exists());
         // Line ends among them: a text-mode read would drop the 13.
         const QByteArray table = everyByte() + QByteArray("\r\n\r", 3);
         QVERIFY(PedalTableFile::write(table));
-        QFile file(tablePathIn(f.contents));
+        QFile file(data + QStringLiteral("/pedalTable.txt"));
         QVERIFY(file.open(QIODevice::ReadOnly));
         QCOMPARE(file.readAll(), table);
         QCOMPARE(PedalTableFile::read(), std::optional<QByteArray>(table));
         // Nothing lands in the working folder.
-        QVERIFY(!QDir(elsewhere.path()).exists("resources"));
+        QVERIFY(QDir(elsewhere.path()).isEmpty());
 
         // An empty table is written as the linear one.
         QVERIFY(PedalTableFile::write(QByteArray()));
@@ -93,14 +107,14 @@ private slots:
         QCOMPARE(log.count("!!!!!!!!!!!!!!!!!!!! Pedal Table File Not Found -- ON READ. "
                            "!!!!!!!!!!!!!!!!!!!!"),
                  1);
-        QVERIFY(!QFile::exists(tablePathIn(f.contents)));
+        QVERIFY(!QFile::exists(ResourcePaths::pedalTablePath()));
     }
 
     void aFolderThatCannotBeMadeWritesNothing()
     {
         SettingsFixture f;
         // A file where the folder should be.
-        QFile blocker(f.contents.filePath("resources"));
+        QFile blocker(dataFolderIn(f.contents));
         QVERIFY(blocker.open(QIODevice::WriteOnly));
         blocker.close();
         LogCapture log;

@@ -1,6 +1,7 @@
 // Puts the factory library files into a bundle's Resources/presets/ folder,
-// each only when it is missing there, so a rebuild never replaces a library
-// the user has saved into the bundle.
+// each only when it is missing there, from where the user's data folder
+// starts; a library an earlier version of the program saved into the bundle
+// is left for the data folder to take over.
 //
 // Usage: factorypresets <Resources folder>
 

@@ -1,6 +1,7 @@
 // Puts the factory settings file into a bundle's Resources/presets/ folder
-// when it is missing there, so a rebuild never replaces the settings the
-// user has saved into the bundle. The file is the settings document whose
+// when it is missing there, from where the user's data folder starts;
+// settings an earlier version of the program saved into the bundle are left
+// for the data folder to take over. The file is the settings document whose
 // "Global" member is the factory settings map, in the program's JSON layout.
 //
 // Usage: factorysettings <Resources folder>
