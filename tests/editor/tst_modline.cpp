@@ -378,8 +378,8 @@ QVariant engineValue(const ModlineSettings &s, const QString &field)
 // by the model's edit: all give the value shown, and each reports what a box
 // cannot take once. An integer entry takes a number or a text holding a
 // decimal integer, clamped silently to the box's range unless it lies
-// beyond 32 bits; the gain, a real, takes numbers only; a menu's field
-// takes its items only.
+// beyond 32 bits; the gain, a real, takes a number or a text holding a
+// decimal real by the same rule; a menu's field takes its items only.
 void TestModline::theEngineReadsARowEntryAsItsBoxShowsIt_data()
 {
     QTest::addColumn<QString>("field");
@@ -410,7 +410,8 @@ void TestModline::theEngineReadsARowEntryAsItsBoxShowsIt_data()
     row("init value in hex", "initvalue", text("0x10"), "initvalue", 0, true);
     row("bank as empty text", "bankmsb", text(""), "bankmsb", 0, true);
     row("mmc id beyond 32 bits", "mmcid", 1e10, "mmcdeviceid", 127, true);
-    row("gain as text", "gain", text("0.5"), "gain", 0.0, true);
+    row("gain as text", "gain", text("0.5"), "gain", 0.5);
+    row("gain with an exponent", "gain", text("5e-1"), "gain", 0.0, true);
     row("init mode outside its menu", "initmode", text("Sometimes"), "initmode", QString());
     row("enable as a word", "enable", text("yes"), "enable", false, true);
     row("enable as a number", "enable", 2, "enable", true);

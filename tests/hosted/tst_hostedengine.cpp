@@ -176,16 +176,17 @@ void TestHostedEngine::recallChecksEveryEntryBeforeUse()
     QVERIFY(warnings.at(2).contains(QLatin1String("MIDI channel 0 is outside 1..16")));
 }
 
-// What the engine plays and shows from entries its fields would take: a
-// number written as text, a number past a field's range, and names with
+// What the engine plays and shows from entries its fields would take: an
+// integer and a real written as text, a number past a field's range, and names with
 // characters the display cannot show; none of it is worth a warning.
 void TestHostedEngine::recallReadsEntriesAsTheFieldsShowThem()
 {
     EngineRig rig;
     LogCapture log;
     QVariantMap preset = playingPreset(QStringLiteral("A"),
-                                       {{keyRow(1, "max"), "90"},
+                                       {{keyRow(1, "max"), "50"},
                                         {keyRow(1, "cc"), " 8 "},
+                                        {keyRow(1, "gain"), "0.5"},
                                         {QStringLiteral("3_key_counter_max"), "5"},
                                         {QStringLiteral("3_key_name"), QString::fromUtf8("Zü€x")},
                                         {QStringLiteral("3_key_prefix"), QString::fromUtf8("é9")},
@@ -196,10 +197,11 @@ void TestHostedEngine::recallReadsEntriesAsTheFieldsShowThem()
     preset.insert(QStringLiteral("nav_counter_max"), 127);
     rig.engine.recallPreset(preset);
 
+    // Half of 127 by the gain, held at the maximum of 50.
     rig.press(127);
     rig.press(0);
     QCOMPARE(rig.log.take(),
-             (QStringList{"Trevasko Share: B1 08 5A", "Trevasko Share: B1 08 00"}));
+             (QStringList{"Trevasko Share: B1 08 32", "Trevasko Share: B1 08 00"}));
     KeyEngine &key = rig.engine.key(kKey);
     QCOMPARE(key.counterLimits().max, 5);
     QCOMPARE(key.alphaNumManager().keyName(), QStringLiteral("Zx"));
