@@ -190,7 +190,10 @@ void EntryReader::report(const QString &line) const
     if (m_reported)
         return;
     m_reported = true;
-    qCWarning(lcCore).noquote() << line;
+    if (EntryWarnings::s_current)
+        EntryWarnings::s_current->m_lines.append(line);
+    else
+        EntryWarnings::print(line);
 }
 
 void EntryReader::reject(const char *wanted) const
@@ -204,4 +207,22 @@ QString EntryReader::choice(const QStringList &items) const
 {
     const std::optional<QString> value = text();
     return value && items.contains(*value) ? *value : QString();
+}
+
+thread_local EntryWarnings *EntryWarnings::s_current = nullptr;
+
+EntryWarnings::EntryWarnings()
+    : m_previous(s_current)
+{
+    s_current = this;
+}
+
+EntryWarnings::~EntryWarnings()
+{
+    s_current = m_previous;
+}
+
+void EntryWarnings::print(const QString &line)
+{
+    qCWarning(lcCore).noquote() << line;
 }

@@ -75,3 +75,26 @@ private:
     // is reported once.
     mutable bool m_reported = false;
 };
+
+// While one lives, what every entry reader on its thread would report is
+// gathered here instead of printed, for a reader of many entries that
+// decides what is worth printing (the engine's recall says each cause
+// once); print() prints a line as the readers do. The innermost of nested
+// ones gathers.
+class EntryWarnings
+{
+public:
+    EntryWarnings();
+    ~EntryWarnings();
+    EntryWarnings(const EntryWarnings &) = delete;
+    EntryWarnings &operator=(const EntryWarnings &) = delete;
+
+    const QStringList &lines() const { return m_lines; }
+    static void print(const QString &line);
+
+private:
+    friend class EntryReader;
+    static thread_local EntryWarnings *s_current;
+    EntryWarnings *const m_previous;
+    QStringList m_lines;
+};

@@ -108,6 +108,7 @@ private slots:
     void playsARecalledPresetFromSensorsToPackets();
     void recallChecksEveryEntryBeforeUse();
     void recallReadsEntriesAsTheFieldsShowThem();
+    void aRecallReportsEachCauseOnce();
     void headerEditsAreReadAsTheirRecallWouldRead();
     void anotherPresetEndsTheNotesOfTheOneLeft();
     void aKeyRowsOutputFeedsItsOtherRowsAndItsLeds();
@@ -218,6 +219,44 @@ void TestHostedEngine::recallReadsEntriesAsTheFieldsShowThem()
     preset.insert(QStringLiteral("nav_modlinemode"), QStringLiteral("1"));
     rig.engine.recallPreset(preset);
     QVERIFY(nav.isProgramChangeMode());
+}
+
+// An entry no field could take is reported once per recall of its preset:
+// the window recalls the preset shown again each time the ports change,
+// and that recall reports only a cause the last one did not; another
+// preset's recall, and a return, report afresh.
+void TestHostedEngine::aRecallReportsEachCauseOnce()
+{
+    EngineRig rig;
+    LogCapture log;
+    const QString channel = QStringLiteral("\"key3_modline1_channel\" is not an integer");
+    const QString gain = QStringLiteral("\"nav_modline2_gain\" is not a real");
+    const auto reported = [&log](const QString &cause) {
+        int n = 0;
+        for (const QString &line : log.warnings())
+            n += line.contains(cause) ? 1 : 0;
+        return n;
+    };
+    QVariantMap a = playingPreset(QStringLiteral("A"), {{keyRow(1, "channel"), "two"}});
+
+    rig.engine.recallPreset(a);
+    rig.engine.recallPreset(a);
+    QCOMPARE(log.warnings().size(), 1);
+    QCOMPARE(reported(channel), 1);
+
+    // An edit since gives a cause of its own.
+    a.insert(navRow(2, "gain"), "half");
+    rig.engine.recallPreset(a);
+    QCOMPARE(log.warnings().size(), 2);
+    QCOMPARE(reported(gain), 1);
+
+    QVariantMap b = a;
+    b.insert(QStringLiteral("preset_name"), QStringLiteral("B"));
+    rig.engine.recallPreset(b);
+    rig.engine.recallPreset(a);
+    QCOMPARE(reported(channel), 3);
+    QCOMPARE(reported(gain), 3);
+    QCOMPARE(log.warnings().size(), 6);
 }
 
 // An edit that reaches the engine from a caller other than a field (a
