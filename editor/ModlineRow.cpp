@@ -124,11 +124,6 @@ void ModlineRow::showModel()
     slotConnectElements();
 }
 
-void ModlineRow::slotSetMode(const QString &m)
-{
-    m_model.setMode(m);
-}
-
 void ModlineRow::showMode()
 {
     if (m_widgets)

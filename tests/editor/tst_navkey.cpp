@@ -118,11 +118,11 @@ void TestNavKey::rowsNeverRecalledShowEachMenusFirstItem()
     };
     const QStringList none{"None", "Linear", "None", "None", "Linear", "None"};
 
-    nav.slotSetMode(QStringLiteral("hosted"));
+    engine.setMode(QStringLiteral("hosted"));
     engine.setRowMenus(V::hostedNavSources(), V::hostedDestinations(), V::hostedNavTables());
     QCOMPARE(firstItems(0), none);
     QCOMPARE(firstItems(5), none);
-    nav.slotSetMode(QStringLiteral("standalone"));
+    engine.setMode(QStringLiteral("standalone"));
     engine.setRowMenus(V::standaloneNavSources(), V::standaloneDestinations(),
                        V::standaloneTables());
     QCOMPARE(firstItems(3), none);
@@ -185,7 +185,7 @@ void TestNavKey::formSheetsParseAndNameImagesThatExist()
     nav.slotOpenWindow();
     QVERIFY(QTest::qWaitForWindowExposed(nav.navWindow()));
     // Disabled counter fields take their dimmed look.
-    nav.slotSetMode(QStringLiteral("standalone"));
+    engine.setMode(QStringLiteral("standalone"));
     nav.navWindow()->grab();
     mainWindow.grab();
     qInstallMessageHandler(previous);
