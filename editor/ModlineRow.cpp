@@ -154,13 +154,3 @@ void ModlineRow::slotDisplayVars()
 {
     m_widgets->showOutputValue(m_chain.outputValue());
 }
-
-void ModlineRow::slotTransformSource(int val, int modlineNum, const QString &source)
-{
-    m_chain.slotTransformSource(val, modlineNum, source);
-}
-
-void ModlineRow::slotStateRecallToggle(int modlineNum, bool state)
-{
-    m_chain.slotStateRecallToggle(modlineNum, state);
-}

@@ -82,10 +82,6 @@ public slots:
     // Shows the chain's output value now.
     void slotDisplayVars();
 
-    // The chain's entries, for callers that hold the row.
-    void slotTransformSource(int val, int modlineNum, const QString &source);
-    void slotStateRecallToggle(int modlineNum, bool state);
-
 signals:
     // A value page's fields, channel and port have been set up, on first
     // showing the page, after the row itself was.

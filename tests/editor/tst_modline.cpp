@@ -659,7 +659,7 @@ void TestModline::hostedRefreshFeedsTheChain()
     row->form().destination->setCurrentText(QStringLiteral("CC"));
     row->form().cc->setValue(21);
     row->form().controlchannel->setValue(3);
-    row->slotTransformSource(50, 2, QStringLiteral("Pedal"));
+    row->chain().slotTransformSource(50, 2, QStringLiteral("Pedal"));
     QCOMPARE(key.log.take(), QStringList{"TRCOM Port 1: B2 15 32"});
 
     key.applyMode(QStringLiteral("standalone"));
@@ -680,7 +680,7 @@ void TestModline::previewsRefreshWhenTheChainMoves()
     Modline *row = key.rows[0];
     const Ui_modlineForm &f = row->form();
     const auto play = [row](int value) {
-        row->slotTransformSource(value, 0, QStringLiteral("Pedal"));
+        row->chain().slotTransformSource(value, 0, QStringLiteral("Pedal"));
     };
     const auto refreshedAt = std::make_shared<QList<qint64>>();
     QObject::connect(f.raw, &QSpinBox::valueChanged, f.raw,
