@@ -169,16 +169,13 @@ simdjson::error_code parseAllowingRawControls(simdjson::dom::parser &parser,
 // a block of a huge page or more in huge pages where the system gives them.
 class SystemMemory final : public std::pmr::memory_resource
 {
-public:
-    static constexpr size_t kHugePage = 2 * 1024 * 1024;
-
 private:
     void *do_allocate(size_t bytes, size_t alignment) override
     {
 #if defined(Q_OS_UNIX)
         // Mappings start on a page, which no type's alignment exceeds.
         (void)alignment;
-        const size_t extra = bytes >= kHugePage ? kHugePage : 0;
+        const size_t extra = bytes >= HeapReserve::kHugePage ? HeapReserve::kHugePage : 0;
         // A size that cannot be mapped, as a growing buffer asks for when
         // its own sum overflows, fails like any allocation.
         if (bytes > SIZE_MAX - extra)
@@ -193,7 +190,8 @@ private:
         // Huge pages need aligned addresses: what lies before the first
         // boundary and after the block goes back at once.
         const auto start = reinterpret_cast<uintptr_t>(mapped);
-        const uintptr_t block = (start + kHugePage - 1) & ~uintptr_t(kHugePage - 1);
+        const uintptr_t block =
+            (start + HeapReserve::kHugePage - 1) & ~uintptr_t(HeapReserve::kHugePage - 1);
         const uintptr_t end = (block + bytes + pageSize - 1) & ~uintptr_t(pageSize - 1);
         if (block > start)
             munmap(mapped, block - start);
@@ -236,7 +234,7 @@ class Converter
 public:
     // textSize: about how large a text this converter reads.
     explicit Converter(size_t textSize)
-        : m_scratch(textSize >= kOwnScratchFrom ? SystemMemory::kHugePage : kSmallScratchBlock,
+        : m_scratch(textSize >= kOwnScratchFrom ? HeapReserve::kHugePage : kSmallScratchBlock,
                     textSize >= kOwnScratchFrom ? &m_system : std::pmr::new_delete_resource())
     {}
 
@@ -781,13 +779,14 @@ public:
         if (capacity >= kHugeFrom) {
             // Huge pages need aligned addresses: map one page more and
             // start at the first boundary.
-            m_mappedSize = (capacity + 2 * kHugePage - 1) / kHugePage * kHugePage;
+            m_mappedSize = (capacity + 2 * HeapReserve::kHugePage - 1) / HeapReserve::kHugePage *
+                           HeapReserve::kHugePage;
             m_mapped = mmap(nullptr, m_mappedSize, PROT_READ | PROT_WRITE,
                             MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
             if (m_mapped != MAP_FAILED) {
                 const auto address = reinterpret_cast<quintptr>(m_mapped);
-                m_start =
-                    reinterpret_cast<char *>((address + kHugePage - 1) / kHugePage * kHugePage);
+                m_start = reinterpret_cast<char *>((address + HeapReserve::kHugePage - 1) /
+                                                   HeapReserve::kHugePage * HeapReserve::kHugePage);
                 // Only advice: without huge pages the memory is as good.
                 madvise(m_start, m_mappedSize - size_t(m_start - static_cast<char *>(m_mapped)),
                         MADV_HUGEPAGE);
@@ -821,7 +820,6 @@ public:
     }
 
 private:
-    static constexpr size_t kHugePage = 2 * 1024 * 1024;
     static constexpr size_t kHugeFrom = 4 * 1024 * 1024;
 
     std::unique_ptr<char[]> m_owned;

@@ -20,7 +20,6 @@ bool isSensorSource(ModlineSource source)
 }
 
 constexpr int latchOffDelayMs = 30;
-constexpr int pulseOffDelayMs = 100;
 
 // Keys 1 to 5 are the bottom row, keys 6 to 0 the top row; a top-row key's
 // controllers lie 4 below those of the key under it.
@@ -117,7 +116,7 @@ void DataCooker::slotUpdateVals(int cc, int val)
         cookSources();
         return;
     }
-    if (cc != kPedalCc)
+    if (cc != Pedal::kPedalCc)
         return;
     // The pedal is served whatever the key's state and the lockout.
     m_pedalValue = m_pedalTracker->slotWindowInput(gained(val));
@@ -684,7 +683,7 @@ void DataCooker::triggerStep(ArmedKind kind)
 void DataCooker::pulseReturn(ModlineSource source, void (DataCooker::*off)())
 {
     emitToAll(127, source);
-    m_time->singleShot(pulseOffDelayMs, this, [this, off] { (this->*off)(); });
+    m_time->singleShot(Trigger::kPulseOffDelayMs, this, [this, off] { (this->*off)(); });
 }
 
 void DataCooker::latchPulseReturn(ModlineSource source, void (DataCooker::*off)())

@@ -4,6 +4,7 @@
 #include "core/TimerService.h"
 #include "hosted/HostedLog.h"
 #include "hosted/IncrementInterval.h"
+#include "hosted/Pedal.h"
 #include "hosted/SaturatedInt.h"
 
 #include <QMetaMethod>
@@ -22,8 +23,6 @@ constexpr ModlineSource triggerSources[2][4] = {
     {ModlineSource::NavSTrig, ModlineSource::NavSTrigFast, ModlineSource::NavSTrigDbl,
      ModlineSource::NavSTrigLong},
 };
-
-constexpr int pulseOffDelayMs = 100;
 
 int side(NavDataCooker::Direction direction)
 {
@@ -118,7 +117,7 @@ void NavDataCooker::slotUpdateVals(int cc, int val)
         sourceStep();
         return;
     }
-    if (cc != kPedalCc)
+    if (cc != Pedal::kPedalCc)
         return;
     m_pedalValue = val;
     m_sources.offer(ModlineSource::Pedal, [this](int row) {
@@ -329,7 +328,7 @@ void NavDataCooker::triggerReturn(Direction direction, TriggerKind kind)
     if (!m_inModlineMode)
         return;
     emitToAll(m_sensorValues[direction], triggerSources[side(direction)][kind]);
-    m_time->singleShot(pulseOffDelayMs, this,
+    m_time->singleShot(Trigger::kPulseOffDelayMs, this,
                        [this, direction, kind] { triggerOff(direction, kind); });
 }
 

@@ -20,7 +20,6 @@ class NavDataCooker : public QObject
     Q_OBJECT
 public:
     static constexpr int sensorBaseCc = 80;
-    static constexpr int kPedalCc = 86;
     enum Direction { West, East, North, South, DirectionCount };
 
     explicit NavDataCooker(const EngineServices &services, QObject *parent = nullptr);

@@ -183,7 +183,7 @@ private slots:
         r.advance(PedalCalibration::kCalibrationMs / 2);
         for (const int value : {5, 40, 80, 120}) {
             for (const auto &key : r.keys)
-                key->slotUpdateVals(DataCooker::kPedalCc, value);
+                key->slotUpdateVals(Pedal::kPedalCc, value);
             QCoreApplication::processEvents();
         }
         r.advance(PedalCalibration::kCalibrationMs - PedalCalibration::kCalibrationMs / 2);
