@@ -38,18 +38,18 @@ namespace {
 // The largest threshold glibc accepts for M_MMAP_THRESHOLD on a 64-bit
 // system (half the size of a thread's heap); a 32-bit one refuses it and
 // reservations do nothing there.
-constexpr size_t mappingThreshold = 32 * 1024 * 1024;
+constexpr size_t kMappingThreshold = 32 * 1024 * 1024;
 // Each block stays below the threshold, so that it comes from the heap.
-constexpr size_t largestBlock = mappingThreshold - HeapReserve::kHugePage;
+constexpr size_t kLargestBlock = kMappingThreshold - HeapReserve::kHugePage;
 // Room in the blocks beyond what is mapped ahead: a burst that takes a
 // little more than expected still finds advised memory.
-constexpr size_t spareShare = 4;
+constexpr size_t kSpareShare = 4;
 
 #if defined(MADV_POPULATE_WRITE)
-constexpr int mapAdvice = MADV_POPULATE_WRITE;
+constexpr int kMapAdvice = MADV_POPULATE_WRITE;
 #else
 // Linux 5.14 on; older kernels refuse it, and the memory comes on first touch.
-constexpr int mapAdvice = 23;
+constexpr int kMapAdvice = 23;
 #endif
 
 // glibc gives every block from M_MMAP_THRESHOLD on a mapping of its own
@@ -63,7 +63,7 @@ constexpr int mapAdvice = 23;
 // the free memory at a heap's end: both stay where they are.
 bool blocksFromHeap()
 {
-    static const bool raised = mallopt(M_MMAP_THRESHOLD, int(mappingThreshold)) == 1;
+    static const bool raised = mallopt(M_MMAP_THRESHOLD, int(kMappingThreshold)) == 1;
     return raised;
 }
 
@@ -93,7 +93,7 @@ void mapAhead(const std::vector<Range> &ranges, const std::function<bool()> &eno
                 return;
             const uintptr_t next =
                 std::min((at + HeapReserve::kHugePage) & ~(HeapReserve::kHugePage - 1), range.end);
-            if (madvise(reinterpret_cast<void *>(at), next - at, mapAdvice) != 0)
+            if (madvise(reinterpret_cast<void *>(at), next - at, kMapAdvice) != 0)
                 return;
             at = next;
         }
@@ -125,8 +125,8 @@ void HeapReserve::takeIn(size_t bytes, const std::function<bool()> &enough)
     bytes = std::min(bytes, kMostTakenIn);
     if (bytes <= takenBefore)
         return;
-    const size_t withSpare = bytes + bytes / spareShare;
-    const size_t count = (withSpare + largestBlock - 1) / largestBlock;
+    const size_t withSpare = bytes + bytes / kSpareShare;
+    const size_t count = (withSpare + kLargestBlock - 1) / kLargestBlock;
     const size_t blockSize = (withSpare / count + kHugePage - 1) & ~(kHugePage - 1);
     m_blocks.reserve(count);
     for (size_t i = 0; i < count; ++i) {

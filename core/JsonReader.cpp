@@ -39,14 +39,14 @@ static_assert(JsonReader::kPadding >= qsizetype(simdjson::SIMDJSON_PADDING));
 namespace {
 
 // A byte-order mark is no part of the text; some editors put one first.
-constexpr char byteOrderMark[] = "\xef\xbb\xbf";
+constexpr char kByteOrderMark[] = "\xef\xbb\xbf";
 
 // The text of a string or name. QString::fromUtf8 takes a U+FEFF at the
 // start of what it decodes for a byte-order mark and drops it; inside a
 // document it is a character like any other, at the start of a string too.
 QString textOf(std::string_view utf8)
 {
-    if (utf8.size() < 3 || std::memcmp(utf8.data(), byteOrderMark, 3) != 0)
+    if (utf8.size() < 3 || std::memcmp(utf8.data(), kByteOrderMark, 3) != 0)
         return QString::fromUtf8(utf8.data(), qsizetype(utf8.size()));
     QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom);
     return decoder.decode(QByteArrayView(utf8.data(), qsizetype(utf8.size())));
@@ -554,8 +554,8 @@ size_t heapFor(size_t textSize, size_t parts)
 }
 
 // Texts from this size on are read by a few threads at once.
-constexpr size_t sizeForThreads = 1024 * 1024;
-constexpr unsigned mostThreads = 4;
+constexpr size_t kSizeForThreads = 1024 * 1024;
+constexpr unsigned kMostThreads = 4;
 
 // A text with room after it that the parser may read.
 struct PaddedText
@@ -567,8 +567,8 @@ struct PaddedText
 
 PaddedText withoutByteOrderMark(PaddedText text)
 {
-    constexpr size_t markSize = sizeof byteOrderMark - 1;
-    if (text.size >= markSize && std::memcmp(text.data, byteOrderMark, markSize) == 0)
+    constexpr size_t markSize = sizeof kByteOrderMark - 1;
+    if (text.size >= markSize && std::memcmp(text.data, kByteOrderMark, markSize) == 0)
         return {text.data + markSize, text.size - markSize, text.capacity - markSize};
     return text;
 }
@@ -629,8 +629,8 @@ bool readByMembers(const std::function<PaddedText()> &take,
                    QVariant &result)
 {
     size_t planned = 1;
-    if (expected >= sizeForThreads)
-        planned = std::min<size_t>(mostThreads, ParallelParts::cores());
+    if (expected >= kSizeForThreads)
+        planned = std::min<size_t>(kMostThreads, ParallelParts::cores());
     QSemaphore taken;
     bool scanned = false;
     std::vector<JsonMemberScanner::Member> members;
@@ -741,7 +741,7 @@ bool readStreamedByMembers(QIODevice &device, qint64 expected, QVariant &result,
         bytesRead += got;
         if (atStart && (filled >= 3 || complete)) {
             atStart = false;
-            if (filled >= 3 && std::memcmp(text.get(), byteOrderMark, 3) == 0) {
+            if (filled >= 3 && std::memcmp(text.get(), kByteOrderMark, 3) == 0) {
                 std::memmove(text.get(), text.get() + 3, filled - 3);
                 filled -= 3;
             }
@@ -860,7 +860,7 @@ QVariant JsonReader::read(QIODevice &device, bool *ok, qint64 *bytesRead) const
     if (!device.isSequential()) {
         const qint64 start = device.pos();
         expected = std::max<qint64>(device.size() - start, 0);
-        if (size_t(expected) < sizeForThreads || ParallelParts::cores() == 1) {
+        if (size_t(expected) < kSizeForThreads || ParallelParts::cores() == 1) {
             QVariant result;
             qint64 streamed = 0;
             const bool parsed = readStreamedByMembers(device, expected, result, streamed);

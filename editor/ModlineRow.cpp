@@ -37,7 +37,7 @@ void ModlineRow::attachForm(Ui_modlineFormBase &form,
         number->setText(QString::number((m_modlineIndex + 1) % 10));
 
     m_widgets = std::make_unique<ModlineWidgets>(form, m_formHost, variant);
-    form.onOutputPartBuilt = [this] { adoptOutputParts(); };
+    form.setOnOutputPartBuilt([this] { adoptOutputParts(); });
     form.deviceViews->setCurrentIndex(0);
     form.deviceViewLabels->setCurrentIndex(0);
     form.raw->setValue(0);

@@ -919,7 +919,7 @@ private:
     void navSensor(int direction, int value)
     {
         if (device.isPlugged())
-            device.sendControlChange(NavDataCooker::sensorBaseCc + direction, value);
+            device.sendControlChange(NavDataCooker::kSensorBaseCc + direction, value);
     }
 
     // The window a step opens or closes: a key's, the nav pad's, the

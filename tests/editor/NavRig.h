@@ -66,7 +66,8 @@ public:
         nav.slotConnectElements();
         applyMode(mode);
         // The device streams the pad's values at rest before anyone presses.
-        nav.engine().navCooker().slotUpdateVals(NavDataCooker::sensorBaseCc + NavDataCooker::North, 0);
+        nav.engine().navCooker().slotUpdateVals(NavDataCooker::kSensorBaseCc + NavDataCooker::North,
+                                                0);
         recall(0);
     }
 
@@ -98,8 +99,8 @@ public:
     // delivers them.
     void tap(NavDataCooker::Direction direction)
     {
-        nav.engine().navCooker().slotUpdateVals(NavDataCooker::sensorBaseCc + direction, 100);
-        nav.engine().navCooker().slotUpdateVals(NavDataCooker::sensorBaseCc + direction, 0);
+        nav.engine().navCooker().slotUpdateVals(NavDataCooker::kSensorBaseCc + direction, 100);
+        nav.engine().navCooker().slotUpdateVals(NavDataCooker::kSensorBaseCc + direction, 0);
     }
 
     const QMap<QString, MIDIEndpointRef> hostedPorts{{QStringLiteral("Trevasko Share"), 0},

@@ -456,13 +456,13 @@ void TestNavKey::programChangeModeEndsTheRowsNotes()
     NavRig rig({navPreset("A", merged(navHeader(0), held))});
     NavDataCooker &cooker = rig.nav.engine().navCooker();
     rig.log.take();
-    cooker.slotUpdateVals(NavDataCooker::sensorBaseCc + NavDataCooker::North, 100);
+    cooker.slotUpdateVals(NavDataCooker::kSensorBaseCc + NavDataCooker::North, 100);
     rig.time.advance(60);
     QCOMPARE(rig.log.take(), QStringList{"Trevasko Share: 90 3C 64"});
 
     rig.nav.windowForm().navpadmode_programchange->click();
     QCOMPARE(rig.log.take(), QStringList{"Trevasko Share: 80 3C 00"});
-    cooker.slotUpdateVals(NavDataCooker::sensorBaseCc + NavDataCooker::North, 0);
+    cooker.slotUpdateVals(NavDataCooker::kSensorBaseCc + NavDataCooker::North, 0);
     rig.nav.windowForm().navpadmode_modline->click();
     rig.time.advance(1000);
     QCOMPARE(rig.log.take(), QStringList());

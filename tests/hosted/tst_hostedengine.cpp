@@ -87,7 +87,7 @@ struct EngineRig
     }
     void north(int value)
     {
-        engine.nav().navCooker().slotUpdateVals(NavDataCooker::sensorBaseCc + NavDataCooker::North,
+        engine.nav().navCooker().slotUpdateVals(NavDataCooker::kSensorBaseCc + NavDataCooker::North,
                                                 value);
     }
 
