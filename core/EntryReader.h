@@ -35,18 +35,25 @@ public:
     // A finite number, from an integer or a real.
     std::optional<double> number() const;
     // What an integer entry reads: a finite number, or a text that holds a
-    // decimal integer, read as that integer the way the toolkit converts
-    // text to an integer: blanks around it, an optional sign and digits
-    // only ("90", " 5 ", "+5", "007"). A text with a point, an exponent, a
-    // hex prefix or a group separator ("90.0", "1e2", "0x5", "1,000"), or
-    // an empty one, holds no integer and is reported.
+    // decimal integer: blanks around it, an optional sign and ASCII digits
+    // only ("90", " 5 ", "+5", "007"), within 64 bits. A text with a point,
+    // an exponent, a hex prefix, a group separator or anything after its
+    // digits, a NUL included ("90.0", "1e2", "0x5", "1,000", "64\0"), or an
+    // empty one, holds no integer and is reported.
     std::optional<double> numberOrIntegerText() const;
-    // The number times scale within [min, max]; a missing entry reads as 0,
-    // raised to the minimum. A number outside gives the nearest end.
+    // What a real entry reads: a finite number, or a text that holds a
+    // decimal real by the same rule, with at most one point among its
+    // digits (" 0.5 ", "-2", ".5"), finite once read. An exponent, a hex
+    // prefix, "nan", "inf" or anything after the digits ("1e400", "0x1",
+    // "0.5abc") makes no real and is reported.
+    std::optional<double> numberOrRealText() const;
+    // A real entry (numberOrRealText) times scale within [min, max]; a
+    // missing entry reads as 0, raised to the minimum. A number outside
+    // gives the nearest end.
     double numberInRange(double min, double max, double scale = 1.0) const;
     // An integer entry (numberOrIntegerText) within [min, max], rounded to
     // the nearest integer, read as numberInRange reads. With a scale the
-    // field holds a real scaled to its steps, so only a number is read.
+    // field holds a real scaled to its steps, so a real entry is read.
     int integerInRange(int min, int max, double scale = 1.0) const;
     // true or false, or a finite number (0 is false); missing is false.
     bool truth() const;
@@ -56,6 +63,7 @@ public:
     QString choice(const QStringList &items) const;
 
 private:
+    std::optional<double> numberOrText(bool real) const;
     double bounded(std::optional<double> value, double min, double max, double scale) const;
     void report(const QString &line) const;
     void reject(const char *wanted) const;
@@ -66,4 +74,27 @@ private:
     // One entry recalled into several fields (a row's eight channel boxes)
     // is reported once.
     mutable bool m_reported = false;
+};
+
+// While one lives, what every entry reader on its thread would report is
+// gathered here instead of printed, for a reader of many entries that
+// decides what is worth printing (the engine's recall says each cause
+// once); print() prints a line as the readers do. The innermost of nested
+// ones gathers.
+class EntryWarnings
+{
+public:
+    EntryWarnings();
+    ~EntryWarnings();
+    EntryWarnings(const EntryWarnings &) = delete;
+    EntryWarnings &operator=(const EntryWarnings &) = delete;
+
+    const QStringList &lines() const { return m_lines; }
+    static void print(const QString &line);
+
+private:
+    friend class EntryReader;
+    static thread_local EntryWarnings *s_current;
+    EntryWarnings *const m_previous;
+    QStringList m_lines;
 };

@@ -35,23 +35,21 @@ namespace {
 
 #if TREVASKO_HEAP_RESERVE
 
-constexpr size_t hugePage = 2 * 1024 * 1024;
-
 // The largest threshold glibc accepts for M_MMAP_THRESHOLD on a 64-bit
 // system (half the size of a thread's heap); a 32-bit one refuses it and
 // reservations do nothing there.
-constexpr size_t mappingThreshold = 32 * 1024 * 1024;
+constexpr size_t kMappingThreshold = 32 * 1024 * 1024;
 // Each block stays below the threshold, so that it comes from the heap.
-constexpr size_t largestBlock = mappingThreshold - hugePage;
+constexpr size_t kLargestBlock = kMappingThreshold - HeapReserve::kHugePage;
 // Room in the blocks beyond what is mapped ahead: a burst that takes a
 // little more than expected still finds advised memory.
-constexpr size_t spareShare = 4;
+constexpr size_t kSpareShare = 4;
 
 #if defined(MADV_POPULATE_WRITE)
-constexpr int mapAdvice = MADV_POPULATE_WRITE;
+constexpr int kMapAdvice = MADV_POPULATE_WRITE;
 #else
 // Linux 5.14 on; older kernels refuse it, and the memory comes on first touch.
-constexpr int mapAdvice = 23;
+constexpr int kMapAdvice = 23;
 #endif
 
 // glibc gives every block from M_MMAP_THRESHOLD on a mapping of its own
@@ -65,7 +63,7 @@ constexpr int mapAdvice = 23;
 // the free memory at a heap's end: both stay where they are.
 bool blocksFromHeap()
 {
-    static const bool raised = mallopt(M_MMAP_THRESHOLD, int(mappingThreshold)) == 1;
+    static const bool raised = mallopt(M_MMAP_THRESHOLD, int(kMappingThreshold)) == 1;
     return raised;
 }
 
@@ -93,8 +91,9 @@ void mapAhead(const std::vector<Range> &ranges, const std::function<bool()> &eno
         while (at < range.end) {
             if (enough())
                 return;
-            const uintptr_t next = std::min((at + hugePage) & ~(hugePage - 1), range.end);
-            if (madvise(reinterpret_cast<void *>(at), next - at, mapAdvice) != 0)
+            const uintptr_t next =
+                std::min((at + HeapReserve::kHugePage) & ~(HeapReserve::kHugePage - 1), range.end);
+            if (madvise(reinterpret_cast<void *>(at), next - at, kMapAdvice) != 0)
                 return;
             at = next;
         }
@@ -115,7 +114,7 @@ void HeapReserve::takeIn(size_t bytes, const std::function<bool()> &enough)
 {
 #if TREVASKO_HEAP_RESERVE
     // Less than a couple of huge pages' worth comes as fast page by page.
-    if (m_fence || bytes < 2 * hugePage || !blocksFromHeap())
+    if (m_fence || bytes < 2 * kHugePage || !blocksFromHeap())
         return;
     // A thread that took in as much before finds that memory in its heap,
     // advised, given back by what it held (the library read before, which a
@@ -126,9 +125,9 @@ void HeapReserve::takeIn(size_t bytes, const std::function<bool()> &enough)
     bytes = std::min(bytes, kMostTakenIn);
     if (bytes <= takenBefore)
         return;
-    const size_t withSpare = bytes + bytes / spareShare;
-    const size_t count = (withSpare + largestBlock - 1) / largestBlock;
-    const size_t blockSize = (withSpare / count + hugePage - 1) & ~(hugePage - 1);
+    const size_t withSpare = bytes + bytes / kSpareShare;
+    const size_t count = (withSpare + kLargestBlock - 1) / kLargestBlock;
+    const size_t blockSize = (withSpare / count + kHugePage - 1) & ~(kHugePage - 1);
     m_blocks.reserve(count);
     for (size_t i = 0; i < count; ++i) {
         void *block = std::malloc(blockSize);
@@ -140,7 +139,7 @@ void HeapReserve::takeIn(size_t bytes, const std::function<bool()> &enough)
         return;
     takenBefore = bytes;
     // After the blocks, where a heap growing at its end puts it.
-    m_fence = std::malloc(hugePage);
+    m_fence = std::malloc(kHugePage);
     // Huge pages only where the burst is expected to fill them: the one its
     // end lands in would be taken in whole, most of it for nothing. The
     // blocks' spare room comes page by page, as needed.
@@ -150,7 +149,7 @@ void HeapReserve::takeIn(size_t bytes, const std::function<bool()> &enough)
     for (void *block : m_blocks) {
         Range range = pagesOf(block, blockSize);
         if (range.end - range.begin > left)
-            range.end = std::max(range.begin, (range.begin + left) & ~(hugePage - 1));
+            range.end = std::max(range.begin, (range.begin + left) & ~(kHugePage - 1));
         left -= std::min(left, blockSize);
         if (range.end == range.begin)
             break;

@@ -58,6 +58,10 @@ public:
     // 150 MB). A read that reserves on several threads shares it out.
     static constexpr size_t kMostTakenIn = 256 * 1024 * 1024;
 
+    // The size of a huge page, which the system maps such memory in (and
+    // the JSON reader its own large buffers).
+    static constexpr size_t kHugePage = 2 * 1024 * 1024;
+
 private:
     std::vector<void *> m_blocks;
     // Held until the end, beyond the blocks, so that the memory the burst

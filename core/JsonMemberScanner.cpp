@@ -10,7 +10,7 @@
 
 namespace {
 
-constexpr size_t notFound = size_t(-1);
+constexpr size_t kNotFound = size_t(-1);
 
 bool isSpace(char c)
 {
@@ -30,7 +30,7 @@ size_t stringEnd(const char *text, size_t size, size_t at)
     for (size_t from = at + 1; from < size;) {
         const auto *quote = static_cast<const char *>(std::memchr(text + from, '"', size - from));
         if (!quote)
-            return notFound;
+            return kNotFound;
         const size_t end = size_t(quote - text);
         // An odd run of backslashes escapes the quote; the opening quote
         // ends the run at the latest.
@@ -41,7 +41,7 @@ size_t stringEnd(const char *text, size_t size, size_t at)
             return end + 1;
         from = end + 1;
     }
-    return notFound;
+    return kNotFound;
 }
 
 // One step of the bracket count, a byte at a time; returns true when the
@@ -190,7 +190,7 @@ containerEndByBlocks(const char *text, size_t size, size_t at)
                 return block + size_t(bit) + 1;
         }
     }
-    return notFound;
+    return kNotFound;
 }
 
 size_t containerEndSse2(const char *text, size_t size, size_t at)
@@ -217,7 +217,7 @@ size_t containerEnd(const char *text, size_t size, size_t at)
         if (count.step(text[i]))
             return i + 1;
     }
-    return notFound;
+    return kNotFound;
 #endif
 }
 
@@ -296,7 +296,7 @@ JsonMemberScanner::next(const char *text, size_t available, bool complete, Membe
     Member found;
     found.nameBegin = from;
     found.nameEnd = stringEnd(text, available, from);
-    if (found.nameEnd == notFound)
+    if (found.nameEnd == kNotFound)
         return cutShort;
     from = skipSpace(text, available, found.nameEnd);
     if (from == available)
@@ -309,7 +309,7 @@ JsonMemberScanner::next(const char *text, size_t available, bool complete, Membe
     found.valueBegin = from;
     found.valueEnd = valueEnd(text, available, from);
     // A number or literal that runs into the end may go on too.
-    if (found.valueEnd == notFound || found.valueEnd == available)
+    if (found.valueEnd == kNotFound || found.valueEnd == available)
         return cutShort;
     member = found;
     m_expect = Expect::Separator;

@@ -39,14 +39,14 @@ static_assert(JsonReader::kPadding >= qsizetype(simdjson::SIMDJSON_PADDING));
 namespace {
 
 // A byte-order mark is no part of the text; some editors put one first.
-constexpr char byteOrderMark[] = "\xef\xbb\xbf";
+constexpr char kByteOrderMark[] = "\xef\xbb\xbf";
 
 // The text of a string or name. QString::fromUtf8 takes a U+FEFF at the
 // start of what it decodes for a byte-order mark and drops it; inside a
 // document it is a character like any other, at the start of a string too.
 QString textOf(std::string_view utf8)
 {
-    if (utf8.size() < 3 || std::memcmp(utf8.data(), byteOrderMark, 3) != 0)
+    if (utf8.size() < 3 || std::memcmp(utf8.data(), kByteOrderMark, 3) != 0)
         return QString::fromUtf8(utf8.data(), qsizetype(utf8.size()));
     QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom);
     return decoder.decode(QByteArrayView(utf8.data(), qsizetype(utf8.size())));
@@ -169,16 +169,13 @@ simdjson::error_code parseAllowingRawControls(simdjson::dom::parser &parser,
 // a block of a huge page or more in huge pages where the system gives them.
 class SystemMemory final : public std::pmr::memory_resource
 {
-public:
-    static constexpr size_t kHugePage = 2 * 1024 * 1024;
-
 private:
     void *do_allocate(size_t bytes, size_t alignment) override
     {
 #if defined(Q_OS_UNIX)
         // Mappings start on a page, which no type's alignment exceeds.
         (void)alignment;
-        const size_t extra = bytes >= kHugePage ? kHugePage : 0;
+        const size_t extra = bytes >= HeapReserve::kHugePage ? HeapReserve::kHugePage : 0;
         // A size that cannot be mapped, as a growing buffer asks for when
         // its own sum overflows, fails like any allocation.
         if (bytes > SIZE_MAX - extra)
@@ -193,7 +190,8 @@ private:
         // Huge pages need aligned addresses: what lies before the first
         // boundary and after the block goes back at once.
         const auto start = reinterpret_cast<uintptr_t>(mapped);
-        const uintptr_t block = (start + kHugePage - 1) & ~uintptr_t(kHugePage - 1);
+        const uintptr_t block =
+            (start + HeapReserve::kHugePage - 1) & ~uintptr_t(HeapReserve::kHugePage - 1);
         const uintptr_t end = (block + bytes + pageSize - 1) & ~uintptr_t(pageSize - 1);
         if (block > start)
             munmap(mapped, block - start);
@@ -236,7 +234,7 @@ class Converter
 public:
     // textSize: about how large a text this converter reads.
     explicit Converter(size_t textSize)
-        : m_scratch(textSize >= kOwnScratchFrom ? SystemMemory::kHugePage : kSmallScratchBlock,
+        : m_scratch(textSize >= kOwnScratchFrom ? HeapReserve::kHugePage : kSmallScratchBlock,
                     textSize >= kOwnScratchFrom ? &m_system : std::pmr::new_delete_resource())
     {}
 
@@ -556,8 +554,8 @@ size_t heapFor(size_t textSize, size_t parts)
 }
 
 // Texts from this size on are read by a few threads at once.
-constexpr size_t sizeForThreads = 1024 * 1024;
-constexpr unsigned mostThreads = 4;
+constexpr size_t kSizeForThreads = 1024 * 1024;
+constexpr unsigned kMostThreads = 4;
 
 // A text with room after it that the parser may read.
 struct PaddedText
@@ -569,8 +567,8 @@ struct PaddedText
 
 PaddedText withoutByteOrderMark(PaddedText text)
 {
-    constexpr size_t markSize = sizeof byteOrderMark - 1;
-    if (text.size >= markSize && std::memcmp(text.data, byteOrderMark, markSize) == 0)
+    constexpr size_t markSize = sizeof kByteOrderMark - 1;
+    if (text.size >= markSize && std::memcmp(text.data, kByteOrderMark, markSize) == 0)
         return {text.data + markSize, text.size - markSize, text.capacity - markSize};
     return text;
 }
@@ -631,8 +629,8 @@ bool readByMembers(const std::function<PaddedText()> &take,
                    QVariant &result)
 {
     size_t planned = 1;
-    if (expected >= sizeForThreads)
-        planned = std::min<size_t>(mostThreads, ParallelParts::cores());
+    if (expected >= kSizeForThreads)
+        planned = std::min<size_t>(kMostThreads, ParallelParts::cores());
     QSemaphore taken;
     bool scanned = false;
     std::vector<JsonMemberScanner::Member> members;
@@ -743,7 +741,7 @@ bool readStreamedByMembers(QIODevice &device, qint64 expected, QVariant &result,
         bytesRead += got;
         if (atStart && (filled >= 3 || complete)) {
             atStart = false;
-            if (filled >= 3 && std::memcmp(text.get(), byteOrderMark, 3) == 0) {
+            if (filled >= 3 && std::memcmp(text.get(), kByteOrderMark, 3) == 0) {
                 std::memmove(text.get(), text.get() + 3, filled - 3);
                 filled -= 3;
             }
@@ -781,13 +779,14 @@ public:
         if (capacity >= kHugeFrom) {
             // Huge pages need aligned addresses: map one page more and
             // start at the first boundary.
-            m_mappedSize = (capacity + 2 * kHugePage - 1) / kHugePage * kHugePage;
+            m_mappedSize = (capacity + 2 * HeapReserve::kHugePage - 1) / HeapReserve::kHugePage *
+                           HeapReserve::kHugePage;
             m_mapped = mmap(nullptr, m_mappedSize, PROT_READ | PROT_WRITE,
                             MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
             if (m_mapped != MAP_FAILED) {
                 const auto address = reinterpret_cast<quintptr>(m_mapped);
-                m_start =
-                    reinterpret_cast<char *>((address + kHugePage - 1) / kHugePage * kHugePage);
+                m_start = reinterpret_cast<char *>((address + HeapReserve::kHugePage - 1) /
+                                                   HeapReserve::kHugePage * HeapReserve::kHugePage);
                 // Only advice: without huge pages the memory is as good.
                 madvise(m_start, m_mappedSize - size_t(m_start - static_cast<char *>(m_mapped)),
                         MADV_HUGEPAGE);
@@ -821,7 +820,6 @@ public:
     }
 
 private:
-    static constexpr size_t kHugePage = 2 * 1024 * 1024;
     static constexpr size_t kHugeFrom = 4 * 1024 * 1024;
 
     std::unique_ptr<char[]> m_owned;
@@ -862,7 +860,7 @@ QVariant JsonReader::read(QIODevice &device, bool *ok, qint64 *bytesRead) const
     if (!device.isSequential()) {
         const qint64 start = device.pos();
         expected = std::max<qint64>(device.size() - start, 0);
-        if (size_t(expected) < sizeForThreads || ParallelParts::cores() == 1) {
+        if (size_t(expected) < kSizeForThreads || ParallelParts::cores() == 1) {
             QVariant result;
             qint64 streamed = 0;
             const bool parsed = readStreamedByMembers(device, expected, result, streamed);

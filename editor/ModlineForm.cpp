@@ -177,8 +177,8 @@ void Ui_modlineFormBase::buildOutputPart(int pageIndex)
     if (!built)
         return;
     applyTabOrder();
-    if (onOutputPartBuilt)
-        onOutputPartBuilt();
+    if (m_onOutputPartBuilt)
+        m_onOutputPartBuilt();
 }
 
 bool Ui_modlineFormBase::setupPageFields(int pageIndex)

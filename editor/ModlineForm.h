@@ -31,6 +31,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <utility>
 
 // The widgets a key's modline row and a nav pad row share: the strip from
 // the enable switch to the destination pages, with their captions and
@@ -46,7 +47,7 @@
 // A page's fields, channel and port, with their captions, are set up when
 // either stack first shows the page (or buildEveryOutputPart() asks): a row
 // shows one page of eleven, and its owner learns of each page set up
-// through onOutputPartBuilt. Until then their members are null; the pages
+// through setOnOutputPartBuilt. Until then their members are null; the pages
 // themselves, with the stacks' sheets, exist from the start.
 //
 // One member per widget, named by its object name; the editor tells which
@@ -134,7 +135,10 @@ public:
     // port, and its captions.
     void buildEveryOutputPart();
     // Called after a page's fields, channel and port have been set up.
-    std::function<void()> onOutputPartBuilt;
+    void setOnOutputPartBuilt(std::function<void()> callback)
+    {
+        m_onOutputPartBuilt = std::move(callback);
+    }
 
 protected:
     Ui_modlineFormBase()
@@ -173,6 +177,7 @@ private:
     void setFonts();
 
     Ui_modlineOutputFields m_outputFields[kOutputPageCount] = {};
+    std::function<void()> m_onOutputPartBuilt;
     Ui_modlineOutputCaptions m_outputCaptions[kOutputPageCount] = {};
     bool m_outputBuilt[kOutputPageCount] = {};
     bool m_pageBuilt[kPageCount] = {};

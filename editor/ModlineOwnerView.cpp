@@ -115,11 +115,6 @@ int ModlineOwnerView::shownModlines()
     return m_rowsLayout->shownRows();
 }
 
-void ModlineOwnerView::slotSetMode(const QString &m)
-{
-    m_ownerEngine.setMode(m);
-}
-
 void ModlineOwnerView::showMode()
 {
     // The rows follow their models' mode themselves.
@@ -134,16 +129,6 @@ void ModlineOwnerView::slotWindowHeight(int n)
         return;
     }
     m_rowsLayout->showRows(n);
-}
-
-void ModlineOwnerView::slotRecallShowModlines(const QVariantMap &, const QVariantMap &)
-{
-    showRecalledRows();
-}
-
-void ModlineOwnerView::slotRecallPreset(const QVariantMap &preset, const QVariantMap &)
-{
-    recallEngine(preset);
 }
 
 void ModlineOwnerView::showRecall()

@@ -34,7 +34,7 @@ class ModlineRow;
 //
 // The subclass builds the window (buildWindow: m_window, m_header,
 // m_rowsLayout, its rows through builtRow) and says what differs:
-// - recallEngine, counterLimits: its own engine's recall and counter limits;
+// - counterLimits: its own engine's counter limits;
 // - showOwnHeaderParts: what its header holds besides EditorHeader's fields
 //   (the nav pad's mode radios);
 // - updateRowsCover: what follows the rows shown (the nav pad's program
@@ -55,13 +55,7 @@ public:
 
 public slots:
     void slotOpenWindow();
-    // The mode, into the engine, which the view then shows.
-    void slotSetMode(const QString &m);
     void slotWindowHeight(int n);
-    // The rows the engine's last recall enabled, shown if the window exists.
-    void slotRecallShowModlines(const QVariantMap &preset, const QVariantMap &jsonMasterMapCopy);
-    // The preset, recalled into the engine, which the view then shows.
-    void slotRecallPreset(const QVariantMap &preset, const QVariantMap &jsonMasterMapCopy);
     virtual void slotConnectElements() = 0;
     virtual void slotDisconnectElements() = 0;
 
@@ -105,7 +99,6 @@ protected:
 
     virtual void buildWindow() = 0;
     virtual ModlineRow *makeRow(int modlineIndex) = 0;
-    virtual void recallEngine(const QVariantMap &preset) = 0;
     virtual const KeyCounterLimits &counterLimits() const = 0;
     virtual void showOwnHeaderParts() {}
     virtual void updateRowsCover() {}

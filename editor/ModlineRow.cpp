@@ -37,7 +37,7 @@ void ModlineRow::attachForm(Ui_modlineFormBase &form,
         number->setText(QString::number((m_modlineIndex + 1) % 10));
 
     m_widgets = std::make_unique<ModlineWidgets>(form, m_formHost, variant);
-    form.onOutputPartBuilt = [this] { adoptOutputParts(); };
+    form.setOnOutputPartBuilt([this] { adoptOutputParts(); });
     form.deviceViews->setCurrentIndex(0);
     form.deviceViewLabels->setCurrentIndex(0);
     form.raw->setValue(0);
@@ -124,11 +124,6 @@ void ModlineRow::showModel()
     slotConnectElements();
 }
 
-void ModlineRow::slotSetMode(const QString &m)
-{
-    m_model.setMode(m);
-}
-
 void ModlineRow::showMode()
 {
     if (m_widgets)
@@ -158,14 +153,4 @@ void ModlineRow::slotRawResult()
 void ModlineRow::slotDisplayVars()
 {
     m_widgets->showOutputValue(m_chain.outputValue());
-}
-
-void ModlineRow::slotTransformSource(int val, int modlineNum, const QString &source)
-{
-    m_chain.slotTransformSource(val, modlineNum, source);
-}
-
-void ModlineRow::slotStateRecallToggle(int modlineNum, bool state)
-{
-    m_chain.slotStateRecallToggle(modlineNum, state);
 }

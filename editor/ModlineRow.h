@@ -55,9 +55,7 @@ public:
 
     // Per-preset state the owner saves and restores around every recall.
     bool toggleState() const { return m_chain.toggleState(); }
-    void setToggleState(bool state) { m_chain.setToggleState(state); }
     bool initDone() const { return m_chain.initDone(); }
-    void setInitDone(bool done) { m_chain.setInitDone(done); }
 
     // The row's entry prefix ("key3_modline2_", "nav_modline2_") + field.
     QString entryName(const QString &field) const { return m_entryPrefix + field; }
@@ -73,8 +71,6 @@ public slots:
     // disconnected around it, so a choice the new menus lose is not stored
     // as an edit.
     void showModel();
-    // The mode, into the model, which the row then shows.
-    void slotSetMode(const QString &m);
     // Rows 1 and 2 are always shown and never act. The row's chain is
     // refreshed at once, so a deleted row goes quiet with its next value.
     void slotDeleteModline(int num, bool disable);
@@ -85,10 +81,6 @@ public slots:
     void slotRawResult();
     // Shows the chain's output value now.
     void slotDisplayVars();
-
-    // The chain's entries, for callers that hold the row.
-    void slotTransformSource(int val, int modlineNum, const QString &source);
-    void slotStateRecallToggle(int modlineNum, bool state);
 
 signals:
     // A value page's fields, channel and port have been set up, on first

@@ -98,7 +98,6 @@ private slots:
 private:
     void buildWindow() override;
     ModlineRow *makeRow(int modlineIndex) override;
-    void recallEngine(const QVariantMap &preset) override { m_engine.recallPreset(preset); }
     const KeyCounterLimits &counterLimits() const override { return m_engine.counterLimits(); }
     // The mode radios show the engine's mode with the header.
     void showOwnHeaderParts() override;

@@ -7,7 +7,6 @@ namespace {
 
 const QString kDevicePort = trevasko::kDevicePort1Name;
 
-constexpr quint8 kControlChange = 0xB0;
 constexpr quint8 kFirstCharController = 50;
 constexpr char32_t kReplacement = U'?';
 

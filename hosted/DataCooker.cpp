@@ -19,12 +19,11 @@ bool isSensorSource(ModlineSource source)
     return source >= ModlineSource::PressureLive && source <= ModlineSource::LongTrigLatch;
 }
 
-constexpr int latchOffDelayMs = 30;
-constexpr int pulseOffDelayMs = 100;
+constexpr int kLatchOffDelayMs = 30;
 
 // Keys 1 to 5 are the bottom row, keys 6 to 0 the top row; a top-row key's
 // controllers lie 4 below those of the key under it.
-constexpr std::array<int, trevasko::kKeyCount> sensorBases{44, 52, 60, 68, 76, 40, 48, 56, 64, 72};
+constexpr std::array<int, trevasko::kKeyCount> kSensorBases{44, 52, 60, 68, 76, 40, 48, 56, 64, 72};
 
 } // namespace
 
@@ -71,7 +70,7 @@ DataCooker::~DataCooker() = default;
 
 int DataCooker::sensorBaseCcFor(int keyIndex)
 {
-    return keyIndex >= 0 && keyIndex < trevasko::kKeyCount ? sensorBases[keyIndex] : -1;
+    return keyIndex >= 0 && keyIndex < trevasko::kKeyCount ? kSensorBases[keyIndex] : -1;
 }
 
 const QList<int> &DataCooker::adjacentKeysOf(int keyIndex)
@@ -117,7 +116,7 @@ void DataCooker::slotUpdateVals(int cc, int val)
         cookSources();
         return;
     }
-    if (cc != kPedalCc)
+    if (cc != Pedal::kPedalCc)
         return;
     // The pedal is served whatever the key's state and the lockout.
     m_pedalValue = m_pedalTracker->slotWindowInput(gained(val));
@@ -684,13 +683,13 @@ void DataCooker::triggerStep(ArmedKind kind)
 void DataCooker::pulseReturn(ModlineSource source, void (DataCooker::*off)())
 {
     emitToAll(127, source);
-    m_time->singleShot(pulseOffDelayMs, this, [this, off] { (this->*off)(); });
+    m_time->singleShot(Trigger::kPulseOffDelayMs, this, [this, off] { (this->*off)(); });
 }
 
 void DataCooker::latchPulseReturn(ModlineSource source, void (DataCooker::*off)())
 {
     emitToAll(0, source);
-    m_time->singleShot(latchOffDelayMs, this, [this, off] { (this->*off)(); });
+    m_time->singleShot(kLatchOffDelayMs, this, [this, off] { (this->*off)(); });
 }
 
 void DataCooker::slotFastTriggerReturn()

@@ -26,7 +26,6 @@ class DataCooker : public QObject, public LockoutList
 {
     Q_OBJECT
 public:
-    static constexpr int kPedalCc = 86;
     // Modline outputs may feed each other in a loop; deliveries nested
     // deeper than this are dropped.
     static constexpr int kMaxModlineOutputDepth = 8;

@@ -1,5 +1,7 @@
 #include "hosted/HostedEngine.h"
 
+#include "core/EntryReader.h"
+
 #include "hosted/KeyEngine.h"
 #include "hosted/NavEngine.h"
 
@@ -48,6 +50,7 @@ void HostedEngine::setRowPorts(const QStringList &keyPorts, const QStringList &n
 
 void HostedEngine::recallPreset(const QVariantMap &preset)
 {
+    EntryWarnings warnings;
     const QString displayName = preset.value(QStringLiteral("preset_displayname")).toString();
     for (KeyEngine *key : m_keys)
         key->alphaNumManager().setPresetDisplayName(displayName);
@@ -55,6 +58,17 @@ void HostedEngine::recallPreset(const QVariantMap &preset)
     for (KeyEngine *key : m_keys)
         key->recallPreset(preset);
     m_nav->recallPreset(preset);
+
+    // The window recalls the preset shown again whenever the ports change;
+    // an entry it reported then is no news.
+    const QString name = preset.value(QStringLiteral("preset_name")).toString();
+    const bool again = name == m_reportedPreset;
+    for (const QString &line : warnings.lines()) {
+        if (!again || !m_reported.contains(line))
+            EntryWarnings::print(line);
+    }
+    m_reportedPreset = name;
+    m_reported = warnings.lines();
 }
 
 void HostedEngine::initStateStores(const QList<QString> &presetNames)

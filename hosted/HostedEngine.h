@@ -51,7 +51,10 @@ public:
     // then the nav pad with its rows, each view showing its engine's as
     // that engine finishes. In the engines' mode and with their menus
     // (hosted, the hosted menus and the port names taken as the preset
-    // holds them, until the window sets others).
+    // holds them, until the window sets others). Each entry no field could
+    // take is reported once per recall; the same preset recalled again (as
+    // the window does when the port menus are refilled) reports only what
+    // its last recall did not.
     void recallPreset(const QVariantMap &preset);
     // The state stores learn the library's preset names; only the first
     // call counts.
@@ -72,4 +75,7 @@ private:
     // Children of the engine, so they go with it.
     std::array<KeyEngine *, trevasko::kKeyCount> m_keys{};
     NavEngine *m_nav = nullptr;
+    // The preset ("preset_name") the last recall read, and what it reported.
+    QString m_reportedPreset;
+    QStringList m_reported;
 };

@@ -7,7 +7,6 @@ namespace {
 
 const QString kDevicePort = trevasko::kDevicePort1Name;
 
-constexpr quint8 kControlChange = 0xB0;
 constexpr quint8 kKeyController = 40;
 constexpr quint8 kColourController = 41;
 constexpr quint8 kStateController = 42;

@@ -14,8 +14,6 @@
 
 namespace {
 
-constexpr int kValueMax = 127;
-
 // val * gain + offset in single precision, cut toward zero. Far outside
 // 0..127 the value is clamped by the table stage anyway; holding it to the
 // int range keeps the conversion defined.

@@ -109,6 +109,10 @@ class ModlineChain : public QObject
 {
     Q_OBJECT
 public:
+    // The largest value a row takes in and sends, and its number fields'
+    // (0..127 unless a field says otherwise).
+    static constexpr int kValueMax = 127;
+
     struct Options
     {
         bool modlineOutputs = true;

@@ -4,6 +4,7 @@
 #include "core/TimerService.h"
 #include "hosted/HostedLog.h"
 #include "hosted/IncrementInterval.h"
+#include "hosted/Pedal.h"
 #include "hosted/SaturatedInt.h"
 
 #include <QMetaMethod>
@@ -16,14 +17,12 @@ const QString modlineModeName = QStringLiteral("modline");
 const QString programModeName = QStringLiteral("program");
 
 // [direction: 0 north, 1 south][kind: plain, fast, dbl, long]
-constexpr ModlineSource triggerSources[2][4] = {
+constexpr ModlineSource kTriggerSources[2][4] = {
     {ModlineSource::NavNTrig, ModlineSource::NavNTrigFast, ModlineSource::NavNTrigDbl,
      ModlineSource::NavNTrigLong},
     {ModlineSource::NavSTrig, ModlineSource::NavSTrigFast, ModlineSource::NavSTrigDbl,
      ModlineSource::NavSTrigLong},
 };
-
-constexpr int pulseOffDelayMs = 100;
 
 int side(NavDataCooker::Direction direction)
 {
@@ -74,7 +73,7 @@ void NavDataCooker::releaseAll()
 {
     for (Direction direction : {West, East, North, South}) {
         if (m_sensorValues[direction] != 0 || m_navDown[direction])
-            slotUpdateVals(sensorBaseCc + direction, 0);
+            slotUpdateVals(kSensorBaseCc + direction, 0);
     }
     m_yIncrementClock->stop();
 }
@@ -111,14 +110,14 @@ bool NavDataCooker::isIncrementClockRunning() const
 void NavDataCooker::slotUpdateVals(int cc, int val)
 {
     TREVASKO_ASSERT_GUI_THREAD(this);
-    const int direction = cc - sensorBaseCc;
+    const int direction = cc - kSensorBaseCc;
     if (direction >= 0 && direction < DirectionCount) {
         m_sensorValues[direction] = saturatedInt(float(val) * m_globalGain * m_navGains[direction]);
         detectPresses();
         sourceStep();
         return;
     }
-    if (cc != kPedalCc)
+    if (cc != Pedal::kPedalCc)
         return;
     m_pedalValue = val;
     m_sources.offer(ModlineSource::Pedal, [this](int row) {
@@ -200,7 +199,7 @@ void NavDataCooker::sourceStep()
         default:
             for (Direction direction : {North, South}) {
                 for (int kind = 0; kind < TriggerKindCount; ++kind) {
-                    if (source == triggerSources[side(direction)][kind])
+                    if (source == kTriggerSources[side(direction)][kind])
                         triggerStep(direction, TriggerKind(kind));
                 }
             }
@@ -328,14 +327,14 @@ void NavDataCooker::triggerReturn(Direction direction, TriggerKind kind)
     // switch to program change mode would start what the switch ended.
     if (!m_inModlineMode)
         return;
-    emitToAll(m_sensorValues[direction], triggerSources[side(direction)][kind]);
-    m_time->singleShot(pulseOffDelayMs, this,
+    emitToAll(m_sensorValues[direction], kTriggerSources[side(direction)][kind]);
+    m_time->singleShot(Trigger::kPulseOffDelayMs, this,
                        [this, direction, kind] { triggerOff(direction, kind); });
 }
 
 void NavDataCooker::triggerOff(Direction direction, TriggerKind kind)
 {
-    emitToAll(0, triggerSources[side(direction)][kind]);
+    emitToAll(0, kTriggerSources[side(direction)][kind]);
 }
 
 void NavDataCooker::slotTriggerReturnN()

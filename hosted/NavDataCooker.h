@@ -19,8 +19,7 @@ class NavDataCooker : public QObject
 {
     Q_OBJECT
 public:
-    static constexpr int sensorBaseCc = 80;
-    static constexpr int kPedalCc = 86;
+    static constexpr int kSensorBaseCc = 80;
     enum Direction { West, East, North, South, DirectionCount };
 
     explicit NavDataCooker(const EngineServices &services, QObject *parent = nullptr);

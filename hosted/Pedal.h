@@ -16,6 +16,9 @@ class Pedal : public QObject
 {
     Q_OBJECT
 public:
+    // The controller the device sends the pedal's readings on, which every
+    // key's cooker and the nav pad's hear.
+    static constexpr int kPedalCc = 86;
     static constexpr int kDeadBand = 2;
     static constexpr int kScaleMargin = 4;
     // A capture keeps each byte value once, so no table it writes is longer.

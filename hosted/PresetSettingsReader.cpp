@@ -10,8 +10,7 @@ namespace PresetSettingsReader {
 
 namespace {
 
-// The rows' number fields: 0..127 unless named here.
-constexpr int kValueMax = 127;
+// The rows' number fields: 0..ModlineChain::kValueMax unless named here.
 constexpr int kChannelMax = 16;
 constexpr int kTimeMax = 5000; // slew and delay, ms
 constexpr double kGainLimit = 127.0;
@@ -78,7 +77,7 @@ QString anyText(const EntryReader &entry)
 
 int midiValue(const EntryReader &entry)
 {
-    return entry.integerInRange(0, kValueMax);
+    return entry.integerInRange(0, ModlineChain::kValueMax);
 }
 
 int milliseconds(const EntryReader &entry)
@@ -123,7 +122,8 @@ const RowField kRowFields[] = {
      }},
     {"offset",
      [](RowSettings &r, const EntryReader &e) {
-         r.settings.transform.offset = e.integerInRange(-kValueMax, kValueMax);
+         r.settings.transform.offset =
+             e.integerInRange(-ModlineChain::kValueMax, ModlineChain::kValueMax);
      }},
     {"table",
      [](RowSettings &r, const EntryReader &e) { r.settings.transform.table = anyText(e); }},

@@ -18,6 +18,10 @@ class Trigger : public QObject
 public:
     enum Kind { Plain, Fast, Long, Dbl, Off, FastLatch, LongLatch, DblLatch, KindCount };
 
+    // How long a key's or a nav direction's trigger pulse stays up before
+    // its cooker sends it down again.
+    static constexpr int kPulseOffDelayMs = 100;
+
     explicit Trigger(const EngineServices &services, QObject *parent = nullptr);
     ~Trigger() override;
 

@@ -18,6 +18,11 @@ using MIDIEndpointRef = quint32;
 // Handle of a client port; 0 means none.
 using MIDIPortRef = quint32;
 
+// The status byte of a control change on channel 1 (on channel n it is
+// this plus n - 1): the device's sensors, LEDs and display all talk in
+// control changes on channel 1.
+constexpr quint8 kControlChange = 0xB0;
+
 // Menu text to endpoint, in the map's ascending text order; menus list the
 // texts in that order.
 using DeviceMenuMap = QMap<QString, MIDIEndpointRef>;

@@ -17,8 +17,8 @@
 namespace {
 
 // Libraries from this many members on are let go of by a few threads.
-constexpr qsizetype membersForThreads = 64;
-constexpr size_t releaseThreads = 4;
+constexpr qsizetype kMembersForThreads = 64;
+constexpr size_t kReleaseThreads = 4;
 
 // Empties both libraries. A full library holds well over a million entries,
 // and freeing them one after the other is a good part of reading the next,
@@ -41,8 +41,8 @@ void releaseLibraries(PresetLibrary &saved, PresetLibrary &working)
     }
     saved = PresetLibrary();
     working = PresetLibrary();
-    const size_t parts = qsizetype(presets.size()) >= membersForThreads
-                             ? std::min(releaseThreads, presets.size())
+    const size_t parts = qsizetype(presets.size()) >= kMembersForThreads
+                             ? std::min(kReleaseThreads, presets.size())
                              : 1;
     ParallelParts::run(parts, [&presets, parts](size_t part) {
         const size_t end = (part + 1) * presets.size() / parts;

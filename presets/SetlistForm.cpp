@@ -3,7 +3,7 @@
 #include <QPoint>
 
 namespace {
-constexpr int rowPitch = 25;
+constexpr int kRowPitch = 25;
 } // namespace
 
 QString Ui_setlistForm::enableBoxStyleSheet(int row)
@@ -47,11 +47,11 @@ void Ui_setlistForm::setupUi(QWidget *setlistForm)
         slot.setupUi(setlistForm);
         enable[i] = slot.enable;
         enable[i]->setObjectName(QStringLiteral("enable%1").arg(i + 1));
-        enable[i]->move(enable[i]->pos() + QPoint(0, rowPitch * i));
+        enable[i]->move(enable[i]->pos() + QPoint(0, kRowPitch * i));
         enable[i]->setStyleSheet(enableBoxStyleSheet(i + 1));
         setlistmenu[i] = slot.setlistmenu;
         setlistmenu[i]->setObjectName(QStringLiteral("setlistmenu%1").arg(i + 1));
-        setlistmenu[i]->move(setlistmenu[i]->pos() + QPoint(0, rowPitch * i));
+        setlistmenu[i]->move(setlistmenu[i]->pos() + QPoint(0, kRowPitch * i));
     }
     // Tab leads through the enable boxes, then through the menus.
     for (int i = 1; i < trevasko::kSetlistSlotCount; ++i)

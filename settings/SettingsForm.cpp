@@ -12,10 +12,10 @@ constexpr const char *lineLetters = "ABCDEFGH";
 
 // The rows of the key grid and the MIDI lines are a fixed pitch apart; the
 // OSC lines stand in two columns of four.
-constexpr int keyRowPitch = 20;
-constexpr int midiLinePitch = 21;
-constexpr int oscLinePitch = 20;
-constexpr int oscColumnLength = 4;
+constexpr int kKeyRowPitch = 20;
+constexpr int kMidiLinePitch = 21;
+constexpr int kOscLinePitch = 20;
+constexpr int kOscColumnLength = 4;
 
 QString lowerLetter(int line)
 {
@@ -148,7 +148,7 @@ void Ui_settingsForm::setupKeyRows()
     for (int key = 0; key < trevasko::kKeyCount; ++key) {
         Ui_settingsKeyRow &part = m_keyRows[key];
         part.setupUi(keys_frame);
-        const int dy = keyRowPitch * key;
+        const int dy = kKeyRowPitch * key;
         keyRowLabels[key] = placed(part.label, QStringLiteral("label_%1").arg(3 + key), dy);
         QSpinBox *const fields[KeyFieldCount] = {part.xdead,  part.ydead,    part.xaccel,
                                                  part.yaccel, part.onthresh, part.offthresh};
@@ -166,7 +166,7 @@ void Ui_settingsForm::setupInputLines()
     for (int line = 0; line < trevasko::kInputLineCount; ++line) {
         Ui_settingsMidiLine &part = m_midiLines[line];
         part.setupUi(midiinputframe);
-        const int dy = midiLinePitch * line;
+        const int dy = kMidiLinePitch * line;
         const QString prefix = QStringLiteral("midi%1_settings_").arg(lowerLetter(line));
         MidiRow &row = midiRows[line];
         row.letter = placed(part.letter, QStringLiteral("midi%1_label").arg(lowerLetter(line)), dy);
@@ -184,11 +184,11 @@ void Ui_settingsForm::setupInputLines()
     for (int input = 0; input < trevasko::kOscInputCount; ++input) {
         Ui_settingsOscLine &part = m_oscLines[input];
         part.setupUi(oscinputframe);
-        const int dy = oscLinePitch * (input % oscColumnLength);
+        const int dy = kOscLinePitch * (input % kOscColumnLength);
         const QString prefix = QStringLiteral("osc%1_input_").arg(lowerLetter(input));
         const QString letterName = QStringLiteral("osc%1_label").arg(lowerLetter(input));
         OscRow &row = oscRows[input];
-        if (input < oscColumnLength) {
+        if (input < kOscColumnLength) {
             row.letter = placed(part.letter, letterName, dy);
             row.enable = placed(part.enable, prefix + QLatin1String("enable"), dy);
             row.route = placed(part.route, prefix + QLatin1String("route"), dy);

@@ -57,6 +57,7 @@
 #include "core/SystemNames.h"
 #include "midi/InProcessMidiServices.h"
 #include "hosted/DataCooker.h"
+#include "hosted/Pedal.h"
 #include "hosted/SensorHop.h"
 #include "presets/PresetInterface.h"
 #include "settings/FactorySettings.h"
@@ -91,7 +92,6 @@ constexpr int kQuietFrames = 1000; // 10 s at a tenth of it
 constexpr int kBlocks = 10;        // of each side; one second each
 constexpr std::chrono::milliseconds kBlockWarmUp{50};
 constexpr int kRowsPerKey = 6;
-constexpr int kPedalCc = 86;
 
 qint64 nowNs()
 {
@@ -112,7 +112,7 @@ std::vector<int> frameControllers()
     std::vector<int> ccs;
     for (int cc = 40; cc < 84; ++cc)
         ccs.push_back(cc);
-    ccs.push_back(kPedalCc);
+    ccs.push_back(Pedal::kPedalCc);
     return ccs;
 }
 

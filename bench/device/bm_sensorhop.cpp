@@ -29,6 +29,7 @@
 #include "midi/InProcessMidiServices.h"
 #include "hosted/DataCooker.h"
 #include "hosted/NavDataCooker.h"
+#include "hosted/Pedal.h"
 #include "hosted/SensorHop.h"
 #include "hosted/SensorRouter.h"
 
@@ -77,7 +78,7 @@ std::array<int, kControllersPerFrame> sensorControllers()
     int n = 0;
     for (int cc = 40; cc < 84; ++cc)
         ccs[size_t(n++)] = cc;
-    ccs[size_t(n)] = DataCooker::kPedalCc;
+    ccs[size_t(n)] = Pedal::kPedalCc;
     return ccs;
 }
 

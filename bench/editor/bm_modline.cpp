@@ -85,7 +85,7 @@ void BM_HiddenRowSourceToPacket(benchmark::State &state)
     ModlineRowModel model(chain, QStringLiteral("key3_modline1_"), true,
                           PresetSettingsReader::RowMenus::hostedKeyRow());
     Modline row(model, services);
-    row.slotSetMode(QStringLiteral("hosted"));
+    model.setMode(QStringLiteral("hosted"));
     model.setMenus(MenuVocabularies::hostedKeySources(), MenuVocabularies::hostedDestinations(),
                    MenuVocabularies::hostedKeyTables());
     model.setPorts({QStringLiteral("TRCOM Port 1"), QStringLiteral("Trevasko Share")});

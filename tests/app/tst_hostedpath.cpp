@@ -29,8 +29,8 @@
 
 namespace {
 
-constexpr int kEast = NavDataCooker::sensorBaseCc + NavDataCooker::East;
-constexpr int kWest = NavDataCooker::sensorBaseCc + NavDataCooker::West;
+constexpr int kEast = NavDataCooker::kSensorBaseCc + NavDataCooker::East;
+constexpr int kWest = NavDataCooker::kSensorBaseCc + NavDataCooker::West;
 
 // One enabled row of key `key` (number), linear and full range, sending to
 // the editor's virtual source on channel 1 unless said otherwise.
@@ -343,7 +343,7 @@ void TestHostedPath::deviceLostMidPressEndsNotesAndLetsGo()
 {
     HostedRig &r = *rig;
     r.sensors(1, 100);
-    r.device.sendControlChange(NavDataCooker::sensorBaseCc + NavDataCooker::North, 100);
+    r.device.sendControlChange(NavDataCooker::kSensorBaseCc + NavDataCooker::North, 100);
     r.settle();
     QVERIFY(!soundingNotes(r.everyShared + r.shared()).empty());
 
@@ -361,7 +361,7 @@ void TestHostedPath::deviceLostMidPressEndsNotesAndLetsGo()
     QVERIFY(down.contains(bytes({0x90, 60, 100})));
     QVERIFY(down.contains(bytes({0xB0, 20, 97})));
     r.sensors(1, 0);
-    r.device.sendControlChange(NavDataCooker::sensorBaseCc + NavDataCooker::North, 0);
+    r.device.sendControlChange(NavDataCooker::kSensorBaseCc + NavDataCooker::North, 0);
     r.settle();
     QVERIFY(!soundingNotes(r.everyShared + r.shared()).contains({0, 60}));
 }

@@ -46,6 +46,7 @@
 #include "editor/NavModline.h"
 #include "hosted/DataCooker.h"
 #include "hosted/NavDataCooker.h"
+#include "hosted/Pedal.h"
 #include "hosted/Tables.h"
 #include "presets/PresetInterface.h"
 #include "presets/Setlist.h"
@@ -918,7 +919,7 @@ private:
     void navSensor(int direction, int value)
     {
         if (device.isPlugged())
-            device.sendControlChange(NavDataCooker::sensorBaseCc + direction, value);
+            device.sendControlChange(NavDataCooker::kSensorBaseCc + direction, value);
     }
 
     // The window a step opens or closes: a key's, the nav pad's, the
@@ -987,7 +988,7 @@ private:
             return;
         case Op::Pedal:
             if (device.isPlugged())
-                device.sendControlChange(DataCooker::kPedalCc, step.value);
+                device.sendControlChange(Pedal::kPedalCc, step.value);
             return;
         case Op::Nav:
             navSensor(step.target, step.value);

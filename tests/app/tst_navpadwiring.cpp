@@ -22,9 +22,9 @@
 
 namespace {
 
-constexpr int kWest = NavDataCooker::sensorBaseCc + NavDataCooker::West;
-constexpr int kEast = NavDataCooker::sensorBaseCc + NavDataCooker::East;
-constexpr int kNorth = NavDataCooker::sensorBaseCc + NavDataCooker::North;
+constexpr int kWest = NavDataCooker::kSensorBaseCc + NavDataCooker::West;
+constexpr int kEast = NavDataCooker::kSensorBaseCc + NavDataCooker::East;
+constexpr int kNorth = NavDataCooker::kSensorBaseCc + NavDataCooker::North;
 
 QVariantMap hostedPreset(const QString &name, const QVariantMap &changes)
 {

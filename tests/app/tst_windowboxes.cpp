@@ -3,30 +3,19 @@
 // and their shortcuts, the menus resting while a box is open, and the tool
 // windows that would cover a box stepping aside.
 
-#include "app/AppLook.h"
 #include "app/AppStyle.h"
 
-#include "MainWindowFixture.h"
+#include "SharedWindowTest.h"
 
 #include <QSignalSpy>
 
-class TestWindowBoxes : public QObject
+// The window is shared by the functions that copy nothing; a copy cannot
+// be taken back, so those that copy build their own.
+class TestWindowBoxes : public SharedWindowTest
 {
     Q_OBJECT
 
-    // The window the functions that copy nothing share; a copy cannot be
-    // taken back, so those that copy build their own.
-    SharedEditor shared;
-
 private slots:
-    void initTestCase() { AppLook::apply(); }
-    void cleanup()
-    {
-        shared.reset();
-        QVERIFY2(shared.startState().isEmpty(), qPrintable(shared.startState()));
-    }
-    void cleanupTestCase() { shared.release(); }
-
     void saveAsRefusesUnusableNames()
     {
         Editor &editor = shared.get();

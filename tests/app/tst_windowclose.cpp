@@ -430,7 +430,7 @@ private slots:
                 for (int cc = base; cc < base + 4; ++cc)
                     rig.device.sendControlChange(cc, 127);
             }
-            rig.device.sendControlChange(NavDataCooker::sensorBaseCc + NavDataCooker::North, 100);
+            rig.device.sendControlChange(NavDataCooker::kSensorBaseCc + NavDataCooker::North, 100);
             rig.settle();
             rig.hearAll();
             // Four set notes, four live notes and north's on the share.

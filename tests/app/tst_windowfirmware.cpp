@@ -3,27 +3,21 @@
 // Hardware menu, its progress and completion, and refusals and failures with
 // the boxes and menus they leave.
 
-#include "app/AppLook.h"
 #include "device/SysExComposer.h"
 
-#include "MainWindowFixture.h"
+#include "SharedWindowTest.h"
 
-class TestWindowFirmware : public QObject
+// Most functions share the window, on the firmware file of kBuild.
+class TestWindowFirmware : public SharedWindowTest
 {
     Q_OBJECT
 
-    // The window most functions share, on the firmware file of kBuild.
-    SharedEditor shared{firmwareFile(kBuild, kVersion)};
+public:
+    TestWindowFirmware()
+        : SharedWindowTest(firmwareFile(kBuild, kVersion))
+    {}
 
 private slots:
-    void initTestCase() { AppLook::apply(); }
-    void cleanup()
-    {
-        shared.reset();
-        QVERIFY2(shared.startState().isEmpty(), qPrintable(shared.startState()));
-    }
-    void cleanupTestCase() { shared.release(); }
-
     void anotherBuildOpensTheOutOfDateBox()
     {
         Editor &editor = shared.get();

@@ -4,9 +4,11 @@
 #include "app/AppLook.h"
 #include "app/AppStyle.h"
 #include "editor/Modline.h"
+#include "editor/NavKey.h"
 #include "widgets/StyleSheets.h"
 #include "settings/Settings.h"
 
+#include "LogCapture.h"
 #include "MainWindowFixture.h"
 
 #include <QPushButton>
@@ -62,6 +64,45 @@ private slots:
             QVERIFY(!editor.isOnTop(key));
         QCOMPARE(editor.window->centralWidget()->childAt(keys.at(0)->geometry().center()),
                  p.dimmer());
+    }
+
+    // A preset entry no field could take is reported once as the preset is
+    // recalled: not again as the ports change (the program's own virtual
+    // port at start-up, a device plugged in) or as the key's and the nav
+    // pad's windows and rows are built; chosen again, once more.
+    void aRecalledEntrysWarningIsSaidOncePerRecall()
+    {
+        Editor editor;
+        const QString path =
+            editor.bundle.presetsPath(QStringLiteral("hosted_trevaskoadvanced.json"));
+        QVariantMap library = LibraryFixture::readFile(path).toMap();
+        library.insert(QStringLiteral("Preset_000"),
+                       merged(library.value(QStringLiteral("Preset_000")).toMap(),
+                              {{QStringLiteral("1_key_counter_max"), "many"},
+                               {QStringLiteral("key1_modline1_gain"), "0.5abc"},
+                               {QStringLiteral("nav_modline2_channel"), "two"}}));
+        LibraryFixture::writeFile(path, library);
+        LogCapture log;
+        const auto said = [&log] {
+            return log.warnings().filter(QStringLiteral("WARNING: the preset entry")).size();
+        };
+
+        editor.start();
+        QCOMPARE(said(), 3);
+        editor.device.plug();
+        editor.settle();
+        Key *key = editor.probe->keys().at(0);
+        key->slotOpenWindow();
+        key->modline(5);
+        editor.window->findChild<NavKey *>()->slotOpenWindow();
+        editor.settle();
+        QCOMPARE(said(), 3);
+
+        QComboBox *presets = editor.probe->ui().presetmenu;
+        presets->setCurrentIndex(1);
+        presets->setCurrentIndex(0);
+        editor.settle();
+        QCOMPARE(said(), 6);
     }
 
     // Clicking a key box outlines it alone and makes it the key Copy Key and

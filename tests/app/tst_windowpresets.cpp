@@ -3,10 +3,9 @@
 // starts on, the display name, SAVE AS refusals, recalls, the setlist naming
 // presets, the preset menu, and the message a write that fails leaves.
 
-#include "app/AppLook.h"
 #include "app/AppStyle.h"
 
-#include "MainWindowFixture.h"
+#include "SharedWindowTest.h"
 
 #include <QAbstractItemView>
 #include <QMessageBox>
@@ -14,23 +13,13 @@
 
 #include <functional>
 
-class TestWindowPresets : public QObject
+// The window is shared by the functions on the factory files after
+// start-up; those about start-up itself, or other files, build their own.
+class TestWindowPresets : public SharedWindowTest
 {
     Q_OBJECT
 
-    // The window of the functions on the factory files after start-up; those
-    // about start-up itself, or other files, build their own.
-    SharedEditor shared;
-
 private slots:
-    void initTestCase() { AppLook::apply(); }
-    void cleanup()
-    {
-        shared.reset();
-        QVERIFY2(shared.startState().isEmpty(), qPrintable(shared.startState()));
-    }
-    void cleanupTestCase() { shared.release(); }
-
     void startsHostedWithoutDevice()
     {
         Editor editor;

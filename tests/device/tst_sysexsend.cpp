@@ -1,12 +1,8 @@
-#include "core/EngineServices.h"
-#include "core/TimerService.h"
-#include "device/MidiDeviceManager.h"
 #include "device/SysExComposer.h"
 #include "sysex/SysExCommands.h"
 
-#include "ForwardingMidiServices.h"
 #include "LogCapture.h"
-#include "SimulatedDevice.h"
+#include "SysexSendRig.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -15,83 +11,6 @@
 #include <memory>
 
 using namespace sysex;
-
-namespace {
-
-// A well-formed system-exclusive message of the given length.
-QByteArray image(int length, char fill = 0x22)
-{
-    QByteArray bytes(length, fill);
-    bytes[0] = char(0xF0);
-    bytes[length - 1] = char(0xF7);
-    return bytes;
-}
-
-const unsigned char *data(const QByteArray &bytes)
-{
-    return reinterpret_cast<const unsigned char *>(bytes.constData());
-}
-
-// Passes everything through to the in-process world, and lets a test act
-// each time the layer reports a chunk gone, right after the manager has
-// heard of it: the layer reports every chunk of a send it is asked to.
-class ChunkWatch final : public ForwardingMidiServices
-{
-public:
-    using ForwardingMidiServices::ForwardingMidiServices;
-
-    std::function<void()> afterEachChunk;
-
-    bool sendSysex(MIDISysexSendRequest *request) override
-    {
-        request->progressProc = [this, own = request->progressProc](MIDISysexSendRequest *r) {
-            if (own)
-                own(r);
-            if (afterEachChunk)
-                afterEachChunk();
-        };
-        return ForwardingMidiServices::sendSysex(request);
-    }
-};
-
-struct Sender
-{
-    InProcessMidiServices services;
-    ChunkWatch chunks{services};
-    ManualTimerService time;
-    MidiDeviceManager manager{chunks, EngineServices::singleThreaded(time)};
-    SimulatedDevice device{services};
-
-    Sender()
-    {
-        device.plug();
-        settle();
-        device.clearRecords();
-    }
-    ~Sender() { device.unplug(); }
-
-    void settle()
-    {
-        for (int i = 0; i < 3; ++i) {
-            services.waitForDeliveries();
-            QCoreApplication::processEvents();
-        }
-    }
-    bool send(const QString &id, const QByteArray &bytes)
-    {
-        return manager.slotSendSysEx(id, data(bytes), int(bytes.size()), "TRCOM Port 1");
-    }
-    QList<QByteArray> received()
-    {
-        settle();
-        QList<QByteArray> out;
-        for (const SimulatedDevice::Message &m : device.sysexMessages())
-            out.append(m.bytes);
-        return out;
-    }
-};
-
-} // namespace
 
 class SysExSendTest : public QObject
 {

@@ -4,12 +4,9 @@
 // lets go of it. The layer's threads stand still here; sends that move are
 // tested with them running (tst_sysexsend).
 
-#include "core/EngineServices.h"
-#include "core/TimerService.h"
-#include "device/MidiDeviceManager.h"
 #include "sysex/SysExCommands.h"
 
-#include "SimulatedDevice.h"
+#include "SysexSendRig.h"
 
 #include <QRegularExpression>
 #include <QSignalSpy>
@@ -19,60 +16,6 @@
 #include <memory>
 
 using namespace sysex;
-
-namespace {
-
-// A well-formed system-exclusive message of the given length.
-QByteArray image(int length, char fill = 0x22)
-{
-    QByteArray bytes(length, fill);
-    bytes[0] = char(0xF0);
-    bytes[length - 1] = char(0xF7);
-    return bytes;
-}
-
-const unsigned char *data(const QByteArray &bytes)
-{
-    return reinterpret_cast<const unsigned char *>(bytes.constData());
-}
-
-struct Sender
-{
-    InProcessMidiServices services;
-    ManualTimerService time;
-    MidiDeviceManager manager{services, EngineServices::singleThreaded(time)};
-    SimulatedDevice device{services};
-
-    Sender()
-    {
-        device.plug();
-        settle();
-        device.clearRecords();
-    }
-    ~Sender() { device.unplug(); }
-
-    void settle()
-    {
-        for (int i = 0; i < 3; ++i) {
-            services.waitForDeliveries();
-            QCoreApplication::processEvents();
-        }
-    }
-    bool send(const QString &id, const QByteArray &bytes)
-    {
-        return manager.slotSendSysEx(id, data(bytes), int(bytes.size()), "TRCOM Port 1");
-    }
-    QList<QByteArray> received()
-    {
-        settle();
-        QList<QByteArray> out;
-        for (const SimulatedDevice::Message &m : device.sysexMessages())
-            out.append(m.bytes);
-        return out;
-    }
-};
-
-} // namespace
 
 class SysExSilenceTest : public QObject
 {

@@ -1,9 +1,9 @@
 #pragma once
 
 // The nav pad against a real preset library, wired as the main window wires
-// it: the library's recall to the pad (its engine recalls rows 1 to 6) and
-// its row count; every
-// store and dirty check to the library; the delete button to the rows; the
+// it: the library's recall and the mode to the pad's engine (which recalls
+// rows 1 to 6), never through the view; every store and dirty check to the
+// library; the delete button to the rows; the
 // rows' MIDI requests to the real output formatter; the display manager's
 // packets to a log of the texts the device would show. On the manual clock.
 
@@ -50,10 +50,8 @@ public:
         : library(mode, libraryOf(presets))
     {
         PresetInterface *lib = &library.library;
-        QObject::connect(lib, &PresetInterface::signalRecallPreset, &nav,
-                         &NavKey::slotRecallPreset);
-        QObject::connect(lib, &PresetInterface::signalRecallPreset, &nav,
-                         &NavKey::slotRecallShowModlines);
+        QObject::connect(lib, &PresetInterface::signalRecallPreset, &engine,
+                         &NavEngine::recallPreset);
         connectStores(nav.engine(), lib);
         for (int m = 0; m < trevasko::kModlineCount; ++m) {
             NavModline *row = nav.modline(m);
@@ -68,7 +66,8 @@ public:
         nav.slotConnectElements();
         applyMode(mode);
         // The device streams the pad's values at rest before anyone presses.
-        nav.engine().navCooker().slotUpdateVals(NavDataCooker::sensorBaseCc + NavDataCooker::North, 0);
+        nav.engine().navCooker().slotUpdateVals(NavDataCooker::kSensorBaseCc + NavDataCooker::North,
+                                                0);
         recall(0);
     }
 
@@ -79,11 +78,7 @@ public:
     void applyMode(const QString &mode)
     {
         const bool hosted = mode == QLatin1String("hosted");
-        nav.slotSetMode(mode);
-        for (int m = 0; m < trevasko::kModlineCount; ++m) {
-            NavModline *row = nav.modline(m);
-            applyRowMode(row, mode, RowKind::Nav);
-        }
+        applyOwnerMode(engine, mode, RowKind::Nav);
         refillPorts(hosted ? hostedPorts : standalonePorts);
     }
 
@@ -104,8 +99,8 @@ public:
     // delivers them.
     void tap(NavDataCooker::Direction direction)
     {
-        nav.engine().navCooker().slotUpdateVals(NavDataCooker::sensorBaseCc + direction, 100);
-        nav.engine().navCooker().slotUpdateVals(NavDataCooker::sensorBaseCc + direction, 0);
+        nav.engine().navCooker().slotUpdateVals(NavDataCooker::kSensorBaseCc + direction, 100);
+        nav.engine().navCooker().slotUpdateVals(NavDataCooker::kSensorBaseCc + direction, 0);
     }
 
     const QMap<QString, MIDIEndpointRef> hostedPorts{{QStringLiteral("Trevasko Share"), 0},

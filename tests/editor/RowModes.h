@@ -1,28 +1,28 @@
 #pragma once
 
-// The main window's mode switch for one modline row, as the rigs that stand
-// in for the window apply it: the row's model takes the mode, then the
-// mode's menus, and the row shows them.
+// The main window's mode switch for one key or the nav pad, as the rigs that
+// stand in for the window apply it, through the hosted engine's steps: the
+// owner's engine takes the mode, then its rows the mode's menus; the views
+// show what their engine then holds.
 
 #include "core/MenuVocabularies.h"
-#include "editor/ModlineRow.h"
-#include "hosted/ModlineRowModel.h"
+#include "hosted/ModlineOwnerEngine.h"
 
 #include <QString>
 
 enum class RowKind { Key, Nav };
 
-inline void applyRowMode(ModlineRow *row, const QString &mode, RowKind kind)
+inline void applyOwnerMode(ModlineOwnerEngine &engine, const QString &mode, RowKind kind)
 {
     const bool hosted = mode == QLatin1String("hosted");
     const bool key = kind == RowKind::Key;
     using V = MenuVocabularies;
-    row->slotSetMode(mode);
+    engine.setMode(mode);
     if (hosted)
-        row->model().setMenus(key ? V::hostedKeySources() : V::hostedNavSources(),
-                         V::hostedDestinations(),
-                         key ? V::hostedKeyTables() : V::hostedNavTables());
+        engine.setRowMenus(key ? V::hostedKeySources() : V::hostedNavSources(),
+                           V::hostedDestinations(),
+                           key ? V::hostedKeyTables() : V::hostedNavTables());
     else
-        row->model().setMenus(key ? V::standaloneKeySources() : V::standaloneNavSources(),
-                         V::standaloneDestinations(), V::standaloneTables());
+        engine.setRowMenus(key ? V::standaloneKeySources() : V::standaloneNavSources(),
+                           V::standaloneDestinations(), V::standaloneTables());
 }

@@ -103,9 +103,8 @@ public:
         : library(mode, libraryOf(presets))
     {
         PresetInterface *lib = &library.library;
-        QObject::connect(lib, &PresetInterface::signalRecallPreset, &key, &Key::slotRecallPreset);
-        QObject::connect(lib, &PresetInterface::signalRecallPreset, &key,
-                         &Key::slotRecallShowModlines);
+        QObject::connect(lib, &PresetInterface::signalRecallPreset, &key.engine(),
+                         &KeyEngine::recallPreset);
         connectStores(key.engine(), lib);
         for (int m = 0; m < 6; ++m) {
             Modline *row = key.modline(m);
@@ -129,12 +128,8 @@ public:
 
     void applyMode(const QString &mode)
     {
-        key.slotSetMode(mode);
-        for (int m = 0; m < 6; ++m) {
-            Modline *row = key.modline(m);
-            applyRowMode(row, mode, RowKind::Key);
-            row->model().setPorts(ports.keys());
-        }
+        applyOwnerMode(key.engine(), mode, RowKind::Key);
+        key.engine().setRowPorts(ports.keys());
     }
 
     QVariant working(const QString &name) const
@@ -501,7 +496,7 @@ void TestKey::standaloneLeavesCounterAndRuntimeStateAlone()
     QCOMPARE(ledLists.count(), 0);
     QCOMPARE(key.engine().currentPresetName(), QString());
 
-    key.slotSetMode(QStringLiteral("hosted"));
+    key.engine().setMode(QStringLiteral("hosted"));
     QVERIFY(w.counterMin->isEnabled() && w.counterWrap->isEnabled());
 }
 

@@ -11,7 +11,8 @@
 #include "core/MenuVocabularies.h"
 #include "editor/Modline.h"
 #include "editor/ModlinePreview.h"
-#include "hosted/StateRecall.h"
+#include "hosted/KeyEngine.h"
+#include "hosted/LEDManager.h"
 #include "widgets/FieldBinder.h"
 
 #include <QButtonGroup>
@@ -40,9 +41,11 @@ QVariantMap preset(const QString &name, const QVariantMap &changes = {})
     return merged(factoryPreset(QStringLiteral("hosted"), name), changes);
 }
 
-// Stands in for the key that owns six rows: the exclusive group of display
-// radios, the per-preset runtime state saved and restored before the rows
-// recall, and the main window's wiring to the library and the formatter.
+// Stands in for the window around one key's six rows: the key's engine
+// (which holds the rows' models and chains, and saves and restores its
+// runtime state around every recall), the exclusive group of display
+// radios, and the main window's wiring to the library and the formatter:
+// the library's recall and the mode to the engine, as the program does.
 class KeyRig
 {
 public:
@@ -51,28 +54,19 @@ public:
         : library(mode, libraryOf(presets))
     {
         window.resize(1150, 400);
-        QObject::connect(&library.library, &PresetInterface::signalRecallPreset, &window,
-                         [this](const QVariantMap &preset) { recallKey(preset); });
+        QObject::connect(&library.library, &PresetInterface::signalRecallPreset, &engine,
+                         &KeyEngine::recallPreset);
+        connectStores(engine, &library.library);
         for (int m = 0; m < 6; ++m) {
-            chains[m] = std::make_unique<ModlineChain>(kKey, m, ModlineChain::Options::keyRow(),
-                                                       services);
-            models[m] = std::make_unique<ModlineRowModel>(
-                *chains[m], QStringLiteral("key%1_modline%2_").arg(kKey + 1).arg(m + 1), true,
-                PresetSettingsReader::RowMenus::hostedKeyRow(),
-                [this](int modlineIndex, const QString &green, const QString &red) {
-                    ledModes = {modlineIndex, green, red};
-                });
-            rows[m] = new Modline(*models[m], services, &window);
+            rows[m] = new Modline(engine.rowModel(m), services, &window);
             Modline *row = rows[m];
             row->slotConnectElements();
             group.addButton(row->displayRadio(), m);
-            connectStore(models[m].get(), &library.library);
-            // The key's engine recalls the row's model; the row shows it.
-            QObject::connect(&library.library, &PresetInterface::signalRecallPreset, row,
-                             [row](const QVariantMap &preset) { row->model().recall(preset); });
             connectModlineToFormatter(&row->chain(), &formatter);
         }
         applyMode(mode);
+        if (mode == QLatin1String("hosted"))
+            engine.initStateStore({});
         recall(0);
     }
 
@@ -81,33 +75,21 @@ public:
 
     void applyMode(const QString &mode)
     {
-        for (Modline *row : rows) {
-            applyRowMode(row, mode, RowKind::Key);
-            row->model().setPorts(ports.keys());
-        }
-        keyMode = mode;
-    }
-
-    void recallKey(const QVariantMap &preset)
-    {
-        if (keyMode != QLatin1String("hosted"))
-            return;
-        state.setCurrentPresetName(currentPresetName);
-        for (int m = 0; m < 6; ++m) {
-            state.slotStoreInitModeState(m, rows[m]->initDone());
-            state.slotStoreToggleStates(m, rows[m]->toggleState());
-        }
-        currentPresetName = preset.value(QStringLiteral("preset_name")).toString();
-        state.setCurrentPresetName(currentPresetName);
-        for (int m = 0; m < 6; ++m) {
-            rows[m]->setInitDone(state.initModeState(currentPresetName, m));
-            rows[m]->setToggleState(state.toggleState(currentPresetName, m));
-        }
+        applyOwnerMode(engine, mode, RowKind::Key);
+        engine.setRowPorts(ports.keys());
     }
 
     QVariant working(int modline, const char *field)
     {
         return library.working(library.library.currentPreset).value(entry(modline, field));
+    }
+
+    // The LED modes row modlineIndex handed the key's LED manager last:
+    // green, red.
+    QStringList ledModes(int modlineIndex)
+    {
+        const LEDManager &leds = engine.ledManager();
+        return {leds.greenMode(modlineIndex), leds.redMode(modlineIndex)};
     }
 
     const QMap<QString, MIDIEndpointRef> ports{{QStringLiteral("Trevasko Share"), 3},
@@ -118,17 +100,11 @@ public:
     LibraryFixture library;
     MidiFormatOutput formatter;
     PacketLog log{formatter};
-    // Outlive the rows, which the window holds.
-    std::array<std::unique_ptr<ModlineChain>, 6> chains;
-    std::array<std::unique_ptr<ModlineRowModel>, 6> models;
+    // Outlives the rows, which the window holds.
+    KeyEngine engine{kKey, services};
     QWidget window;
     std::array<Modline *, 6> rows{};
     QButtonGroup group;
-    StateRecall state;
-    QString currentPresetName;
-    // The LED modes a row's model handed on last: row, green, red.
-    QVariantList ledModes;
-    QString keyMode;
 };
 
 } // namespace
@@ -222,7 +198,7 @@ void TestModline::editsStoreOneEntryEach()
     }
     QCOMPARE(f.notevelocity->value(), 80);
     QCOMPARE(f.deviceViews->currentIndex(), 3);
-    QCOMPARE(key.ledModes, (QVariantList{1, "Blink True", "None"}));
+    QCOMPARE(key.ledModes(1), (QStringList{"Blink True", "None"}));
     QVERIFY(key.library.isDirty());
 }
 
@@ -378,8 +354,8 @@ QVariant engineValue(const ModlineSettings &s, const QString &field)
 // by the model's edit: all give the value shown, and each reports what a box
 // cannot take once. An integer entry takes a number or a text holding a
 // decimal integer, clamped silently to the box's range unless it lies
-// beyond 32 bits; the gain, a real, takes numbers only; a menu's field
-// takes its items only.
+// beyond 32 bits; the gain, a real, takes a number or a text holding a
+// decimal real by the same rule; a menu's field takes its items only.
 void TestModline::theEngineReadsARowEntryAsItsBoxShowsIt_data()
 {
     QTest::addColumn<QString>("field");
@@ -410,7 +386,8 @@ void TestModline::theEngineReadsARowEntryAsItsBoxShowsIt_data()
     row("init value in hex", "initvalue", text("0x10"), "initvalue", 0, true);
     row("bank as empty text", "bankmsb", text(""), "bankmsb", 0, true);
     row("mmc id beyond 32 bits", "mmcid", 1e10, "mmcdeviceid", 127, true);
-    row("gain as text", "gain", text("0.5"), "gain", 0.0, true);
+    row("gain as text", "gain", text("0.5"), "gain", 0.5);
+    row("gain with an exponent", "gain", text("5e-1"), "gain", 0.0, true);
     row("init mode outside its menu", "initmode", text("Sometimes"), "initmode", QString());
     row("enable as a word", "enable", text("yes"), "enable", false, true);
     row("enable as a number", "enable", 2, "enable", true);
@@ -558,7 +535,7 @@ void TestModline::connectionsAreUniqueAndDisconnectIsComplete()
     QCOMPARE(stores.count(), 1);
 
     // A mode switch between a connect and a disconnect leaves nothing behind.
-    row->slotSetMode(QStringLiteral("standalone"));
+    row->model().setMode(QStringLiteral("standalone"));
     row->slotDisconnectElements();
     stores.clear();
     row->form().initvalue->setValue(12);
@@ -682,7 +659,7 @@ void TestModline::hostedRefreshFeedsTheChain()
     row->form().destination->setCurrentText(QStringLiteral("CC"));
     row->form().cc->setValue(21);
     row->form().controlchannel->setValue(3);
-    row->slotTransformSource(50, 2, QStringLiteral("Pedal"));
+    row->chain().slotTransformSource(50, 2, QStringLiteral("Pedal"));
     QCOMPARE(key.log.take(), QStringList{"TRCOM Port 1: B2 15 32"});
 
     key.applyMode(QStringLiteral("standalone"));
@@ -703,7 +680,7 @@ void TestModline::previewsRefreshWhenTheChainMoves()
     Modline *row = key.rows[0];
     const Ui_modlineForm &f = row->form();
     const auto play = [row](int value) {
-        row->slotTransformSource(value, 0, QStringLiteral("Pedal"));
+        row->chain().slotTransformSource(value, 0, QStringLiteral("Pedal"));
     };
     const auto refreshedAt = std::make_shared<QList<qint64>>();
     QObject::connect(f.raw, &QSpinBox::valueChanged, f.raw,

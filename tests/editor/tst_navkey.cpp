@@ -118,11 +118,11 @@ void TestNavKey::rowsNeverRecalledShowEachMenusFirstItem()
     };
     const QStringList none{"None", "Linear", "None", "None", "Linear", "None"};
 
-    nav.slotSetMode(QStringLiteral("hosted"));
+    engine.setMode(QStringLiteral("hosted"));
     engine.setRowMenus(V::hostedNavSources(), V::hostedDestinations(), V::hostedNavTables());
     QCOMPARE(firstItems(0), none);
     QCOMPARE(firstItems(5), none);
-    nav.slotSetMode(QStringLiteral("standalone"));
+    engine.setMode(QStringLiteral("standalone"));
     engine.setRowMenus(V::standaloneNavSources(), V::standaloneDestinations(),
                        V::standaloneTables());
     QCOMPARE(firstItems(3), none);
@@ -185,7 +185,7 @@ void TestNavKey::formSheetsParseAndNameImagesThatExist()
     nav.slotOpenWindow();
     QVERIFY(QTest::qWaitForWindowExposed(nav.navWindow()));
     // Disabled counter fields take their dimmed look.
-    nav.slotSetMode(QStringLiteral("standalone"));
+    engine.setMode(QStringLiteral("standalone"));
     nav.navWindow()->grab();
     mainWindow.grab();
     qInstallMessageHandler(previous);
@@ -456,13 +456,13 @@ void TestNavKey::programChangeModeEndsTheRowsNotes()
     NavRig rig({navPreset("A", merged(navHeader(0), held))});
     NavDataCooker &cooker = rig.nav.engine().navCooker();
     rig.log.take();
-    cooker.slotUpdateVals(NavDataCooker::sensorBaseCc + NavDataCooker::North, 100);
+    cooker.slotUpdateVals(NavDataCooker::kSensorBaseCc + NavDataCooker::North, 100);
     rig.time.advance(60);
     QCOMPARE(rig.log.take(), QStringList{"Trevasko Share: 90 3C 64"});
 
     rig.nav.windowForm().navpadmode_programchange->click();
     QCOMPARE(rig.log.take(), QStringList{"Trevasko Share: 80 3C 00"});
-    cooker.slotUpdateVals(NavDataCooker::sensorBaseCc + NavDataCooker::North, 0);
+    cooker.slotUpdateVals(NavDataCooker::kSensorBaseCc + NavDataCooker::North, 0);
     rig.nav.windowForm().navpadmode_modline->click();
     rig.time.advance(1000);
     QCOMPARE(rig.log.take(), QStringList());

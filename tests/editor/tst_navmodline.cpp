@@ -287,7 +287,7 @@ void TestNavModline::deletedRowGoesQuietAtOnce()
     nav.windowForm().deletemodline->click();
     QVERIFY(!row->chain().transformValues().enabled);
     QCOMPARE(rig.working(navEntry(4, "enable")), QVariant(false));
-    row->slotTransformSource(9, 3, QStringLiteral("Nav Y"));
+    row->chain().slotTransformSource(9, 3, QStringLiteral("Nav Y"));
     QCOMPARE(rig.log.take(), QStringList());
     QCOMPARE(row->chain().lastRaw(), 9);
 }
@@ -313,7 +313,7 @@ void TestNavModline::displayRadiosFeedTheNavDisplay()
     // Row 2's output reaches the nav display behind the prefix.
     nav.engine().alphaNumManager().setParamDisplayOpen(true);
     rig.takeShown();
-    nav.modline(1)->slotTransformSource(42, 1, QStringLiteral("Nav Y"));
+    nav.modline(1)->chain().slotTransformSource(42, 1, QStringLiteral("Nav Y"));
     QCOMPARE(rig.takeShown(), QStringList{"Y 42"});
 
     // Recalls set the radios exactly as the preset says and store nothing.

@@ -4,11 +4,9 @@
 
 #include "../hosted/ChainRig.h"
 
-#include "editor/Key.h"
-#include "editor/Modline.h"
+#include "hosted/KeyEngine.h"
 #include "hosted/ModlineChain.h"
-#include "editor/NavKey.h"
-#include "editor/NavModline.h"
+#include "hosted/NavEngine.h"
 #include "hosted/PresetRuntimeState.h"
 #include "hosted/LEDManager.h"
 #include "hosted/StateRecall.h"
@@ -167,28 +165,18 @@ private slots:
         ManualTimerService time;
         const EngineServices services{&time, &WorkerHosting::inlineHosting()};
         FixedFields fields; // outlives the rows
-        std::unique_ptr<KeyEngine> keyEngine;
-        std::unique_ptr<NavEngine> padEngine;
-        std::unique_ptr<Key> key;
-        std::unique_ptr<NavKey> pad;
-        ModlineChain *row = nullptr;
-        if (navPad) {
-            padEngine = std::make_unique<NavEngine>(services);
-            pad = std::make_unique<NavKey>(*padEngine, services);
-            pad->slotSetMode(QStringLiteral("hosted"));
-            row = &pad->modline(3)->chain();
-        } else {
-            keyEngine = std::make_unique<KeyEngine>(4, services);
-            key = std::make_unique<Key>(*keyEngine, services);
-            key->slotSetMode(QStringLiteral("hosted"));
-            row = &key->modline(3)->chain();
-        }
+        std::unique_ptr<ModlineOwnerEngine> owned;
+        if (navPad)
+            owned = std::make_unique<NavEngine>(services);
+        else
+            owned = std::make_unique<KeyEngine>(4, services);
+        ModlineOwnerEngine &owner = *owned;
+        owner.setMode(QStringLiteral("hosted"));
+        ModlineChain *row = &owner.chain(3);
         // Every preset holds the row as it plays: a recall gives it its
         // settings, so only the runtime state decides the note's fate.
         const ModlineTransformValues values =
             chainValues(QStringLiteral("Linear"), QStringLiteral("Note Set"));
-        ModlineOwnerEngine &owner = pad ? static_cast<ModlineOwnerEngine &>(*padEngine)
-                                        : static_cast<ModlineOwnerEngine &>(*keyEngine);
         owner.setRowMenus({values.source}, {values.destination}, {values.table});
         const QString prefix = owner.rowModel(3).entryPrefix();
         const ModlineMessageFields &f = fields.fields;
@@ -205,10 +193,10 @@ private slots:
         const auto recall = [&](const QString &name) {
             QVariantMap preset = rowEntries;
             preset.insert(QStringLiteral("preset_name"), name);
-            if (pad)
-                pad->slotRecallPreset(preset, {});
+            if (navPad)
+                static_cast<NavEngine &>(owner).recallPreset(preset);
             else
-                key->slotRecallPreset(preset, {});
+                static_cast<KeyEngine &>(owner).recallPreset(preset);
         };
 
         recall(QStringLiteral("A"));

@@ -87,7 +87,7 @@ struct EngineRig
     }
     void north(int value)
     {
-        engine.nav().navCooker().slotUpdateVals(NavDataCooker::sensorBaseCc + NavDataCooker::North,
+        engine.nav().navCooker().slotUpdateVals(NavDataCooker::kSensorBaseCc + NavDataCooker::North,
                                                 value);
     }
 
@@ -108,6 +108,7 @@ private slots:
     void playsARecalledPresetFromSensorsToPackets();
     void recallChecksEveryEntryBeforeUse();
     void recallReadsEntriesAsTheFieldsShowThem();
+    void aRecallReportsEachCauseOnce();
     void headerEditsAreReadAsTheirRecallWouldRead();
     void anotherPresetEndsTheNotesOfTheOneLeft();
     void aKeyRowsOutputFeedsItsOtherRowsAndItsLeds();
@@ -176,16 +177,17 @@ void TestHostedEngine::recallChecksEveryEntryBeforeUse()
     QVERIFY(warnings.at(2).contains(QLatin1String("MIDI channel 0 is outside 1..16")));
 }
 
-// What the engine plays and shows from entries its fields would take: a
-// number written as text, a number past a field's range, and names with
+// What the engine plays and shows from entries its fields would take: an
+// integer and a real written as text, a number past a field's range, and names with
 // characters the display cannot show; none of it is worth a warning.
 void TestHostedEngine::recallReadsEntriesAsTheFieldsShowThem()
 {
     EngineRig rig;
     LogCapture log;
     QVariantMap preset = playingPreset(QStringLiteral("A"),
-                                       {{keyRow(1, "max"), "90"},
+                                       {{keyRow(1, "max"), "50"},
                                         {keyRow(1, "cc"), " 8 "},
+                                        {keyRow(1, "gain"), "0.5"},
                                         {QStringLiteral("3_key_counter_max"), "5"},
                                         {QStringLiteral("3_key_name"), QString::fromUtf8("Zü€x")},
                                         {QStringLiteral("3_key_prefix"), QString::fromUtf8("é9")},
@@ -196,10 +198,11 @@ void TestHostedEngine::recallReadsEntriesAsTheFieldsShowThem()
     preset.insert(QStringLiteral("nav_counter_max"), 127);
     rig.engine.recallPreset(preset);
 
+    // Half of 127 by the gain, held at the maximum of 50.
     rig.press(127);
     rig.press(0);
     QCOMPARE(rig.log.take(),
-             (QStringList{"Trevasko Share: B1 08 5A", "Trevasko Share: B1 08 00"}));
+             (QStringList{"Trevasko Share: B1 08 32", "Trevasko Share: B1 08 00"}));
     KeyEngine &key = rig.engine.key(kKey);
     QCOMPARE(key.counterLimits().max, 5);
     QCOMPARE(key.alphaNumManager().keyName(), QStringLiteral("Zx"));
@@ -216,6 +219,44 @@ void TestHostedEngine::recallReadsEntriesAsTheFieldsShowThem()
     preset.insert(QStringLiteral("nav_modlinemode"), QStringLiteral("1"));
     rig.engine.recallPreset(preset);
     QVERIFY(nav.isProgramChangeMode());
+}
+
+// An entry no field could take is reported once per recall of its preset:
+// the window recalls the preset shown again each time the ports change,
+// and that recall reports only a cause the last one did not; another
+// preset's recall, and a return, report afresh.
+void TestHostedEngine::aRecallReportsEachCauseOnce()
+{
+    EngineRig rig;
+    LogCapture log;
+    const QString channel = QStringLiteral("\"key3_modline1_channel\" is not an integer");
+    const QString gain = QStringLiteral("\"nav_modline2_gain\" is not a real");
+    const auto reported = [&log](const QString &cause) {
+        int n = 0;
+        for (const QString &line : log.warnings())
+            n += line.contains(cause) ? 1 : 0;
+        return n;
+    };
+    QVariantMap a = playingPreset(QStringLiteral("A"), {{keyRow(1, "channel"), "two"}});
+
+    rig.engine.recallPreset(a);
+    rig.engine.recallPreset(a);
+    QCOMPARE(log.warnings().size(), 1);
+    QCOMPARE(reported(channel), 1);
+
+    // An edit since gives a cause of its own.
+    a.insert(navRow(2, "gain"), "half");
+    rig.engine.recallPreset(a);
+    QCOMPARE(log.warnings().size(), 2);
+    QCOMPARE(reported(gain), 1);
+
+    QVariantMap b = a;
+    b.insert(QStringLiteral("preset_name"), QStringLiteral("B"));
+    rig.engine.recallPreset(b);
+    rig.engine.recallPreset(a);
+    QCOMPARE(reported(channel), 3);
+    QCOMPARE(reported(gain), 3);
+    QCOMPARE(log.warnings().size(), 6);
 }
 
 // An edit that reaches the engine from a caller other than a field (a

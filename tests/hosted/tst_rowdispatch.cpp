@@ -8,6 +8,7 @@
 #include "hosted/KeyEngine.h"
 #include "hosted/MidiFormatOutput.h"
 #include "hosted/NavEngine.h"
+#include "hosted/Pedal.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -96,9 +97,9 @@ private slots:
                              {"Nav S Foot On", "Nav N Foot On", "None", "Nav N Foot Off",
                               "Nav N Foot On", "Pedal"});
 
-        engine.navCooker().slotUpdateVals(NavDataCooker::sensorBaseCc + NavDataCooker::North, 100);
+        engine.navCooker().slotUpdateVals(NavDataCooker::kSensorBaseCc + NavDataCooker::North, 100);
         QCOMPARE(sent.take(), (QList<QPair<int, int>>{{1, 0}, {2, 1}, {4, 0}, {5, 1}}));
-        engine.navCooker().slotUpdateVals(NavDataCooker::kPedalCc, 70);
+        engine.navCooker().slotUpdateVals(Pedal::kPedalCc, 70);
         QCOMPARE(sent.take(), (QList<QPair<int, int>>{{6, 70}}));
     }
 

@@ -78,7 +78,7 @@ struct Rig
     void reading(int value)
     {
         for (const auto &key : keys)
-            key->slotUpdateVals(DataCooker::kPedalCc, value);
+            key->slotUpdateVals(Pedal::kPedalCc, value);
         QCoreApplication::processEvents();
     }
 
@@ -234,7 +234,7 @@ private slots:
         Rig r;
         r.ui().startcalibration_button->click();
         for (int value : {30, 50, 70})
-            r.keys[4]->slotUpdateVals(DataCooker::kPedalCc, value);
+            r.keys[4]->slotUpdateVals(Pedal::kPedalCc, value);
         QCoreApplication::processEvents();
         QCOMPARE(r.calibration().calibrationCurve(), QList<int>());
         QCOMPARE(r.pedal(4).pedalTable(), (QList<quint8>{30, 50, 70}));

@@ -108,22 +108,47 @@ void TestFieldBinder::recallReadsEveryFormByOneRule_data()
         << "channel" << QVariant(QStringLiteral(" 40")) << QVariant(16) << false;
     QTest::newRow("a text with a point is no integer")
         << "channel" << QVariant(QStringLiteral("5.0")) << QVariant(1) << true;
+    // The toolkit's conversion stops at a NUL; the digits before it are no
+    // integer on their own.
+    QTest::newRow("a NUL after the digits is no integer")
+        << "channel" << QVariant(QStringLiteral("6") + QChar(0)) << QVariant(1) << true;
+    QTest::newRow("a NUL between the digits is no integer")
+        << "channel" << QVariant(QStringLiteral("1") + QChar(0) + QStringLiteral("2"))
+        << QVariant(1) << true;
     QTest::newRow("nan text as a real")
         << "gain" << QVariant(QStringLiteral("nan")) << QVariant(0.0) << true;
     QTest::newRow("nan as a real") << "gain" << QVariant(nan) << QVariant(0.0) << true;
     QTest::newRow("-inf as a real") << "gain" << QVariant(-qInf()) << QVariant(0.0) << true;
     QTest::newRow("real past the range") << "gain" << QVariant(-1e9) << QVariant(-127.0) << false;
     QTest::newRow("real beyond 32 bits") << "gain" << QVariant(-1e10) << QVariant(-127.0) << true;
-    QTest::newRow("a real reads no text")
-        << "gain" << QVariant(QStringLiteral("5")) << QVariant(0.0) << true;
+    // A real from text: a decimal by the integer's rule, with one point.
+    const auto realText = [](const char *name, const QString &text, double shown, bool warns) {
+        QTest::newRow(name) << "gain" << QVariant(text) << QVariant(shown) << warns;
+    };
+    realText("a real as text, blanks around", QStringLiteral(" 0.5 "), 0.5, false);
+    realText("a real as integer text", QStringLiteral("-5"), -5.0, false);
+    realText("a real as text without a leading digit", QStringLiteral("+.25"), 0.25, false);
+    realText("a real text past the range", QStringLiteral("300.5"), 127.0, false);
+    realText("hex is no real", QStringLiteral("0x1"), 0.0, true);
+    realText("an exponent is no real", QStringLiteral("1e400"), 0.0, true);
+    realText("a small exponent is no real either", QStringLiteral("1e2"), 0.0, true);
+    realText("inf text is no real", QStringLiteral("-inf"), 0.0, true);
+    realText("a tail after the digits", QStringLiteral("0.5abc"), 0.0, true);
+    realText("a NUL after the digits", QStringLiteral("0.5") + QChar(0), 0.0, true);
+    realText("two points", QStringLiteral("1.2.3"), 0.0, true);
+    realText("a point alone", QStringLiteral(" . "), 0.0, true);
+    realText("a group separator", QStringLiteral("1,5"), 0.0, true);
+    realText("digits past a real's range", QStringLiteral("1") + QString(400, u'0'), 0.0, true);
     QTest::newRow("scaled slider, rounded")
         << "gain_slider" << QVariant(0.29) << QVariant(0.29) << false;
     QTest::newRow("scaled slider past the range")
         << "gain_slider" << QVariant(3.0) << QVariant(2.0) << false;
     QTest::newRow("scaled slider beyond")
         << "gain_slider" << QVariant(4e9) << QVariant(2.0) << true;
-    QTest::newRow("scaled slider reads no text")
-        << "gain_slider" << QVariant(QStringLiteral("1")) << QVariant(0.0) << true;
+    QTest::newRow("scaled slider reads a real as text")
+        << "gain_slider" << QVariant(QStringLiteral("0.29 ")) << QVariant(0.29) << false;
+    QTest::newRow("scaled slider reads no exponent")
+        << "gain_slider" << QVariant(QStringLiteral("1e0")) << QVariant(0.0) << true;
     QTest::newRow("menu by exact text") << "displaymode" << QVariant(QStringLiteral("Once"))
                                         << QVariant(QStringLiteral("Once")) << false;
     QTest::newRow("menu given a number")

@@ -127,7 +127,7 @@ private slots:
         r.f.document->slotEmitAllSettings();
         for (int d :
              {NavDataCooker::North, NavDataCooker::South, NavDataCooker::East, NavDataCooker::West})
-            r.nav.slotUpdateVals(NavDataCooker::sensorBaseCc + d, 90);
+            r.nav.slotUpdateVals(NavDataCooker::kSensorBaseCc + d, 90);
         QVERIFY(r.nav.isDown(NavDataCooker::North));
         QVERIFY(r.nav.isDown(NavDataCooker::East));
         QVERIFY(!r.nav.isDown(NavDataCooker::South));
@@ -141,7 +141,7 @@ private slots:
         Receivers r("hosted");
         r.nav.setModlineMode("modline");
         r.nav.slotSetSource("Nav Y Inc-Dec", 0);
-        r.nav.slotUpdateVals(NavDataCooker::sensorBaseCc + NavDataCooker::North, 90);
+        r.nav.slotUpdateVals(NavDataCooker::kSensorBaseCc + NavDataCooker::North, 90);
         r.advance(20);
         QCOMPARE(r.nav.incrementValue(), 20);
     }
@@ -183,7 +183,7 @@ private slots:
         r.advance(PedalCalibration::kCalibrationMs / 2);
         for (const int value : {5, 40, 80, 120}) {
             for (const auto &key : r.keys)
-                key->slotUpdateVals(DataCooker::kPedalCc, value);
+                key->slotUpdateVals(Pedal::kPedalCc, value);
             QCoreApplication::processEvents();
         }
         r.advance(PedalCalibration::kCalibrationMs - PedalCalibration::kCalibrationMs / 2);
