@@ -244,8 +244,17 @@ MIDIClientRef InProcessMidiServices::clientCreate(const QString &, MIDINotifyPro
         return 0;
     const MIDIClientRef client = m_d->registry.newHandle();
     m_d->clients.insert(client);
-    m_d->registry.setNotifyProc(std::move(notifyProc));
+    m_d->registry.addClient(client, std::move(notifyProc));
     return client;
+}
+
+bool InProcessMidiServices::clientDispose(MIDIClientRef client)
+{
+    std::unique_lock lock(m_d->mutex);
+    if (!m_d->clients.remove(client))
+        return false;
+    m_d->registry.removeClient(client);
+    return true;
 }
 
 MIDIPortRef
