@@ -38,12 +38,40 @@ void HostedPacketLists::add(const Target &target, const MIDIPacket &packet)
     }
 }
 
+namespace {
+
+// Whether the list's buffer is ours alone again. A thread of the layer read
+// its packets before it let its copy go, a release of the count; isDetached()
+// reads the count relaxed, which orders none of those reads before our writes
+// into the buffer. Once it reads 1, nobody else can change the count: taking
+// it once more with a copy, a read-modify-write that reads the value the
+// layer's release wrote, acquires, and so orders them.
+bool heldHereOnly(const MIDIPacketList &list)
+{
+    if (!list.isDetached())
+        return false;
+    [[maybe_unused]] const MIDIPacketList acquire = list;
+    return true;
+}
+
+} // namespace
+
 void HostedPacketLists::handOver(Gathered &list)
 {
     m_send(list.target, list.packets);
-    // Emptying a list the layer still shares would give it a new buffer.
-    if (!list.packets.isDetached() && (list.spare.isDetached() || list.spare.capacity() == 0))
-        list.packets.swap(list.spare);
+    // Emptying a list the layer still shares would give it a new buffer;
+    // the spare is taken instead once the layer let it go. Judged once
+    // here: clear() would judge again, relaxed.
+    if (!heldHereOnly(list.packets)) {
+        if (heldHereOnly(list.spare) || list.spare.capacity() == 0) {
+            list.packets.swap(list.spare);
+        } else {
+            MIDIPacketList fresh;
+            fresh.reserve(list.packets.capacity());
+            list.packets.swap(fresh);
+            return;
+        }
+    }
     list.packets.clear();
 }
 

@@ -91,6 +91,7 @@ MidiDeviceManager::~MidiDeviceManager()
     m_services.portDispose(m_externalInPort);
     m_services.endpointDispose(m_shareSource);
     m_services.portDispose(m_outPort);
+    m_services.clientDispose(m_midiClient);
     // A send given up on is freed by its completion, which the layer runs
     // for every send it holds, at the latest when it shuts down.
 }

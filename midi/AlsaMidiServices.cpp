@@ -1,6 +1,7 @@
 #include "midi/AlsaMidiServices.h"
 
 #include "midi/AlsaEventCodec.h"
+#include "midi/AlsaEventOutput.h"
 #include "midi/EndpointRegistry.h"
 #include "midi/MidiLog.h"
 #include "midi/MidiStreamParser.h"
@@ -11,6 +12,7 @@
 #include <QMutex>
 #include <QMutexLocker>
 #include <QSet>
+#include <QVarLengthArray>
 
 #include <algorithm>
 #include <alsa/asoundlib.h>
@@ -34,6 +36,9 @@ constexpr int kOutputRetryMs = 5;
 // How long a port about to go, or the client, waits for its events to leave
 // while the sequencer has no room for them.
 constexpr int kDrainBeforeCloseMs = 200;
+// As many events as a hosted packet list holds are encoded without an
+// allocation.
+constexpr int kEventsOnStack = 128;
 
 // What snd_seq_drain_output returns while events are left in the buffer
 // because the sequencer has no room: -EAGAIN, or the bytes left when some
@@ -76,6 +81,24 @@ struct Incoming
     MIDIPacketList packets;
 };
 
+// The sequencer calls AlsaEventOutput makes, with the sequencer's lock held;
+// a pause lets the lock go, so that the reader can take in what other
+// programs send meanwhile.
+struct LockedSequencer
+{
+    snd_seq_t *const &seq; // null once the client closed
+    std::unique_lock<std::mutex> &lock;
+
+    int output(snd_seq_event_t *event) { return seq ? snd_seq_event_output(seq, event) : -ENODEV; }
+    int drain() { return seq ? snd_seq_drain_output(seq) : -ENODEV; }
+    void pause()
+    {
+        lock.unlock();
+        std::this_thread::sleep_for(std::chrono::milliseconds(AlsaEventOutput::kPauseMs));
+        lock.lock();
+    }
+};
+
 } // namespace
 
 struct AlsaMidiServices::Private
@@ -111,6 +134,11 @@ struct AlsaMidiServices::Private
 
     std::unique_ptr<SysexSender> sysex;
 
+    // What each of our sources, and each destination given ordinary
+    // messages, could not put out. Under seqMutex; shared with a call that
+    // pauses without it.
+    QHash<MIDIEndpointRef, std::shared_ptr<AlsaEventOutput>> outputs;
+
     bool open();
     QList<AlsaPortInfo> queryPorts();
     void rescan(const QSet<quint64> &exitedPorts, const QSet<int> &exitedClients);
@@ -120,6 +148,16 @@ struct AlsaMidiServices::Private
     bool destinationAddress(MIDIEndpointRef destination, int *client, int *port, int *sender);
     SysexSender::ChunkResult writeEvents(MIDIEndpointRef destination,
                                          const MIDIPacketList &packets);
+    // Ordinary messages to a destination, or from our source at `alsaPort`
+    // (destination 0) to the ports connected to it: a full buffer is waited
+    // for, bounded, and what is dropped counted and told (AlsaEventOutput).
+    // False when something did not go out.
+    bool putEvents(MIDIEndpointRef endpoint,
+                   int alsaPort,
+                   MIDIEndpointRef destination,
+                   const MIDIPacketList &packets);
+    // The endpoint's drops not told yet are told, and it is forgotten.
+    void forgetOutput(MIDIEndpointRef endpoint); // with seqMutex held
     // Hands the output buffer to the sequencer, waiting up to
     // kDrainBeforeCloseMs while it has no room; true when nothing is left.
     bool drainOutput();
@@ -213,6 +251,8 @@ void AlsaMidiServices::Private::removeEndpoint(MIDIEndpointRef endpoint)
     for (AlsaPort &port : ports)
         port.connections.remove(endpoint);
     registry.remove(endpoint);
+    std::lock_guard seqLock(seqMutex);
+    forgetOutput(endpoint);
 }
 
 void AlsaMidiServices::Private::rescan(const QSet<quint64> &exitedPorts,
@@ -453,6 +493,55 @@ SysexSender::ChunkResult AlsaMidiServices::Private::writeEvents(MIDIEndpointRef 
                                              : SysexSender::ChunkResult::Written;
 }
 
+bool AlsaMidiServices::Private::putEvents(MIDIEndpointRef endpoint,
+                                          int alsaPort,
+                                          MIDIEndpointRef destination,
+                                          const MIDIPacketList &packets)
+{
+    int client = 0, port = 0;
+    if (destination != 0 && !destinationAddress(destination, &client, &port, &alsaPort))
+        return false;
+    QVarLengthArray<snd_seq_event_t, kEventsOnStack> events;
+    for (const MIDIPacket &packet : packets) {
+        snd_seq_event_t event;
+        if (!AlsaEventCodec::encode(packet, &event))
+            continue;
+        snd_seq_ev_set_source(&event, alsaPort);
+        if (destination != 0)
+            snd_seq_ev_set_dest(&event, client, port);
+        else
+            snd_seq_ev_set_subs(&event);
+        snd_seq_ev_set_direct(&event);
+        events.append(event);
+    }
+    if (events.isEmpty())
+        return true;
+    std::unique_lock lock(seqMutex);
+    std::shared_ptr<AlsaEventOutput> &known = outputs[endpoint];
+    if (!known)
+        known = std::make_shared<AlsaEventOutput>(registry.name(endpoint));
+    const std::shared_ptr<AlsaEventOutput> output = known;
+    LockedSequencer sequencer{seq, lock};
+    const int dropped = output->put(sequencer, events.data(), int(events.size()));
+    if (!seq)
+        return false;
+    // Events the sequencer has no room for stay in our buffer; the reader
+    // drains it.
+    const int drained = snd_seq_drain_output(seq);
+    if (outputLeft(drained))
+        wakeReader();
+    return dropped == 0 && (drained >= 0 || drained == -EAGAIN);
+}
+
+void AlsaMidiServices::Private::forgetOutput(MIDIEndpointRef endpoint)
+{
+    const auto output = outputs.find(endpoint);
+    if (output == outputs.end())
+        return;
+    (*output)->flushReport();
+    outputs.erase(output);
+}
+
 bool AlsaMidiServices::Private::drainOutput()
 {
     const auto until =
@@ -540,7 +629,7 @@ AlsaMidiServices::AlsaMidiServices()
         return result;
     };
     hooks.deliver = [this](MIDIEndpointRef destination, const MIDIPacketList &packets) {
-        m_d->writeEvents(destination, packets);
+        m_d->putEvents(destination, -1, destination, packets);
     };
     m_d->sysex = std::make_unique<SysexSender>(std::move(hooks));
     m_d->sysex->setBytesPerSecond(kDefaultSysexBytesPerSecond);
@@ -573,8 +662,17 @@ MIDIClientRef AlsaMidiServices::clientCreate(const QString &name, MIDINotifyProc
     }
     const MIDIClientRef client = m_d->registry.newHandle();
     m_d->clients.insert(client);
-    m_d->registry.setNotifyProc(std::move(notifyProc));
+    m_d->registry.addClient(client, std::move(notifyProc));
     return client;
+}
+
+bool AlsaMidiServices::clientDispose(MIDIClientRef client)
+{
+    std::unique_lock lock(m_d->mutex);
+    if (!m_d->clients.remove(client))
+        return false;
+    m_d->registry.removeClient(client);
+    return true;
 }
 
 MIDIPortRef
@@ -700,20 +798,7 @@ bool AlsaMidiServices::received(MIDIEndpointRef virtualSource, const MIDIPacketL
     }
     if (alsaPort < 0)
         return false;
-    std::lock_guard lock(m_d->seqMutex);
-    for (const MIDIPacket &packet : MidiStreamParser::normalised(packets)) {
-        snd_seq_event_t event;
-        if (!AlsaEventCodec::encode(packet, &event))
-            continue;
-        snd_seq_ev_set_source(&event, alsaPort);
-        snd_seq_ev_set_subs(&event);
-        snd_seq_ev_set_direct(&event);
-        snd_seq_event_output(m_d->seq, &event);
-    }
-    const int drained = snd_seq_drain_output(m_d->seq);
-    if (outputLeft(drained))
-        m_d->wakeReader();
-    return drained >= 0 || drained == -EAGAIN;
+    return m_d->putEvents(virtualSource, alsaPort, 0, MidiStreamParser::normalised(packets));
 }
 
 MIDIEndpointRef AlsaMidiServices::sourceCreate(MIDIClientRef client, const QString &name)
@@ -826,6 +911,9 @@ void AlsaMidiServices::shutdown()
                        .arg(kDrainBeforeCloseMs);
         }
         std::lock_guard lock(m_d->seqMutex);
+        for (const auto &output : std::as_const(m_d->outputs))
+            output->flushReport();
+        m_d->outputs.clear();
         snd_seq_close(m_d->seq);
         m_d->seq = nullptr;
     }

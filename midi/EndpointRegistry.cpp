@@ -5,11 +5,18 @@
 #include <QMutexLocker>
 #include <QThread>
 
+#include <algorithm>
+
 struct EndpointRegistry::State
 {
     mutable QMutex mutex;
     std::atomic<quint32> nextHandle{1};
-    MIDINotifyProc notifyProc;
+    struct Listener
+    {
+        MIDIClientRef client = 0;
+        MIDINotifyProc notifyProc;
+    };
+    QList<Listener> listeners; // in the order added
     QList<MIDIEndpointRef> sources;
     QList<MIDIEndpointRef> destinations;
     QHash<MIDIEndpointRef, QString> names;
@@ -18,6 +25,13 @@ struct EndpointRegistry::State
     bool flushPosted = false;
     bool delivering = false;
     bool shutDown = false;
+
+    // With the lock held.
+    bool listening(MIDIClientRef client) const
+    {
+        return std::any_of(listeners.cbegin(), listeners.cend(),
+                           [client](const Listener &l) { return l.client == client; });
+    }
 };
 
 EndpointRegistry::EndpointRegistry()
@@ -35,10 +49,19 @@ quint32 EndpointRegistry::newHandle()
     return m_d->nextHandle.fetch_add(1);
 }
 
-void EndpointRegistry::setNotifyProc(MIDINotifyProc notifyProc)
+void EndpointRegistry::addClient(MIDIClientRef client, MIDINotifyProc notifyProc)
+{
+    if (client == 0 || !notifyProc)
+        return;
+    QMutexLocker lock(&m_d->mutex);
+    if (!m_d->listening(client))
+        m_d->listeners.append({client, std::move(notifyProc)});
+}
+
+void EndpointRegistry::removeClient(MIDIClientRef client)
 {
     QMutexLocker lock(&m_d->mutex);
-    m_d->notifyProc = std::move(notifyProc);
+    m_d->listeners.removeIf([client](const State::Listener &l) { return l.client == client; });
 }
 
 MIDIEndpointRef EndpointRegistry::add(MIDIObjectType type, const QString &name)
@@ -75,7 +98,7 @@ void EndpointRegistry::announceSetupChanged()
 void EndpointRegistry::queue(const MIDINotification &notification)
 {
     // Called with the lock held.
-    if (m_d->shutDown || !m_d->notifyProc)
+    if (m_d->shutDown || m_d->listeners.isEmpty())
         return;
     if (notification.messageID != MIDINotificationMessageID::SetupChanged)
         m_d->pending.append(notification);
@@ -95,7 +118,6 @@ void EndpointRegistry::queue(const MIDINotification &notification)
 
 void EndpointRegistry::deliverPending(const std::shared_ptr<State> &state)
 {
-    MIDINotifyProc notifyProc;
     {
         QMutexLocker lock(&state->mutex);
         // A handler that waits in a nested event loop must not see later
@@ -104,7 +126,6 @@ void EndpointRegistry::deliverPending(const std::shared_ptr<State> &state)
         if (state->shutDown || state->delivering)
             return;
         state->delivering = true;
-        notifyProc = state->notifyProc;
     }
     for (;;) {
         QList<MIDINotification> burst;
@@ -120,12 +141,24 @@ void EndpointRegistry::deliverPending(const std::shared_ptr<State> &state)
         }
         burst.append({MIDINotificationMessageID::SetupChanged, 0, MIDIObjectType::Other});
         for (const MIDINotification &notification : std::as_const(burst)) {
+            QList<State::Listener> listeners;
             {
                 QMutexLocker lock(&state->mutex);
                 if (state->shutDown)
                     break;
+                listeners = state->listeners;
             }
-            notifyProc(notification);
+            // Called without the lock, so a handler may use the services;
+            // one that removes a client (its own or another) keeps this
+            // notification from it.
+            for (const State::Listener &listener : std::as_const(listeners)) {
+                {
+                    QMutexLocker lock(&state->mutex);
+                    if (state->shutDown || !state->listening(listener.client))
+                        continue;
+                }
+                listener.notifyProc(notification);
+            }
         }
     }
 }

@@ -25,7 +25,12 @@ public:
     // A handle for any object (client, port, endpoint), never reused.
     quint32 newHandle();
 
-    void setNotifyProc(MIDINotifyProc notifyProc);
+    // Each client hears every notification, in the order the clients were
+    // added; a client without a procedure hears none.
+    void addClient(MIDIClientRef client, MIDINotifyProc notifyProc);
+    // No notification reaches the client after this returns, not even one
+    // already queued or one whose delivery to the other clients is running.
+    void removeClient(MIDIClientRef client);
 
     // Adds a source or destination at the end of its list and announces it.
     MIDIEndpointRef add(MIDIObjectType type, const QString &name);

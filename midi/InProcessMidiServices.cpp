@@ -73,6 +73,7 @@ struct InProcessMidiServices::Private
     bool stopping = false;
     quint64 markersDone = 0;
     quint64 nextMarker = 0;
+    quint64 pushed = 0; // deliveries and markers queued so far
 
     std::unique_ptr<SysexSender> sysex;
 
@@ -84,6 +85,7 @@ struct InProcessMidiServices::Private
     bool pushLocked(Delivery delivery)
     {
         queue.push_back(std::move(delivery));
+        ++pushed;
         return std::exchange(receiverAsleep, false);
     }
     void enqueue(Delivery delivery)
@@ -244,8 +246,17 @@ MIDIClientRef InProcessMidiServices::clientCreate(const QString &, MIDINotifyPro
         return 0;
     const MIDIClientRef client = m_d->registry.newHandle();
     m_d->clients.insert(client);
-    m_d->registry.setNotifyProc(std::move(notifyProc));
+    m_d->registry.addClient(client, std::move(notifyProc));
     return client;
+}
+
+bool InProcessMidiServices::clientDispose(MIDIClientRef client)
+{
+    std::unique_lock lock(m_d->mutex);
+    if (!m_d->clients.remove(client))
+        return false;
+    m_d->registry.removeClient(client);
+    return true;
 }
 
 MIDIPortRef
@@ -473,14 +484,18 @@ void InProcessMidiServices::waitForDeliveries()
         return;
     std::unique_lock lock(m_d->queueMutex);
     // A delivery may cause another (a device answering what it received);
-    // that one is queued behind the marker, so wait again until a marker
-    // finds nothing left behind it.
-    do {
+    // that one is queued behind the marker, so wait again until nothing was
+    // queued behind a marker. (An empty queue is not enough: the receive
+    // thread may have taken such a delivery and still be delivering it.)
+    for (;;) {
         if (m_d->stopping)
             return;
         const quint64 marker = ++m_d->nextMarker;
         if (m_d->pushLocked({Delivery::Marker, 0, {}, marker}))
             m_d->workWake.notify_one();
+        const quint64 pushedWithMarker = m_d->pushed;
         m_d->markerWake.wait(lock, [&] { return m_d->stopping || m_d->markersDone >= marker; });
-    } while (!m_d->queue.empty());
+        if (m_d->pushed == pushedWithMarker)
+            return;
+    }
 }

@@ -20,6 +20,7 @@ public:
     MidiBackendKind kind() const override { return MidiBackendKind::InProcess; }
 
     MIDIClientRef clientCreate(const QString &name, MIDINotifyProc notifyProc) override;
+    bool clientDispose(MIDIClientRef client) override;
     MIDIPortRef
     inputPortCreate(MIDIClientRef client, const QString &name, MIDIReadProc readProc) override;
     MIDIPortRef outputPortCreate(MIDIClientRef client, const QString &name) override;

@@ -118,7 +118,13 @@ public:
 
     // Handles are 0 when the backend cannot make the object; every operation
     // accepts 0 or a stale handle and then does nothing.
+    // Every client's notification procedure (none when empty) hears each
+    // change, on the GUI thread.
     virtual MIDIClientRef clientCreate(const QString &name, MIDINotifyProc notifyProc) = 0;
+    // The client's notification procedure does not run again once this
+    // returns, not even for a change already announced, and no port or
+    // source is made on it any more; those made before stay until disposed.
+    virtual bool clientDispose(MIDIClientRef client) = 0;
     virtual MIDIPortRef
     inputPortCreate(MIDIClientRef client, const QString &name, MIDIReadProc readProc) = 0;
     virtual MIDIPortRef outputPortCreate(MIDIClientRef client, const QString &name) = 0;

@@ -4,6 +4,7 @@
 
 #include <QTest>
 
+#include <atomic>
 #include <thread>
 
 class tst_GuiThread : public QObject
@@ -25,16 +26,19 @@ private slots:
         QObject owner;
         owner.moveToThread(&worker);
         QVERIFY(!trevasko::onGuiThread(&owner));
-        bool onWorker = false;
+        // Handed back through an atomic: the blocking call's wake-up and the
+        // thread's end go through Qt, where ThreadSanitizer sees no order.
+        std::atomic<bool> onWorker{false};
         QObject probe;
         probe.moveToThread(&worker);
         worker.start();
         QMetaObject::invokeMethod(
-            &probe, [&] { onWorker = trevasko::onGuiThread(&owner); },
+            &probe,
+            [&] { onWorker.store(trevasko::onGuiThread(&owner), std::memory_order_release); },
             Qt::BlockingQueuedConnection);
         worker.quit();
         worker.wait();
-        QVERIFY(onWorker);
+        QVERIFY(onWorker.load(std::memory_order_acquire));
     }
 };
 

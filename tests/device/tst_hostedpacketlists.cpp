@@ -320,6 +320,47 @@ private slots:
             }
         }
     }
+
+    // The same against the in-process world's receive thread, which lets
+    // each list go while the next stretch is gathered: every packet arrives
+    // once, in order, with its own bytes. Under ThreadSanitizer this is
+    // where a list taken back before the thread's reads of it are seen
+    // would show.
+    void listsReusedWhileTheReceiveThreadLetsThemGo()
+    {
+        InProcessMidiServices world;
+        const MIDIClientRef client = world.clientCreate("Engine", {});
+        const MIDIEndpointRef share = world.sourceCreate(client, "Share");
+        QMutex mutex;
+        QList<int> arrived; // each packet's number, from its bytes
+        const MIDIPortRef in =
+            world.inputPortCreate(client, "In", [&](const MIDIPacketList &packets, quintptr) {
+                QMutexLocker lock(&mutex);
+                for (const MIDIPacket &p : packets)
+                    arrived.append(p.length == 3 ? p.data[1] << 7 | p.data[2] : -1);
+            });
+        QVERIFY(world.portConnectSource(in, share, 0));
+        const auto disposeListener = qScopeGuard([&] { world.portDispose(in); });
+
+        HostedPacketLists lists([&](const HostedPacketLists::Target &, const MIDIPacketList &p) {
+            world.received(share, p);
+        });
+        const HostedPacketLists::Target target{true, share};
+        constexpr int kPackets = 1 << 14;
+        int next = 0;
+        for (int stretch = 0; next < kPackets; ++stretch) {
+            lists.hold();
+            for (int i = 0; i < 1 + stretch % 5 && next < kPackets; ++i, ++next)
+                lists.add(target,
+                          MIDIPacket::fromBytes({0xB0, quint8(next >> 7), quint8(next & 0x7F)}));
+            lists.release();
+        }
+        world.waitForDeliveries();
+        QMutexLocker lock(&mutex);
+        QCOMPARE(arrived.size(), kPackets);
+        for (int i = 0; i < kPackets; ++i)
+            QCOMPARE(arrived.at(i), i);
+    }
 };
 
 QTEST_GUILESS_MAIN(HostedPacketListsTest)

@@ -1,8 +1,10 @@
-// The ALSA backend without its threads: the event codec, the port names, and
-// the services without a sequencer. Its receive thread is tested in
+// The ALSA backend without its threads: the event codec, the port names, the
+// output into a sequencer that has no room (against a stand-in), and the
+// services without a sequencer. Its receive thread is tested in
 // tst_alsathreads.
 
 #include "midi/AlsaEventCodec.h"
+#include "midi/AlsaEventOutput.h"
 #include "midi/AlsaMidiServices.h"
 #include "midi/MidiStreamParser.h"
 
@@ -23,6 +25,52 @@ MIDIPacket packetOf(const QByteArray &bytes)
 {
     return MIDIPacket::fromBytes(reinterpret_cast<const quint8 *>(bytes.constData()),
                                  int(bytes.size()));
+}
+
+// Stands in for the sequencer behind AlsaEventOutput: its buffer takes
+// `room` more events; a pause may bring room back.
+struct FakeSequencer
+{
+    int room = 0;
+    int roomAtPause = -1; // the pause (1, 2, ...) after which it takes all; -1: never
+    int error = 0;        // refuses every event with this instead
+    int pauses = 0;
+    QList<int> taken; // each event's controller value
+
+    int output(snd_seq_event_t *event)
+    {
+        if (error != 0)
+            return error;
+        if (room == 0)
+            return -EAGAIN;
+        --room;
+        taken.append(event->data.control.value);
+        return 0;
+    }
+    int drain() { return room == 0 ? -EAGAIN : 0; }
+    void pause()
+    {
+        if (++pauses == roomAtPause)
+            room = 1000;
+    }
+};
+
+std::vector<snd_seq_event_t> controllers(int first, int count)
+{
+    std::vector<snd_seq_event_t> events(static_cast<size_t>(count));
+    for (int i = 0; i < count; ++i) {
+        snd_seq_ev_clear(&events[size_t(i)]);
+        snd_seq_ev_set_controller(&events[size_t(i)], 0, 7, first + i);
+    }
+    return events;
+}
+
+QList<int> range(int first, int count)
+{
+    QList<int> out;
+    for (int i = 0; i < count; ++i)
+        out.append(first + i);
+    return out;
 }
 
 } // namespace
@@ -149,6 +197,88 @@ private slots:
         QCOMPARE(AlsaPortNames::present("TRCOM Foot Controller", "Jack A", 0),
                  QString("TRCOM Port 1"));
         QCOMPARE(AlsaPortNames::present("trcom", "trcom MIDI 1", 0), QString("trcom MIDI 1"));
+    }
+
+    // A full buffer is waited for, a bounded number of short pauses, and
+    // what it never takes is counted and told, never reported as sent.
+    void eventsWaitBoundedlyForRoom_data()
+    {
+        QTest::addColumn<int>("room");
+        QTest::addColumn<int>("roomAtPause");
+        QTest::addColumn<int>("error");
+        QTest::addColumn<int>("taken");
+        QTest::addColumn<int>("pauses");
+        QTest::addColumn<QString>("warning");
+        const int most = AlsaEventOutput::kMaxPauses;
+        QTest::newRow("room for all") << 5 << -1 << 0 << 5 << 0 << QString();
+        QTest::newRow("room back after three pauses") << 2 << 3 << 0 << 5 << 3 << QString();
+        QTest::newRow("room back at the last pause") << 0 << most << 0 << 5 << most << QString();
+        QTest::newRow("no room in time")
+            << 2 << most + 1 << 0 << 2 << most
+            << QString("WARNING: The ALSA sequencer had no room for 3 MIDI events to \"Trevasko "
+                       "Share\" within %1 ms; dropped, as are any more until it has room")
+                   .arg(most * AlsaEventOutput::kPauseMs);
+        QTest::newRow("refused") << 5 << -1 << -ENXIO << 0 << 0
+                                 << QString("WARNING: The ALSA sequencer refused 5 MIDI events to "
+                                            "\"Trevasko Share\" (%1); dropped")
+                                        .arg(QString::fromLocal8Bit(snd_strerror(-ENXIO)));
+    }
+
+    void eventsWaitBoundedlyForRoom()
+    {
+        QFETCH(int, room);
+        QFETCH(int, roomAtPause);
+        QFETCH(int, error);
+        QFETCH(int, taken);
+        QFETCH(int, pauses);
+        QFETCH(QString, warning);
+        FakeSequencer sequencer;
+        sequencer.room = room;
+        sequencer.roomAtPause = roomAtPause;
+        sequencer.error = error;
+        AlsaEventOutput output("Trevasko Share");
+        std::vector<snd_seq_event_t> events = controllers(0, 5);
+        LogCapture log;
+        QCOMPARE(output.put(sequencer, events.data(), 5), 5 - taken);
+        QCOMPARE(sequencer.taken, range(0, taken)); // in order, none twice
+        QCOMPARE(sequencer.pauses, pauses);
+        QCOMPARE(log.lines(), warning.isEmpty() ? QStringList() : QStringList{warning});
+    }
+
+    // While the buffer stays full, calls drop at once instead of waiting
+    // again, and their drops are told in one line when it takes events
+    // again, or as the client closes.
+    void aBufferThatStaysFullCostsOneWait()
+    {
+        FakeSequencer sequencer; // no room, none coming
+        AlsaEventOutput output("Trevasko Share");
+        LogCapture log;
+        std::vector<snd_seq_event_t> events = controllers(0, 4);
+        QCOMPARE(output.put(sequencer, events.data(), 4), 4);
+        QCOMPARE(sequencer.pauses, AlsaEventOutput::kMaxPauses);
+        QCOMPARE(log.lines().size(), 1);
+        for (int call = 0; call < 3; ++call)
+            QCOMPARE(output.put(sequencer, events.data(), 2), 2);
+        QCOMPARE(sequencer.pauses, AlsaEventOutput::kMaxPauses);
+        QCOMPARE(log.lines().size(), 1);
+
+        sequencer.room = 1;
+        QCOMPARE(output.put(sequencer, events.data(), 2), 1);
+        QCOMPARE(sequencer.taken, QList<int>{0});
+        QCOMPARE(log.lines().value(1), QString("WARNING: 6 more MIDI events to \"Trevasko Share\" "
+                                            "were dropped while the ALSA sequencer had no room"));
+        // The last call found no room at its second event and waited again.
+        QCOMPARE(sequencer.pauses, 2 * AlsaEventOutput::kMaxPauses);
+        QCOMPARE(log.lines().size(), 3);
+
+        log.clear();
+        QCOMPARE(output.put(sequencer, events.data(), 3), 3);
+        QVERIFY(log.lines().isEmpty());
+        output.flushReport();
+        QCOMPARE(log.lines(), QStringList{"WARNING: 3 more MIDI events to \"Trevasko Share\" "
+                                          "were dropped while the ALSA sequencer had no room"});
+        output.flushReport();
+        QCOMPARE(log.lines().size(), 1);
     }
 
     void withoutSequencerTheWorldIsEmpty()

@@ -166,6 +166,53 @@ private slots:
                                  {Id::SetupChanged, ""}}));
     }
 
+    // Each client hears every change through its own procedure: a later
+    // client, one without a procedure among them, takes nothing from an
+    // earlier one, and a client that goes hears nothing more, not even what
+    // was announced before it went.
+    void eachClientHearsChangesUntilItGoes()
+    {
+        InProcessMidiServices services;
+        QStringList heard;
+        const auto listener = [&](const QString &who) {
+            return [&heard, who](const MIDINotification &n) {
+                if (n.messageID == Id::ObjectAdded)
+                    heard.append(who);
+            };
+        };
+        const MIDIClientRef first = services.clientCreate("first", listener("first"));
+        const MIDIClientRef second = services.clientCreate("second", listener("second"));
+        QVERIFY(first && second && first != second);
+        services.addExternalSource("A");
+        // Queued before a client without a procedure comes: its delivery
+        // still runs, to the clients that have one.
+        QVERIFY(services.clientCreate("silent", {}));
+        QTRY_COMPARE(heard, (QStringList{"first", "second"}));
+
+        heard.clear();
+        services.addExternalSource("B");
+        QVERIFY(services.clientDispose(first));
+        QVERIFY(!services.clientDispose(first));
+        QCOMPARE(services.inputPortCreate(first, "In", {}), MIDIPortRef(0));
+        QTRY_COMPARE(heard, QStringList{"second"});
+
+        // A handler that disposes another client keeps the notification
+        // it is handling from it.
+        heard.clear();
+        MIDIClientRef last = 0;
+        services.clientCreate("disposer", [&](const MIDINotification &n) {
+            if (n.messageID == Id::ObjectAdded) {
+                heard.append("disposer");
+                services.clientDispose(last);
+            }
+        });
+        last = services.clientCreate("last", listener("last"));
+        services.addExternalSource("C");
+        QTRY_COMPARE(heard, (QStringList{"second", "disposer"}));
+        QTest::qWait(10);
+        QCOMPARE(heard, (QStringList{"second", "disposer"}));
+    }
+
     void ownVirtualSourceIsEnumeratedAndNotified()
     {
         InProcessMidiServices services;

@@ -17,6 +17,7 @@ public:
     {
         return m_inner.clientCreate(name, std::move(notifyProc));
     }
+    bool clientDispose(MIDIClientRef client) override { return m_inner.clientDispose(client); }
     MIDIPortRef
     inputPortCreate(MIDIClientRef client, const QString &name, MIDIReadProc readProc) override
     {
