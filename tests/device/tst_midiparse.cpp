@@ -113,6 +113,10 @@ private slots:
         r.feed(QByteArray::fromHex("03F7"));
         QVERIFY(r.messages.isEmpty());
         QCOMPARE(r.handedOn.value(0), QByteArray::fromHex("B02840"));
+        // So does a system common one.
+        r.feed(QByteArray::fromHex("F001F30203F7"));
+        QVERIFY(r.messages.isEmpty());
+        QCOMPARE(r.handedOn.last(), QByteArray::fromHex("F001F30203F7"));
     }
 
     void overlongMessagesAreDiscardedAndTheNextOneStillArrives()
