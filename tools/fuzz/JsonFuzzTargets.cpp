@@ -18,6 +18,7 @@
 #include <cstring>
 #include <iterator>
 #include <limits>
+#include <optional>
 
 namespace {
 
@@ -95,19 +96,57 @@ constexpr Range kRanges[] = {
 // shown to three places.
 constexpr double kScales[] = {1.0, 100.0, 1000.0, 0.1};
 
+// The integer a text holds by the rule its header states, worked out here
+// on its own: blanks (ASCII white space) around an optional sign and
+// decimal digits, within 64 bits.
+std::optional<qint64> integerText(const QString &text)
+{
+    const auto blank = [](QChar c) { return c == u' ' || (c >= u'\t' && c <= u'\r'); };
+    qsizetype begin = 0, end = text.size();
+    while (begin < end && blank(text[begin]))
+        ++begin;
+    while (end > begin && blank(text[end - 1]))
+        --end;
+    const bool negative = begin < end && text[begin] == u'-';
+    if (begin < end && (text[begin] == u'-' || text[begin] == u'+'))
+        ++begin;
+    if (begin == end)
+        return std::nullopt;
+    // Counted towards the negative end, which holds one more.
+    qint64 value = 0;
+    for (qsizetype i = begin; i < end; ++i) {
+        const char16_t c = text[i].unicode();
+        if (c < u'0' || c > u'9')
+            return std::nullopt;
+        const int digit = c - u'0';
+        if (value < (std::numeric_limits<qint64>::min() + digit) / 10)
+            return std::nullopt;
+        value = value * 10 - digit;
+    }
+    if (!negative && value == std::numeric_limits<qint64>::min())
+        return std::nullopt;
+    return negative ? value : -value;
+}
+
 void readEntry(const EntryReader &entry, const QVariant &value, Range range, double scale)
 {
     if (const std::optional<double> number = entry.number())
         fuzzCheck(std::isfinite(*number), "a number is finite");
-    if (const std::optional<double> number = entry.numberOrIntegerText()) {
-        fuzzCheck(std::isfinite(*number), "an integer entry is finite");
-        if (value.typeId() == QMetaType::QString)
-            fuzzCheck(std::trunc(*number) == *number, "a text reads as an integer");
+    const std::optional<double> integer = entry.numberOrIntegerText();
+    fuzzCheck(!integer || std::isfinite(*integer), "an integer entry is finite");
+    // The toolkit's conversion stops at a NUL, which the rule does not
+    // allow: such texts are left out here.
+    const QString asText = value.toString();
+    if (value.typeId() == QMetaType::QString && !asText.contains(QChar(0))) {
+        const std::optional<qint64> expected = integerText(asText);
+        fuzzCheck(integer.has_value() == expected.has_value() &&
+                      (!expected || *integer == double(*expected)),
+                  "a text reads as the integer it holds, by the stated rule");
     }
     const double real = entry.numberInRange(range.min, range.max, scale);
     fuzzCheck(real >= range.min && real <= range.max, "a number is read within its range");
-    const int integer = entry.integerInRange(range.min, range.max, scale);
-    fuzzCheck(integer >= range.min && integer <= range.max, "an integer is read within its range");
+    const int inRange = entry.integerInRange(range.min, range.max, scale);
+    fuzzCheck(inRange >= range.min && inRange <= range.max, "an integer is read within its range");
     entry.truth();
     const std::optional<QString> text = entry.text();
     fuzzCheck(text.has_value() == (value.typeId() == QMetaType::QString),
