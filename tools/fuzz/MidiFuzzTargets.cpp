@@ -77,7 +77,7 @@ Parsed checked(const MIDIPacketList &packets, int maxSysexFragment)
     for (const MIDIPacket &packet : packets) {
         fuzzCheck(isMessage(packet) || isSysexPiece(packet, maxSysexFragment),
                   "a packet is one message or a piece of a system-exclusive one");
-        if (isMessage(packet) && packet.data[0] != 0xF0)
+        if (isMessage(packet))
             parsed.messages.append(packet);
         else
             parsed.sysex.append(reinterpret_cast<const char *>(packet.data.data()), packet.length);
