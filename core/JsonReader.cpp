@@ -317,6 +317,13 @@ public:
 private:
     struct SharedText
     {
+        // Built in place by the table's emplace: a constructor, since
+        // clang before 16 makes no aggregate from parentheses.
+        SharedText(const QString &t, QVariant &&v)
+            : text(t)
+            , value(std::move(v))
+        {}
+
         QString text;
         QVariant value;
     };

@@ -15,7 +15,8 @@ public:
 
 public slots:
     // Only the packet's first message is read: the device sends one channel
-    // message per packet, and anything else on its port is not a sensor.
+    // message per packet, and anything else on its port is not a sensor. A
+    // sensor update is a control change on channel 1 with two data bytes.
     void slotParsePacket(const MIDIPacket *packet);
 
 signals:

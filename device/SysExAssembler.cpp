@@ -62,9 +62,9 @@ void SysExAssembler::feed(const MIDIPacket &packet,
         if (m_inSysex) {
             if (byte >= kFirstRealTime)
                 continue; // may interleave with a message; never part of it
-            if (byte >= 0x80 && byte < 0xF0) {
-                // A channel message cannot be inside a system-exclusive one:
-                // the sender gave up on the message.
+            if (byte >= 0x80) {
+                // A channel or system common message cannot be inside a
+                // system-exclusive one: the sender gave up on the message.
                 abandonMessage();
             } else {
                 if (m_overflow)

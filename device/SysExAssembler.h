@@ -12,8 +12,9 @@
 //
 // The input comes from outside, so the buffer is bounded: a message longer
 // than kMaxMessage is discarded, an F0 inside an open message starts it
-// afresh, real-time bytes never enter it, and a channel status byte ends an
-// unfinished message (that packet is then an ordinary message).
+// afresh, real-time bytes never enter it, and any other status byte (a
+// channel or system common one) ends an unfinished message (that packet is
+// then an ordinary message).
 class SysExAssembler
 {
 public:

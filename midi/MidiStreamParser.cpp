@@ -78,6 +78,9 @@ void MidiStreamParser::feed(const quint8 *bytes, int count, MIDIPacketList &out)
                 m_runningStatus = 0;
                 m_sysex.length = 0;
                 m_sysex.data[m_sysex.length++] = byte;
+                // Fragments of one byte: the F0 is a fragment of its own.
+                if (m_sysex.length >= m_maxSysexFragment)
+                    emitSysexFragment(out);
                 continue;
             }
             if (length < 0) {

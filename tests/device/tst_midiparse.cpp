@@ -50,6 +50,9 @@ private slots:
         QTest::newRow("too short") << QByteArray::fromHex("B028") << 0 << 0 << 0;
         QTest::newRow("sysex first") << QByteArray::fromHex("F07DF7B02840") << 0 << 0 << 0;
         QTest::newRow("note on") << QByteArray::fromHex("90287F") << 0 << 0 << 0;
+        // A system-exclusive event may carry such bytes.
+        QTest::newRow("status for a number") << QByteArray::fromHex("B09040") << 0 << 0 << 0;
+        QTest::newRow("status for a value") << QByteArray::fromHex("B028F8") << 0 << 0 << 0;
     }
     void sensorUpdatesComeFromTheFirstChannelOneControlChange()
     {
@@ -110,6 +113,10 @@ private slots:
         r.feed(QByteArray::fromHex("03F7"));
         QVERIFY(r.messages.isEmpty());
         QCOMPARE(r.handedOn.value(0), QByteArray::fromHex("B02840"));
+        // So does a system common one.
+        r.feed(QByteArray::fromHex("F001F30203F7"));
+        QVERIFY(r.messages.isEmpty());
+        QCOMPARE(r.handedOn.last(), QByteArray::fromHex("F001F30203F7"));
     }
 
     void overlongMessagesAreDiscardedAndTheNextOneStillArrives()

@@ -1,4 +1,4 @@
-#include "SysExFuzzTargets.h"
+#include "FuzzTargets.h"
 
 #include "core/JsonReader.h"
 #include "core/SystemNames.h"
@@ -17,9 +17,6 @@
 using namespace sysex;
 
 namespace {
-void discard(const char *, void *)
-{}
-
 // Every word the language knows, and names from every table, so decoded
 // statements reach the deep paths quickly.
 const char *const kWords[] = {
@@ -162,11 +159,6 @@ void feedReceiver(const std::uint8_t *data, std::size_t size)
     trevasko_free(context);
 }
 } // namespace
-
-void fuzzQuietConsole()
-{
-    sysex_set_console_sink(discard, nullptr);
-}
 
 int fuzzSysExReceiver(const std::uint8_t *data, std::size_t size)
 {
