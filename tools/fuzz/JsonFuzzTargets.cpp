@@ -134,11 +134,8 @@ void readEntry(const EntryReader &entry, const QVariant &value, Range range, dou
         fuzzCheck(std::isfinite(*number), "a number is finite");
     const std::optional<double> integer = entry.numberOrIntegerText();
     fuzzCheck(!integer || std::isfinite(*integer), "an integer entry is finite");
-    // The toolkit's conversion stops at a NUL, which the rule does not
-    // allow: such texts are left out here.
-    const QString asText = value.toString();
-    if (value.typeId() == QMetaType::QString && !asText.contains(QChar(0))) {
-        const std::optional<qint64> expected = integerText(asText);
+    if (value.typeId() == QMetaType::QString) {
+        const std::optional<qint64> expected = integerText(value.toString());
         fuzzCheck(integer.has_value() == expected.has_value() &&
                       (!expected || *integer == double(*expected)),
                   "a text reads as the integer it holds, by the stated rule");
