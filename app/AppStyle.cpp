@@ -133,6 +133,7 @@ QString deleteBox()
                " border: 2px solid rgb(0, 174, 239); }\n"
                "QPushButton { font: 9px \"Futura\"; color: white; background: rgb(20, 20, 20);"
                " border: 2px solid rgb(0, 174, 239); }\n"
+               "QPushButton:focus, QToolButton:focus { border-color: white; }\n"
                "QPushButton:pressed, QToolButton:pressed { background: rgb(0, 174, 239); }\n") +
            QLatin1String(kToolTipRule);
 }

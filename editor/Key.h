@@ -95,6 +95,7 @@ private:
     ModlineRow *makeRow(int modlineIndex) override;
     void recallEngine(const QVariantMap &preset) override { m_engine.recallPreset(preset); }
     const KeyCounterLimits &counterLimits() const override { return m_engine.counterLimits(); }
+    QList<QWidget *> headerTabOrder() const override;
 
     KeyEngine &m_engine;
     const EngineServices m_services;
