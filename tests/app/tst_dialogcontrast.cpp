@@ -93,7 +93,8 @@ QStringList unreadable(QWidget *dialog)
             check(button, button->rect(), button->text());
         else if (auto *field = qobject_cast<QLineEdit *>(widget); field && !field->text().isEmpty())
             check(field, field->rect(), field->text());
-        else if (auto *menu = qobject_cast<QComboBox *>(widget); menu && !menu->currentText().isEmpty())
+        else if (auto *menu = qobject_cast<QComboBox *>(widget);
+                 menu && !menu->currentText().isEmpty())
             check(menu, menu->rect(), menu->currentText());
         else if (auto *header = qobject_cast<QHeaderView *>(widget); header && header->count() > 0)
             check(header,
