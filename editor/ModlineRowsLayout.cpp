@@ -135,9 +135,10 @@ void ModlineRowsLayout::orderTabs(const QList<QWidget *> &header) const
             const QPoint at = w->mapTo(row, QPoint(0, 0));
             return std::pair(at.x(), at.y());
         };
-        std::stable_sort(fields.begin(), fields.end(), [&place](const QWidget *a, const QWidget *b) {
-            return place(a) < place(b);
-        });
+        std::stable_sort(fields.begin(), fields.end(),
+                         [&place](const QWidget *a, const QWidget *b) {
+                             return place(a) < place(b);
+                         });
         order += fields;
     }
     order << m_widgets.addButton << m_widgets.deleteButton;

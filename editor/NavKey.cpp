@@ -96,8 +96,8 @@ QList<QWidget *> NavKey::headerTabOrder() const
     // top right and under it, once shown, the display's prefix, mode and
     // name.
     const Ui_navKeyWindowForm &w = m_windowUi;
-    return {w.navpadmode_modline, w.navpadmode_programchange, w.counterMin, w.counterMax, w.counterWrap, w.showLEDSettings,
-            w.displayprefix, w.leddisplaymode, w.keyname};
+    return {w.navpadmode_modline, w.navpadmode_programchange, w.counterMin, w.counterMax,
+            w.counterWrap, w.showLEDSettings, w.displayprefix, w.leddisplaymode, w.keyname};
 }
 
 ModlineRow *NavKey::makeRow(int modlineIndex)
