@@ -32,5 +32,5 @@ int main(int argc, char *argv[])
             painter.end();
             folder.save(image, QStringLiteral("%1-%2.png").arg(kName).arg(size));
         }
-    });
+    }, {1});
 }
