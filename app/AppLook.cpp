@@ -20,8 +20,23 @@ const char *const AppLook::kInstalledMonoFamily = "Noto Mono";
 const char *const AppLook::kSheetSmallFamily = "Tahoma";
 const char *const AppLook::kInstalledSmallFamily = "DejaVu Sans Condensed";
 
+const char *const AppLook::kDesktopEntryName = "trevasko-advanced-editor";
+
+QIcon AppLook::windowIcon()
+{
+    QIcon icon;
+    for (const int size : {16, 22, 24, 32, 48, 64, 128, 256})
+        icon.addFile(QStringLiteral(":/resources/%1-%2.png")
+                         .arg(QLatin1String(kDesktopEntryName))
+                         .arg(size),
+                     QSize(size, size));
+    return icon;
+}
+
 void AppLook::apply()
 {
+    QApplication::setWindowIcon(windowIcon());
+    QGuiApplication::setDesktopFileName(QLatin1String(kDesktopEntryName));
     QFont::insertSubstitution(QLatin1String(kSheetSansFamily), QLatin1String(kInstalledSansFamily));
     QFont::insertSubstitution(QLatin1String(kSheetMonoFamily), QLatin1String(kInstalledMonoFamily));
     QFont::insertSubstitution(QLatin1String(kSheetSmallFamily),

@@ -31,8 +31,16 @@ namespace AppStyle {
 
 QString mainWindow()
 {
-    return QStringLiteral("QWidget { background: rgb(30, 30, 30); }\n"
-                          "QLineEdit { background: rgb(40, 40, 40);"
+    // The look reaches the window's own form (with the key and nav pad
+    // windows made under it) and the tool windows, each by its form's name,
+    // never a dialog or question made under the window: those keep the
+    // palette's colours, whose text is readable on their background, or a
+    // sheet of their own.
+    return QStringLiteral("QMainWindow, #centralWidget, #centralWidget QWidget,"
+                          " #setlistForm QWidget, #settingsForm QWidget"
+                          " { background: rgb(30, 30, 30); }\n"
+                          "#centralWidget QLineEdit, #setlistForm QLineEdit, #settingsForm QLineEdit"
+                          " { background: rgb(40, 40, 40);"
                           " border: 2px solid rgb(0,174,239);"
                           " font: 20px \"Droid Sans Mono\"; color: white; }\n") +
            QLatin1String(kToolTipRule);
@@ -133,6 +141,7 @@ QString deleteBox()
                " border: 2px solid rgb(0, 174, 239); }\n"
                "QPushButton { font: 9px \"Futura\"; color: white; background: rgb(20, 20, 20);"
                " border: 2px solid rgb(0, 174, 239); }\n"
+               "QPushButton:focus, QToolButton:focus { border-color: white; }\n"
                "QPushButton:pressed, QToolButton:pressed { background: rgb(0, 174, 239); }\n") +
            QLatin1String(kToolTipRule);
 }

@@ -88,6 +88,8 @@ void OverlayBoxes::placeOn(QWidget *form)
     m_deleteBox->setGeometry(W / 2 - m_deleteBox->width(), H / 2 - m_deleteBox->height(),
                              m_deleteBox->width(), m_deleteBox->height());
     m_deleteForm->setupUi(m_deleteBox);
+    // The box opens on the choice that loses nothing; Tab reaches the other.
+    m_deleteBox->setFocusProxy(m_deleteForm->cancel);
 
     m_firmwareOutOfDateBox->hide();
     m_firmwareOutOfDateBox->setGeometry(
@@ -113,7 +115,9 @@ void OverlayBoxes::placeOn(QWidget *form)
 
     m_keys = {
         {m_saveAsBox, {m_saveAsForm->save, m_saveAsForm->cancel}},
-        {m_deleteBox, {m_deleteForm->delete_2, m_deleteForm->cancel}},
+        // Nothing is lost by default: Return deletes only from the delete
+        // button itself.
+        {m_deleteBox, {m_deleteForm->cancel, m_deleteForm->cancel}},
         {m_firmwareOutOfDateBox,
          {m_firmwareOutOfDateForm->update, m_firmwareOutOfDateForm->cancel}},
         {m_firmwareUpdateBox, {m_firmwareUpdateForm->update, m_firmwareUpdateForm->cancel}},
@@ -123,12 +127,10 @@ void OverlayBoxes::placeOn(QWidget *form)
         {m_firmwareProgressBox, {}},
     };
     for (QWidget *box : boxes()) {
-        box->installEventFilter(&m_focusTrap);
+        m_focusTrap.trap(box);
         box->installEventFilter(this);
-        for (QWidget *widget : box->findChildren<QWidget *>()) {
-            widget->installEventFilter(&m_focusTrap);
+        for (QWidget *widget : box->findChildren<QWidget *>())
             widget->installEventFilter(this);
-        }
     }
 }
 
@@ -218,7 +220,13 @@ bool OverlayBoxes::eventFilter(QObject *watched, QEvent *event)
         if (!box)
             break;
         const Keys &keys = m_keys[box];
-        QAbstractButton *button = confirms ? keys.confirm : keys.cancel;
+        // Return presses the box's button the keyboard is on, else the
+        // box's default.
+        auto *focusedButton = qobject_cast<QAbstractButton *>(QApplication::focusWidget());
+        if (focusedButton && !box->isAncestorOf(focusedButton))
+            focusedButton = nullptr;
+        QAbstractButton *button =
+            confirms ? (focusedButton ? focusedButton : keys.confirm) : keys.cancel;
         if (button && button->isEnabled() && !key->isAutoRepeat())
             button->click();
         // Taken either way: Return in the name field is the box's, not the

@@ -21,8 +21,10 @@ class Ui_UpdateFirmwareForm;
 // and about. An open box is on top of everything and has the keyboard; the
 // dimmer beside it takes the clicks meant for the form. The dimmer is up
 // exactly while some box is open, however boxes open and close. In a box,
-// Return (or Enter) presses its confirming button and Escape its cancelling
-// one; the progress box has neither.
+// Return (or Enter) presses the button the keyboard is on, or else its
+// default one, and Escape its cancelling one; the progress box has neither.
+// The delete box's default is its cancelling button, which it opens on:
+// what cannot be undone takes a deliberate choice.
 //
 // A box lies inside the main window, which the tool windows stay above:
 // those that cover an open box step aside (hidden) until the last box
@@ -73,6 +75,7 @@ protected:
 private:
     struct Keys
     {
+        // Return's button when the keyboard is on none of the box's.
         QAbstractButton *confirm = nullptr;
         QAbstractButton *cancel = nullptr;
     };

@@ -4,6 +4,16 @@ set(TREVASKO_BUNDLE_DIR ${CMAKE_BINARY_DIR}/TrevaskoAdvancedEditor.app)
 set(TREVASKO_BUNDLE_MACOS_DIR ${TREVASKO_BUNDLE_DIR}/Contents/MacOS)
 set(TREVASKO_BUNDLE_RESOURCES_DIR ${TREVASKO_BUNDLE_DIR}/Contents/Resources)
 
+# `cmake --install`: the bundle, as built, under the library folder (its
+# program is found by the data paths from its own folder), with a link to
+# the program in the programs' folder, and the desktop's menu entry and icons
+# under the shared data folder. Relative to the prefix, which the install
+# may still change (`--prefix`).
+include(GNUInstallDirs)
+set(TREVASKO_INSTALL_NAME trevasko-advanced-editor)
+set(TREVASKO_INSTALL_BUNDLE_DIR
+  ${CMAKE_INSTALL_LIBDIR}/${TREVASKO_INSTALL_NAME}/TrevaskoAdvancedEditor.app)
+
 include(CheckLinkerFlag)
 
 option(TREVASKO_DEBUG_LINES_ONLY

@@ -95,6 +95,15 @@ void Key::buildWindow()
     emit signalWindowBuilt();
 }
 
+QList<QWidget *> Key::headerTabOrder() const
+{
+    // The counter at the top left, the display switch at the top right and
+    // under it, once shown, the display's name, mode and prefix.
+    const Ui_keyWindowForm &w = m_keyWindowUi;
+    return {w.counterMin, w.counterMax, w.counterWrap, w.ledDisplayCheckBox,
+            w.keyname, w.leddisplaymode, w.displayprefix};
+}
+
 ModlineRow *Key::makeRow(int modlineIndex)
 {
     return new Modline(m_engine.rowModel(modlineIndex), m_services, m_window);

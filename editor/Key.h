@@ -94,6 +94,7 @@ private:
     void buildWindow() override;
     ModlineRow *makeRow(int modlineIndex) override;
     const KeyCounterLimits &counterLimits() const override { return m_engine.counterLimits(); }
+    QList<QWidget *> headerTabOrder() const override;
 
     KeyEngine &m_engine;
     const EngineServices m_services;

@@ -92,8 +92,17 @@ ModlineRow *ModlineOwnerView::builtRow(int modlineIndex)
     // the whole window as it is made.
     if (m_rowsLayout) {
         r->setVisible(m_rowsLayout->rowShown(modlineIndex));
+        m_rowsLayout->orderTabs(headerTabOrder());
         m_rowsLayout->settleFocus(r);
     }
+    // A value page is built when first shown, at the end of the window's
+    // focus chain and with the focus its fields were made with.
+    connect(r, &ModlineRow::signalOutputPartBuilt, this, [this, r] {
+        if (!m_rowsLayout)
+            return;
+        m_rowsLayout->orderTabs(headerTabOrder());
+        m_rowsLayout->settleFocus(r);
+    });
     emit signalRowBuilt(r);
     return r;
 }
@@ -176,6 +185,7 @@ void ModlineOwnerView::showStateInNewWindow()
             builtRow(m);
     }
     buildDisplayLinkedRows();
+    m_rowsLayout->orderTabs(headerTabOrder());
     // The rows have shown their models as they were built.
     if (m_ownerEngine.hasRecalled()) {
         showEngine(true);

@@ -39,6 +39,8 @@ class ModlineRow;
 //   (the nav pad's mode radios);
 // - updateRowsCover: what follows the rows shown (the nav pad's program
 //   change cover);
+// - headerTabOrder: the header's widgets in the order Tab walks them, as
+//   the eye reads the header: from the top left to the top right;
 // - makeRow: a row of its kind on the window;
 // - slotConnectElements, slotDisconnectElements: its header's edits.
 class ModlineOwnerView : public QWidget
@@ -102,6 +104,7 @@ protected:
     virtual const KeyCounterLimits &counterLimits() const = 0;
     virtual void showOwnHeaderParts() {}
     virtual void updateRowsCover() {}
+    virtual QList<QWidget *> headerTabOrder() const = 0;
 
     ModlineOwnerEngine &m_ownerEngine;
     // Built by buildWindow; the subclass deletes the window first when it

@@ -3,6 +3,7 @@
 #include <QWidget>
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -95,8 +96,10 @@ void ModlineRowsLayout::settleFocus(QWidget *part) const
         // A list a menu opens is a window of its own.
         if (widget == window || widget->window() != window)
             continue;
-        const bool cutOff = !m_wide && widget->mapTo(window, QPoint(0, 0)).x() >=
-                                           m_geometry.narrowWidth;
+        const QRect place(widget->mapTo(window, QPoint(0, 0)), widget->size());
+        const bool cutOff = (!m_wide && place.x() >= m_geometry.narrowWidth) ||
+                            (m_cover && widget != m_cover && !m_cover->isHidden() &&
+                             m_cover->geometry().contains(place));
         const QVariant held = widget->property(kHeldFocusPolicy);
         if (cutOff && widget->focusPolicy() != Qt::NoFocus) {
             widget->setProperty(kHeldFocusPolicy, int(widget->focusPolicy()));
@@ -110,4 +113,54 @@ void ModlineRowsLayout::settleFocus(QWidget *part) const
     // A key pressed now would change what cannot be seen.
     if (focusCutOff)
         focused->clearFocus();
+}
+
+void ModlineRowsLayout::orderTabs(const QList<QWidget *> &header) const
+{
+    QList<QWidget *> order = header;
+    for (int index = 0; index < trevasko::kModlineCount; ++index) {
+        QWidget *row = m_widgets.row(index, false);
+        if (!row)
+            continue;
+        // A row is one line of fields, read from left to right; a value page
+        // built later lies among them, wherever it joined the chain.
+        QList<QWidget *> fields;
+        for (QWidget *field : row->findChildren<QWidget *>()) {
+            // A spin box's text field stands for its box, and a menu's list
+            // is a window of its own.
+            if (!field->focusProxy() && field->window() == m_widgets.window)
+                fields.append(field);
+        }
+        const auto place = [row](const QWidget *w) {
+            const QPoint at = w->mapTo(row, QPoint(0, 0));
+            return std::pair(at.x(), at.y());
+        };
+        std::stable_sort(fields.begin(), fields.end(),
+                         [&place](const QWidget *a, const QWidget *b) {
+                             return place(a) < place(b);
+                         });
+        order += fields;
+    }
+    order << m_widgets.addButton << m_widgets.deleteButton;
+
+    // QWidget::setTabOrder passes a widget that takes no focus by: a widget
+    // held from the focus takes its own policy while the chain is set.
+    QList<QWidget *> held;
+    for (QWidget *widget : std::as_const(order)) {
+        const QVariant policy = widget->property(kHeldFocusPolicy);
+        if (policy.isValid()) {
+            widget->setFocusPolicy(Qt::FocusPolicy(policy.toInt()));
+            held.append(widget);
+        }
+    }
+    QWidget *previous = nullptr;
+    for (QWidget *widget : std::as_const(order)) {
+        if (widget->focusPolicy() == Qt::NoFocus)
+            continue;
+        if (previous)
+            QWidget::setTabOrder(previous, widget);
+        previous = widget;
+    }
+    for (QWidget *widget : std::as_const(held))
+        widget->setFocusPolicy(Qt::NoFocus);
 }

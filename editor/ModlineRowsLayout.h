@@ -25,10 +25,12 @@ class QWidget;
 // shown: the layout asks for a row to show (built if need be) and hides only
 // the rows that exist.
 //
-// What the narrow window cuts off (the header's name, display mode and
-// prefix, each row's LED menus and display switch) takes no focus: Tab
-// passes it by and no key reaches it unseen. The owner hands over each part
-// it builds later (a row) to be treated the same.
+// What the window keeps from the mouse takes no focus either: what the
+// narrow window cuts off (the header's name, display mode and prefix, each
+// row's LED menus and display switch) and what lies under a cover the owner
+// lays over the rows (the nav pad's in program change mode). Tab passes it
+// by and no key reaches it unseen. The owner hands over each part it builds
+// later (a row, a row's value page) to be treated the same.
 class ModlineRowsLayout
 {
 public:
@@ -99,10 +101,21 @@ public:
     bool displaySettingsShown() const { return m_wide; }
 
     // Gives the widgets of part (the window, or a part of it built later)
-    // the focus the window's width allows: none for a widget that lies
-    // wholly beyond the narrow window's right edge while the display
-    // settings are hidden, and its own focus policy back once they show.
+    // the focus the window allows: none for a widget that lies wholly
+    // beyond the narrow window's right edge while the display settings are
+    // hidden, or wholly under the cover while it is shown, and its own focus
+    // policy back once neither holds.
     void settleFocus(QWidget *part) const;
+    // A widget of the window laid over what it keeps from the mouse while
+    // shown; the owner settles the window again whenever the cover moves,
+    // shows or hides.
+    void setCover(const QWidget *cover) { m_cover = cover; }
+
+    // Sets Tab's walk: the header's widgets in the order given, then each
+    // row shown from the top, its fields from left to right, then the add
+    // and delete buttons. Also the widgets that take no focus now, so they
+    // fall in place once they take it again.
+    void orderTabs(const QList<QWidget *> &header) const;
 
 private:
     Widgets m_widgets;
@@ -111,4 +124,5 @@ private:
     int m_rowsOnScreen = trevasko::kModlineCount;
     // The owners build their windows narrow.
     bool m_wide = false;
+    const QWidget *m_cover = nullptr;
 };

@@ -85,8 +85,19 @@ void NavKey::buildWindow()
         ModlineRowsLayout::Widgets{m_window, {}, w.label, w.addmodline, w.deletemodline,
             [this](int m, bool build) { return rowForLayout(m, build); }},
         ModlineRowsLayout::Geometry::navWindow(), trevasko::kModlineCount);
+    m_rowsLayout->setCover(m_modlineCover);
     showStateInNewWindow();
     emit signalWindowBuilt();
+}
+
+QList<QWidget *> NavKey::headerTabOrder() const
+{
+    // The mode at the top left, the counter and the display switch at the
+    // top right and under it, once shown, the display's prefix, mode and
+    // name.
+    const Ui_navKeyWindowForm &w = m_windowUi;
+    return {w.navpadmode_modline, w.navpadmode_programchange, w.counterMin, w.counterMax,
+            w.counterWrap, w.showLEDSettings, w.displayprefix, w.leddisplaymode, w.keyname};
 }
 
 ModlineRow *NavKey::makeRow(int modlineIndex)
@@ -151,6 +162,9 @@ void NavKey::slotUpdateModlineMode()
         if (row)
             row->lower();
     }
+    // What the cover keeps from the mouse, it keeps from the keyboard.
+    if (m_rowsLayout)
+        m_rowsLayout->settleFocus(m_window);
 }
 
 // ---- header edits

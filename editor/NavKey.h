@@ -35,7 +35,10 @@ class NavModline;
 // mode radios and the cover are the pad's own.
 //
 // In program change mode a cover dims the rows, which keep their settings;
-// the engine shows the program counter on the device's display.
+// the engine shows the program counter on the device's display. What the
+// cover keeps from the mouse (the rows, their buttons and the display
+// fields below the header's line) takes no focus meanwhile, by the rule of
+// the narrow window (ModlineRowsLayout).
 //
 // The main window wires what lies between subsystems: the engine's and its
 // rows' models' stores to the library's store and dirty check,
@@ -99,6 +102,7 @@ private:
     void buildWindow() override;
     ModlineRow *makeRow(int modlineIndex) override;
     const KeyCounterLimits &counterLimits() const override { return m_engine.counterLimits(); }
+    QList<QWidget *> headerTabOrder() const override;
     // The mode radios show the engine's mode with the header.
     void showOwnHeaderParts() override;
     void updateRowsCover() override { slotUpdateModlineMode(); }

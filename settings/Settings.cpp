@@ -334,8 +334,13 @@ void Settings::showPage(Ui_settingsForm::Page page)
 {
     // Built before it is shown, so its widgets show with it.
     ensurePage(page);
-    m_settingsWindow->setFixedSize(kWindowWidth, kPageHeights[page]);
+    // The window system shows a window at its new size with what the window
+    // last drew until it draws again: the new page is drawn first, at the
+    // size the window has, and only then does the window take the page's
+    // size, so no frame shows the old page in the new size.
     m_ui->settingsViews->setCurrentIndex(page);
+    m_settingsWindow->repaint();
+    m_settingsWindow->setFixedSize(kWindowWidth, kPageHeights[page]);
 }
 
 void Settings::slotShowMode(QString mode)

@@ -110,10 +110,10 @@ private:
     // What a page shows besides its fields: the device menus and the line
     // values, the OSC lines kept unused, the calibration view and labels.
     void showPageState(Ui_settingsForm::Page page);
-    // The window at the page's size, then the page, built first if need
-    // be. A tab's page is built as the tab is pressed and shown as the tab
-    // is checked, before the tab is painted chosen: no frame shows the new
-    // tab over the old page, and the window grows before the page shows.
+    // The page, built first if need be, drawn, then the window at the
+    // page's size. A tab's page is built as the tab is pressed and shown as
+    // the tab is checked, drawn with the tab chosen: no frame shows the new
+    // tab over the old page, nor the old page in the window's new size.
     void showPage(Ui_settingsForm::Page page);
     // The document was recalled.
     void documentRecalled(const QVariantMap &preset);

@@ -123,6 +123,20 @@ private slots:
         QCOMPARE(m_window->geometry().topLeft(), QPoint(availableWidth / 4, 50));
     }
 
+    // The window shows the program's icon, drawn in every size the desktop
+    // asks for (a window its own tool windows take over), and the desktop
+    // finds the menu entry the install lays down by the window's name.
+    void windowIconAndDesktopEntry()
+    {
+        const QIcon icon = m_window->windowIcon();
+        for (const int size : {16, 22, 24, 32, 48, 64, 128, 256}) {
+            QVERIFY2(icon.availableSizes().contains(QSize(size, size)),
+                     qPrintable(QString::number(size)));
+            QCOMPARE(icon.pixmap(QSize(size, size)).size(), QSize(size, size));
+        }
+        QCOMPARE(QGuiApplication::desktopFileName(), QStringLiteral("trevasko-advanced-editor"));
+    }
+
     void noContextMenus()
     {
         // A combo box makes its popup list only when first shown.

@@ -65,11 +65,18 @@ private slots:
         }
         QTest::mouseClick(p.saveAs().cancel, Qt::LeftButton);
 
-        // Boxes without a field take the keys and do nothing with them.
+        // Boxes without a field take the keys and do nothing with them; Tab
+        // walks the delete box's two buttons and stays in the box.
         QTest::mouseClick(field, Qt::LeftButton);
         QTest::mouseClick(p.ui().deletepreset, Qt::LeftButton);
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-        QCOMPARE(QApplication::focusWidget(), p.deleteBox());
+        QCOMPARE(QApplication::focusWidget(), p.deleteForm().cancel);
+        for (QAbstractButton *next : {p.deleteForm().delete_2, p.deleteForm().cancel}) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            QCOMPARE(QApplication::focusWidget(), next);
+        }
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+        QCOMPARE(QApplication::focusWidget(), p.deleteForm().delete_2);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backspace);
         QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("Z"));
         QTest::mouseClick(p.deleteForm().cancel, Qt::LeftButton);
@@ -162,12 +169,18 @@ private slots:
         QCOMPARE(p.ui().presetmenu->count(), count + 1);
         QCOMPARE(p.ui().presetmenu->currentText(), QStringLiteral("Fresh"));
 
+        // What cannot be undone is not the default: Escape, Return and Enter
+        // keep the preset; Return deletes only from the delete button.
+        for (Qt::Key key : {Qt::Key_Escape, Qt::Key_Return, Qt::Key_Enter}) {
+            QTest::mouseClick(p.ui().deletepreset, Qt::LeftButton);
+            press(key);
+            QVERIFY(!p.deleteBox()->isVisible());
+            QCOMPARE(p.ui().presetmenu->count(), count + 1);
+        }
         QTest::mouseClick(p.ui().deletepreset, Qt::LeftButton);
-        press(Qt::Key_Escape);
-        QVERIFY(!p.deleteBox()->isVisible());
-        QCOMPARE(p.ui().presetmenu->count(), count + 1);
-        QTest::mouseClick(p.ui().deletepreset, Qt::LeftButton);
-        press(Qt::Key_Enter);
+        press(Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), p.deleteForm().delete_2);
+        press(Qt::Key_Return);
         QVERIFY(!p.deleteBox()->isVisible());
         QVERIFY(!p.dimmer()->isVisible());
         QCOMPARE(p.ui().presetmenu->count(), count);

@@ -347,6 +347,73 @@ void checkWhatTheNarrowWindowHidesTakesNoFocus(View &view,
     window->hide();
 }
 
+// Where a widget of the walk lies: "<header name>", "row<n>" for a field
+// of row n (1..6), or "+" and "-" for the add and delete buttons.
+QStringList partsWalked(const QList<QWidget *> &walk,
+                        const QList<QWidget *> &header,
+                        const std::function<QWidget *(int)> &row,
+                        QWidget *add,
+                        QWidget *remove)
+{
+    QStringList parts;
+    for (QWidget *widget : walk) {
+        QString part = widget == add ? QStringLiteral("+") : widget == remove ? QStringLiteral("-")
+                     : header.contains(widget) ? widget->objectName() : QStringLiteral("?");
+        for (int m = 0; m < trevasko::kModlineCount; ++m) {
+            if (row(m) && row(m)->isAncestorOf(widget))
+                part = QStringLiteral("row%1").arg(m + 1);
+        }
+        if (parts.isEmpty() || parts.last() != part || !part.startsWith(QLatin1String("row")))
+            parts << part;
+    }
+    return parts;
+}
+
+// Tab's walk through a window shown wide with six rows, from its first
+// header widget: the header as the eye reads it, each row from the top with
+// its fields from left to right (a value page chosen after the row was
+// built among them), then + and -.
+template <typename View>
+void checkTabFollowsTheEye(View &view,
+                           QWidget *window,
+                           QAbstractButton *displaySettings,
+                           const QList<QWidget *> &header,
+                           QWidget *add,
+                           QWidget *remove,
+                           QComboBox *destination)
+{
+    window->show();
+    window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(window));
+    view.slotWindowHeight(trevasko::kModlineCount);
+    displaySettings->click();
+    // A value page set up only now, with its fields.
+    destination->setCurrentIndex(destination->findText(QStringLiteral("CC")));
+
+    const QList<QWidget *> walk = tabWalk(header.first());
+    QStringList expected;
+    for (QWidget *widget : header)
+        expected << widget->objectName();
+    for (int m = 1; m <= trevasko::kModlineCount; ++m)
+        expected << QStringLiteral("row%1").arg(m);
+    expected << QStringLiteral("+") << QStringLiteral("-");
+    const auto row = [&view](int m) -> QWidget * { return view.modline(m); };
+    QCOMPARE(partsWalked(walk, header, row, add, remove), expected);
+    for (int m = 0; m < trevasko::kModlineCount; ++m) {
+        int x = -1;
+        for (QWidget *widget : walk) {
+            if (!view.modline(m)->isAncestorOf(widget))
+                continue;
+            const int at = widget->mapTo(window, QPoint(0, 0)).x();
+            QVERIFY2(at >= x, qPrintable(widget->objectName()));
+            x = at;
+        }
+    }
+    QVERIFY(walk.contains(view.modline(4)->template findChild<QSpinBox *>(QStringLiteral("cc"))));
+    displaySettings->click();
+    window->hide();
+}
+
 } // namespace
 
 class TestLazyWindows : public QObject
@@ -363,6 +430,8 @@ private slots:
     void aValuePageBuiltWhenChosenShowsTheModelAndStoresItsEdits();
     void aWindowBuiltBeforeAnyRecallStoresItsHeaderEdits();
     void linkingARowUnlinksAHiddenRowAsInAnEarlyWindow();
+    void whatTheProgramChangeCoverHidesTakesNoFocus();
+    void tabFollowsTheEye();
     void whatTheNarrowWindowHidesTakesNoFocus();
     void buildingRowsOfAPresetLinkingSeveralRowsStoresNothing();
 };
@@ -659,10 +728,106 @@ void TestLazyWindows::whatTheNarrowWindowHidesTakesNoFocus()
 
     auto pads = navTwins();
     pads->play();
+    // Preset B's pad is in modline mode: no cover lies over its rows.
+    pads->library.select(1);
     NavKey &nav = pads->late;
     checkWhatTheNarrowWindowHidesTakesNoFocus(
         nav, nav.navWindow(), nav.windowForm().showLEDSettings, nav.windowForm().leddisplaymode,
         {"displayprefix", "keyname", "leddisplaymode", "modlinedisplayenable"});
+}
+
+// In program change mode the cover keeps the rows and their buttons from
+// the mouse, and from the keyboard: a row field that has the focus loses it,
+// Down then changes no row, and Tab passes the rows by, rows built while
+// covered too; back in modline mode Tab reaches them again.
+void TestLazyWindows::whatTheProgramChangeCoverHidesTakesNoFocus()
+{
+    auto pads = navTwins();
+    pads->play();
+    pads->library.select(1);
+    NavKey &nav = pads->late;
+    const Ui_navKeyWindowForm &w = nav.windowForm();
+    QWidget *window = nav.navWindow();
+    window->show();
+    window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(window));
+    QVERIFY(w.navpadmode_modline->isChecked());
+    QVERIFY(!nav.hasRow(5));
+
+    const auto underTheCover = [&nav, &w](const QList<QWidget *> &walk) {
+        QStringList names;
+        for (QWidget *widget : walk) {
+            bool inRow = false;
+            for (int m = 0; m < trevasko::kModlineCount; ++m)
+                inRow = inRow || (nav.hasRow(m) && nav.modline(m)->isAncestorOf(widget));
+            if (inRow || widget == w.addmodline || widget == w.deletemodline)
+                names << widget->objectName();
+        }
+        return names;
+    };
+    QVERIFY(!underTheCover(tabWalk(w.navpadmode_modline)).isEmpty());
+
+    auto *mode = nav.modline(0)->findChild<QComboBox *>(QStringLiteral("initmode"));
+    QVERIFY(mode);
+    mode->setFocus(Qt::TabFocusReason);
+    QVERIFY(mode->hasFocus());
+    const int choice = mode->currentIndex();
+    QSignalSpy rowStores(&nav.engine().rowModel(0), &ModlineRowModel::signalStoreValue);
+    w.navpadmode_programchange->click();
+    QVERIFY(nav.modlineCover()->isVisible());
+    QVERIFY(!mode->hasFocus());
+    QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : window,
+                    Qt::Key_Down);
+    QCOMPARE(mode->currentIndex(), choice);
+    QCOMPARE(rowStores.count(), 0);
+
+    // Six rows, the last two built under the cover, and the display
+    // settings shown, which widen the cover.
+    nav.slotWindowHeight(trevasko::kModlineCount);
+    QVERIFY(nav.hasRow(5));
+    w.showLEDSettings->click();
+    const QList<QWidget *> covered = tabWalk(w.navpadmode_programchange);
+    QCOMPARE(underTheCover(covered), QStringList());
+    QVERIFY(covered.contains(w.counterMin));
+    QVERIFY(covered.contains(w.showLEDSettings));
+    // The display fields below the header's line lie under the cover too.
+    QVERIFY(!covered.contains(w.keyname));
+
+    w.navpadmode_modline->click();
+    QVERIFY(nav.modlineCover()->isHidden());
+    const QList<QWidget *> open = tabWalk(w.navpadmode_modline);
+    QVERIFY(open.contains(mode));
+    QVERIFY(open.contains(nav.modline(5)->findChild<QComboBox *>(QStringLiteral("initmode"))));
+    QVERIFY(open.contains(w.addmodline));
+    QVERIFY(open.contains(w.keyname));
+    window->hide();
+}
+
+// Tab follows the eye in a key's window and the nav pad's: the header from
+// the top left to the top right (and the display fields under the switch),
+// each row from the top, then + and - at the bottom left.
+void TestLazyWindows::tabFollowsTheEye()
+{
+    auto keys = keyTwins();
+    keys->play();
+    Key &key = keys->late;
+    const Ui_keyWindowForm &k = key.windowForm();
+    checkTabFollowsTheEye(key, key.keyWindow(), k.ledDisplayCheckBox,
+                          {k.counterMin, k.counterMax, k.counterWrap, k.ledDisplayCheckBox,
+                           k.keyname, k.leddisplaymode, k.displayprefix},
+                          k.addmodline, k.deletemodline,
+                          key.modline(4)->findChild<QComboBox *>(QStringLiteral("destination")));
+
+    auto pads = navTwins();
+    pads->play();
+    pads->library.select(1);
+    NavKey &nav = pads->late;
+    const Ui_navKeyWindowForm &n = nav.windowForm();
+    checkTabFollowsTheEye(nav, nav.navWindow(), n.showLEDSettings,
+                          {n.navpadmode_modline, n.counterMin, n.counterMax, n.counterWrap,
+                           n.showLEDSettings, n.displayprefix, n.leddisplaymode, n.keyname},
+                          n.addmodline, n.deletemodline,
+                          nav.modline(4)->findChild<QComboBox *>(QStringLiteral("destination")));
 }
 
 QTEST_MAIN(TestLazyWindows)

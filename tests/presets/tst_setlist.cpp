@@ -152,7 +152,8 @@ private slots:
     }
 
     // The style sheets name ":/resources/<alias>"; every alias must be in the
-    // resource file, drawn at the size the window shows unscaled.
+    // resource file, drawn at the size the window shows unscaled, and at twice
+    // its pixels ("<alias>@2x.png") for a screen scaled by 2.
     void imagesAreInTheResourceFile()
     {
         QFile qrc(QStringLiteral(SETLIST_RESOURCE_FILE));
@@ -170,7 +171,7 @@ private slots:
                              xml.readElementText());
             }
         }
-        QCOMPARE(files.size(), 33);
+        QCOMPARE(files.size(), 66);
         QMap<QString, QSize> expected;
         for (int row = 1; row <= 16; ++row) {
             const int height = (row == 3 || row == 10) ? 18 : 19;
@@ -181,6 +182,11 @@ private slots:
         }
         expected.insert(QStringLiteral(":/resources/setlist_combobox_menu_arrows.png"),
                         QSize(6, 12));
+        for (const QString &plain : expected.keys()) {
+            QString doubled = plain;
+            doubled.insert(doubled.size() - 4, QStringLiteral("@2x"));
+            expected.insert(doubled, expected.value(plain) * 2);
+        }
         QCOMPARE(files.keys(), expected.keys());
         const QDir qrcDir = QFileInfo(qrc).dir();
         for (auto it = expected.cbegin(); it != expected.cend(); ++it) {

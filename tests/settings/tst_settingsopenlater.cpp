@@ -234,10 +234,47 @@ private slots:
                 return false;
             }
         } watch(tab, s, window);
+        // What the window draws and when it grows, once the tab is checked:
+        // the window system shows a grown window with what it last drew, so
+        // the new page is drawn before the window grows, never the old page
+        // after.
+        struct Frames : QObject
+        {
+            QWidget *window;
+            QRadioButton *tab;
+            QStringList seen;
+            Frames(QWidget *w, QRadioButton *t)
+                : window(w), tab(t)
+            {
+                window->installEventFilter(this);
+            }
+            bool eventFilter(QObject *, QEvent *event) override
+            {
+                if (!tab->isChecked())
+                    return false;
+                const QWidget *input =
+                    window->findChild<QWidget *>(QStringLiteral("settingsinputpage"));
+                const QString page = input && input->isVisible() ? QStringLiteral("inputs")
+                                                                 : QStringLiteral("global");
+                if (event->type() == QEvent::Paint)
+                    seen << QStringLiteral("%1 drawn at %2").arg(page).arg(window->height());
+                else if (event->type() == QEvent::Resize)
+                    seen << QStringLiteral("grown to %1").arg(window->height());
+                return false;
+            }
+        } frames(window, tab);
         QTest::mouseClick(tab, Qt::LeftButton);
+        QTRY_VERIFY(frames.seen.size() >= 3);
+        frames.seen.removeDuplicates();
+        QCOMPARE(frames.seen, (QStringList{QStringLiteral("inputs drawn at 396"),
+                                           QStringLiteral("grown to 495"),
+                                           QStringLiteral("inputs drawn at 495")}));
+        // The tab is first drawn chosen with its page, before the window
+        // grows to the page's height.
         QVERIFY(watch.seen);
         QVERIFY(watch.seen->first);
-        QCOMPARE(watch.seen->second, 495);
+        QCOMPARE(watch.seen->second, 396);
+        QCOMPARE(window->height(), 495);
         QVERIFY2(area.contains(window->frameGeometry()),
                  qPrintable(QStringLiteral("%1,%2 %3x%4")
                                 .arg(window->frameGeometry().x())

@@ -95,7 +95,7 @@ QImage caption(QSize size, const QString &text)
         font.setPixelSize(font.pixelSize() - 1);
     painter.setFont(font);
     painter.setPen(Qt::white);
-    painter.drawText(image.rect(), Qt::AlignCenter, text);
+    painter.drawText(QRect(QPoint(0, 0), size), Qt::AlignCenter, text);
     return image;
 }
 

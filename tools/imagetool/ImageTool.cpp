@@ -7,13 +7,22 @@
 
 namespace imagetool {
 
-ImageFolder::ImageFolder(const QDir &dir)
+namespace {
+// The scale runImageTool draws at now.
+int s_scale = 1;
+} // namespace
+
+ImageFolder::ImageFolder(const QDir &dir, int scale)
     : m_dir(dir)
+    , m_scale(scale)
 {}
 
 bool ImageFolder::save(const QImage &image, const QString &name)
 {
-    const QString path = filePath(name);
+    QString scaledName = name;
+    if (m_scale != 1)
+        scaledName.insert(name.lastIndexOf(QLatin1Char('.')), QStringLiteral("@%1x").arg(m_scale));
+    const QString path = filePath(scaledName);
     if (!image.save(path, "PNG")) {
         QTextStream(stderr) << "cannot write " << path << "\n";
         m_allWritten = false;
@@ -35,7 +44,8 @@ bool ImageFolder::allWritten() const
 int runImageTool(int argc,
                  char *argv[],
                  const char *toolName,
-                 const std::function<void(ImageFolder &)> &draw)
+                 const std::function<void(ImageFolder &)> &draw,
+                 std::initializer_list<int> scales)
 {
     QGuiApplication app(argc, argv);
     if (argc != 2) {
@@ -47,14 +57,21 @@ int runImageTool(int argc,
         QTextStream(stderr) << "cannot create " << dir.path() << "\n";
         return 1;
     }
-    ImageFolder folder(dir);
-    draw(folder);
-    return folder.allWritten() ? 0 : 1;
+    bool allWritten = true;
+    for (const int scale : scales) {
+        s_scale = scale;
+        ImageFolder folder(dir, scale);
+        draw(folder);
+        allWritten = allWritten && folder.allWritten();
+    }
+    s_scale = 1;
+    return allWritten ? 0 : 1;
 }
 
 QImage blankImage(QSize size)
 {
-    QImage image(size, QImage::Format_ARGB32_Premultiplied);
+    QImage image(size * s_scale, QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(s_scale);
     image.fill(Qt::transparent);
     return image;
 }
@@ -74,8 +91,8 @@ QImage badge(QSize size, const QString &text, bool lit, int fontPixels, const Ba
     QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::TextAntialiasing);
-    const qreal side = qMin(image.width(), image.height()) - rims.inset;
-    const QRectF disc((image.width() - side) / 2.0, (image.height() - side) / 2.0, side, side);
+    const qreal side = qMin(size.width(), size.height()) - rims.inset;
+    const QRectF disc((size.width() - side) / 2.0, (size.height() - side) / 2.0, side, side);
     if (lit) {
         painter.setPen(QPen(Qt::white, rims.lit));
         painter.setBrush(accent);

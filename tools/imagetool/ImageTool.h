@@ -11,6 +11,7 @@
 #include <QString>
 
 #include <functional>
+#include <initializer_list>
 
 namespace imagetool {
 
@@ -22,10 +23,12 @@ inline const QColor lightGrey(200, 200, 200);
 
 // The folder a tool writes its PNG files into. A file that cannot be
 // written is reported on stderr, and the files after it are still written.
+// Drawn at a scale above 1 (for screens of that many pixels per point), a
+// file is named as Qt looks it up for them: "name@2x.png" for "name.png".
 class ImageFolder
 {
 public:
-    explicit ImageFolder(const QDir &dir);
+    explicit ImageFolder(const QDir &dir, int scale = 1);
 
     // Returns whether the file was written.
     bool save(const QImage &image, const QString &name);
@@ -34,18 +37,24 @@ public:
 
 private:
     QDir m_dir;
+    int m_scale;
     bool m_allWritten = true;
 };
 
 // The whole run of a tool called as `<toolName> <output folder>`: makes the
-// folder, lets draw() save the images into it and gives the exit status: 2
-// for a wrong call, 1 when the folder or an image could not be written.
+// folder, lets draw() save the images into it once for each scale (by
+// default 1 and 2: every image also at twice its pixels, for a screen
+// scaled by 2) and gives the exit status: 2 for a wrong call, 1 when the
+// folder or an image could not be written.
 int runImageTool(int argc,
                  char *argv[],
                  const char *toolName,
-                 const std::function<void(ImageFolder &)> &draw);
+                 const std::function<void(ImageFolder &)> &draw,
+                 std::initializer_list<int> scales = {1, 2});
 
-// An image of the given size, transparent everywhere.
+// An image of the given size in points, transparent everywhere: at the
+// scale drawn now, that many times the pixels, which a painter on it
+// addresses in points all the same.
 QImage blankImage(QSize size);
 
 // The bold sans face of the badges and captions.
