@@ -1,6 +1,5 @@
 #include "core/JsonReader.h"
 
-#include "core/HeapReserve.h"
 #include "core/JsonMemberScanner.h"
 #include "core/ParallelParts.h"
 #include "core/ThreadSanitizer.h"
@@ -419,8 +418,9 @@ class MemberReader
 {
 public:
     // textSize: about how large a text this reader reads.
-    explicit MemberReader(size_t textSize)
+    explicit MemberReader(size_t textSize, const JsonReader::MemberKeeper &keeper)
         : m_converter(textSize)
+        , m_keeper(keeper)
     {}
 
     // Room for members [from, to); false when there is none.
@@ -483,9 +483,17 @@ private:
                     const JsonMemberScanner::Member &member,
                     ParsedMember &parsed)
     {
+        if (!readName(text, capacity, member, parsed.name))
+            return false;
+        if (m_keeper) {
+            parsed.value = m_keeper(parsed.name,
+                                    QByteArrayView(text + member.valueBegin,
+                                                   qsizetype(member.valueEnd - member.valueBegin)));
+            if (parsed.value.isValid())
+                return true;
+        }
         simdjson::dom::element element;
-        if (!readName(text, capacity, member, parsed.name) ||
-            !parse(text, capacity, member.valueBegin, member.valueEnd, element))
+        if (!parse(text, capacity, member.valueBegin, member.valueEnd, element))
             return false;
         parsed.value = m_converter.value(element);
         return true;
@@ -531,6 +539,7 @@ private:
 
     simdjson::dom::parser m_parser;
     Converter m_converter;
+    const JsonReader::MemberKeeper &m_keeper;
 };
 
 // The object of the members read, in their order, the last of repeated
@@ -541,18 +550,6 @@ QVariant objectOf(std::vector<ParsedMember> &parsed)
     for (ParsedMember &member : parsed)
         putLast(object, std::move(member.name), std::move(member.value));
     return QVariant(QVariantMap(std::move(object)));
-}
-
-// What the values of a text of the given size, read in the given number of
-// parts, take on the heap, at least about: a library's entries are short,
-// and each becomes a map node of a little over three times its text's size.
-// Memory a reservation maps ahead beyond what is used is taken in for
-// nothing, and stays with the heap as free memory. Reservations are taken
-// before a text is known to be valid: all of them together stay within what
-// one reservation may take, whatever the size of the file.
-size_t heapFor(size_t textSize, size_t parts)
-{
-    return std::min(textSize * 3, HeapReserve::kMostTakenIn / parts);
 }
 
 // Texts from this size on are read by a few threads at once.
@@ -617,15 +614,13 @@ private:
 // Reads a text that is one object member by member, large ones on a few
 // threads, each with its own parser and converter over a run of members of
 // about equal size. The calling thread takes the text (take, which may read
-// it from a file) and finds its members; meanwhile the other threads take in
-// memory for their heaps, as much as a part of the size expected needs,
-// mapped ahead until the text is there: on a program's first large read
-// that costs about as much as the reading.
+// it from a file) and finds its members while the other threads wait for it.
 // The members are put in order after all parts have finished, so the result
 // never depends on the threads' timing. False when the text is not an
 // object or a member does not parse; the whole parse then has the last word,
 // over the text taken.
-bool readByMembers(const std::function<PaddedText()> &take,
+bool readByMembers(const JsonReader::MemberKeeper &keeper,
+                   const std::function<PaddedText()> &take,
                    size_t expected,
                    PaddedText &text,
                    QVariant &result)
@@ -640,7 +635,6 @@ bool readByMembers(const std::function<PaddedText()> &take,
     std::vector<ParsedMember> parsed;
     std::vector<char> succeeded(planned, 1);
     ParallelParts::run(planned, [&](size_t part) {
-        HeapReserve reserve;
         if (part == 0) {
             const TextReady ready(taken, planned - 1);
             text = take();
@@ -652,31 +646,14 @@ bool readByMembers(const std::function<PaddedText()> &take,
                 scanned = true;
             }
         } else {
-            // Until the text is there, its memory comes in ahead.
-            bool ready = false;
-            reserve.takeIn(heapFor(expected / planned, planned),
-                           [&] { return ready = taken.tryAcquire(); });
-            if (!ready)
-                taken.acquire();
+            taken.acquire();
             ThreadSanitizer::acquired(&taken);
         }
         // Fewer members than threads leave threads without a run.
         if (!scanned || part + 1 >= bounds.size())
             return;
         const size_t from = bounds[part], to = bounds[part + 1];
-        if (part == 0) {
-            // An empty object is one part of no members.
-            const size_t bytes = to > from ? members[to - 1].valueEnd - members[from].nameBegin : 0;
-            reserve.takeIn(heapFor(bytes, planned));
-        }
-        MemberReader reader(text.size);
-        // The parser's buffers, freed when the part is done, lie beyond the
-        // values, not among them.
-        if (!reader.prepare(members, from, to)) {
-            succeeded[part] = 0;
-            return;
-        }
-        reserve.handOver();
+        MemberReader reader(text.size, keeper);
         succeeded[part] = reader.read(text.data, text.capacity, members, from, to, parsed);
     });
     if (!scanned || std::count(succeeded.begin(), succeeded.end(), 0) > 0)
@@ -691,9 +668,12 @@ bool readByMembers(const std::function<PaddedText()> &take,
 // size (which would be fresh memory on every read). False when the text does
 // not read member by member, or the device fails; what was read is then
 // consumed.
-bool readStreamedByMembers(QIODevice &device, qint64 expected, QVariant &result, qint64 &bytesRead)
+bool readStreamedByMembers(const JsonReader::MemberKeeper &keeper,
+                           QIODevice &device,
+                           qint64 expected,
+                           QVariant &result,
+                           qint64 &bytesRead)
 {
-    const HeapReserve reserve(heapFor(size_t(expected), 1));
     constexpr size_t window = 256 * 1024;
     constexpr qsizetype padding = JsonReader::kPadding;
     size_t capacity = window;
@@ -703,7 +683,7 @@ bool readStreamedByMembers(QIODevice &device, qint64 expected, QVariant &result,
     bool atStart = true;
     bytesRead = 0;
     JsonMemberScanner scanner;
-    MemberReader reader{size_t(expected)};
+    MemberReader reader{size_t(expected), keeper};
     std::vector<ParsedMember> parsed;
     for (;;) {
         JsonMemberScanner::Member member;
@@ -833,12 +813,15 @@ private:
 
 // The value of the text take gives, which it may read from a file while
 // threads get ready to parse it.
-QVariant parseTaken(const std::function<PaddedText()> &take, size_t expected, bool *ok)
+QVariant parseTaken(const JsonReader::MemberKeeper &keeper,
+                    const std::function<PaddedText()> &take,
+                    size_t expected,
+                    bool *ok)
 {
     PaddedText text;
     QVariant result;
     const bool parsed =
-        readByMembers([&take] { return withoutByteOrderMark(take()); }, expected, text, result) ||
+        readByMembers(keeper, [&take] { return withoutByteOrderMark(take()); }, expected, text, result) ||
         readWhole(text, result);
     if (ok)
         *ok = parsed;
@@ -853,7 +836,7 @@ QVariant JsonReader::parse(QByteArrayView text, bool *ok) const
     if (!text.isEmpty())
         std::memcpy(padded.data(), text.data(), size_t(text.size()));
     const PaddedText whole{padded.constData(), size_t(text.size()), size_t(padded.size())};
-    return parseTaken([&whole] { return whole; }, whole.size, ok);
+    return parseTaken(m_keeper, [&whole] { return whole; }, whole.size, ok);
 }
 
 QVariant JsonReader::read(QIODevice &device, bool *ok, qint64 *bytesRead) const
@@ -865,7 +848,7 @@ QVariant JsonReader::read(QIODevice &device, bool *ok, qint64 *bytesRead) const
         if (size_t(expected) < sizeForThreads || ParallelParts::cores() == 1) {
             QVariant result;
             qint64 streamed = 0;
-            const bool parsed = readStreamedByMembers(device, expected, result, streamed);
+            const bool parsed = readStreamedByMembers(m_keeper, device, expected, result, streamed);
             if (parsed || !device.seek(start)) {
                 // A device that cannot go back has only what was read.
                 if (bytesRead)
@@ -910,7 +893,7 @@ QVariant JsonReader::read(QIODevice &device, bool *ok, qint64 *bytesRead) const
     if (device.isSequential()) {
         // Its size is known only once it has been read.
         const PaddedText text = take();
-        return parseTaken([&text] { return text; }, text.size, ok);
+        return parseTaken(m_keeper, [&text] { return text; }, text.size, ok);
     }
-    return parseTaken(take, size_t(expected), ok);
+    return parseTaken(m_keeper, take, size_t(expected), ok);
 }

@@ -4,6 +4,8 @@
 #include <QByteArrayView>
 #include <QVariant>
 
+#include <functional>
+
 class QIODevice;
 
 // Reads any JSON text into QVariant values:
@@ -19,9 +21,8 @@ class QIODevice;
 // Every member name and short string is one shared QString per reading
 // thread, which keeps large preset libraries small in memory. A large object
 // text is read by a few threads at once (as
-// many as the process has cores, at most four), each over a run of members;
-// while the calling thread reads such a file, the others take in memory for
-// their heaps (HeapReserve).
+// many as the process has cores, at most four), each over a run of members,
+// once the calling thread has read the file.
 // A file that one thread reads is taken from its device a window at a time,
 // each member parsed as soon as it is there.
 class JsonReader
@@ -34,7 +35,19 @@ public:
     // not one complete JSON value.
     QVariant parse(QByteArrayView text, bool *ok = nullptr) const;
 
+    // Asked for each member of a text that is one object, on whichever
+    // thread reads that member and possibly on several at once, with the
+    // member's name and the text of its value: a valid value it returns is
+    // the member's value, and the text is not parsed; an invalid one leaves
+    // the text to the parser. A text read this way builds no values for the
+    // members kept.
+    using MemberKeeper = std::function<QVariant(const QString &name, QByteArrayView text)>;
+    void setMemberKeeper(MemberKeeper keeper) { m_keeper = std::move(keeper); }
+
     // Reads the device from its current position to the end and parses that.
     // bytesRead, when given, receives how many bytes were read.
     QVariant read(QIODevice &device, bool *ok = nullptr, qint64 *bytesRead = nullptr) const;
+
+private:
+    MemberKeeper m_keeper;
 };

@@ -40,7 +40,6 @@
 #include "app/AppLook.h"
 #include "app/MainWindow.h"
 #include "core/EngineServices.h"
-#include "core/HeapReserve.h"
 #include "core/ResourcePaths.h"
 #include "core/TimerService.h"
 #include "midi/InProcessMidiServices.h"
@@ -233,8 +232,6 @@ int runEditor(int argc, char **argv, const QString &contentsDir)
     QElapsedTimer sinceMain;
     sinceMain.start();
     const bool objectsCounted = countObjects();
-    // As the program's main does, before any other thread runs.
-    HeapReserve::active();
     QApplication app(argc, argv);
     ResourcePaths::setContentsDirOverride(contentsDir);
     AppLook::apply();
