@@ -626,8 +626,11 @@ bool readByMembers(const JsonReader::MemberKeeper &keeper,
                    QVariant &result)
 {
     size_t planned = 1;
+    // Members kept as their text leave the heaps small: what limits the
+    // threads of a tree, each with memory of its own, does not hold then.
     if (expected >= sizeForThreads)
-        planned = std::min<size_t>(mostThreads, ParallelParts::cores());
+        planned = keeper ? ParallelParts::cores()
+                         : std::min<size_t>(mostThreads, ParallelParts::cores());
     QSemaphore taken;
     bool scanned = false;
     std::vector<JsonMemberScanner::Member> members;
@@ -653,7 +656,9 @@ bool readByMembers(const JsonReader::MemberKeeper &keeper,
         if (!scanned || part + 1 >= bounds.size())
             return;
         const size_t from = bounds[part], to = bounds[part + 1];
-        MemberReader reader(text.size, keeper);
+        // Kept members build next to nothing: their converter's tables are
+        // small ones.
+        MemberReader reader(keeper ? 0 : text.size, keeper);
         succeeded[part] = reader.read(text.data, text.capacity, members, from, to, parsed);
     });
     if (!scanned || std::count(succeeded.begin(), succeeded.end(), 0) > 0)
@@ -896,4 +901,47 @@ QVariant JsonReader::read(QIODevice &device, bool *ok, qint64 *bytesRead) const
         return parseTaken(m_keeper, [&text] { return text; }, text.size, ok);
     }
     return parseTaken(m_keeper, take, size_t(expected), ok);
+}
+
+struct JsonTextReader::State
+{
+    // What the converter keeps grows with every new name and text, so it
+    // starts afresh now and then.
+    static constexpr int kTextsPerConverter = 64;
+
+    simdjson::dom::parser parser;
+    std::unique_ptr<Converter> converter;
+    int converted = 0;
+    std::vector<char> padded;
+};
+
+JsonTextReader::JsonTextReader()
+    : m_state(std::make_unique<State>())
+{}
+
+JsonTextReader::~JsonTextReader() = default;
+
+QVariant JsonTextReader::parse(QByteArrayView text, bool *ok)
+{
+    State &state = *m_state;
+    const size_t size = size_t(text.size());
+    state.padded.resize(size + size_t(JsonReader::kPadding));
+    if (size > 0)
+        std::memcpy(state.padded.data(), text.data(), size);
+    std::memset(state.padded.data() + size, 0, size_t(JsonReader::kPadding));
+    simdjson::dom::element root;
+    const PaddedText whole = withoutByteOrderMark({state.padded.data(), size, state.padded.size()});
+    if (state.parser.parse(simdjson::padded_string_view(whole.data, whole.size, whole.capacity))
+            .get(root) != simdjson::SUCCESS) {
+        // Raw control characters and what no parse takes are the full
+        // reader's to judge.
+        return JsonReader().parse(text, ok);
+    }
+    if (!state.converter || ++state.converted > State::kTextsPerConverter) {
+        state.converter = std::make_unique<Converter>(size);
+        state.converted = 0;
+    }
+    if (ok)
+        *ok = true;
+    return state.converter->value(root);
 }

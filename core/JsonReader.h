@@ -5,6 +5,7 @@
 #include <QVariant>
 
 #include <functional>
+#include <memory>
 
 class QIODevice;
 
@@ -21,7 +22,8 @@ class QIODevice;
 // Every member name and short string is one shared QString per reading
 // thread, which keeps large preset libraries small in memory. A large object
 // text is read by a few threads at once (as
-// many as the process has cores, at most four), each over a run of members,
+// many as the process has cores, at most four unless members are kept as
+// their text), each over a run of members,
 // once the calling thread has read the file.
 // A file that one thread reads is taken from its device a window at a time,
 // each member parsed as soon as it is there.
@@ -50,4 +52,24 @@ public:
 
 private:
     MemberKeeper m_keeper;
+};
+
+// Reads small texts one after another on one thread, each much like the one
+// before (the presets of a library, expanded as they are used), as
+// JsonReader::parse reads them: its parser's buffers and the names and short
+// texts it has met are kept from one text to the next, so a text like the
+// one before takes little fresh memory and time.
+class JsonTextReader
+{
+public:
+    JsonTextReader();
+    ~JsonTextReader();
+    JsonTextReader(const JsonTextReader &) = delete;
+    JsonTextReader &operator=(const JsonTextReader &) = delete;
+
+    QVariant parse(QByteArrayView text, bool *ok = nullptr);
+
+private:
+    struct State;
+    std::unique_ptr<State> m_state;
 };

@@ -90,6 +90,13 @@ PresetMap HeldPreset::expanded() const
     return JsonReader().parse(text()).toMap();
 }
 
+PresetMap HeldPreset::expanded(JsonTextReader &reader) const
+{
+    if (!m_data)
+        return PresetMap();
+    return reader.parse(text()).toMap();
+}
+
 qsizetype HeldPreset::heldBytes() const
 {
     return m_data ? qsizetype(sizeof(Data)) + m_data->bytes.capacity() +
@@ -113,6 +120,6 @@ PresetMap ExpandedPresets::expand(const HeldPreset &held)
     }
     if (m_kept.size() >= kKept)
         m_kept.removeLast();
-    m_kept.prepend(Kept{held, held.expanded()});
+    m_kept.prepend(Kept{held, held.expanded(m_reader)});
     return m_kept.constFirst().entries;
 }

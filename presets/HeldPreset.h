@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/JsonReader.h"
 #include "presets/PresetTypes.h"
 
 #include <QByteArray>
@@ -37,8 +38,10 @@ public:
     void copyText(char *out) const;
     // Its "preset_name" entry as text, as the preset menu shows it.
     QString name() const;
-    // The entries, as the reader reads them from the text.
+    // The entries, as the reader reads them from the text (with reader, one
+    // kept for expanding one preset after another on its thread).
     PresetMap expanded() const;
+    PresetMap expanded(JsonTextReader &reader) const;
     // What the preset takes in memory, about.
     qsizetype heldBytes() const;
 
@@ -79,4 +82,5 @@ private:
     };
     // Most recent first.
     QList<Kept> m_kept;
+    JsonTextReader m_reader;
 };

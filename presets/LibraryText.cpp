@@ -11,9 +11,9 @@
 
 namespace {
 
-// Libraries from this many members on are written by a few threads.
+// Libraries from this many members on are written by as many threads as
+// there are cores: expanding the held texts is most of a save.
 constexpr size_t kMembersForThreads = 64;
-constexpr size_t kMostThreads = 4;
 
 struct Member
 {
@@ -42,7 +42,7 @@ std::optional<QByteArray> LibraryText::compose(const PresetLibrary &library)
         members.push_back(std::move(member));
     }
     const size_t parts = members.size() >= kMembersForThreads
-                             ? std::min(kMostThreads, ParallelParts::cores())
+                             ? ParallelParts::cores()
                              : 1;
     auto eachOfPart = [&members, parts](size_t part, auto &&work) {
         const size_t end = (part + 1) * members.size() / parts;

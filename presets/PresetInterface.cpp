@@ -82,10 +82,8 @@ bool PresetInterface::isUnsaved(const QString &presetString) const
     if (workingStored.metaType() == heldType && savedStored.metaType() == heldType &&
         workingStored.value<HeldPreset>().sharesTextWith(savedStored.value<HeldPreset>()))
         return false;
-    // Entries, not text: expanding is no change of the preset's own.
-    auto *self = const_cast<PresetInterface *>(this);
-    const PresetMap working = self->presetOf(workingStored);
-    const PresetMap saved = self->presetOf(savedStored);
+    const PresetMap working = presetOf(workingStored);
+    const PresetMap saved = presetOf(savedStored);
     if (working.isSharedWith(saved))
         return false;
     for (auto it = working.cbegin(); it != working.cend(); ++it) {
@@ -140,12 +138,12 @@ QVariantMap PresetInterface::getPresetMap(int n)
     return preset(slotGetPresetStringFromInt(n));
 }
 
-PresetMap PresetInterface::preset(const QString &presetString, Copy copy)
+PresetMap PresetInterface::preset(const QString &presetString, Copy copy) const
 {
     return presetOf((copy == Copy::Working ? workingLibrary : savedLibrary).value(presetString));
 }
 
-PresetMap PresetInterface::presetOf(const QVariant &stored)
+PresetMap PresetInterface::presetOf(const QVariant &stored) const
 {
     if (stored.metaType() == QMetaType::fromType<HeldPreset>())
         return m_expanded.expand(stored.value<HeldPreset>());
@@ -157,6 +155,21 @@ QString PresetInterface::presetNameOf(const QVariant &stored)
     if (stored.metaType() == QMetaType::fromType<HeldPreset>())
         return stored.value<HeldPreset>().name();
     return stored.toMap().value(QStringLiteral("preset_name")).toString();
+}
+
+void PresetInterface::holdSaved(const QString &presetString)
+{
+    const QVariant stored = savedLibrary.value(presetString);
+    if (stored.metaType() != QMetaType::fromType<QVariantMap>())
+        return;
+    // An edited preset is written as the writer writes it, which it is then
+    // held as, like every preset the file held when it was read.
+    std::optional<HeldPreset> held = HeldPreset::fromText(jsonSerializer.serialize(stored));
+    if (!held)
+        return;
+    const QVariant compact = QVariant::fromValue(std::move(*held));
+    savedLibrary.insert(presetString, compact);
+    workingLibrary.insert(presetString, compact);
 }
 
 QVariant PresetInterface::keepPreset(const QString &, QByteArrayView text)

@@ -48,9 +48,9 @@ public:
     // unsaved edits included in the working one; empty when there is none.
     // The last few held presets expanded are kept, so a preset used several
     // times in a row is expanded once.
-    PresetMap preset(const QString &presetString, Copy copy = Copy::Working);
+    PresetMap preset(const QString &presetString, Copy copy = Copy::Working) const;
     // The entries of a preset as a library or one of the lists stores it.
-    PresetMap presetOf(const QVariant &stored);
+    PresetMap presetOf(const QVariant &stored) const;
     // Its "preset_name" entry as text, without expanding it.
     static QString presetNameOf(const QVariant &stored);
 
@@ -200,7 +200,12 @@ private:
     // writer's text of an object, on the reading threads.
     static QVariant keepPreset(const QString &name, QByteArrayView text);
 
-    ExpandedPresets m_expanded;
+    // Holds the saved preset under presetString as its text again, in both
+    // libraries, once the file holds it as its working copy is.
+    void holdSaved(const QString &presetString);
+
+    // A cache: what it keeps is never a preset's own state.
+    mutable ExpandedPresets m_expanded;
     PresetFileChooser *m_fileChooser = nullptr;
     QStringList m_presetNames;
     // A library file that exists but could not be read and has no copy

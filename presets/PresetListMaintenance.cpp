@@ -144,6 +144,8 @@ void PresetInterface::slotSavePreset()
             << QStringLiteral("WARNING: Save: preset %1 was not saved; its edits "
                               "stay unsaved")
                    .arg(currentPreset);
+    } else {
+        holdSaved(presetString);
     }
     slotCheckSaveState();
     slotPopulatePresetLists();

@@ -34,6 +34,7 @@ private slots:
     void readsLargeLibraryFromDisk();
     void keptMembersAreNotParsed_data();
     void keptMembersAreNotParsed();
+    void textReaderReadsEachTextAsTheReaderDoes();
     void rejectsLargeLibraryWithOneFault_data();
     void rejectsLargeLibraryWithOneFault();
     void readsLargeLibraryWithByteOrderMarkAndRawControls();
@@ -429,6 +430,32 @@ void TestJson::keptMembersAreNotParsed()
             QCOMPARE(back.value(it.key()), QVariant(JsonWriter().serialize(it.value())));
         else
             QCOMPARE(back.value(it.key()), it.value());
+    }
+}
+
+// One reader after another text, each like the one before or not: what it
+// keeps from one text must never show in the next.
+void TestJson::textReaderReadsEachTextAsTheReaderDoes()
+{
+    const QByteArray texts[] = {
+        "{ \"a\" : 1, \"b\" : \"x\", \"c\" : { \"d\" : 0.5 } }",
+        "{ \"a\" : 2, \"b\" : \"x\", \"c\" : { \"d\" : 1.5 } }",
+        "{ \"a\" : 3, \"bb\" : \"y\", \"c\" : { \"e\" : true } }",
+        "{ \"b\" : \"caf\\u00e9\", \"a\" : -4, \"a\" : 5 }",
+        "{ \"a\" : \"raw \x01 control\" }",
+        "[ 1, \"x\", null ]",
+        "{ \"a\" : ",
+        "{ \"a\" : 6, \"b\" : \"x\", \"c\" : {  } }",
+    };
+    JsonTextReader reader;
+    for (int round = 0; round < 70; ++round) {
+        for (const QByteArray &text : texts) {
+            bool expectedOk = false;
+            const QVariant expected = JsonReader().parse(text, &expectedOk);
+            bool ok = !expectedOk;
+            QCOMPARE(reader.parse(text, &ok), expected);
+            QCOMPARE(ok, expectedOk);
+        }
     }
 }
 

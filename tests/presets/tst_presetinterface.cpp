@@ -648,9 +648,13 @@ void TestPresetInterface::presetsInTheWritersLayoutAreHeldAsTheirText()
     edited.insert("gain", 0.75);
     expected.insert("Preset_004", edited);
     QCOMPARE(fileBytes(presets.libraryPath), writer.serialize(expected));
-    // The save expanded none of the others.
-    QCOMPARE(presets.savedLibrary.value("Preset_000").metaType(), held);
-    QCOMPARE(presets.workingLibrary.value("Preset_000").metaType(), held);
+    // The save expanded none of the others, and the preset saved is held as
+    // its text again.
+    for (const char *key : {"Preset_000", "Preset_004"}) {
+        QCOMPARE(presets.savedLibrary.value(key).metaType(), held);
+        QCOMPARE(presets.workingLibrary.value(key).metaType(), held);
+    }
+    QCOMPARE(presets.getPresetMap(4), edited);
 }
 
 void TestPresetInterface::rereadReplacesLargeDivergedLibraries()
