@@ -107,8 +107,7 @@ private:
 
 void ParallelParts::run(size_t parts, const std::function<void(size_t part)> &job)
 {
-    QThreadPool &pool = *QThreadPool::globalInstance();
-    run(parts, job, [&pool](QRunnable *task) { return pool.tryStart(task); });
+    run(parts, job, [](QRunnable *task) { return pool().tryStart(task); });
 }
 
 void ParallelParts::run(size_t parts,
@@ -158,6 +157,17 @@ void ParallelParts::run(size_t parts,
             ++poolParts;
     }
     run->finish(poolParts);
+}
+
+QThreadPool &ParallelParts::pool()
+{
+    // Deliberately never deleted; see the header.
+    static QThreadPool *const threads = [] {
+        auto *created = new QThreadPool;
+        created->setMaxThreadCount(int(cores()));
+        return created;
+    }();
+    return *threads;
 }
 
 size_t ParallelParts::cores()

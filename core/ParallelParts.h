@@ -4,9 +4,10 @@
 #include <functional>
 
 class QRunnable;
+class QThreadPool;
 
-// Runs a job split into parts on the calling thread and idle threads of the
-// application's thread pool, and returns once every part has finished.
+// Runs a job split into parts on the calling thread and idle threads of a
+// thread pool of its own (pool()), and returns once every part has finished.
 // Pool threads keep their memory arenas from one run to the next, so memory
 // a run gives back is found again by the next. A part no idle thread takes
 // at once runs on the calling thread, so nothing ever waits on a queue and a
@@ -36,4 +37,10 @@ public:
     // How many cores the process may use (at least one): more parts than
     // this gain nothing.
     static size_t cores();
+
+    // The pool the parts go to. It is never destroyed, so it is never
+    // waited for: a pool counts a thread it could not start as busy for
+    // good, and the application's own pool, waited for as the application
+    // ends, would then hold up its end.
+    static QThreadPool &pool();
 };

@@ -6,6 +6,7 @@
 #include <QVariant>
 
 #include <cstring>
+#include <new>
 
 namespace {
 
@@ -39,8 +40,10 @@ std::optional<HeldPreset> HeldPreset::fromText(QByteArrayView text)
     data->textSize = text.size();
     QByteArray compressed = qCompress(reinterpret_cast<const uchar *>(text.data()),
                                       qsizetype(text.size()), kCompressionLevel);
-    data->compressed = compressed.size() * kCompressedAtMostDen <=
-                       text.size() * kCompressedAtMostNum;
+    // Nothing comes back when compressing failed (out of memory): the text
+    // is then held as it is.
+    data->compressed = !compressed.isEmpty() && compressed.size() * kCompressedAtMostDen <=
+                                                    text.size() * kCompressedAtMostNum;
     data->bytes = data->compressed ? std::move(compressed) : text.toByteArray();
     data->bytes.squeeze();
     // A text without escapes is its own characters, all ASCII; the rest is
@@ -58,7 +61,14 @@ QByteArray HeldPreset::text() const
 {
     if (!m_data)
         return QByteArray();
-    return m_data->compressed ? qUncompress(m_data->bytes) : m_data->bytes;
+    if (!m_data->compressed)
+        return m_data->bytes;
+    QByteArray text = qUncompress(m_data->bytes);
+    // The only way it fails is for want of memory; a text cut short must
+    // never pass for the preset.
+    if (text.size() != m_data->textSize)
+        throw std::bad_alloc();
+    return text;
 }
 
 qsizetype HeldPreset::textSize() const
@@ -74,8 +84,8 @@ void HeldPreset::copyText(char *out) const
         std::memcpy(out, m_data->bytes.constData(), size_t(m_data->textSize));
         return;
     }
-    const QByteArray text = qUncompress(m_data->bytes);
-    std::memcpy(out, text.constData(), size_t(std::min(text.size(), m_data->textSize)));
+    const QByteArray text = this->text();
+    std::memcpy(out, text.constData(), size_t(m_data->textSize));
 }
 
 QString HeldPreset::name() const

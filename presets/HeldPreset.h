@@ -31,7 +31,9 @@ public:
     static std::optional<HeldPreset> fromText(QByteArrayView text);
 
     bool isNull() const { return !m_data; }
-    // The writer's text of the preset and its length.
+    // The writer's text of the preset and its length. Expanding the text
+    // (here, in copyText and expanded) throws std::bad_alloc when memory
+    // runs out, rather than give a text cut short.
     QByteArray text() const;
     qsizetype textSize() const;
     // Writes the text to out, which has room for textSize() bytes.

@@ -44,16 +44,19 @@ std::optional<QByteArray> LibraryText::compose(const PresetLibrary &library)
     const size_t parts = members.size() >= kMembersForThreads
                              ? ParallelParts::cores()
                              : 1;
-    auto eachOfPart = [&members, parts](size_t part, auto &&work) {
-        const size_t end = (part + 1) * members.size() / parts;
-        for (size_t i = part * members.size() / parts; i < end; ++i)
+    // Each thread takes the next member not taken yet, so that a thread the
+    // system holds back leaves its members to the others.
+    std::atomic<size_t> next = 0;
+    auto eachMember = [&members, &next](auto &&work) {
+        for (size_t i = next.fetch_add(1, std::memory_order_relaxed); i < members.size();
+             i = next.fetch_add(1, std::memory_order_relaxed))
             work(members[i]);
     };
     // A member not held is written as the only member of an object, which
     // puts it at the level it has in the file; the braces are dropped.
     std::atomic<bool> writable = true;
-    ParallelParts::run(parts, [&](size_t part) {
-        eachOfPart(part, [&](Member &member) {
+    ParallelParts::run(parts, [&](size_t) {
+        eachMember([&](Member &member) {
             if (!writable.load(std::memory_order_relaxed))
                 return;
             bool ok = false;
@@ -82,8 +85,9 @@ std::optional<QByteArray> LibraryText::compose(const PresetLibrary &library)
     char *out = text.data();
     std::memcpy(out, "{ ", 2);
     std::memcpy(out + size - 2, " }", 2);
-    ParallelParts::run(parts, [&](size_t part) {
-        eachOfPart(part, [out](const Member &member) {
+    next = 0;
+    ParallelParts::run(parts, [&](size_t) {
+        eachMember([out](const Member &member) {
             char *at = out + member.at;
             if (member.at > 2) {
                 std::memcpy(at - 2, ", ", 2);

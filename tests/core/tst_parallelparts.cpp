@@ -32,7 +32,7 @@ private slots:
     void partsMayWaitForPartZero()
     {
         QFETCH(bool, poolBusy);
-        QThreadPool &pool = *QThreadPool::globalInstance();
+        QThreadPool &pool = ParallelParts::pool();
         QSemaphore blocked;
         QSemaphore release;
         int blockers = 0;
