@@ -629,8 +629,8 @@ bool readByMembers(const JsonReader::MemberKeeper &keeper,
     // Members kept as their text leave the heaps small: what limits the
     // threads of a tree, each with memory of its own, does not hold then.
     if (expected >= sizeForThreads)
-        planned = keeper ? ParallelParts::cores()
-                         : std::min<size_t>(mostThreads, ParallelParts::cores());
+        planned =
+            keeper ? ParallelParts::cores() : std::min<size_t>(mostThreads, ParallelParts::cores());
     QSemaphore taken;
     bool scanned = false;
     std::vector<JsonMemberScanner::Member> members;
@@ -826,7 +826,8 @@ QVariant parseTaken(const JsonReader::MemberKeeper &keeper,
     PaddedText text;
     QVariant result;
     const bool parsed =
-        readByMembers(keeper, [&take] { return withoutByteOrderMark(take()); }, expected, text, result) ||
+        readByMembers(
+            keeper, [&take] { return withoutByteOrderMark(take()); }, expected, text, result) ||
         readWhole(text, result);
     if (ok)
         *ok = parsed;
@@ -841,7 +842,8 @@ QVariant JsonReader::parse(QByteArrayView text, bool *ok) const
     if (!text.isEmpty())
         std::memcpy(padded.data(), text.data(), size_t(text.size()));
     const PaddedText whole{padded.constData(), size_t(text.size()), size_t(padded.size())};
-    return parseTaken(m_keeper, [&whole] { return whole; }, whole.size, ok);
+    return parseTaken(
+        m_keeper, [&whole] { return whole; }, whole.size, ok);
 }
 
 QVariant JsonReader::read(QIODevice &device, bool *ok, qint64 *bytesRead) const
@@ -898,7 +900,8 @@ QVariant JsonReader::read(QIODevice &device, bool *ok, qint64 *bytesRead) const
     if (device.isSequential()) {
         // Its size is known only once it has been read.
         const PaddedText text = take();
-        return parseTaken(m_keeper, [&text] { return text; }, text.size, ok);
+        return parseTaken(
+            m_keeper, [&text] { return text; }, text.size, ok);
     }
     return parseTaken(m_keeper, take, size_t(expected), ok);
 }

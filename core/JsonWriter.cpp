@@ -415,7 +415,9 @@ private:
 
 } // namespace
 
-bool JsonWriter::isWriterText(QByteArrayView text, QByteArrayView memberName, QByteArrayView *memberValue)
+bool JsonWriter::isWriterText(QByteArrayView text,
+                              QByteArrayView memberName,
+                              QByteArrayView *memberValue)
 {
     if (memberValue)
         *memberValue = QByteArrayView();

@@ -30,9 +30,8 @@ public:
     // handOver(task) is true when it took the task (and deletes it once it
     // has run, or later), false when the calling thread is to run the part.
     using HandOver = std::function<bool(QRunnable *task)>;
-    static void run(size_t parts,
-                    const std::function<void(size_t part)> &job,
-                    const HandOver &handOver);
+    static void
+    run(size_t parts, const std::function<void(size_t part)> &job, const HandOver &handOver);
 
     // How many cores the process may use (at least one): more parts than
     // this gain nothing.

@@ -172,8 +172,7 @@ void StateRecall::slotStoreLedLastPacketList(const QList<MIDIPacket> &pktlst)
         for (const MIDIPacket &packet : pktlst) {
             s.ledPackets.append(char(packet.length & 0xff));
             s.ledPackets.append(char(packet.length >> 8));
-            s.ledPackets.append(reinterpret_cast<const char *>(packet.data.data()),
-                                packet.length);
+            s.ledPackets.append(reinterpret_cast<const char *>(packet.data.data()), packet.length);
         }
         s.ledPackets.squeeze();
     });

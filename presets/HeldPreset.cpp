@@ -200,8 +200,7 @@ PresetMap HeldPreset::expanded(JsonTextReader &reader) const
 
 qsizetype HeldPreset::heldBytes() const
 {
-    return m_data ? qsizetype(sizeof(Data)) + m_data->bytes.capacity() +
-                        m_data->name.capacity() * 2
+    return m_data ? qsizetype(sizeof(Data)) + m_data->bytes.capacity() + m_data->name.capacity() * 2
                   : 0;
 }
 

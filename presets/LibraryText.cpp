@@ -41,9 +41,7 @@ std::optional<QByteArray> LibraryText::compose(const PresetLibrary &library)
             member.held = it.value().value<HeldPreset>();
         members.push_back(std::move(member));
     }
-    const size_t parts = members.size() >= kMembersForThreads
-                             ? ParallelParts::cores()
-                             : 1;
+    const size_t parts = members.size() >= kMembersForThreads ? ParallelParts::cores() : 1;
     // Each thread takes the next member not taken yet, so that a thread the
     // system holds back leaves its members to the others.
     std::atomic<size_t> next = 0;
@@ -61,8 +59,8 @@ std::optional<QByteArray> LibraryText::compose(const PresetLibrary &library)
                 return;
             bool ok = false;
             if (member.held.isNull()) {
-                const QByteArray object = writer.serialize(
-                    QVariantMap{{member.name, *member.value}}, &ok);
+                const QByteArray object =
+                    writer.serialize(QVariantMap{{member.name, *member.value}}, &ok);
                 if (ok)
                     member.text = object.sliced(2, object.size() - 4);
             } else {

@@ -1,10 +1,11 @@
 // Loading and saving a full 1000-preset hosted library, against Qt's own JSON
-// classes doing the same work, and what the library gives each recall. Targets: loading takes at most a quarter of
-// the reference time with the whole program on one core
-// (`taskset -c 0 bench_presets_bm_library`) and at most 0.15 of it on all
-// cores; saving at most 0.2; the first load in a fresh process, which
-// start-up pays, at most 1.5 times a repeated one; and the loaded library
-// (saved and working copy together) stays at or under 154 MB resident.
+// classes doing the same work, and what the library gives each recall.
+// Targets: loading takes at most a quarter of the reference time with the
+// whole program on one core (`taskset -c 0 bench_presets_bm_library`) and
+// at most 0.15 of it on all cores; saving at most 0.2; the first load in a
+// fresh process, which start-up pays, at most 1.5 times a repeated one; and
+// the loaded library (saved and working copy together) stays at or under
+// 154 MB resident.
 //
 // Loads run on several threads, each side in a new process of its own: times
 // are real times, load_cpu_ms is the CPU time of the whole loading process.

@@ -136,7 +136,8 @@ private slots:
             bool taken;
             bool writtenAgain;
         } cases[] = {
-            {"object", "{ \"a\" : 1, \"b\" : -2, \"c\" : 0.25, \"d\" : \"x\", \"e\" : true, \"f\" : null }",
+            {"object",
+             "{ \"a\" : 1, \"b\" : -2, \"c\" : 0.25, \"d\" : \"x\", \"e\" : true, \"f\" : null }",
              true, true},
             {"empty object and array", "{ \"a\" : {  }, \"b\" : [  ] }", true, true},
             {"nested", "{ \"a\" : { \"b\" : [ 1, [ 2.0 ], { \"c\" : false } ] } }", true, true},
@@ -187,7 +188,8 @@ private slots:
     void writerTextGivesAMemberValue()
     {
         QByteArrayView value;
-        QVERIFY(JsonWriter::isWriterText("{ \"a\" : { \"n\" : 1 }, \"n\" : \"x\\\"y\" }", "n", &value));
+        QVERIFY(
+            JsonWriter::isWriterText("{ \"a\" : { \"n\" : 1 }, \"n\" : \"x\\\"y\" }", "n", &value));
         QCOMPARE(value, QByteArrayView("\"x\\\"y\""));
         QVERIFY(JsonWriter::isWriterText("{ \"a\" : { \"n\" : 1 } }", "n", &value));
         QVERIFY(value.isEmpty());

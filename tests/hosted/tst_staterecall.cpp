@@ -92,8 +92,9 @@ private slots:
         store.slotStoreToggleStates(2, false);
         QCOMPARE(store.keptPresets(), 0);
 
-        const QList<MIDIPacket> lit = LEDManager::ledUpdate(3, 0, 1) + LEDManager::ledUpdate(3, 1, 4) +
-                                      QList<MIDIPacket>{MIDIPacket(), MIDIPacket::fromBytes({0xf0, 0xf7})};
+        const QList<MIDIPacket> lit =
+            LEDManager::ledUpdate(3, 0, 1) + LEDManager::ledUpdate(3, 1, 4) +
+            QList<MIDIPacket>{MIDIPacket(), MIDIPacket::fromBytes({0xf0, 0xf7})};
         store.slotStoreLedLastPacketList(lit);
         store.setCurrentPresetName("Q");
         store.slotStoreCounterState(-4);

@@ -11,9 +11,9 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QRegularExpression>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -607,28 +607,38 @@ void TestPresetInterface::presetsInTheWritersLayoutAreHeldAsTheirText()
     const JsonWriter writer;
     const QByteArray zero = writer.serialize(
         QVariantMap{{"preset_name", "Zero"}, {"gain", 0.5}, {"note", 60}, {"on", true}});
-    const QByteArray four = writer.serialize(QVariantMap{
-        {"preset_name", QString::fromUtf8("F\u00f6ur \"4\"")}, {"gain", 2.0}, {"list", QVariantList{1, "a"}}});
-    const QByteArray text = "{\n  \"Preset_002\" : {\"note\":62, \"preset_name\":\"Two\"},\n"
-                            "  \"Preset_000\" : " + zero + ",\n"
-                            "  \"Preset_001\" : { \"preset_name\" : \"One\", \"gain\" : 1.50 },\n"
-                            "  \"Preset_003\" : { \"name\" : \"caf\\u00E9\", \"preset_name\" : \"Thr\\u0065e\" },\n"
-                            "  \"Preset_004\" : " + four + ",\n"
-                            "  \"Other\" : { \"b\" : 1 }\n}\n";
+    const QByteArray four =
+        writer.serialize(QVariantMap{{"preset_name", QString::fromUtf8("F\u00f6ur \"4\"")},
+                                     {"gain", 2.0},
+                                     {"list", QVariantList{1, "a"}}});
+    const QByteArray text =
+        "{\n  \"Preset_002\" : {\"note\":62, \"preset_name\":\"Two\"},\n"
+        "  \"Preset_000\" : " +
+        zero +
+        ",\n"
+        "  \"Preset_001\" : { \"preset_name\" : \"One\", \"gain\" : 1.50 },\n"
+        "  \"Preset_003\" : { \"name\" : \"caf\\u00E9\", \"preset_name\" : \"Thr\\u0065e\" },\n"
+        "  \"Preset_004\" : " +
+        four +
+        ",\n"
+        "  \"Other\" : { \"b\" : 1 }\n}\n";
     PresetInterface presets;
     QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^WARNING: .* not presets"));
     loadLibrary(presets, text);
 
     const auto held = QMetaType::fromType<HeldPreset>();
-    for (const auto &[key, isHeld] : {std::pair{"Preset_000", true}, {"Preset_001", false},
-                                      {"Preset_002", false}, {"Preset_003", false},
-                                      {"Preset_004", true}, {"Other", true}}) {
+    for (const auto &[key, isHeld] : {std::pair{"Preset_000", true},
+                                      {"Preset_001", false},
+                                      {"Preset_002", false},
+                                      {"Preset_003", false},
+                                      {"Preset_004", true},
+                                      {"Other", true}}) {
         QCOMPARE(presets.savedLibrary.value(key).metaType() == held, isHeld);
         QCOMPARE(presets.workingLibrary.value(key).metaType() == held, isHeld);
     }
     presets.slotPopulatePresetMenu();
-    QCOMPARE(presets.presetNames(), QStringList({"Zero", "One", "Two", "Three",
-                                                 QString::fromUtf8("F\u00f6ur \"4\"")}));
+    QCOMPARE(presets.presetNames(),
+             QStringList({"Zero", "One", "Two", "Three", QString::fromUtf8("F\u00f6ur \"4\"")}));
     // A recall gives what the reader reads, as for any preset.
     const QVariantMap read = JsonReader().parse(text).toMap();
     for (int n = 0; n < 5; ++n)
