@@ -529,9 +529,8 @@ void MainWindow::slotSaveAs()
     }
     bool taken = false;
     for (int n = 0; n < count && !taken; ++n) {
-        const QVariantMap saved =
-            m_presetLibrary->savedLibrary.value(m_presetLibrary->slotGetPresetStringFromInt(n)).toMap();
-        taken = saved.value(QStringLiteral("preset_name")).toString() == text;
+        taken = PresetInterface::presetNameOf(m_presetLibrary->savedLibrary.value(
+                    m_presetLibrary->slotGetPresetStringFromInt(n))) == text;
     }
     if (text.isEmpty() || text == trevasko::kEmptySetlistSlot || taken)
         return;

@@ -1,7 +1,6 @@
 #include "app/AppLook.h"
 #include "app/MainWindow.h"
 #include "core/EngineServices.h"
-#include "core/HeapReserve.h"
 #include "midi/MidiServices.h"
 
 #include <QApplication>
@@ -12,11 +11,6 @@ int main(int argc, char *argv[])
     // Each line is the system's text alone, whatever its category and level
     // (QT_MESSAGE_PATTERN still overrides it).
     qSetMessagePattern(QStringLiteral("%{message}"));
-    // The C library's threshold for large blocks is raised here, before any
-    // other thread runs: a block freed on another thread meanwhile could
-    // otherwise move it back, and the library's reading threads would lose
-    // their huge pages.
-    HeapReserve::active();
     QApplication app(argc, argv);
     AppLook::apply();
     int exitCode = 0;

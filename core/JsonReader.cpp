@@ -1,6 +1,5 @@
 #include "core/JsonReader.h"
 
-#include "core/HeapReserve.h"
 #include "core/JsonMemberScanner.h"
 #include "core/ParallelParts.h"
 #include "core/ThreadSanitizer.h"
@@ -37,6 +36,10 @@
 static_assert(JsonReader::kPadding >= qsizetype(simdjson::SIMDJSON_PADDING));
 
 namespace {
+
+// The size of a huge page, which the blocks taken from the system are
+// aligned to and counted in.
+constexpr size_t kHugePage = 2 * 1024 * 1024;
 
 // A byte-order mark is no part of the text; some editors put one first.
 constexpr char kByteOrderMark[] = "\xef\xbb\xbf";
@@ -175,7 +178,7 @@ private:
 #if defined(Q_OS_UNIX)
         // Mappings start on a page, which no type's alignment exceeds.
         (void)alignment;
-        const size_t extra = bytes >= HeapReserve::kHugePage ? HeapReserve::kHugePage : 0;
+        const size_t extra = bytes >= kHugePage ? kHugePage : 0;
         // A size that cannot be mapped, as a growing buffer asks for when
         // its own sum overflows, fails like any allocation.
         if (bytes > SIZE_MAX - extra)
@@ -190,8 +193,7 @@ private:
         // Huge pages need aligned addresses: what lies before the first
         // boundary and after the block goes back at once.
         const auto start = reinterpret_cast<uintptr_t>(mapped);
-        const uintptr_t block =
-            (start + HeapReserve::kHugePage - 1) & ~uintptr_t(HeapReserve::kHugePage - 1);
+        const uintptr_t block = (start + kHugePage - 1) & ~uintptr_t(kHugePage - 1);
         const uintptr_t end = (block + bytes + pageSize - 1) & ~uintptr_t(pageSize - 1);
         if (block > start)
             munmap(mapped, block - start);
@@ -234,7 +236,7 @@ class Converter
 public:
     // textSize: about how large a text this converter reads.
     explicit Converter(size_t textSize)
-        : m_scratch(textSize >= kOwnScratchFrom ? HeapReserve::kHugePage : kSmallScratchBlock,
+        : m_scratch(textSize >= kOwnScratchFrom ? kHugePage : kSmallScratchBlock,
                     textSize >= kOwnScratchFrom ? &m_system : std::pmr::new_delete_resource())
     {}
 
@@ -317,13 +319,6 @@ public:
 private:
     struct SharedText
     {
-        // Built in place by the table's emplace: a constructor, since
-        // clang before 16 makes no aggregate from parentheses.
-        SharedText(const QString &t, QVariant &&v)
-            : text(t)
-            , value(std::move(v))
-        {}
-
         QString text;
         QVariant value;
     };
@@ -424,8 +419,9 @@ class MemberReader
 {
 public:
     // textSize: about how large a text this reader reads.
-    explicit MemberReader(size_t textSize)
+    explicit MemberReader(size_t textSize, const JsonReader::MemberKeeper &keeper)
         : m_converter(textSize)
+        , m_keeper(keeper)
     {}
 
     // Room for members [from, to); false when there is none.
@@ -488,9 +484,17 @@ private:
                     const JsonMemberScanner::Member &member,
                     ParsedMember &parsed)
     {
+        if (!readName(text, capacity, member, parsed.name))
+            return false;
+        if (m_keeper) {
+            parsed.value = m_keeper(parsed.name,
+                                    QByteArrayView(text + member.valueBegin,
+                                                   qsizetype(member.valueEnd - member.valueBegin)));
+            if (parsed.value.isValid())
+                return true;
+        }
         simdjson::dom::element element;
-        if (!readName(text, capacity, member, parsed.name) ||
-            !parse(text, capacity, member.valueBegin, member.valueEnd, element))
+        if (!parse(text, capacity, member.valueBegin, member.valueEnd, element))
             return false;
         parsed.value = m_converter.value(element);
         return true;
@@ -536,6 +540,7 @@ private:
 
     simdjson::dom::parser m_parser;
     Converter m_converter;
+    const JsonReader::MemberKeeper &m_keeper;
 };
 
 // The object of the members read, in their order, the last of repeated
@@ -546,18 +551,6 @@ QVariant objectOf(std::vector<ParsedMember> &parsed)
     for (ParsedMember &member : parsed)
         putLast(object, std::move(member.name), std::move(member.value));
     return QVariant(QVariantMap(std::move(object)));
-}
-
-// What the values of a text of the given size, read in the given number of
-// parts, take on the heap, at least about: a library's entries are short,
-// and each becomes a map node of a little over three times its text's size.
-// Memory a reservation maps ahead beyond what is used is taken in for
-// nothing, and stays with the heap as free memory. Reservations are taken
-// before a text is known to be valid: all of them together stay within what
-// one reservation may take, whatever the size of the file.
-size_t heapFor(size_t textSize, size_t parts)
-{
-    return std::min(textSize * 3, HeapReserve::kMostTakenIn / parts);
 }
 
 // Texts from this size on are read by a few threads at once.
@@ -622,22 +615,23 @@ private:
 // Reads a text that is one object member by member, large ones on a few
 // threads, each with its own parser and converter over a run of members of
 // about equal size. The calling thread takes the text (take, which may read
-// it from a file) and finds its members; meanwhile the other threads take in
-// memory for their heaps, as much as a part of the size expected needs,
-// mapped ahead until the text is there: on a program's first large read
-// that costs about as much as the reading.
+// it from a file) and finds its members while the other threads wait for it.
 // The members are put in order after all parts have finished, so the result
 // never depends on the threads' timing. False when the text is not an
 // object or a member does not parse; the whole parse then has the last word,
 // over the text taken.
-bool readByMembers(const std::function<PaddedText()> &take,
+bool readByMembers(const JsonReader::MemberKeeper &keeper,
+                   const std::function<PaddedText()> &take,
                    size_t expected,
                    PaddedText &text,
                    QVariant &result)
 {
     size_t planned = 1;
+    // Members kept as their text leave the heaps small: what limits the
+    // threads of a tree, each with memory of its own, does not hold then.
     if (expected >= kSizeForThreads)
-        planned = std::min<size_t>(kMostThreads, ParallelParts::cores());
+        planned =
+            keeper ? ParallelParts::cores() : std::min<size_t>(kMostThreads, ParallelParts::cores());
     QSemaphore taken;
     bool scanned = false;
     std::vector<JsonMemberScanner::Member> members;
@@ -645,7 +639,6 @@ bool readByMembers(const std::function<PaddedText()> &take,
     std::vector<ParsedMember> parsed;
     std::vector<char> succeeded(planned, 1);
     ParallelParts::run(planned, [&](size_t part) {
-        HeapReserve reserve;
         if (part == 0) {
             const TextReady ready(taken, planned - 1);
             text = take();
@@ -657,31 +650,16 @@ bool readByMembers(const std::function<PaddedText()> &take,
                 scanned = true;
             }
         } else {
-            // Until the text is there, its memory comes in ahead.
-            bool ready = false;
-            reserve.takeIn(heapFor(expected / planned, planned),
-                           [&] { return ready = taken.tryAcquire(); });
-            if (!ready)
-                taken.acquire();
+            taken.acquire();
             ThreadSanitizer::acquired(&taken);
         }
         // Fewer members than threads leave threads without a run.
         if (!scanned || part + 1 >= bounds.size())
             return;
         const size_t from = bounds[part], to = bounds[part + 1];
-        if (part == 0) {
-            // An empty object is one part of no members.
-            const size_t bytes = to > from ? members[to - 1].valueEnd - members[from].nameBegin : 0;
-            reserve.takeIn(heapFor(bytes, planned));
-        }
-        MemberReader reader(text.size);
-        // The parser's buffers, freed when the part is done, lie beyond the
-        // values, not among them.
-        if (!reader.prepare(members, from, to)) {
-            succeeded[part] = 0;
-            return;
-        }
-        reserve.handOver();
+        // Kept members build next to nothing: their converter's tables are
+        // small ones.
+        MemberReader reader(keeper ? 0 : text.size, keeper);
         succeeded[part] = reader.read(text.data, text.capacity, members, from, to, parsed);
     });
     if (!scanned || std::count(succeeded.begin(), succeeded.end(), 0) > 0)
@@ -696,9 +674,12 @@ bool readByMembers(const std::function<PaddedText()> &take,
 // size (which would be fresh memory on every read). False when the text does
 // not read member by member, or the device fails; what was read is then
 // consumed.
-bool readStreamedByMembers(QIODevice &device, qint64 expected, QVariant &result, qint64 &bytesRead)
+bool readStreamedByMembers(const JsonReader::MemberKeeper &keeper,
+                           QIODevice &device,
+                           qint64 expected,
+                           QVariant &result,
+                           qint64 &bytesRead)
 {
-    const HeapReserve reserve(heapFor(size_t(expected), 1));
     constexpr size_t window = 256 * 1024;
     constexpr qsizetype padding = JsonReader::kPadding;
     size_t capacity = window;
@@ -708,7 +689,7 @@ bool readStreamedByMembers(QIODevice &device, qint64 expected, QVariant &result,
     bool atStart = true;
     bytesRead = 0;
     JsonMemberScanner scanner;
-    MemberReader reader{size_t(expected)};
+    MemberReader reader{size_t(expected), keeper};
     std::vector<ParsedMember> parsed;
     for (;;) {
         JsonMemberScanner::Member member;
@@ -786,14 +767,13 @@ public:
         if (capacity >= kHugeFrom) {
             // Huge pages need aligned addresses: map one page more and
             // start at the first boundary.
-            m_mappedSize = (capacity + 2 * HeapReserve::kHugePage - 1) / HeapReserve::kHugePage *
-                           HeapReserve::kHugePage;
+            m_mappedSize = (capacity + 2 * kHugePage - 1) / kHugePage * kHugePage;
             m_mapped = mmap(nullptr, m_mappedSize, PROT_READ | PROT_WRITE,
                             MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
             if (m_mapped != MAP_FAILED) {
                 const auto address = reinterpret_cast<quintptr>(m_mapped);
-                m_start = reinterpret_cast<char *>((address + HeapReserve::kHugePage - 1) /
-                                                   HeapReserve::kHugePage * HeapReserve::kHugePage);
+                m_start =
+                    reinterpret_cast<char *>((address + kHugePage - 1) / kHugePage * kHugePage);
                 // Only advice: without huge pages the memory is as good.
                 madvise(m_start, m_mappedSize - size_t(m_start - static_cast<char *>(m_mapped)),
                         MADV_HUGEPAGE);
@@ -838,12 +818,16 @@ private:
 
 // The value of the text take gives, which it may read from a file while
 // threads get ready to parse it.
-QVariant parseTaken(const std::function<PaddedText()> &take, size_t expected, bool *ok)
+QVariant parseTaken(const JsonReader::MemberKeeper &keeper,
+                    const std::function<PaddedText()> &take,
+                    size_t expected,
+                    bool *ok)
 {
     PaddedText text;
     QVariant result;
     const bool parsed =
-        readByMembers([&take] { return withoutByteOrderMark(take()); }, expected, text, result) ||
+        readByMembers(
+            keeper, [&take] { return withoutByteOrderMark(take()); }, expected, text, result) ||
         readWhole(text, result);
     if (ok)
         *ok = parsed;
@@ -858,7 +842,8 @@ QVariant JsonReader::parse(QByteArrayView text, bool *ok) const
     if (!text.isEmpty())
         std::memcpy(padded.data(), text.data(), size_t(text.size()));
     const PaddedText whole{padded.constData(), size_t(text.size()), size_t(padded.size())};
-    return parseTaken([&whole] { return whole; }, whole.size, ok);
+    return parseTaken(
+        m_keeper, [&whole] { return whole; }, whole.size, ok);
 }
 
 QVariant JsonReader::read(QIODevice &device, bool *ok, qint64 *bytesRead) const
@@ -870,7 +855,7 @@ QVariant JsonReader::read(QIODevice &device, bool *ok, qint64 *bytesRead) const
         if (size_t(expected) < kSizeForThreads || ParallelParts::cores() == 1) {
             QVariant result;
             qint64 streamed = 0;
-            const bool parsed = readStreamedByMembers(device, expected, result, streamed);
+            const bool parsed = readStreamedByMembers(m_keeper, device, expected, result, streamed);
             if (parsed || !device.seek(start)) {
                 // A device that cannot go back has only what was read.
                 if (bytesRead)
@@ -915,7 +900,51 @@ QVariant JsonReader::read(QIODevice &device, bool *ok, qint64 *bytesRead) const
     if (device.isSequential()) {
         // Its size is known only once it has been read.
         const PaddedText text = take();
-        return parseTaken([&text] { return text; }, text.size, ok);
+        return parseTaken(
+            m_keeper, [&text] { return text; }, text.size, ok);
     }
-    return parseTaken(take, size_t(expected), ok);
+    return parseTaken(m_keeper, take, size_t(expected), ok);
+}
+
+struct JsonTextReader::State
+{
+    // What the converter keeps grows with every new name and text, so it
+    // starts afresh now and then.
+    static constexpr int kTextsPerConverter = 64;
+
+    simdjson::dom::parser parser;
+    std::unique_ptr<Converter> converter;
+    int converted = 0;
+    std::vector<char> padded;
+};
+
+JsonTextReader::JsonTextReader()
+    : m_state(std::make_unique<State>())
+{}
+
+JsonTextReader::~JsonTextReader() = default;
+
+QVariant JsonTextReader::parse(QByteArrayView text, bool *ok)
+{
+    State &state = *m_state;
+    const size_t size = size_t(text.size());
+    state.padded.resize(size + size_t(JsonReader::kPadding));
+    if (size > 0)
+        std::memcpy(state.padded.data(), text.data(), size);
+    std::memset(state.padded.data() + size, 0, size_t(JsonReader::kPadding));
+    simdjson::dom::element root;
+    const PaddedText whole = withoutByteOrderMark({state.padded.data(), size, state.padded.size()});
+    if (state.parser.parse(simdjson::padded_string_view(whole.data, whole.size, whole.capacity))
+            .get(root) != simdjson::SUCCESS) {
+        // Raw control characters and what no parse takes are the full
+        // reader's to judge.
+        return JsonReader().parse(text, ok);
+    }
+    if (!state.converter || ++state.converted > State::kTextsPerConverter) {
+        state.converter = std::make_unique<Converter>(size);
+        state.converted = 0;
+    }
+    if (ok)
+        *ok = true;
+    return state.converter->value(root);
 }

@@ -188,6 +188,10 @@ bool appendValue(Output &out, const QVariant &value, int level)
     case QMetaType::QStringList:
         return appendArray(out, value.toList(), level);
     default:
+        // A value held in a form of its own that stands for an object (a
+        // preset kept as text) is written as that object.
+        if (value.canConvert<QVariantMap>())
+            return appendObject(out, value.toMap(), level);
         if (value.canConvert<QString>()) {
             appendString(out, value.toString());
             return true;
@@ -197,7 +201,228 @@ bool appendValue(Output &out, const QVariant &value, int level)
     }
 }
 
+// Whether a text is laid out exactly as appendValue lays out what the reader
+// reads from it. Only a subset of what the writer may write is taken: names
+// of printable ASCII without escapes (so that their byte order is the map's
+// order) and no more than kDeepest levels; anything else is a no, which
+// only costs the caller the slower way.
+class LayoutCheck
+{
+public:
+    LayoutCheck(const char *begin, const char *end)
+        : m_p(begin)
+        , m_end(end)
+    {}
+
+    bool whole(QByteArrayView wantedName, QByteArrayView *wantedValue)
+    {
+        m_wantedName = wantedName;
+        m_wantedValue = wantedValue;
+        return value(0) && m_p == m_end;
+    }
+
+private:
+    static constexpr int kDeepest = 64;
+
+    bool take(const char *text, size_t length)
+    {
+        if (size_t(m_end - m_p) < length || std::memcmp(m_p, text, length) != 0)
+            return false;
+        m_p += length;
+        return true;
+    }
+    template <size_t N> bool take(const char (&text)[N]) { return take(text, N - 1); }
+    bool at(char c) const { return m_p < m_end && *m_p == c; }
+
+    bool value(int depth)
+    {
+        if (m_p >= m_end)
+            return false;
+        switch (*m_p) {
+        case '{':
+            return depth < kDeepest && object(depth + 1);
+        case '[':
+            return depth < kDeepest && array(depth + 1);
+        case '"':
+            return string();
+        case 't':
+            return take("true");
+        case 'f':
+            return take("false");
+        case 'n':
+            return take("null");
+        default:
+            return number();
+        }
+    }
+
+    bool object(int depth)
+    {
+        if (!take("{ "))
+            return false;
+        if (take(" }"))
+            return true;
+        const char *previous = nullptr;
+        size_t previousLength = 0;
+        for (;;) {
+            const char *name = m_p + 1;
+            if (!plainName())
+                return false;
+            const size_t length = size_t(m_p - name - 1);
+            // Strictly ascending: the map's order, and no repeated name.
+            if (previous) {
+                const int order = std::memcmp(previous, name, std::min(previousLength, length));
+                if (order > 0 || (order == 0 && previousLength >= length))
+                    return false;
+            }
+            previous = name;
+            previousLength = length;
+            if (!take(" : "))
+                return false;
+            const char *valueBegin = m_p;
+            if (!value(depth))
+                return false;
+            if (depth == 1 && m_wantedValue &&
+                QByteArrayView(name, qsizetype(length)) == m_wantedName)
+                *m_wantedValue = QByteArrayView(valueBegin, m_p - valueBegin);
+            if (take(" }"))
+                return true;
+            if (!take(", "))
+                return false;
+        }
+    }
+
+    bool array(int depth)
+    {
+        if (!take("[ "))
+            return false;
+        if (take(" ]"))
+            return true;
+        for (;;) {
+            if (!value(depth))
+                return false;
+            if (take(" ]"))
+                return true;
+            if (!take(", "))
+                return false;
+        }
+    }
+
+    bool plainName()
+    {
+        if (!take("\""))
+            return false;
+        for (; m_p < m_end; ++m_p) {
+            const auto c = static_cast<unsigned char>(*m_p);
+            if (c == '"') {
+                ++m_p;
+                return true;
+            }
+            if (c < 0x20 || c > 0x7e || c == '\\')
+                return false;
+        }
+        return false;
+    }
+
+    static int hexDigit(char c)
+    {
+        if (c >= '0' && c <= '9')
+            return c - '0';
+        if (c >= 'a' && c <= 'f')
+            return c - 'a' + 10;
+        return -1;
+    }
+
+    bool string()
+    {
+        ++m_p;
+        while (m_p < m_end) {
+            const auto c = static_cast<unsigned char>(*m_p++);
+            if (c == '"')
+                return true;
+            if (c == '\\') {
+                if (m_p >= m_end)
+                    return false;
+                const char escaped = *m_p++;
+                if (std::strchr("\"\\bfnrt", escaped) && escaped != '\0')
+                    continue;
+                if (escaped != 'u' || m_end - m_p < 4)
+                    return false;
+                int code = 0;
+                for (int i = 0; i < 4; ++i) {
+                    const int digit = hexDigit(*m_p++);
+                    if (digit < 0)
+                        return false;
+                    code = code * 16 + digit;
+                }
+                // What the writer escapes this way: the control characters
+                // without a short escape, and what lies above U+007F (but
+                // not halves of pairs, which are left to the slow way).
+                const bool shortEscape =
+                    code == '\b' || code == '\f' || code == '\n' || code == '\r' || code == '\t';
+                if ((code < 0x20 && !shortEscape) ||
+                    (code >= 0x80 && (code < 0xd800 || code > 0xdfff)))
+                    continue;
+                return false;
+            }
+            if (c < 0x20 || c >= 0x80)
+                return false;
+        }
+        return false;
+    }
+
+    bool number()
+    {
+        const char *begin = m_p;
+        const bool negative = at('-');
+        if (negative)
+            ++m_p;
+        const char *digits = m_p;
+        while (m_p < m_end && *m_p >= '0' && *m_p <= '9')
+            ++m_p;
+        const size_t count = size_t(m_p - digits);
+        if (count == 0 || (*digits == '0' && count > 1))
+            return false;
+        bool real = false;
+        while (m_p < m_end && (std::strchr(".eE+-", *m_p) || (*m_p >= '0' && *m_p <= '9')) &&
+               *m_p != '\0') {
+            real = true;
+            ++m_p;
+        }
+        if (real) {
+            double parsed = 0;
+            const auto [end, error] = std::from_chars(begin, m_p, parsed);
+            if (error != std::errc() || end != m_p || !std::isfinite(parsed))
+                return false;
+            return JsonWriter::formatReal(parsed) == QByteArrayView(begin, m_p - begin);
+        }
+        // "-0" reads as the integer 0, written without its sign.
+        if (negative && *digits == '0')
+            return false;
+        if (negative) {
+            qint64 parsed = 0;
+            return std::from_chars(begin, m_p, parsed).ec == std::errc();
+        }
+        quint64 parsed = 0;
+        return std::from_chars(begin, m_p, parsed).ec == std::errc();
+    }
+
+    const char *m_p;
+    const char *m_end;
+    QByteArrayView m_wantedName;
+    QByteArrayView *m_wantedValue = nullptr;
+};
+
 } // namespace
+
+bool JsonWriter::isWriterText(QByteArrayView text,
+                              QByteArrayView memberName,
+                              QByteArrayView *memberValue)
+{
+    if (memberValue)
+        *memberValue = QByteArrayView();
+    return LayoutCheck(text.data(), text.data() + text.size()).whole(memberName, memberValue);
+}
 
 QByteArray JsonWriter::formatReal(double value)
 {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QVariant>
 
 // Writes JSON in the one-line layout every file of the program uses:
@@ -32,6 +33,16 @@ public:
     // Whether serialize would write value as a member enclosingLevels
     // objects or arrays deep in a file, without writing it.
     static bool fitsInFile(const QVariant &value, int enclosingLevels = 0);
+
+    // Whether text is exactly what serialize writes for the value the
+    // reader reads from it, so that the text can stand for that value in a
+    // file. A no may be a text the writer would write (names with escapes,
+    // halves of character pairs, deep nesting), never the reverse. When
+    // memberValue is given and text is an object, it receives the text of
+    // the object's own member named memberName (empty when there is none).
+    static bool isWriterText(QByteArrayView text,
+                             QByteArrayView memberName = {},
+                             QByteArrayView *memberValue = nullptr);
 
     // The real as it appears in a file: format 'g', precision 6, ".0" added
     // when neither '.' nor 'e' is present. The real must be finite.

@@ -14,7 +14,9 @@
 
 namespace {
 
-// What the calling thread and the pool threads share during one run. Every
+// What the calling thread and the pool threads share during one run, kept
+// alive by every task that holds it: a task the pool runs only after the
+// run has ended finds its part taken and touches nothing else. Every
 // hand-over goes through the C++ library's own synchronisation, which
 // ThreadSanitizer sees; Qt's locks and semaphores, built without it, it
 // does not.
@@ -22,21 +24,26 @@ class Run
 {
 public:
     Run(size_t parts, const std::function<void(size_t part)> &job)
-        : m_job(job)
+        : m_job(&job)
+        , m_taken(parts)
         , m_failures(parts)
     {}
+
+    // Whoever takes a part first runs it; the job is used only by the
+    // taker, and the calling thread waits for every part a pool thread took.
+    bool take(size_t part) { return !m_taken[part].exchange(true, std::memory_order_acq_rel); }
 
     // A part's exception is kept for the caller.
     void runPart(size_t part)
     {
         try {
-            m_job(part);
+            (*m_job)(part);
         } catch (...) {
             m_failures[part] = std::current_exception();
         }
     }
 
-    // A pool thread, last: nothing of the run is touched after this.
+    // A pool thread, last: nothing of the job is touched after this.
     void poolPartDone()
     {
         const std::lock_guard lock(m_mutex);
@@ -44,8 +51,8 @@ public:
         m_poolPartDone.notify_one();
     }
 
-    // The calling thread: waits for as many pool parts as were handed over,
-    // then throws the first part's exception again.
+    // The calling thread: waits for as many pool parts as pool threads
+    // took, then throws the first part's exception again.
     void finish(int poolParts)
     {
         {
@@ -59,7 +66,8 @@ public:
     }
 
 private:
-    const std::function<void(size_t part)> &m_job;
+    const std::function<void(size_t part)> *m_job;
+    std::vector<std::atomic<bool>> m_taken;
     std::vector<std::exception_ptr> m_failures;
     std::mutex m_mutex;
     std::condition_variable m_poolPartDone;
@@ -67,27 +75,31 @@ private:
 };
 
 // One part as a pool thread runs it. The pool hands the task to its thread
-// through Qt's own locks, so the task publishes itself through an atomic as
+// through Qt's own locks, so the task publishes its run through an atomic as
 // well: its first act on the pool thread is the load that acquires what the
-// calling thread stored, the run's address included.
+// calling thread stored.
 class PoolPart final : public QRunnable
 {
 public:
-    PoolPart(Run &run, size_t part)
+    PoolPart(std::shared_ptr<Run> run, size_t part)
         : m_part(part)
+        , m_keep(std::move(run))
     {
-        m_run.store(&run, std::memory_order_release);
+        m_run.store(m_keep.get(), std::memory_order_release);
     }
 
     void run() override
     {
         Run &run = *m_run.load(std::memory_order_acquire);
+        if (!run.take(m_part))
+            return;
         run.runPart(m_part);
         run.poolPartDone();
     }
 
 private:
     const size_t m_part;
+    const std::shared_ptr<Run> m_keep;
     std::atomic<Run *> m_run{nullptr};
 };
 
@@ -95,39 +107,67 @@ private:
 
 void ParallelParts::run(size_t parts, const std::function<void(size_t part)> &job)
 {
-    QThreadPool &pool = *QThreadPool::globalInstance();
-    Run run(parts, job);
-    int started = 0;
+    run(parts, job, [](QRunnable *task) { return pool().tryStart(task); });
+}
+
+void ParallelParts::run(size_t parts,
+                        const std::function<void(size_t part)> &job,
+                        const HandOver &handOver)
+{
+    const auto run = std::make_shared<Run>(parts, job);
     // The calling thread has a core of its own.
     const size_t helpers = cores() - 1;
     // Nothing from here to the wait below may throw: a part handed over
-    // uses this frame until it is done.
+    // uses the job until it is done.
+    std::vector<size_t> handedOver;
     std::vector<size_t> leftOver;
+    handedOver.reserve(parts);
     leftOver.reserve(parts);
     for (size_t part = 1; part < parts; ++part) {
-        bool handedOver = false;
-        if (size_t(started) < helpers) {
+        bool taken = false;
+        if (handedOver.size() < helpers) {
             try {
                 auto task = std::make_unique<PoolPart>(run, part);
                 // The pool deletes the task once it has run; one it does
                 // not take stays ours.
-                handedOver = pool.tryStart(task.get());
-                if (handedOver)
+                taken = handOver(task.get());
+                if (taken)
                     task.release();
             } catch (...) {
                 // Not handed over: the calling thread runs it.
             }
         }
-        if (handedOver)
-            ++started;
+        if (taken)
+            handedOver.push_back(part);
         else
             leftOver.push_back(part);
     }
-    if (parts > 0)
-        run.runPart(0);
-    for (const size_t part : leftOver)
-        run.runPart(part);
-    run.finish(started);
+    if (parts > 0 && run->take(0))
+        run->runPart(0);
+    for (const size_t part : leftOver) {
+        if (run->take(part))
+            run->runPart(part);
+    }
+    // What no pool thread has begun yet is the calling thread's now.
+    int poolParts = 0;
+    for (const size_t part : handedOver) {
+        if (run->take(part))
+            run->runPart(part);
+        else
+            ++poolParts;
+    }
+    run->finish(poolParts);
+}
+
+QThreadPool &ParallelParts::pool()
+{
+    // Deliberately never deleted; see the header.
+    static QThreadPool *const threads = [] {
+        auto *created = new QThreadPool;
+        created->setMaxThreadCount(int(cores()));
+        return created;
+    }();
+    return *threads;
 }
 
 size_t ParallelParts::cores()

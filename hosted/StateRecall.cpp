@@ -23,62 +23,101 @@ QList<MIDIPacket> StateRecall::ledOffPackets(int keyIndex)
            LEDManager::ledUpdate(keyIndex, LEDManager::kRed, 0);
 }
 
+bool StateRecall::State::isStart() const
+{
+    return counter == 0 && xIncrement == 0 && yIncrement == 0 && previousKeyValue == 0 &&
+           toggles == 0 && leds == 0 && initModes == 0 && !hasLedPackets;
+}
+
+void StateRecall::setFlag(quint8 &flags, int modlineNum, bool on)
+{
+    flags = quint8(on ? flags | (1u << modlineNum) : flags & ~(1u << modlineNum));
+}
+
+const StateRecall::State *StateRecall::find(const QString &presetName) const
+{
+    const auto it = m_states.constFind(presetName);
+    return it != m_states.cend() ? &*it : nullptr;
+}
+
+void StateRecall::update(const std::function<void(State &)> &change)
+{
+    auto it = m_states.find(m_currentPresetName);
+    if (it == m_states.end()) {
+        State state;
+        change(state);
+        if (!state.isStart())
+            m_states.insert(m_currentPresetName, std::move(state));
+        return;
+    }
+    change(*it);
+    if (it->isStart())
+        m_states.erase(it);
+}
+
 bool StateRecall::toggleState(const QString &presetName, int modlineNum) const
 {
-    return validModline(modlineNum) && m_toggleStates[modlineNum].value(presetName, false);
+    const State *state = find(presetName);
+    return validModline(modlineNum) && state && flag(state->toggles, modlineNum);
 }
 
 int StateRecall::counterState(const QString &presetName) const
 {
-    return m_counterStates.value(presetName, 0);
+    const State *state = find(presetName);
+    return state ? state->counter : 0;
 }
 
 int StateRecall::yIncState(const QString &presetName) const
 {
-    return m_yIncStates.value(presetName, 0);
+    const State *state = find(presetName);
+    return state ? state->yIncrement : 0;
 }
 
 int StateRecall::xIncState(const QString &presetName) const
 {
-    return m_xIncStates.value(presetName, 0);
+    const State *state = find(presetName);
+    return state ? state->xIncrement : 0;
 }
 
 bool StateRecall::ledState(const QString &presetName, int modlineNum) const
 {
-    return validModline(modlineNum) && m_ledStates[modlineNum].value(presetName, false);
+    const State *state = find(presetName);
+    return validModline(modlineNum) && state && flag(state->leds, modlineNum);
 }
 
 int StateRecall::prevKeyValueState(const QString &presetName) const
 {
-    return m_prevKeyValueStates.value(presetName, 0);
+    const State *state = find(presetName);
+    return state ? state->previousKeyValue : 0;
 }
 
 bool StateRecall::initModeState(const QString &presetName, int modlineNum) const
 {
-    return validModline(modlineNum) && m_initModeStates[modlineNum].value(presetName, false);
+    const State *state = find(presetName);
+    return validModline(modlineNum) && state && flag(state->initModes, modlineNum);
 }
 
 QList<MIDIPacket> StateRecall::ledPacketState(const QString &presetName) const
 {
-    const auto it = m_ledPacketStates.constFind(presetName);
-    return it != m_ledPacketStates.cend() ? *it : m_ledOffPackets;
+    const State *state = find(presetName);
+    if (!state || !state->hasLedPackets)
+        return m_ledOffPackets;
+    QList<MIDIPacket> packets;
+    const auto *bytes = reinterpret_cast<const quint8 *>(state->ledPackets.constData());
+    const qsizetype size = state->ledPackets.size();
+    for (qsizetype at = 0; at + 2 <= size;) {
+        const int length = bytes[at] | (bytes[at + 1] << 8);
+        at += 2;
+        packets.append(MIDIPacket::fromBytes(bytes + at, length));
+        at += length;
+    }
+    return packets;
 }
 
 bool StateRecall::hasLedPacketState(const QString &presetName) const
 {
-    return m_ledPacketStates.contains(presetName);
-}
-
-void StateRecall::initName(const QString &presetName)
-{
-    m_counterStates.insert(presetName, 0);
-    m_yIncStates.insert(presetName, 0);
-    m_xIncStates.insert(presetName, 0);
-    for (int m = 0; m < trevasko::kModlineCount; ++m) {
-        m_toggleStates[m].insert(presetName, false);
-        m_ledStates[m].insert(presetName, false);
-    }
-    m_ledPacketStates.insert(presetName, m_ledOffPackets);
+    const State *state = find(presetName);
+    return state && state->hasLedPackets;
 }
 
 void StateRecall::slotInit(const QList<QString> &presetNames, int keyNumVal)
@@ -89,51 +128,65 @@ void StateRecall::slotInit(const QList<QString> &presetNames, int keyNumVal)
     m_initPending = false;
     m_ledOffPackets = ledOffPackets(m_keyNumVal);
     for (const QString &name : presetNames)
-        initName(name);
+        m_states.remove(name);
 }
 
 void StateRecall::slotInitNewPreset(const QString &presetName)
 {
-    initName(presetName);
+    m_states.remove(presetName);
 }
 
 void StateRecall::slotStoreToggleStates(int modlineNum, bool state)
 {
     if (validModline(modlineNum))
-        m_toggleStates[modlineNum].insert(m_currentPresetName, state);
+        update([&](State &s) { setFlag(s.toggles, modlineNum, state); });
 }
 
 void StateRecall::slotStoreCounterState(int val)
 {
-    m_counterStates.insert(m_currentPresetName, val);
+    update([&](State &s) { s.counter = val; });
 }
 
 void StateRecall::slotStoreIncDecState(int x, int y)
 {
-    m_yIncStates.insert(m_currentPresetName, y);
-    m_xIncStates.insert(m_currentPresetName, x);
+    update([&](State &s) {
+        s.yIncrement = y;
+        s.xIncrement = x;
+    });
 }
 
 void StateRecall::slotStoreLedStates(int modlineNum, bool state)
 {
     if (validModline(modlineNum))
-        m_ledStates[modlineNum].insert(m_currentPresetName, state);
+        update([&](State &s) { setFlag(s.leds, modlineNum, state); });
 }
 
 void StateRecall::slotStoreLedLastPacketList(const QList<MIDIPacket> &pktlst)
 {
-    m_ledPacketStates.insert(m_currentPresetName, pktlst);
+    update([&](State &s) {
+        // All of the key's LEDs off is what a preset starts with.
+        s.hasLedPackets = pktlst != m_ledOffPackets;
+        s.ledPackets.clear();
+        if (!s.hasLedPackets)
+            return;
+        for (const MIDIPacket &packet : pktlst) {
+            s.ledPackets.append(char(packet.length & 0xff));
+            s.ledPackets.append(char(packet.length >> 8));
+            s.ledPackets.append(reinterpret_cast<const char *>(packet.data.data()), packet.length);
+        }
+        s.ledPackets.squeeze();
+    });
 }
 
 void StateRecall::slotStorePreviousKeyValueState(int val)
 {
-    m_prevKeyValueStates.insert(m_currentPresetName, val);
+    update([&](State &s) { s.previousKeyValue = val; });
 }
 
 void StateRecall::slotStoreInitModeState(int modlineNum, bool called)
 {
     if (validModline(modlineNum))
-        m_initModeStates[modlineNum].insert(m_currentPresetName, called);
+        update([&](State &s) { setFlag(s.initModes, modlineNum, called); });
 }
 
 void StateRecall::slotRecallState(const QString &name)

@@ -3,17 +3,20 @@
 #include "core/SystemNames.h"
 #include "midi/MidiTypes.h"
 
-#include <QMap>
+#include <QByteArray>
+#include <QHash>
 #include <QObject>
 #include <QString>
 
-#include <array>
+#include <functional>
 
 // The runtime state of one key (or the nav pad) kept per preset name for
 // as long as the program runs, so that a recalled preset continues where it
 // was left: counter, increments, the rows' toggle and init-done flags and
 // the key's LEDs. It only keeps values; the owner saves into it and reads
-// back from it at every recall.
+// back from it at every recall. It holds only presets whose state differs
+// from the starting state (0, false and all of the key's LEDs off), each in a
+// few bytes, so a library recalled through once costs next to nothing.
 class StateRecall : public QObject
 {
     Q_OBJECT
@@ -38,13 +41,18 @@ public:
     // key's LEDs off rather than nothing, so its recall does not leave the
     // LEDs of the preset before it lit.
     QList<MIDIPacket> ledPacketState(const QString &presetName) const;
+    // Whether a LED list other than all of the key's LEDs off is kept for
+    // the preset.
     bool hasLedPacketState(const QString &presetName) const;
+    // How many presets have state kept.
+    qsizetype keptPresets() const { return m_states.size(); }
 
     // Green off, then red off, for the key index given to slotInit.
     QList<MIDIPacket> getInitMIDIPacketList() const { return m_ledOffPackets; }
 
 public slots:
-    // Gives every name its starting state; only the first call counts.
+    // Gives every name its starting state (keeps nothing for it); only the
+    // first call counts.
     void slotInit(const QList<QString> &presetNames, int keyNumVal);
     void slotInitNewPreset(const QString &presetName);
     void slotStoreToggleStates(int modlineNum, bool state);
@@ -67,22 +75,36 @@ signals:
     void signalStateRecallLedLastPacketList(const QList<MIDIPacket> &pktlst);
 
 private:
-    using FlagMaps = std::array<QMap<QString, bool>, trevasko::kModlineCount>;
+    // One preset's state; a row's flag is bit m of its set.
+    struct State
+    {
+        int counter = 0;
+        int xIncrement = 0;
+        int yIncrement = 0;
+        int previousKeyValue = 0;
+        quint8 toggles = 0;
+        quint8 leds = 0;
+        quint8 initModes = 0;
+        bool hasLedPackets = false;
+        // Each packet as its length (two bytes, low first), then its bytes;
+        // a packet's time stamp is always 0.
+        QByteArray ledPackets;
+
+        bool isStart() const;
+    };
 
     static bool validModline(int modlineNum);
     static QList<MIDIPacket> ledOffPackets(int keyIndex);
-    void initName(const QString &presetName);
+    static bool flag(quint8 flags, int modlineNum) { return (flags >> modlineNum) & 1; }
+    static void setFlag(quint8 &flags, int modlineNum, bool on);
+    const State *find(const QString &presetName) const;
+    // Changes the current preset's state, and lets it go once it is the
+    // starting state again.
+    void update(const std::function<void(State &)> &change);
 
     int m_keyNumVal = 0;
     bool m_initPending = true;
     QString m_currentPresetName;
-    FlagMaps m_toggleStates;
-    QMap<QString, int> m_counterStates;
-    QMap<QString, int> m_yIncStates;
-    QMap<QString, int> m_xIncStates;
-    FlagMaps m_ledStates;
-    QMap<QString, QList<MIDIPacket>> m_ledPacketStates;
-    QMap<QString, int> m_prevKeyValueStates;
-    FlagMaps m_initModeStates;
+    QHash<QString, State> m_states;
     QList<MIDIPacket> m_ledOffPackets;
 };

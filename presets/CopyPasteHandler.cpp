@@ -34,7 +34,7 @@ bool CopyPasteHandler::normaliseClipboardToMode(const char *operation)
 
 void CopyPasteHandler::slotCopyPreset()
 {
-    presetClipboard = presetInterface->workingLibrary.value(currentPresetString()).toMap();
+    presetClipboard = presetInterface->preset(currentPresetString());
     emit signalUpdatePasteAvailability();
 }
 
@@ -66,7 +66,7 @@ void CopyPasteHandler::slotCopyKey()
     // selections do not overlap.
     const QString keyEntry = keyNumber + QStringLiteral("_key");
     const QString modlineEntry = QStringLiteral("key") + keyNumber + QStringLiteral("_");
-    const PresetMap preset = presetInterface->workingLibrary.value(currentPresetString()).toMap();
+    const PresetMap preset = presetInterface->preset(currentPresetString());
     for (auto it = preset.cbegin(); it != preset.cend(); ++it) {
         if (it.key().contains(keyEntry) || it.key().contains(modlineEntry))
             keyClipboard.insert(it.key(), it.value());
@@ -79,7 +79,7 @@ void CopyPasteHandler::slotPasteKey()
     if (!presetInterface->hasCurrentPreset("Paste Key"))
         return;
     const QString keyNumber = QString::number(currentKey + 1);
-    PresetMap preset = presetInterface->workingLibrary.value(currentPresetString()).toMap();
+    PresetMap preset = presetInterface->preset(currentPresetString());
     for (auto it = keyClipboard.cbegin(); it != keyClipboard.cend(); ++it) {
         if (!preset.contains(it.key()))
             continue;

@@ -49,7 +49,7 @@ void PresetInterface::slotExportPreset()
 {
     if (!hasCurrentPreset("Export"))
         return;
-    PresetMap preset = workingLibrary.value(slotGetPresetStringFromInt(currentPreset)).toMap();
+    PresetMap preset = this->preset(slotGetPresetStringFromInt(currentPreset));
     PresetFileChooser &chooser = m_fileChooser ? *m_fileChooser : PresetFileChooser::dialogs();
     const QString proposed = QDir(presetFileFolder())
                                  .filePath(preset.value(QStringLiteral("preset_name")).toString() +

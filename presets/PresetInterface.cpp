@@ -2,56 +2,16 @@
 
 #include "core/GuardedJsonFile.h"
 #include "core/JsonFile.h"
-#include "core/ParallelParts.h"
 #include "core/ResourcePaths.h"
 #include "core/SystemNames.h"
 #include "presets/FactoryPreset.h"
+#include "presets/LibraryText.h"
 #include "presets/PresetValues.h"
 #include "presets/PresetsLog.h"
 
 #include <QDebug>
 
 #include <algorithm>
-#include <vector>
-
-namespace {
-
-// Libraries from this many members on are let go of by a few threads.
-constexpr qsizetype kMembersForThreads = 64;
-constexpr size_t kReleaseThreads = 4;
-
-// Empties both libraries. A full library holds well over a million entries,
-// and freeing them one after the other is a good part of reading the next,
-// so a large one is freed by a few threads, each over a run of presets.
-void releaseLibraries(PresetLibrary &saved, PresetLibrary &working)
-{
-    // The saved and working copies of a preset mostly share their entries:
-    // side by side they fall into the same run, which then frees them.
-    std::vector<QVariant> presets;
-    presets.reserve(size_t(saved.size() + working.size()));
-    for (auto it = saved.cbegin(); it != saved.cend(); ++it) {
-        presets.push_back(it.value());
-        const auto copy = working.constFind(it.key());
-        if (copy != working.cend())
-            presets.push_back(copy.value());
-    }
-    for (auto it = working.cbegin(); it != working.cend(); ++it) {
-        if (!saved.contains(it.key()))
-            presets.push_back(it.value());
-    }
-    saved = PresetLibrary();
-    working = PresetLibrary();
-    const size_t parts = qsizetype(presets.size()) >= kMembersForThreads
-                             ? std::min(kReleaseThreads, presets.size())
-                             : 1;
-    ParallelParts::run(parts, [&presets, parts](size_t part) {
-        const size_t end = (part + 1) * presets.size() / parts;
-        for (size_t i = part * presets.size() / parts; i < end; ++i)
-            presets[i] = QVariant();
-    });
-}
-
-} // namespace
 
 PresetInterface::PresetInterface(QWidget *parent)
     : QWidget(parent)
@@ -106,7 +66,7 @@ void PresetInterface::slotStoreValue(QString name, QVariant value, int presetNum
         return;
     }
     QVariant &stored = workingLibrary[presetString];
-    PresetMap preset = stored.toMap();
+    PresetMap preset = presetOf(stored);
     // Let go of the stored copy first so that the insert does not copy the
     // whole preset again.
     stored = QVariant();
@@ -116,8 +76,14 @@ void PresetInterface::slotStoreValue(QString name, QVariant value, int presetNum
 
 bool PresetInterface::isUnsaved(const QString &presetString) const
 {
-    const PresetMap working = workingLibrary.value(presetString).toMap();
-    const PresetMap saved = savedLibrary.value(presetString).toMap();
+    const QVariant workingStored = workingLibrary.value(presetString);
+    const QVariant savedStored = savedLibrary.value(presetString);
+    const auto heldType = QMetaType::fromType<HeldPreset>();
+    if (workingStored.metaType() == heldType && savedStored.metaType() == heldType &&
+        workingStored.value<HeldPreset>().sharesTextWith(savedStored.value<HeldPreset>()))
+        return false;
+    const PresetMap working = presetOf(workingStored);
+    const PresetMap saved = presetOf(savedStored);
     if (working.isSharedWith(saved))
         return false;
     for (auto it = working.cbegin(); it != working.cend(); ++it) {
@@ -146,7 +112,7 @@ bool PresetInterface::saveUnsavedPresets()
     const PresetLibrary previous = savedLibrary;
     for (auto it = workingLibrary.cbegin(); it != workingLibrary.cend(); ++it)
         if (isPresetString(it.key()) && isUnsaved(it.key()))
-            savedLibrary.insert(it.key(), it.value().toMap());
+            savedLibrary.insert(it.key(), it.value());
     const bool written = writeLibrary(savedLibrary);
     if (!written) {
         savedLibrary = previous;
@@ -162,14 +128,56 @@ void PresetInterface::slotRecallPreset(int i)
 {
     currentPreset = i;
     const PresetLibrary libraryCopy = workingLibrary;
-    const PresetMap preset = workingLibrary.value(slotGetPresetStringFromInt(i)).toMap();
+    const PresetMap preset = this->preset(slotGetPresetStringFromInt(i));
     emit signalRecallPreset(preset, libraryCopy);
     slotCheckSaveState();
 }
 
 QVariantMap PresetInterface::getPresetMap(int n)
 {
-    return workingLibrary.value(slotGetPresetStringFromInt(n)).toMap();
+    return preset(slotGetPresetStringFromInt(n));
+}
+
+PresetMap PresetInterface::preset(const QString &presetString, Copy copy) const
+{
+    return presetOf((copy == Copy::Working ? workingLibrary : savedLibrary).value(presetString));
+}
+
+PresetMap PresetInterface::presetOf(const QVariant &stored) const
+{
+    if (stored.metaType() == QMetaType::fromType<HeldPreset>())
+        return m_expanded.expand(stored.value<HeldPreset>());
+    return stored.toMap();
+}
+
+QString PresetInterface::presetNameOf(const QVariant &stored)
+{
+    if (stored.metaType() == QMetaType::fromType<HeldPreset>())
+        return stored.value<HeldPreset>().name();
+    return stored.toMap().value(QStringLiteral("preset_name")).toString();
+}
+
+void PresetInterface::holdSaved(const QString &presetString)
+{
+    const QVariant stored = savedLibrary.value(presetString);
+    if (stored.metaType() != QMetaType::fromType<QVariantMap>())
+        return;
+    // An edited preset is written as the writer writes it, which it is then
+    // held as, like every preset the file held when it was read.
+    std::optional<HeldPreset> held = HeldPreset::fromText(jsonSerializer.serialize(stored));
+    if (!held)
+        return;
+    const QVariant compact = QVariant::fromValue(std::move(*held));
+    savedLibrary.insert(presetString, compact);
+    workingLibrary.insert(presetString, compact);
+}
+
+QVariant PresetInterface::keepPreset(const QString &, QByteArrayView text)
+{
+    // A member that is not a preset is carried along untouched, and is
+    // as large as a preset when a tool put one there: held the same way.
+    std::optional<HeldPreset> held = HeldPreset::fromText(text);
+    return held ? QVariant::fromValue(std::move(*held)) : QVariant();
 }
 
 void PresetInterface::slotPopulateSetlistMenus()
@@ -188,10 +196,17 @@ void PresetInterface::slotReadJSON()
     // letting go of the old ones before it is read keeps one library in
     // memory, not two. An empty file is an empty library, anything else
     // that is no library is kept aside.
+    // The presets in the writer's layout are kept as their text.
+    JsonReader reader;
+    reader.setMemberKeeper(&PresetInterface::keepPreset);
     const GuardedJsonFile::Read file = GuardedJsonFile::read(
-        libraryPath, jsonParser,
+        libraryPath, reader,
         [](const GuardedJsonFile::Read &read) { return read.size > 0 && !read.isObject(); },
-        [this] { releaseLibraries(savedLibrary, workingLibrary); });
+        [this] {
+            savedLibrary = PresetLibrary();
+            workingLibrary = PresetLibrary();
+            m_expanded.clear();
+        });
     if (!file.isOpen()) {
         qCDebug(lcPresets) << "WARNNG: Trevasko Advanced Editor JSON Not Found";
         if (file.protect)
@@ -225,9 +240,8 @@ void PresetInterface::reportMembersNotPresets() const
 
 std::optional<QByteArray> PresetInterface::libraryText(const QString &path, const QVariantMap &map)
 {
-    bool serialized = false;
-    QByteArray text = jsonSerializer.serialize(map, &serialized);
-    if (!serialized) {
+    std::optional<QByteArray> text = LibraryText::compose(map);
+    if (!text) {
         // Writing it anyway would leave a file that no reader accepts.
         qCWarning(lcPresets).noquote()
             << QStringLiteral("WARNING: %1 was not written: the library holds a value no "

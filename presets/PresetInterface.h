@@ -4,6 +4,7 @@
 #include "core/JsonReader.h"
 #include "core/JsonWriter.h"
 #include "core/SystemNames.h"
+#include "presets/HeldPreset.h"
 #include "presets/PresetTypes.h"
 
 #include <QList>
@@ -25,6 +26,11 @@ class PresetFileChooser;
 // It is a widget only for its parent and signals; it is never shown.
 // Presets are numbered densely from 0 and stored under their preset string
 // (Preset_000 .. Preset_999); a library holds at most trevasko::kMaxPresets presets.
+// A preset read from the file and not edited is held as its text there
+// (HeldPreset), both copies sharing it; an edited preset is held as its
+// entries until it is saved. Whoever reads a preset's entries does so
+// through preset() (or presetOf() for a stored value), whichever way it is
+// held.
 class PresetInterface : public QWidget
 {
     Q_OBJECT
@@ -37,6 +43,17 @@ public:
     // when there is none.
     QVariantMap getPresetMap(int n);
 
+    enum class Copy { Working, Saved };
+    // The entries of the working (or saved) preset under presetString,
+    // unsaved edits included in the working one; empty when there is none.
+    // The last few held presets expanded are kept, so a preset used several
+    // times in a row is expanded once.
+    PresetMap preset(const QString &presetString, Copy copy = Copy::Working) const;
+    // The entries of a preset as a library or one of the lists stores it.
+    PresetMap presetOf(const QVariant &stored) const;
+    // Its "preset_name" entry as text, without expanding it.
+    static QString presetNameOf(const QVariant &stored);
+
     // Writes the factory library files of both modes below the working
     // directory: ten copies of the standalone factory preset to
     // "./presets/trevaskoadvanced.json", then ten of the hosted one to
@@ -46,9 +63,11 @@ public:
     // "standalone" or "hosted" as last given by slotSetMode.
     QString mode;
     PresetLibrary savedLibrary;
-    QList<PresetMap> savedPresetList;
+    // The presets in number order as the libraries store them (presetOf()
+    // gives their entries).
+    QList<QVariant> savedPresetList;
     PresetLibrary workingLibrary;
-    QList<PresetMap> workingPresetList;
+    QList<QVariant> workingPresetList;
     // The factory preset of the mode built last.
     PresetMap defaultPresetMap;
     JsonReader jsonParser;
@@ -185,6 +204,16 @@ private:
     QString presetFileFolder() const;
     void notePresetFileFolder(const QString &path);
 
+    // Keeps the members of the library read as their text where that is the
+    // writer's text of an object, on the reading threads.
+    static QVariant keepPreset(const QString &name, QByteArrayView text);
+
+    // Holds the saved preset under presetString as its text again, in both
+    // libraries, once the file holds it as its working copy is.
+    void holdSaved(const QString &presetString);
+
+    // A cache: what it keeps is never a preset's own state.
+    mutable ExpandedPresets m_expanded;
     PresetFileChooser *m_fileChooser = nullptr;
     // Where the last export or import went, for the next one to start in;
     // empty until then (the user's home).

@@ -81,8 +81,8 @@ void PresetInterface::slotPopulatePresetLists()
     savedPresetList.reserve(count);
     for (int i = 0; i < count; ++i) {
         const QString presetString = slotGetPresetStringFromInt(i);
-        workingPresetList.append(workingLibrary.value(presetString).toMap());
-        savedPresetList.append(savedLibrary.value(presetString).toMap());
+        workingPresetList.append(workingLibrary.value(presetString));
+        savedPresetList.append(savedLibrary.value(presetString));
     }
 }
 
@@ -90,8 +90,8 @@ int PresetInterface::appendPreset(const PresetMap &preset)
 {
     const int number = slotGetNumPresetsInJson();
     slotPopulatePresetLists();
-    workingPresetList.append(preset);
-    savedPresetList.append(preset);
+    workingPresetList.append(QVariant(preset));
+    savedPresetList.append(QVariant(preset));
     slotOrderPresetsInJson();
     slotWriteJSON(savedLibrary);
     return number;
@@ -104,8 +104,7 @@ void PresetInterface::slotPopulatePresetMenu()
     QStringList names;
     names.reserve(count);
     for (int i = 0; i < count; ++i) {
-        const PresetMap preset = workingLibrary.value(slotGetPresetStringFromInt(i)).toMap();
-        names.append(preset.value(QStringLiteral("preset_name")).toString());
+        names.append(presetNameOf(workingLibrary.value(slotGetPresetStringFromInt(i))));
     }
     m_presetNames = std::move(names);
     // The menu first: the setlist's slots name presets the menu offers.
@@ -135,7 +134,7 @@ void PresetInterface::slotSavePreset()
         return;
     const QString presetString = slotGetPresetStringFromInt(currentPreset);
     const QVariant previous = savedLibrary.value(presetString);
-    savedLibrary.insert(presetString, workingLibrary.value(presetString).toMap());
+    savedLibrary.insert(presetString, workingLibrary.value(presetString));
     qCDebug(lcPresets) << "update with this preset" << currentPreset;
     // The saved copy is what the file holds: a save that did not reach the
     // file leaves the preset as unsaved as it was, and SAVE shows it.
@@ -145,6 +144,8 @@ void PresetInterface::slotSavePreset()
             << QStringLiteral("WARNING: Save: preset %1 was not saved; its edits "
                               "stay unsaved")
                    .arg(currentPreset);
+    } else {
+        holdSaved(presetString);
     }
     slotCheckSaveState();
     slotPopulatePresetLists();
@@ -167,10 +168,10 @@ void PresetInterface::slotSavePresetAs(QString presetName)
                    .arg(workingPresetList.size());
         return;
     }
-    PresetMap preset = workingPresetList.at(currentPreset);
+    PresetMap preset = presetOf(workingPresetList.at(currentPreset));
     preset.insert(QStringLiteral("preset_name"), presetName);
-    workingPresetList.append(preset);
-    savedPresetList.append(preset);
+    workingPresetList.append(QVariant(preset));
+    savedPresetList.append(QVariant(preset));
     slotOrderPresetsInJson();
     // The edits now live in the new preset; the one they were made on goes
     // back to what was saved.
@@ -185,7 +186,7 @@ void PresetInterface::slotRevertPreset()
     if (!hasCurrentPreset("Revert"))
         return;
     const QString presetString = slotGetPresetStringFromInt(currentPreset);
-    workingLibrary.insert(presetString, savedLibrary.value(presetString).toMap());
+    workingLibrary.insert(presetString, savedLibrary.value(presetString));
     slotRecallPreset(currentPreset);
 }
 

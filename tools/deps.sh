@@ -9,7 +9,7 @@ packages=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev qt6-base-dev-tools qt6-declarative-dev qt6-svg-dev
   qml6-module-qtquick qml6-module-qtquick-window qml6-module-qtqml-workerscript
-  libgl-dev libasound2-dev libsimdjson-dev libbenchmark-dev
+  libgl-dev libasound2-dev libsimdjson-dev libbenchmark-dev zlib1g-dev
   fonts-texgyre fonts-beteckna fonts-dejavu-extra fonts-noto-mono
   clang libclang-rt-14-dev lld
 )

@@ -35,12 +35,22 @@
 // beside the whole time's, so a figure that has not settled shows. The plain
 // window is measured alongside, at rest under the same measure, as the floor.
 //
+// BM_LibraryInTheEditor/<members> starts the editor the same way against a
+// hosted library of that many members, generated here: up to 1000 presets
+// (the most a library holds) and, beyond them, members that are not presets,
+// each a preset of its own as well. It reports the resident memory and its
+// peak once the start-up is complete ("ready_rss_mb", "ready_peak_mb"), the
+// time to get there, then recalls every preset once through the preset menu
+// (the mean and slowest recall, "recall_ms", "recall_max_ms") and reports the
+// memory then ("recalled_rss_mb"), then presses SAVE a few times ("save_ms",
+// and the memory and peak after the saves). Targets with 1000 presets: ready
+// <= 64 MB, peak <= 120 MB, recalled <= 80 MB; 3000 members <= 100 MB.
+//
 // BM_MainWindowBuildAndShow builds and shows the window inside one warm
 // process, for profiling the window alone.
 #include "app/AppLook.h"
 #include "app/MainWindow.h"
 #include "core/EngineServices.h"
-#include "core/HeapReserve.h"
 #include "core/ResourcePaths.h"
 #include "core/TimerService.h"
 #include "midi/InProcessMidiServices.h"
@@ -98,6 +108,7 @@ namespace {
 const char *const kEditorRole = "--start-up-child";
 const char *const kPlainRole = "--plain-window-child";
 const char *const kIdleRole = "--idle-child";
+const char *const kLibraryRole = "--library-child";
 
 // The idle measure: how long the editor is left before the first window,
 // and the windows measured after it.
@@ -131,16 +142,24 @@ bool countObjects()
     return true;
 }
 
-qint64 residentKb()
+// A figure of /proc/self/status in kB: "VmRSS:" the resident memory,
+// "VmHWM:" its peak.
+qint64 statusKb(const char *field)
 {
     QFile status(QStringLiteral("/proc/self/status"));
     if (!status.open(QIODevice::ReadOnly))
         return -1;
+    const qsizetype length = qsizetype(std::strlen(field));
     for (const QByteArray &line : status.readAll().split('\n')) {
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').value(0).toLongLong();
+        if (line.startsWith(field))
+            return line.mid(length).trimmed().split(' ').value(0).toLongLong();
     }
     return -1;
+}
+
+qint64 residentKb()
+{
+    return statusKb("VmRSS:");
 }
 
 // Notes the first paint of any widget of one window.
@@ -233,8 +252,6 @@ int runEditor(int argc, char **argv, const QString &contentsDir)
     QElapsedTimer sinceMain;
     sinceMain.start();
     const bool objectsCounted = countObjects();
-    // As the program's main does, before any other thread runs.
-    HeapReserve::active();
     QApplication app(argc, argv);
     ResourcePaths::setContentsDirOverride(contentsDir);
     AppLook::apply();
@@ -260,6 +277,70 @@ int runEditor(int argc, char **argv, const QString &contentsDir)
         timeFirstOpening(keyOpeners.value(0), "key");
         timeFirstOpening(window.findChild<QAbstractButton *>(QStringLiteral("opensettings")),
                          "settings");
+    }
+    return 0;
+}
+
+// The library role: main()'s steps, then a line once the start-up is
+// complete, one once every preset has been recalled through the preset menu,
+// and one after a few presses of SAVE, each with the resident memory and its
+// peak in kB.
+int runLibrary(int argc, char **argv, const QString &contentsDir)
+{
+    QElapsedTimer sinceMain;
+    sinceMain.start();
+    QApplication app(argc, argv);
+    ResourcePaths::setContentsDirOverride(contentsDir);
+    AppLook::apply();
+    const auto memory = [] {
+        return QStringLiteral("rss_kb %1 peak_kb %2")
+            .arg(residentKb())
+            .arg(statusKb("VmHWM:"))
+            .toLatin1();
+    };
+    {
+        const std::unique_ptr<MidiServices> midi = createMidiServices();
+        MainWindow window(*midi, EngineServices::system(), nullptr,
+                          MainWindow::StartUp::LibraryAfterFirstPaint);
+        window.show();
+        while (!window.isStartedUp())
+            QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents,
+                                            5);
+        std::printf("ready %lld %s\n", static_cast<long long>(sinceMain.nsecsElapsed() / 1000),
+                    memory().constData());
+        std::fflush(stdout);
+
+        auto *menu = window.findChild<QComboBox *>(QStringLiteral("presetmenu"));
+        const int count = menu ? menu->count() : 0;
+        qint64 totalNs = 0;
+        qint64 slowestNs = 0;
+        QElapsedTimer clock;
+        // Preset 0 is current after the start-up; it comes last.
+        for (int i = 1; i <= count; ++i) {
+            clock.start();
+            menu->setCurrentIndex(i % count);
+            const qint64 ns = clock.nsecsElapsed();
+            totalNs += ns;
+            slowestNs = std::max(slowestNs, ns);
+            QCoreApplication::processEvents();
+        }
+        std::printf("recalled %lld max_us %lld presets %d %s\n",
+                    static_cast<long long>(count > 0 ? totalNs / count / 1000 : -1),
+                    static_cast<long long>(slowestNs / 1000), count, memory().constData());
+        std::fflush(stdout);
+
+        auto *save = window.findChild<QAbstractButton *>(QStringLiteral("save"));
+        constexpr int kSaves = 5;
+        qint64 savingNs = 0;
+        for (int i = 0; i < kSaves && save; ++i) {
+            clock.start();
+            save->click();
+            savingNs += clock.nsecsElapsed();
+            QCoreApplication::processEvents();
+        }
+        std::printf("saved %lld %s\n", static_cast<long long>(save ? savingNs / kSaves / 1000 : -1),
+                    memory().constData());
+        std::fflush(stdout);
     }
     return 0;
 }
@@ -788,6 +869,79 @@ void BM_StartUpToWindowShown(benchmark::State &state)
 }
 BENCHMARK(BM_StartUpToWindowShown)->Unit(benchmark::kMillisecond)->Iterations(10);
 
+// A hosted library of `members` varied presets at path: the first 1000
+// under preset strings, the rest under names that are not presets.
+bool writeLibraryOfMembers(const QString &path, int members)
+{
+    return writeVariedLibrary(path, members, [](int n) {
+        return n < kLargeLibraryPresets
+                   ? QStringLiteral("Preset_%1").arg(n, 3, 10, QLatin1Char('0'))
+                   : QStringLiteral("Member_%1").arg(n, 4, 10, QLatin1Char('0'));
+    });
+}
+
+void BM_LibraryInTheEditor(benchmark::State &state)
+{
+    const int members = int(state.range(0));
+    const FactoryFiles files;
+    QTemporaryDir generated;
+    const QString library = generated.filePath(QLatin1String(kHostedLibraryName));
+    if (!writeLibraryOfMembers(library, members)) {
+        state.SkipWithError("cannot write the library");
+        return;
+    }
+    QMap<QByteArray, double> sums;
+    const auto add = [&sums](const QByteArray &prefix, const QMap<QByteArray, double> &fields) {
+        for (auto it = fields.cbegin(); it != fields.cend(); ++it)
+            sums[prefix + it.key()] += it.value();
+    };
+    for (auto _ : state) {
+        state.PauseTiming();
+        QTemporaryDir contents;
+        files.copyInto(contents.path());
+        const QString hosted =
+            QDir(contents.path()).filePath(QStringLiteral("Resources/presets/")) +
+            QLatin1String(kHostedLibraryName);
+        QFile::remove(hosted);
+        QFile::copy(library, hosted);
+        QProcess child;
+        startChild(child, {QLatin1String(kLibraryRole), contents.path()});
+        const QByteArray ready = readLineOf(child);
+        const QByteArray recalled = readLineOf(child);
+        const QByteArray saved = readLineOf(child);
+        child.waitForFinished(120000);
+        if (!ready.startsWith("ready ") || !recalled.startsWith("recalled ") ||
+            !saved.startsWith("saved ")) {
+            state.SkipWithError("the editor did not go through the library");
+            break;
+        }
+        add("ready_", fieldsOf(ready));
+        add("recalled_", fieldsOf(recalled));
+        add("saved_", fieldsOf(saved));
+        state.ResumeTiming();
+    }
+    const auto average = [](double sum, double scale) {
+        return benchmark::Counter(sum * scale, benchmark::Counter::kAvgIterations);
+    };
+    constexpr double kMb = 1.0 / 1024.0;
+    constexpr double kMs = 1.0 / 1000.0;
+    state.counters["ready_ms"] = average(sums.value("ready_ready"), kMs);
+    state.counters["ready_rss_mb"] = average(sums.value("ready_rss_kb"), kMb);
+    state.counters["ready_peak_mb"] = average(sums.value("ready_peak_kb"), kMb);
+    state.counters["recall_ms"] = average(sums.value("recalled_recalled"), kMs);
+    state.counters["recall_max_ms"] = average(sums.value("recalled_max_us"), kMs);
+    state.counters["recalled_rss_mb"] = average(sums.value("recalled_rss_kb"), kMb);
+    state.counters["save_ms"] = average(sums.value("saved_saved"), kMs);
+    state.counters["saved_rss_mb"] = average(sums.value("saved_rss_kb"), kMb);
+    state.counters["saved_peak_mb"] = average(sums.value("saved_peak_kb"), kMb);
+}
+BENCHMARK(BM_LibraryInTheEditor)
+    ->Arg(100)
+    ->Arg(1000)
+    ->Arg(3000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(2);
+
 // The same start against a hosted library whose factory presets share it
 // with a million members that are not presets: the time until the start-up
 // is complete and the resident memory then.
@@ -949,6 +1103,8 @@ int main(int argc, char **argv)
         return runEditor(argc, argv, QString::fromLocal8Bit(argv[2]));
     if (argc == 3 && std::strcmp(argv[1], kPlainRole) == 0)
         return runPlain(argc, argv, std::atoi(argv[2]));
+    if (argc == 3 && std::strcmp(argv[1], kLibraryRole) == 0)
+        return runLibrary(argc, argv, QString::fromLocal8Bit(argv[2]));
     if (argc == 6 && std::strcmp(argv[1], kIdleRole) == 0)
         return runIdle(argc, argv, QString::fromLocal8Bit(argv[2]), std::atoi(argv[3]),
                        std::atoi(argv[4]), std::atoi(argv[5]));

@@ -1,10 +1,11 @@
 // Loading and saving a full 1000-preset hosted library, against Qt's own JSON
-// classes doing the same work. Targets: loading takes at most a quarter of
-// the reference time with the whole program on one core
-// (`taskset -c 0 bench_presets_bm_library`) and at most 0.15 of it on all
-// cores; saving at most 0.2; the first load in a fresh process, which
-// start-up pays, at most 1.5 times a repeated one; and the loaded library
-// (saved and working copy together) stays at or under 154 MB resident.
+// classes doing the same work, and what the library gives each recall.
+// Targets: loading takes at most a quarter of the reference time with the
+// whole program on one core (`taskset -c 0 bench_presets_bm_library`) and
+// at most 0.15 of it on all cores; saving at most 0.2; the first load in a
+// fresh process, which start-up pays, at most 1.5 times a repeated one; and
+// the loaded library (saved and working copy together) stays at or under
+// 154 MB resident.
 //
 // Loads run on several threads, each side in a new process of its own: times
 // are real times, load_cpu_ms is the CPU time of the whole loading process.
@@ -359,15 +360,32 @@ void BM_LibrarySave(benchmark::State &state)
 void BM_LibrarySaveQtJsonReference(benchmark::State &state)
 {
     auto presets = loadWithPresetInterface();
+    // Qt's classes take the presets' entries, however the library holds them.
+    QVariantMap library;
+    for (auto it = presets->savedLibrary.cbegin(); it != presets->savedLibrary.cend(); ++it)
+        library.insert(it.key(), it.value().toMap());
     const QString scratch = bundle->filePath(QStringLiteral("save-qt.json"));
     for (auto _ : state) {
         QSaveFile file(scratch);
         file.open(QIODevice::WriteOnly);
-        file.write(QJsonDocument(QJsonObject::fromVariantMap(presets->savedLibrary)).toJson());
+        file.write(QJsonDocument(QJsonObject::fromVariantMap(library)).toJson());
         file.commit();
     }
     state.SetBytesProcessed(state.iterations() * QFileInfo(scratch).size());
 }
+
+// What the library gives a recall: the working preset's entries, each of the
+// library's presets in turn, as a walk through the preset menu asks for them.
+void BM_PresetForRecall(benchmark::State &state)
+{
+    auto presets = loadWithPresetInterface();
+    int n = 0;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(presets->getPresetMap(n));
+        n = (n + 1) % trevasko::kMaxPresets;
+    }
+}
+BENCHMARK(BM_PresetForRecall)->Unit(benchmark::kMicrosecond)->Iterations(trevasko::kMaxPresets);
 
 // Fixed counts: a single load can take longer than any sensible minimum time.
 // Saves take real time, and the CPU time of every thread of the process.

@@ -7,6 +7,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <atomic>
 #include <limits>
 
 class TestJson : public QObject
@@ -30,7 +31,10 @@ private slots:
     void tellsApartNamesAndTextsThatDifferInOneByte();
     void nestingLimitIsTheSameForEveryRoot();
     void readsLargeLibraryExactly();
-    void readsLibraryLargerThanItsReservationsFromDisk();
+    void readsLargeLibraryFromDisk();
+    void keptMembersAreNotParsed_data();
+    void keptMembersAreNotParsed();
+    void textReaderReadsEachTextAsTheReaderDoes();
     void rejectsLargeLibraryWithOneFault_data();
     void rejectsLargeLibraryWithOneFault();
     void readsLargeLibraryWithByteOrderMarkAndRawControls();
@@ -362,9 +366,9 @@ void TestJson::readsLargeLibraryExactly()
     QCOMPARE(back.value("zero").metaType().id(), QMetaType::ULongLong);
 }
 
-// Large enough that every thread reading it takes in memory for its heap
-// first; written back, it is the same bytes.
-void TestJson::readsLibraryLargerThanItsReservationsFromDisk()
+// Large enough to be read by several threads; written back, it is the same
+// bytes.
+void TestJson::readsLargeLibraryFromDisk()
 {
     QVariantMap library = largeLibrary();
     const QVariantMap first = library;
@@ -389,6 +393,70 @@ void TestJson::readsLibraryLargerThanItsReservationsFromDisk()
     const QVariantMap last = fromFile.toMap().value("Preset_299_copy3").toMap();
     QCOMPARE(last.value("key1_entry_1").metaType().id(), QMetaType::Double);
     QCOMPARE(last.value("key0_entry_0").metaType().id(), QMetaType::ULongLong);
+}
+
+void TestJson::keptMembersAreNotParsed_data()
+{
+    QTest::addColumn<int>("presets");
+    QTest::newRow("read a window at a time") << 3;
+    QTest::newRow("read by several threads") << 300;
+}
+
+// A member the keeper keeps is its value as the keeper gave it, from the
+// member's text as it stands in the file; the others are parsed as ever.
+void TestJson::keptMembersAreNotParsed()
+{
+    QFETCH(int, presets);
+    QVariantMap content = largeLibrary();
+    for (int n = presets; n < 300; ++n)
+        content.remove(QStringLiteral("Preset_%1").arg(n, 3, 10, QLatin1Char('0')));
+    QByteArray text = JsonWriter().serialize(content);
+    QBuffer buffer(&text);
+    QVERIFY(buffer.open(QIODevice::ReadOnly));
+    JsonReader reader;
+    std::atomic<int> asked = 0;
+    reader.setMemberKeeper([&asked](const QString &name, QByteArrayView value) {
+        ++asked;
+        return name.startsWith(QLatin1String("Preset_")) ? QVariant(value.toByteArray())
+                                                         : QVariant();
+    });
+    bool ok = false;
+    const QVariantMap back = reader.read(buffer, &ok).toMap();
+    QVERIFY(ok);
+    QCOMPARE(asked.load(), content.size());
+    QCOMPARE(back.keys(), content.keys());
+    for (auto it = content.cbegin(); it != content.cend(); ++it) {
+        if (it.key().startsWith(QLatin1String("Preset_")))
+            QCOMPARE(back.value(it.key()), QVariant(JsonWriter().serialize(it.value())));
+        else
+            QCOMPARE(back.value(it.key()), it.value());
+    }
+}
+
+// One reader after another text, each like the one before or not: what it
+// keeps from one text must never show in the next.
+void TestJson::textReaderReadsEachTextAsTheReaderDoes()
+{
+    const QByteArray texts[] = {
+        "{ \"a\" : 1, \"b\" : \"x\", \"c\" : { \"d\" : 0.5 } }",
+        "{ \"a\" : 2, \"b\" : \"x\", \"c\" : { \"d\" : 1.5 } }",
+        "{ \"a\" : 3, \"bb\" : \"y\", \"c\" : { \"e\" : true } }",
+        "{ \"b\" : \"caf\\u00e9\", \"a\" : -4, \"a\" : 5 }",
+        "{ \"a\" : \"raw \x01 control\" }",
+        "[ 1, \"x\", null ]",
+        "{ \"a\" : ",
+        "{ \"a\" : 6, \"b\" : \"x\", \"c\" : {  } }",
+    };
+    JsonTextReader reader;
+    for (int round = 0; round < 70; ++round) {
+        for (const QByteArray &text : texts) {
+            bool expectedOk = false;
+            const QVariant expected = JsonReader().parse(text, &expectedOk);
+            bool ok = !expectedOk;
+            QCOMPARE(reader.parse(text, &ok), expected);
+            QCOMPARE(ok, expectedOk);
+        }
+    }
 }
 
 void TestJson::rejectsLargeLibraryWithOneFault_data()

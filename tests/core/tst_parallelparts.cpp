@@ -7,7 +7,10 @@
 #include <QThread>
 #include <QThreadPool>
 
+#include <QRunnable>
+
 #include <atomic>
+#include <memory>
 #include <stdexcept>
 #include <vector>
 
@@ -29,7 +32,7 @@ private slots:
     void partsMayWaitForPartZero()
     {
         QFETCH(bool, poolBusy);
-        QThreadPool &pool = *QThreadPool::globalInstance();
+        QThreadPool &pool = ParallelParts::pool();
         QSemaphore blocked;
         QSemaphore release;
         int blockers = 0;
@@ -61,6 +64,36 @@ private slots:
         QCOMPARE(partZeroThread, QThread::currentThread());
         for (const std::atomic<int> &count : runs)
             QCOMPARE(count.load(), 1);
+    }
+
+    // A pool that takes a part but never starts the thread that would run
+    // it (as when a thread cannot be created for lack of address space):
+    // the run still ends, every part run once on the calling thread, and the
+    // task the pool runs late does nothing.
+    void partsThePoolNeverStartsRunOnTheCallingThread()
+    {
+        std::vector<std::unique_ptr<QRunnable>> kept;
+        constexpr size_t parts = 4;
+        std::vector<int> runs(parts, 0);
+        std::vector<QThread *> threads(parts, nullptr);
+        ParallelParts::run(
+            parts,
+            [&](size_t part) {
+                ++runs[part];
+                threads[part] = QThread::currentThread();
+            },
+            [&](QRunnable *task) {
+                kept.emplace_back(task);
+                return true;
+            });
+        QCOMPARE(kept.size(), std::min<size_t>(parts - 1, ParallelParts::cores() - 1));
+        for (size_t part = 0; part < parts; ++part) {
+            QCOMPARE(runs[part], 1);
+            QCOMPARE(threads[part], QThread::currentThread());
+        }
+        for (const auto &task : kept)
+            task->run();
+        QCOMPARE(runs, std::vector<int>(parts, 1));
     }
 
     // A part's exception comes back to the caller once every part has run.

@@ -67,10 +67,44 @@ private slots:
                 QVERIFY(!store.toggleState(name, m));
                 QVERIFY(!store.ledState(name, m));
             }
-            QVERIFY(store.hasLedPacketState(name));
             QCOMPARE(store.ledPacketState(name), store.getInitMIDIPacketList());
         }
         QVERIFY(!store.hasLedPacketState("R"));
+        // The starting state is what a preset has when nothing is kept.
+        QCOMPARE(store.keptPresets(), 0);
+    }
+
+    // Only a preset whose state differs from the start is kept, and it
+    // comes back as it was stored, LED packets byte for byte.
+    void onlyPresetsWithStateAreKept()
+    {
+        StateRecall store;
+        store.slotInit({}, 3);
+        store.setCurrentPresetName("P");
+        store.slotStoreCounterState(0);
+        store.slotStoreIncDecState(0, 0);
+        store.slotStoreToggleStates(2, false);
+        store.slotStoreLedLastPacketList(store.getInitMIDIPacketList());
+        QCOMPARE(store.keptPresets(), 0);
+
+        store.slotStoreToggleStates(2, true);
+        QCOMPARE(store.keptPresets(), 1);
+        store.slotStoreToggleStates(2, false);
+        QCOMPARE(store.keptPresets(), 0);
+
+        const QList<MIDIPacket> lit =
+            LEDManager::ledUpdate(3, 0, 1) + LEDManager::ledUpdate(3, 1, 4) +
+            QList<MIDIPacket>{MIDIPacket(), MIDIPacket::fromBytes({0xf0, 0xf7})};
+        store.slotStoreLedLastPacketList(lit);
+        store.setCurrentPresetName("Q");
+        store.slotStoreCounterState(-4);
+        QCOMPARE(store.keptPresets(), 2);
+        QVERIFY(store.hasLedPacketState("P"));
+        QCOMPARE(hex(store.ledPacketState("P")), hex(lit));
+        QCOMPARE(store.ledPacketState("P"), lit);
+        QCOMPARE(store.counterState("Q"), -4);
+        QVERIFY(!store.hasLedPacketState("Q"));
+        QCOMPARE(store.ledPacketState("Q"), store.getInitMIDIPacketList());
     }
 
     void storesUnderTheCurrentName()

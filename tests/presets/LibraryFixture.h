@@ -153,6 +153,16 @@ inline QVariantMap factoryPreset(const QString &mode, const QString &name)
     return preset;
 }
 
+// A library with every preset as its entries, however it is held: a preset
+// read from a file is held as its text.
+inline QVariantMap expandedLibrary(const QVariantMap &library)
+{
+    QVariantMap entries;
+    for (auto it = library.cbegin(); it != library.cend(); ++it)
+        entries.insert(it.key(), it.value().toMap());
+    return entries;
+}
+
 // A library of the presets, numbered in list order.
 inline QVariantMap libraryOf(const QList<QVariantMap> &presets)
 {

@@ -1,6 +1,8 @@
 #include "FileSizeLimit.h"
+#include "LibraryFixture.h"
 
 #include "core/GuardedJsonFile.h"
+#include "core/JsonReader.h"
 #include "core/JsonWriter.h"
 #include "core/ParallelParts.h"
 #include "core/ResourcePaths.h"
@@ -11,6 +13,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -69,6 +72,7 @@ private slots:
     void aLibraryReadOutOfMemoryIsHeldAsItIs();
     void membersThatAreNotPresetsAreCountedOnce();
     void writesExactBytesAndReadsThemBack();
+    void presetsInTheWritersLayoutAreHeldAsTheirText();
     void rereadReplacesLargeDivergedLibraries();
     void writeFailuresLeaveTheFile();
     void factoryLibraryWriter();
@@ -598,9 +602,78 @@ void TestPresetInterface::writesExactBytesAndReadsThemBack()
     QCOMPARE(fileBytes(presets.libraryPath), QByteArray(R"({ "Preset_000" : { "a" : 1 } })"));
 }
 
+// A preset whose text is the writer's is held as that text and written back
+// as it is, whether it is a preset or a member that is not one; one edited by
+// hand (spacing, order, escapes, reals) is held as its entries and written in
+// the writer's layout. Saved after one edit, the file
+// is what the writer writes for the whole library read from it.
+void TestPresetInterface::presetsInTheWritersLayoutAreHeldAsTheirText()
+{
+    const JsonWriter writer;
+    const QByteArray zero = writer.serialize(
+        QVariantMap{{"preset_name", "Zero"}, {"gain", 0.5}, {"note", 60}, {"on", true}});
+    const QByteArray four =
+        writer.serialize(QVariantMap{{"preset_name", QString::fromUtf8("F\u00f6ur \"4\"")},
+                                     {"gain", 2.0},
+                                     {"list", QVariantList{1, "a"}}});
+    const QByteArray text =
+        "{\n  \"Preset_002\" : {\"note\":62, \"preset_name\":\"Two\"},\n"
+        "  \"Preset_000\" : " +
+        zero +
+        ",\n"
+        "  \"Preset_001\" : { \"preset_name\" : \"One\", \"gain\" : 1.50 },\n"
+        "  \"Preset_003\" : { \"name\" : \"caf\\u00E9\", \"preset_name\" : \"Thr\\u0065e\" },\n"
+        "  \"Preset_004\" : " +
+        four +
+        ",\n"
+        "  \"Other\" : { \"b\" : 1 }\n}\n";
+    PresetInterface presets;
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^WARNING: .* not presets"));
+    loadLibrary(presets, text);
+
+    const auto held = QMetaType::fromType<HeldPreset>();
+    for (const auto &[key, isHeld] : {std::pair{"Preset_000", true},
+                                      {"Preset_001", false},
+                                      {"Preset_002", false},
+                                      {"Preset_003", false},
+                                      {"Preset_004", true},
+                                      {"Other", true}}) {
+        QCOMPARE(presets.savedLibrary.value(key).metaType() == held, isHeld);
+        QCOMPARE(presets.workingLibrary.value(key).metaType() == held, isHeld);
+    }
+    presets.slotPopulatePresetMenu();
+    QCOMPARE(presets.presetNames(),
+             QStringList({"Zero", "One", "Two", "Three", QString::fromUtf8("F\u00f6ur \"4\"")}));
+    // A recall gives what the reader reads, as for any preset.
+    const QVariantMap read = JsonReader().parse(text).toMap();
+    for (int n = 0; n < 5; ++n)
+        QCOMPARE(presets.getPresetMap(n), read.value(LibraryFixture::presetString(n)).toMap());
+    QCOMPARE(presets.getPresetMap(0).value("note"), QVariant(quint64(60)));
+    QVERIFY(!presets.hasUnsavedPresets());
+
+    presets.slotRecallPreset(4);
+    presets.slotStoreValue("gain", 0.75, -1);
+    QVERIFY(presets.hasUnsavedPresets());
+    QCOMPARE(presets.savedLibrary.value("Preset_004").metaType(), held);
+    presets.slotSavePreset();
+    QVERIFY(!presets.hasUnsavedPresets());
+
+    QVariantMap expected = read;
+    QVariantMap edited = expected.value("Preset_004").toMap();
+    edited.insert("gain", 0.75);
+    expected.insert("Preset_004", edited);
+    QCOMPARE(fileBytes(presets.libraryPath), writer.serialize(expected));
+    // The save expanded none of the others, and the preset saved is held as
+    // its text again.
+    for (const char *key : {"Preset_000", "Preset_004"}) {
+        QCOMPARE(presets.savedLibrary.value(key).metaType(), held);
+        QCOMPARE(presets.workingLibrary.value(key).metaType(), held);
+    }
+    QCOMPARE(presets.getPresetMap(4), edited);
+}
+
 void TestPresetInterface::rereadReplacesLargeDivergedLibraries()
 {
-    // Large enough to be let go of by several threads.
     QVariantMap library;
     for (int n = 0; n < 120; ++n) {
         QVariantMap preset;
@@ -610,7 +683,7 @@ void TestPresetInterface::rereadReplacesLargeDivergedLibraries()
     }
     PresetInterface presets;
     loadLibrary(presets, JsonWriter().serialize(library));
-    QCOMPARE(presets.savedLibrary, library);
+    QCOMPARE(expandedLibrary(presets.savedLibrary), library);
 
     // Working and saved copies that no longer match, and a preset held
     // elsewhere, as the editor holds the one it shows.
@@ -620,8 +693,8 @@ void TestPresetInterface::rereadReplacesLargeDivergedLibraries()
     const QVariantMap shown = presets.getPresetMap(7);
 
     presets.slotReadJSON();
-    QCOMPARE(presets.savedLibrary, library);
-    QCOMPARE(presets.workingLibrary, library);
+    QCOMPARE(expandedLibrary(presets.savedLibrary), library);
+    QCOMPARE(expandedLibrary(presets.workingLibrary), library);
     QCOMPARE(shown, library.value("Preset_007").toMap());
 }
 
