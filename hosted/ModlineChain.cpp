@@ -375,7 +375,13 @@ void ModlineChain::slotSmooth(int input)
             leaveSmooth(input);
             return;
         }
-        m_slewer.standAt(from);
+        // A row that has never sent a value glides as a slewer just made
+        // does: from 0, which its first step sends, so its listener hears
+        // where the glide starts.
+        if (!holding && !m_lastOutputDestination)
+            m_slewer.standAsMade();
+        else
+            m_slewer.standAt(from);
     }
     m_slewer.slotSlew(double(input), double(m_values.slew));
 }

@@ -67,6 +67,8 @@ private slots:
     void countersWithTheKey();
     void counterReturnsAreMidiValuesAndRespectTheRow();
     void slewAndDelayOnTheManualClock();
+    void aFreshRowsFirstGlideSendsTheZeroItStartsFrom_data();
+    void aFreshRowsFirstGlideSendsTheZeroItStartsFrom();
     void liveNoteEndsWhereItStarted();
     void portResolvesOncePerSettingsAndPerEndpointChange();
     void everyNoteStartedIsEnded();
@@ -383,6 +385,50 @@ void TestModlineChain::slewAndDelayOnTheManualClock()
             fallen.end());
     QCOMPARE(times.first() - start, 501);
     QCOMPARE(times.last() - start, 600);
+}
+
+namespace {
+
+QList<int> span(int from, int to)
+{
+    QList<int> values;
+    for (int v = from; v != to; v += from < to ? 1 : -1)
+        values << v;
+    return values << to;
+}
+
+} // namespace
+
+void TestModlineChain::aFreshRowsFirstGlideSendsTheZeroItStartsFrom_data()
+{
+    // Each value fed with a slew of 200 ms, a negative one (as its
+    // magnitude) with none.
+    QTest::addColumn<QList<int>>("fed");
+    QTest::addColumn<QList<int>>("sent");
+    QTest::newRow("never sent a value") << QList<int>{100} << span(0, 100);
+    QTest::newRow("then glides from the last value out")
+        << QList<int>{100, 0} << span(0, 100) + span(99, 0);
+    QTest::newRow("a 0 left first") << QList<int>{0, 100} << span(0, 100);
+    QTest::newRow("a value left unslewed first")
+        << QList<int>{-40, 100} << QList<int>{40} + span(41, 100);
+}
+
+// A row that has never sent a value glides from 0 and sends that 0 on its
+// first step; once a value has left, a glide starts from it.
+void TestModlineChain::aFreshRowsFirstGlideSendsTheZeroItStartsFrom()
+{
+    QFETCH(QList<int>, fed);
+    QFETCH(QList<int>, sent);
+    ChainRig rig;
+    ModlineTransformValues values = chainValues();
+    for (const int value : fed) {
+        values.slew = value < 0 ? 0 : 200;
+        rig.set(values);
+        rig.feed(qAbs(value));
+        rig.time.advance(300);
+    }
+    QCOMPARE(rig.ccValues(), sent);
+    QCOMPARE(rig.time.activeTimerCount(), 0);
 }
 
 void TestModlineChain::liveNoteEndsWhereItStarted()
