@@ -35,6 +35,7 @@ int side(NavDataCooker::Direction direction)
 NavDataCooker::NavDataCooker(const EngineServices &services, QObject *parent)
     : QObject(parent)
     , m_time(services.time)
+    , m_pulseEnds(*services.time)
     , m_northTrigger(services)
     , m_southTrigger(services)
 {
@@ -329,8 +330,7 @@ void NavDataCooker::triggerReturn(Direction direction, TriggerKind kind)
     if (!m_inModlineMode)
         return;
     emitToAll(m_sensorValues[direction], triggerSources[side(direction)][kind]);
-    m_time->singleShot(pulseOffDelayMs, this,
-                       [this, direction, kind] { triggerOff(direction, kind); });
+    m_pulseEnds.schedule(pulseOffDelayMs, [this, direction, kind] { triggerOff(direction, kind); });
 }
 
 void NavDataCooker::triggerOff(Direction direction, TriggerKind kind)
