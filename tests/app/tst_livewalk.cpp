@@ -16,17 +16,16 @@
 // device's two ports, each kept as a synthesizer keeps it (WireLedger). After
 // every step, every note sounding on a port is one some row still holds (and
 // so can end); right after the device goes away, every controller, pitch
-// bend and aftertouch fed by a row at rest (a trigger's pulse up having
-// fallen at once) already stands at that row's rest value. A walk that runs
-// all its steps lets everything go and runs the clock past the longest slew
-// and delay: then no note sounds but those rows at rest sound by their
-// settings, and every controller, pitch bend and aftertouch fed by a row at
-// rest stands at that row's rest value. Whether the walk quits mid-press or
-// after that, once the window has closed every note-on that reached a port
-// has its note-off, and every such value fed by a row at rest, by one whose
-// key or direction was down as the program quit, or by a trigger row whose
-// pulse was up then (it falls at once as the rows stop), stands at its rest
-// value.
+// bend and aftertouch fed by a row at rest (but for a trigger's pulse) already
+// stands at that row's rest value. A walk that runs all its steps lets
+// everything go and runs the clock past the longest slew and delay: then no
+// note sounds but those rows at rest sound by their settings, and every
+// controller, pitch bend and aftertouch fed by a row at rest stands at that
+// row's rest value. Whether the walk quits mid-press or after that, once the
+// window has closed every note-on that reached a port has its note-off, and
+// every such value fed by a row at rest (but for a trigger's pulse), by one
+// whose key or direction was down as the program quit, or by a trigger whose
+// pulse was up then (it falls as the window closes), stands at its rest value.
 //
 // The steps are drawn from the seed before the walk starts, so a failing
 // walk can be run again on a fresh window with fewer steps: a failure prints
@@ -341,6 +340,13 @@ QString wirePort(const QString &rowPort)
 
 // ---- what a row sends at rest
 
+// The triggers' pulses, which rise and fall by themselves: a trigger
+// latch's source is the pressure, dipped for a moment.
+bool isPulse(const QString &source)
+{
+    return source.contains(QLatin1String("Trig")) && !source.contains(QLatin1String("Latch"));
+}
+
 // What a source gives once its key or direction is let go, for the sources
 // whose rest is one value whatever happened before: pressure, position and
 // foot sources, and the pulses of the triggers, which fall back to 0. The
@@ -350,13 +356,6 @@ QString wirePort(const QString &rowPort)
 // the last key, the pedal stays where the foot left it, the MIDI and OSC
 // lines keep their last value, a row's output follows that row, and "Init"
 // comes only with a recall.
-// The triggers' pulses, which rise and fall by themselves: a trigger
-// latch's source is the pressure, dipped for a moment.
-bool isPulse(const QString &source)
-{
-    return source.contains(QLatin1String("Trig")) && !source.contains(QLatin1String("Latch"));
-}
-
 std::optional<int> restSourceValue(const QString &source, bool nav)
 {
     static const std::map<QString, int> keyRests{
@@ -632,8 +631,8 @@ public:
                 faults << *fault;
             else if (const std::optional<QString> fault = heldWithoutCause())
                 faults << *fault;
-            // The device gone, every release and every trigger pulse's fall
-            // has left at once: what rests stands at rest already.
+            // The device gone, every release has left at once: what no
+            // trigger's pulse still moves stands at rest already.
             if (faults.isEmpty() && justUnplugged)
                 faults << valuesAtRest(Moment::Unplugged);
             if (!faults.isEmpty()) {
@@ -732,6 +731,7 @@ private:
     // changed, its source stood away from rest (or was another) after some
     // step and has come back to rest after a later one, so the return passed
     // the row's repeat filter under these settings.
+    //
     // A trigger row's pulse is up while the last value that entered it,
     // under these settings, was its pulse: the chain's entry serial tells a
     // value that entered since the last step from one left over from before
@@ -1282,7 +1282,7 @@ private:
 
     // When values are judged: at the end, with the clock run past every
     // slew, delay and trigger pulse; right after the device went away; or
-    // once the program has quit.
+    // once the program has quit, a trigger's pulse up having fallen with it.
     enum class Moment { End, Unplugged, Quit };
 
     // Whether the row's key or direction is down, with the row fed by it
@@ -1326,8 +1326,11 @@ private:
         Expectations feeds;
         for (const RowRef &row : allRows()) {
             const ModlineSettings settings = row.settings();
-            std::optional<int> rest = judgedRest(row, settings);
-            if (!rest && moment == Moment::Quit && (letGoAtQuit(row) || pulseUpAtQuit(row)))
+            const bool pulse = settings.transform.source.contains(QLatin1String("Trig"));
+            std::optional<int> rest;
+            if (moment == Moment::End || !pulse)
+                rest = judgedRest(row, settings);
+            if (!rest && moment == Moment::Quit && (pulse ? pulseUpAtQuit(row) : letGoAtQuit(row)))
                 rest = restOutput(settings, row.nav());
             for (const auto &[feed, expected] : feedsOf(settings, rest)) {
                 auto &[values, rows] = feeds[feed];
