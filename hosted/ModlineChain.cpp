@@ -618,6 +618,12 @@ void ModlineChain::endHeldNotes()
 
 void ModlineChain::endSoundingNotes()
 {
+    // A trigger's pulse up falls with the row: the end its cooker sends
+    // later would find the row under other settings, or disabled, and the
+    // listener left where the pulse put it (a sustain held on).
+    if (m_values.enabled && ModlineIds::isPulse(m_source) && m_lastSource == m_source &&
+        m_lastSourceValue != 0)
+        takeSource(0, m_source);
     letValuesInFlightGo();
     endHeldNotes();
 }

@@ -214,11 +214,13 @@ public:
     // Notes this row started with "Note Set" and has not ended.
     int soundingSetNotes() const { return int(m_setNotes.size()); }
 
-    // Stops the row. A value still on its way through the slew or delay
-    // stage of a row that sends a value rather than an event (every
-    // destination but the notes and MMC) leaves at once, as the last value
-    // that entered that stage, under the settings it was made under; the
-    // rest of what the stages hold is dropped. So a listener keeps no value
+    // Stops the row. A trigger pulse the row last took that is still up
+    // falls first, at once (its 0 enters the row), as the pulse's own end
+    // would reach the row only after it stopped. A value still on its way
+    // through the slew or delay stage of a row that sends a value rather
+    // than an event (every destination but the notes and MMC) leaves at
+    // once, as the last value that entered that stage, under the settings
+    // it was made under; the rest of what the stages hold is dropped. So a listener keeps no value
     // the row would have moved on from, and nothing the row held leaves
     // later. A note row's values in flight are dropped and an MMC command
     // in flight is not sent: a note or a transport command belongs to its
