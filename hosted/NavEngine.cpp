@@ -2,6 +2,7 @@
 
 #include "hosted/HostedLog.h"
 
+
 namespace {
 
 const QString kModlineModeText = QStringLiteral("modline");
