@@ -16,16 +16,17 @@
 // device's two ports, each kept as a synthesizer keeps it (WireLedger). After
 // every step, every note sounding on a port is one some row still holds (and
 // so can end); right after the device goes away, every controller, pitch
-// bend and aftertouch fed by a row at rest (but for a trigger's pulse) already
-// stands at that row's rest value. A walk that runs all its steps lets
-// everything go and runs the clock past the longest slew and delay: then no
-// note sounds but those rows at rest sound by their settings, and every
-// controller, pitch bend and aftertouch fed by a row at rest stands at that
-// row's rest value. Whether the walk quits mid-press or after that, once the
-// window has closed every note-on that reached a port has its note-off, and
-// every such value fed by a row at rest (but for a trigger's pulse), by one
-// whose key or direction was down as the program quit, or by a trigger whose
-// pulse was up then (it falls as the window closes), stands at its rest value.
+// bend and aftertouch fed by a row at rest (a trigger's pulse up having
+// fallen at once) already stands at that row's rest value. A walk that runs
+// all its steps lets everything go and runs the clock past the longest slew
+// and delay: then no note sounds but those rows at rest sound by their
+// settings, and every controller, pitch bend and aftertouch fed by a row at
+// rest stands at that row's rest value. Whether the walk quits mid-press or
+// after that, once the window has closed every note-on that reached a port
+// has its note-off, and every such value fed by a row at rest, by one whose
+// key or direction was down as the program quit, or by a trigger whose
+// pulse was up then (it falls as the window closes), stands at its rest
+// value.
 //
 // The steps are drawn from the seed before the walk starts, so a failing
 // walk can be run again on a fresh window with fewer steps: a failure prints
@@ -631,8 +632,8 @@ public:
                 faults << *fault;
             else if (const std::optional<QString> fault = heldWithoutCause())
                 faults << *fault;
-            // The device gone, every release has left at once: what no
-            // trigger's pulse still moves stands at rest already.
+            // The device gone, every release and every trigger pulse's fall
+            // has left at once: what rests stands at rest already.
             if (faults.isEmpty() && justUnplugged)
                 faults << valuesAtRest(Moment::Unplugged);
             if (!faults.isEmpty()) {
@@ -1327,9 +1328,7 @@ private:
         for (const RowRef &row : allRows()) {
             const ModlineSettings settings = row.settings();
             const bool pulse = settings.transform.source.contains(QLatin1String("Trig"));
-            std::optional<int> rest;
-            if (moment == Moment::End || !pulse)
-                rest = judgedRest(row, settings);
+            std::optional<int> rest = judgedRest(row, settings);
             if (!rest && moment == Moment::Quit && (pulse ? pulseUpAtQuit(row) : letGoAtQuit(row)))
                 rest = restOutput(settings, row.nav());
             for (const auto &[feed, expected] : feedsOf(settings, rest)) {
