@@ -33,6 +33,7 @@ DataCooker::DataCooker(int keyIndex, const EngineServices &services, QObject *pa
     , m_sensorBaseCc(sensorBaseCcFor(keyIndex))
     , m_time(services.time)
     , m_pedalTracker(new Pedal(keyIndex, this))
+    , m_pulseEnds(*services.time)
     , m_pressureLatcher(services)
     , m_xLatcher(services)
     , m_yLatcher(services)
@@ -683,13 +684,13 @@ void DataCooker::triggerStep(ArmedKind kind)
 void DataCooker::pulseReturn(ModlineSource source, void (DataCooker::*off)())
 {
     emitToAll(127, source);
-    m_time->singleShot(Trigger::kPulseOffDelayMs, this, [this, off] { (this->*off)(); });
+    m_pulseEnds.schedule(Trigger::kPulseOffDelayMs, [this, off] { (this->*off)(); });
 }
 
 void DataCooker::latchPulseReturn(ModlineSource source, void (DataCooker::*off)())
 {
     emitToAll(0, source);
-    m_time->singleShot(kLatchOffDelayMs, this, [this, off] { (this->*off)(); });
+    m_pulseEnds.schedule(kLatchOffDelayMs, [this, off] { (this->*off)(); });
 }
 
 void DataCooker::slotFastTriggerReturn()

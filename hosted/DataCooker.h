@@ -6,6 +6,7 @@
 #include "hosted/LockoutList.h"
 #include "hosted/ModlineRowDispatch.h"
 #include "hosted/ModlineSources.h"
+#include "hosted/PulseEnds.h"
 #include "hosted/Trigger.h"
 
 #include <QList>
@@ -91,6 +92,10 @@ public:
     // the lockout say, and its sources give their release values. The
     // lockout lists are the relay's to clear.
     void releaseAll();
+    // Every trigger pulse still up ends now: its end (a pulse's fall to 0, a
+    // trigger latch's return to the pressure) reaches the rows at once
+    // instead of after its delay, as they are about to stop.
+    void endPulsesNow() { m_pulseEnds.endAllNow(); }
 
 public slots:
     void slotUpdateVals(int cc, int val);
@@ -224,6 +229,7 @@ private:
     bool m_outputLoopWarned = false;
 
     std::array<bool, ArmedCount> m_triggerArmed{};
+    PulseEnds m_pulseEnds;
     // Members with worker threads last: destroyed first, so their threads
     // are joined while everything they report to still exists.
     Latcher m_pressureLatcher;

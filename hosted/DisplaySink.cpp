@@ -32,7 +32,8 @@ DisplaySink::DisplaySink(const EngineServices &services, QObject *parent)
     m_unsentLedUpdate.fill(-1);
     connect(m_pollClock, &EngineTimer::timeout, this, &DisplaySink::slotPollAlphaList);
     connect(m_drainClock, &EngineTimer::timeout, this, &DisplaySink::slotDrainDisplayFIFO);
-    m_pollClock->start(kPollMs);
+    // Neither clock runs yet: the poll starts with the first display update
+    // that waits, the drain with the first packet queued.
 }
 
 bool DisplaySink::identical(const QList<MIDIPacket> &a, const QList<MIDIPacket> &b)

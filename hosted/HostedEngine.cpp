@@ -55,9 +55,16 @@ void HostedEngine::recallPreset(const QVariantMap &preset)
     for (KeyEngine *key : m_keys)
         key->alphaNumManager().setPresetDisplayName(displayName);
     m_nav->alphaNumManager().setPresetDisplayName(displayName);
+    // Every key and the nav pad let the preset left go before any plays the
+    // incoming one: a value one of them lets go, or a note it ends, would
+    // otherwise land after another's start value or start note on a
+    // destination they share.
     for (KeyEngine *key : m_keys)
-        key->recallPreset(preset);
-    m_nav->recallPreset(preset);
+        key->leaveForRecall(preset);
+    m_nav->leaveForRecall(preset);
+    for (KeyEngine *key : m_keys)
+        key->takeRecall(preset);
+    m_nav->takeRecall(preset);
 
     // The window recalls the preset shown again whenever the ports change;
     // an entry it reported then is no news.

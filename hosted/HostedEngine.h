@@ -47,9 +47,13 @@ public:
     // The port names every key row's and every nav row's port menus offer.
     void setRowPorts(const QStringList &keyPorts, const QStringList &navPorts);
     // The library's recall of a preset, in this order: the preset's display
-    // name to every display manager, then keys 0 to 9 (each with its rows),
-    // then the nav pad with its rows, each view showing its engine's as
-    // that engine finishes. In the engines' mode and with their menus
+    // name to every display manager; keys 0 to 9, then the nav pad, each
+    // leaving the preset left (in hosted mode its rows stop, a trigger
+    // pulse up ending, values in flight leaving and notes ending, and its
+    // runtime state is saved); then keys 0 to 9 and the nav pad each taking
+    // the incoming preset in (header, runtime state, rows and their init
+    // values), each view showing its engine's as that engine finishes. In
+    // the engines' mode and with their menus
     // (hosted, the hosted menus and the port names taken as the preset
     // holds them, until the window sets others). Each entry no field could
     // take is reported once per recall; the same preset recalled again (as
@@ -60,15 +64,17 @@ public:
     // call counts.
     void initStateStores(const QList<QString> &presetNames);
 
-    // Every row of every key and of the nav pad stops and ends its notes.
+    // Every row of every key and of the nav pad stops and ends its notes
+    // (ModlineOwnerEngine::endSoundingNotes).
     void endSoundingNotes();
     // A device that is gone reports no release: every key and nav direction
     // is taken as let go.
     void releaseAll();
     // Before nothing could end them any more (the device gone, the window
     // closing): in hosted mode every key and nav direction is taken as let
-    // go, so the releases reach the rows, then every row stops, its values
-    // in flight leaving at once and its notes ending.
+    // go, so the releases reach the rows, then every row stops, a trigger
+    // pulse still up ending at once, its values in flight leaving at once
+    // and its notes ending.
     void letGoAndStopRows();
 
 private:

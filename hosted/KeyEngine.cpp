@@ -47,12 +47,10 @@ void KeyEngine::setDisplaySettings(const DisplaySettings &settings)
     display.setDisplayPrefix(settings.prefix);
 }
 
-void KeyEngine::recallPreset(const QVariantMap &preset)
+void KeyEngine::takeRecall(const QVariantMap &preset)
 {
     using namespace PresetSettingsReader;
     const bool hosted = isHosted();
-    if (hosted)
-        leavePreset(preset.value(QStringLiteral("preset_name")).toString());
     const Header h =
         header(preset, QStringLiteral("%1_key_").arg(keyIndex() + 1), HeaderRanges::key());
     if (hosted)

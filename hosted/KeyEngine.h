@@ -39,13 +39,12 @@ public:
     void setCounterLimits(const KeyCounterLimits &limits) { m_counterLimits = limits; }
     void setDisplaySettings(const DisplaySettings &settings);
 
-    // The library's recall of a preset into the key, whether its view
-    // exists or not, in this order: in hosted mode the runtime state left;
-    // the header's settings (the counter limits in hosted mode only, the
-    // display settings always, the parameter display closed); in hosted
-    // mode the runtime state entered, so an init of mode "Once" sees the
-    // incoming preset's flag; then the rows (recallRows).
-    void recallPreset(const QVariantMap &preset);
+    // The second step of the library's recall (recallPreset), after the
+    // runtime state left: the header's settings (the counter limits in
+    // hosted mode only, the display settings always, the parameter display
+    // closed); in hosted mode the runtime state entered, so an init of mode
+    // "Once" sees the incoming preset's flag; then the rows (recallRows).
+    void takeRecall(const QVariantMap &preset) override;
 
     // Hosted mode: the state store learns the library's preset names; only
     // the first call counts.
@@ -60,6 +59,7 @@ signals:
     void signalCounterValue(int val);
 
 protected:
+    void endPulses() override { m_dataCooker.endPulsesNow(); }
     RuntimeSnapshot snapshot() const override;
     void restore(const RuntimeSnapshot &state) override;
     void setLedModes(int modlineIndex, const QString &green, const QString &red) override;

@@ -373,7 +373,13 @@ void ModlineChain::slotSmooth(int input)
             leaveSmooth(input);
             return;
         }
-        m_slewer.standAt(from);
+        // A row that has never sent a value glides as a slewer just made
+        // does: from 0, which its first step sends, so its listener hears
+        // where the glide starts.
+        if (!holding && !m_lastOutputDestination)
+            m_slewer.standAsMade();
+        else
+            m_slewer.standAt(from);
     }
     m_slewer.slotSlew(double(input), double(m_values.slew));
 }
@@ -610,6 +616,12 @@ void ModlineChain::endHeldNotes()
 
 void ModlineChain::endSoundingNotes()
 {
+    // A trigger's pulse up falls with the row: the end its cooker sends
+    // later would find the row under other settings, or disabled, and the
+    // listener left where the pulse put it (a sustain held on).
+    if (m_values.enabled && ModlineIds::isPulse(m_source) && m_lastSource == m_source &&
+        m_lastSourceValue != 0)
+        takeSource(0, m_source);
     letValuesInFlightGo();
     endHeldNotes();
 }

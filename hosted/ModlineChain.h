@@ -218,17 +218,19 @@ public:
     // Notes this row started with "Note Set" and has not ended.
     int soundingSetNotes() const { return int(m_setNotes.size()); }
 
-    // Stops the row. A value still on its way through the slew or delay
-    // stage of a row that sends a value rather than an event (every
-    // destination but the notes and MMC) leaves at once, as the last value
-    // that entered that stage, under the settings it was made under; the
-    // rest of what the stages hold is dropped. So a listener keeps no value
-    // the row would have moved on from, and nothing the row held leaves
-    // later. A note row's values in flight are dropped and an MMC command
-    // in flight is not sent: a note or a transport command belongs to its
-    // moment, and one sent at a stop would outlive its cause. Then every
-    // note the row has sounding (its "Note Set" notes and its live note)
-    // ends where it was started.
+    // Stops the row. A trigger pulse the row last took that is still up
+    // falls first, at once (its 0 enters the row), as the pulse's own end
+    // would reach the row only after it stopped. A value still on its way
+    // through the slew or delay stage of a row that sends a value rather
+    // than an event (every destination but the notes and MMC) leaves at
+    // once, as the last value that entered that stage, under the settings
+    // it was made under; the rest of what the stages hold is dropped. So a
+    // listener keeps no value the row would have moved on from, and nothing
+    // the row held leaves later. A note row's values in flight are dropped
+    // and an MMC command in flight is not sent: a note or a transport
+    // command belongs to its moment, and one sent at a stop would outlive
+    // its cause. Then every note the row has sounding (its "Note Set" notes
+    // and its live note) ends where it was started.
     // The owner stops all its rows together (stopRows): a preset change,
     // leaving hosted mode, the nav pad leaving modline mode, the device
     // going away (after every key and direction is let go, so the releases

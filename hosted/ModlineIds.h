@@ -120,6 +120,15 @@ inline bool isServed(ModlineSource source)
 // key press and key value sources) passes a row's repeat filter.
 bool repeats(ModlineSource source);
 
+// The triggers whose value is a pulse that falls back to 0 by itself: a
+// key's fast, double, long and off triggers and the nav pad's north and
+// south triggers (a trigger latch's value is the pressure, dipped).
+inline bool isPulse(ModlineSource source)
+{
+    return (source >= ModlineSource::FastTrig && source <= ModlineSource::OffTrig) ||
+           (source >= ModlineSource::NavNTrig && source <= ModlineSource::NavSTrigLong);
+}
+
 // The press of the key labelled 0..9 ("Key 0 Pressed" is the tenth key's).
 inline ModlineSource keyPressed(int label)
 {

@@ -29,7 +29,16 @@ ModlineOwnerEngine::~ModlineOwnerEngine() = default;
 
 void ModlineOwnerEngine::endSoundingNotes()
 {
+    // A pulse's end reaching a row after it stopped would move it again, or
+    // never come at all as the program closes (a sustain left on).
+    endPulses();
     ModlineChain::stopRows(m_chainList);
+}
+
+void ModlineOwnerEngine::leaveForRecall(const QVariantMap &preset)
+{
+    if (isHosted())
+        leavePreset(preset.value(QStringLiteral("preset_name")).toString());
 }
 
 void ModlineOwnerEngine::setMode(const QString &mode)

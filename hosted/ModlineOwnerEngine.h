@@ -97,9 +97,10 @@ public:
     // The name of the preset recalled last in hosted mode.
     QString currentPresetName() const { return m_runtimeState->currentPresetName(); }
 
-    // Every row stops together: a value its slew and delay hold leaves at
-    // once, or is dropped on a note or MMC row, and its notes end
-    // (ModlineChain::stopRows).
+    // Every row stops together: a trigger pulse still up falls first (its
+    // end reaches the rows at once), then a value a row's slew and delay
+    // hold leaves at once, or is dropped on a note or MMC row, and its notes
+    // end (ModlineChain::stopRows).
     void endSoundingNotes();
 
     // "hosted" or "standalone" (engines start hosted): whether a recall
@@ -118,6 +119,24 @@ public:
                      const QStringList &destinations,
                      const QStringList &tables);
     void setRowPorts(const QStringList &ports);
+
+    // The library's recall of a preset, whether a view exists or not: the
+    // preset left (leaveForRecall), then the incoming one taken in
+    // (takeRecall). The hosted engine takes the two steps for every key and
+    // the nav pad in turn, so that all of them let the preset left go
+    // before any plays the incoming one.
+    void recallPreset(const QVariantMap &preset)
+    {
+        leaveForRecall(preset);
+        takeRecall(preset);
+    }
+    // In hosted mode the runtime state left (leavePreset): the rows stop
+    // for another preset, their values in flight leaving and their notes
+    // ending, and the state is saved under the preset left.
+    virtual void leaveForRecall(const QVariantMap &preset);
+    // The owner's header, in hosted mode the runtime state entered, then
+    // the rows (recallRows).
+    virtual void takeRecall(const QVariantMap &preset) = 0;
 
     // A hosted recall, in two steps around the owner's settings: leaving
     // stops the rows for another preset (endSoundingNotes) and saves the
@@ -159,6 +178,9 @@ protected:
     // runtime state's.
     virtual RuntimeSnapshot snapshot() const = 0;
     virtual void restore(const RuntimeSnapshot &state) = 0;
+    // Every trigger pulse of the owner's cooker still up ends now, as its
+    // rows are about to stop.
+    virtual void endPulses() = 0;
     // A key row's LED modes; the nav pad's rows have none.
     virtual void setLedModes(int, const QString &, const QString &) {}
     // Takes one edited header field in; false for a field the header does

@@ -34,6 +34,7 @@ int side(NavDataCooker::Direction direction)
 NavDataCooker::NavDataCooker(const EngineServices &services, QObject *parent)
     : QObject(parent)
     , m_time(services.time)
+    , m_pulseEnds(*services.time)
     , m_northTrigger(services)
     , m_southTrigger(services)
 {
@@ -328,8 +329,8 @@ void NavDataCooker::triggerReturn(Direction direction, TriggerKind kind)
     if (!m_inModlineMode)
         return;
     emitToAll(m_sensorValues[direction], kTriggerSources[side(direction)][kind]);
-    m_time->singleShot(Trigger::kPulseOffDelayMs, this,
-                       [this, direction, kind] { triggerOff(direction, kind); });
+    m_pulseEnds.schedule(Trigger::kPulseOffDelayMs,
+                         [this, direction, kind] { triggerOff(direction, kind); });
 }
 
 void NavDataCooker::triggerOff(Direction direction, TriggerKind kind)

@@ -4,6 +4,7 @@
 #include "core/SystemNames.h"
 #include "hosted/ModlineRowDispatch.h"
 #include "hosted/ModlineSources.h"
+#include "hosted/PulseEnds.h"
 #include "hosted/Trigger.h"
 
 #include <QObject>
@@ -63,6 +64,9 @@ public:
     // no more, while a foot still on the pad presses nothing afresh (no
     // counter or setlist step) in program change mode.
     void releaseToRows();
+    // Every trigger pulse still up falls to 0 now, reaching the rows at once
+    // instead of after its delay, as they are about to stop.
+    void endPulsesNow() { m_pulseEnds.endAllNow(); }
 
 public slots:
     void slotUpdateVals(int cc, int val);
@@ -161,6 +165,7 @@ private:
     EngineTimer *m_yIncrementClock = nullptr;
     // Per direction (north, south) and kind.
     std::array<std::array<bool, TriggerKindCount>, 2> m_triggerArmed{};
+    PulseEnds m_pulseEnds;
     Trigger m_northTrigger;
     Trigger m_southTrigger;
 };

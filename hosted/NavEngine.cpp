@@ -80,20 +80,31 @@ void NavEngine::setDisplaySettings(const DisplaySettings &settings, bool program
     }
 }
 
-void NavEngine::recallPreset(const QVariantMap &preset)
+void NavEngine::leaveForRecall(const QVariantMap &preset)
+{
+    if (!isHosted())
+        return;
+    // A direction held into a preset in program change mode is let go for
+    // the rows before they stop for the preset left, so its release leaves
+    // with them. The mode is read here by the header's rule, quietly: its
+    // warning comes once, as the header is taken in.
+    using namespace PresetSettingsReader;
+    Header incoming;
+    takeHeaderEntry(incoming, QStringLiteral("modlinemode"),
+                    EntryReader::quiet(preset.value(QStringLiteral("nav_modlinemode"))),
+                    HeaderRanges::nav());
+    if (programChangeModeFor(incoming.padMode.value_or(0.0)) &&
+        m_navCooker.modlineMode() == kModlineModeText)
+        m_navCooker.releaseToRows();
+    ModlineOwnerEngine::leaveForRecall(preset);
+}
+
+void NavEngine::takeRecall(const QVariantMap &preset)
 {
     using namespace PresetSettingsReader;
     const bool hosted = isHosted();
     const Header h = header(preset, QStringLiteral("nav_"), HeaderRanges::nav());
     const bool programChange = programChangeModeFor(h.padMode.value_or(0.0));
-    // A direction held into a preset in program change mode is let go for
-    // the rows before they stop for the preset left, so its release leaves
-    // with them.
-    if (hosted) {
-        if (programChange && m_navCooker.modlineMode() == kModlineModeText)
-            m_navCooker.releaseToRows();
-        leavePreset(preset.value(QStringLiteral("preset_name")).toString());
-    }
     AlphaNumManager &display = alphaNumManager();
     display.setParamDisplayOpen(false);
     setDisplaySettings({h.displayMode, h.name, h.prefix}, programChange);

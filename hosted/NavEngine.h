@@ -45,19 +45,23 @@ public:
     // a prefix.
     void setDisplaySettings(const DisplaySettings &settings, bool programCounter);
 
-    // The library's recall of a preset into the pad, whether its view
-    // exists or not, in this order: in hosted mode the runtime state left;
-    // the header's settings and mode (a missing "modlinemode" reads 0,
-    // modline mode; a number other than 0 or 1 keeps the mode), the
-    // preset's display name shown, the counter limits (recalled in hosted
-    // mode only); in hosted mode the runtime state entered; the mode; then
-    // the rows (recallRows).
-    void recallPreset(const QVariantMap &preset);
+    // The first step of the library's recall (recallPreset): in hosted
+    // mode, a direction held into a preset in program change mode let go
+    // for the rows (the mode as takeRecall will read it), then the runtime
+    // state left, so the release leaves as the rows stop.
+    void leaveForRecall(const QVariantMap &preset) override;
+    // The second step: the header's settings and mode (a missing
+    // "modlinemode" reads 0, modline mode; a number other than 0 or 1 keeps
+    // the mode), the preset's display name shown, the counter limits
+    // (recalled in hosted mode only); in hosted mode the runtime state
+    // entered; the mode; then the rows (recallRows).
+    void takeRecall(const QVariantMap &preset) override;
 
 public slots:
     void slotDisplayProgramChangeDecade(int d);
 
 protected:
+    void endPulses() override { m_navCooker.endPulsesNow(); }
     RuntimeSnapshot snapshot() const override;
     void restore(const RuntimeSnapshot &state) override;
     // "modlinemode" 0 is modline mode, 1 program change mode: the display

@@ -75,3 +75,9 @@ void Slewer::standAt(int value)
     m_slewStep = 0;
     m_lastEmitted = value;
 }
+
+void Slewer::standAsMade()
+{
+    standAt(0);
+    m_lastEmitted = -1;
+}

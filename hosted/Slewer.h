@@ -32,6 +32,9 @@ public slots:
     // Stops and stands at value as if it had last sent it: the next
     // request starts from there, and a target equal to it is reached.
     void standAt(int value);
+    // Stops and stands as when made: at 0, having sent nothing, so the
+    // next request's first tick sends the 0 it starts from.
+    void standAsMade();
 
 signals:
     void signalOutput(int output);

@@ -16,16 +16,17 @@
 // device's two ports, each kept as a synthesizer keeps it (WireLedger). After
 // every step, every note sounding on a port is one some row still holds (and
 // so can end); right after the device goes away, every controller, pitch
-// bend and aftertouch fed by a row at rest (but for a trigger's pulse, which
-// falls later) already stands at that row's rest value. A walk that runs all
-// its steps lets everything go and runs the clock past the longest slew and
-// delay: then no note sounds but those rows at rest sound by their settings,
-// and every controller, pitch bend and aftertouch fed by a row at rest
-// stands at that row's rest value. Whether the walk quits mid-press or after
-// that, once the window has closed every note-on that reached a port has its
-// note-off, and every such value fed by a row at rest, or by one whose key
-// or direction was down as the program quit (but for a trigger's pulse,
-// which the close leaves where it stood), stands at its rest value.
+// bend and aftertouch fed by a row at rest (a trigger's pulse up having
+// fallen at once) already stands at that row's rest value. A walk that runs
+// all its steps lets everything go and runs the clock past the longest slew
+// and delay: then no note sounds but those rows at rest sound by their
+// settings, and every controller, pitch bend and aftertouch fed by a row at
+// rest stands at that row's rest value. Whether the walk quits mid-press or
+// after that, once the window has closed every note-on that reached a port
+// has its note-off, and every such value fed by a row at rest, by one whose
+// key or direction was down as the program quit, or by a trigger whose
+// pulse was up then (it falls as the window closes), stands at its rest
+// value.
 //
 // The steps are drawn from the seed before the walk starts, so a failing
 // walk can be run again on a fresh window with fewer steps: a failure prints
@@ -341,6 +342,13 @@ QString wirePort(const QString &rowPort)
 
 // ---- what a row sends at rest
 
+// The triggers' pulses, which rise and fall by themselves: a trigger
+// latch's source is the pressure, dipped for a moment.
+bool isPulse(const QString &source)
+{
+    return source.contains(QLatin1String("Trig")) && !source.contains(QLatin1String("Latch"));
+}
+
 // What a source gives once its key or direction is let go, for the sources
 // whose rest is one value whatever happened before: pressure, position and
 // foot sources, and the pulses of the triggers, which fall back to 0. The
@@ -625,8 +633,8 @@ public:
                 faults << *fault;
             else if (const std::optional<QString> fault = heldWithoutCause())
                 faults << *fault;
-            // The device gone, every release has left at once: what no
-            // trigger's pulse still moves stands at rest already.
+            // The device gone, every release and every trigger pulse's fall
+            // has left at once: what rests stands at rest already.
             if (faults.isEmpty() && justUnplugged)
                 faults << valuesAtRest(Moment::Unplugged);
             if (!faults.isEmpty()) {
@@ -725,11 +733,18 @@ private:
     // changed, its source stood away from rest (or was another) after some
     // step and has come back to rest after a later one, so the return passed
     // the row's repeat filter under these settings.
+    //
+    // A trigger row's pulse is up while the last value that entered it,
+    // under these settings, was its pulse: the chain's entry serial tells a
+    // value that entered since the last step from one left over from before
+    // the settings changed, and its raw value tells the pulse from an init.
     struct RowWatch
     {
         enum State { Unsettled, Away, Judged };
         RestSignature signature;
         State state = Unsettled;
+        quint64 entries = 0;
+        bool pulseUp = false;
     };
     void watchRows()
     {
@@ -742,13 +757,22 @@ private:
             if (!(signature == watch.signature)) {
                 watch.signature = signature;
                 watch.state = RowWatch::Unsettled;
+                watch.pulseUp = false;
             }
+            const ModlineChain &chain = row.chain();
+            const bool entered =
+                std::exchange(watch.entries, chain.entrySerial()) != chain.entrySerial();
             const std::optional<int> rest = restSourceValue(settings.transform.source, row.nav());
             if (!rest)
                 continue;
-            const ModlineChain &chain = row.chain();
             const bool atRest = chain.lastSourceName() == settings.transform.source &&
                                 chain.lastSourceValue() == *rest;
+            if (atRest)
+                watch.pulseUp = false;
+            else if (entered && isPulse(settings.transform.source) &&
+                     chain.lastSourceName() == settings.transform.source &&
+                     chain.lastRaw() == chain.lastSourceValue())
+                watch.pulseUp = true;
             if (!atRest)
                 watch.state = RowWatch::Away;
             else if (watch.state == RowWatch::Away)
@@ -1259,9 +1283,8 @@ private:
     }
 
     // When values are judged: at the end, with the clock run past every
-    // slew, delay and trigger pulse; right after the device went away, when
-    // a trigger's pulse may still be on its way down; or once the program
-    // has quit, when a trigger's pulse stands where the close found it.
+    // slew, delay and trigger pulse; right after the device went away; or
+    // once the program has quit, a trigger's pulse up having fallen with it.
     enum class Moment { End, Unplugged, Quit };
 
     // Whether the row's key or direction is down, with the row fed by it
@@ -1287,6 +1310,16 @@ private:
         return false;
     }
 
+    // Whether the row's trigger pulse is up: as the program quits it falls
+    // at once, before the rows stop.
+    bool pulseUpAtQuit(const RowRef &row) const
+    {
+        if (row.owner < 0)
+            return false;
+        const auto watch = watches.find({row.owner, row.modline});
+        return watch != watches.end() && watch->second.pulseUp;
+    }
+
     // For every value the rows feed: the values it should stand at (none
     // for a row not judged) and the rows that feed it.
     using Expectations = std::map<Feed, std::pair<std::set<std::optional<int>>, QStringList>>;
@@ -1296,12 +1329,9 @@ private:
         for (const RowRef &row : allRows()) {
             const ModlineSettings settings = row.settings();
             const bool pulse = settings.transform.source.contains(QLatin1String("Trig"));
-            std::optional<int> rest;
-            if (moment == Moment::End || !pulse) {
-                rest = judgedRest(row, settings);
-                if (!rest && moment == Moment::Quit && letGoAtQuit(row))
-                    rest = restOutput(settings, row.nav());
-            }
+            std::optional<int> rest = judgedRest(row, settings);
+            if (!rest && moment == Moment::Quit && (pulse ? pulseUpAtQuit(row) : letGoAtQuit(row)))
+                rest = restOutput(settings, row.nav());
             for (const auto &[feed, expected] : feedsOf(settings, rest)) {
                 auto &[values, rows] = feeds[feed];
                 values.insert(expected);

@@ -210,15 +210,29 @@ private:
     int m_sent = 0;
 };
 
-// The editor on a library whose keys play notes, with the factory settings,
-// an outside listener on "Trevasko Share" and the external destination
-// "Synth In".
+// Key 1's fast trigger holds the sustain pedal (controller 64) down for its
+// pulse, north's fast trigger controller 65, both on the share.
+QVariantMap sustainPulseLibrary()
+{
+    QVariantMap preset = factoryPreset(QStringLiteral("hosted"), QStringLiteral("HELD"));
+    const QString share(trevasko::kShareName);
+    addNoteRow(preset, "key1_modline1_", "Fast Trig", "CC", share, 0);
+    preset.insert(QStringLiteral("key1_modline1_cc"), 64);
+    addNoteRow(preset, "nav_modline1_", "Nav N Trig Fast", "CC", share, 0);
+    preset.insert(QStringLiteral("nav_modline1_cc"), 65);
+    preset.insert(QStringLiteral("nav_modlinemode"), 0);
+    return libraryOf({preset});
+}
+
+// The editor on a library whose keys play (by default, notes), with the
+// factory settings, an outside listener on "Trevasko Share" and the external
+// destination "Synth In".
 struct HeldNotesRig : WindowRig
 {
-    HeldNotesRig()
+    explicit HeldNotesRig(const QVariantMap &library = heldNotesLibrary())
         : WindowRig(2)
     {
-        bundle.writePresetsFile(QStringLiteral("hosted_trevaskoadvanced.json"), heldNotesLibrary());
+        bundle.writePresetsFile(QStringLiteral("hosted_trevaskoadvanced.json"), library);
         bundle.writePresetsFile(QStringLiteral("hosted_setlist.json"),
                                 setlistOf({QStringLiteral("HELD")}));
         bundle.writePresetsFile(QStringLiteral("settings.json"), FactorySettings::document());
@@ -336,7 +350,8 @@ private slots:
         QVERIFY(QDir().mkdir(library));
 
         Answerer answerer([](QMessageBox *box) { pressKey(box, Qt::Key_Return); });
-        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^WARNING: Save: the unsaved presets"));
+        QTest::ignoreMessage(QtWarningMsg,
+                             QRegularExpression("^WARNING: Save: the unsaved presets"));
         QVERIFY(!editor.window->close());
         QVERIFY(answerer.asked);
         QVERIFY(editor.window->isVisible());
@@ -464,6 +479,38 @@ private slots:
                                     .arg(rig.synthIn.sounding().size())));
             QCOMPARE(controllers(), QList<int>(5, 0));
         }
+    }
+
+    // Key 1 tapped and north held, their fast triggers' pulses up on
+    // controllers 64 and 65, as the window closes within the pulses' 100
+    // ms: both fall with it, and no sustain is left on.
+    void aTriggerPulseUpAsTheWindowClosesFalls()
+    {
+        HeldNotesRig rig(sustainPulseLibrary());
+        rig.start();
+        QVERIFY(rig.listener.listen());
+        const int base = DataCooker::sensorBaseCcFor(0);
+        for (const int value : {127, 0}) {
+            for (int cc = base; cc < base + 4; ++cc)
+                rig.device.sendControlChange(cc, value);
+        }
+        rig.device.sendControlChange(NavDataCooker::kSensorBaseCc + NavDataCooker::North, 100);
+        // The sensors reach the engine and the triggers' clocks run out, a
+        // few milliseconds of the pulses' 100.
+        for (int ms = 0; ms < 5; ++ms) {
+            rig.midi.waitForDeliveries();
+            QCoreApplication::processEvents();
+            rig.clock.advance(1);
+        }
+        rig.hearAll();
+        QCOMPARE(rig.share.controller(0, 64), std::optional<int>(127));
+        QVERIFY(rig.share.controller(0, 65).value_or(0) > 0);
+
+        QVERIFY(rig.window->close());
+        rig.window.reset();
+        rig.hearAll();
+        QCOMPARE(rig.share.controller(0, 64), std::optional<int>(0));
+        QCOMPARE(rig.share.controller(0, 65), std::optional<int>(0));
     }
 };
 

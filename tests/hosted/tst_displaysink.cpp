@@ -152,7 +152,7 @@ private slots:
         ManualTimerService timers;
         DisplaySink sink(EngineServices::singleThreaded(timers));
         Device device(sink, timers);
-        timers.advance(150); // the start-up poll found nothing and stopped
+        timers.advance(150);
         QVERIFY(!sink.isPolling());
         sink.slotAddAlphaPacket(kAnyPort, displayList("ONE "));
         QVERIFY(sink.isPolling());
@@ -228,6 +228,9 @@ private slots:
         ManualTimerService timers;
         DisplaySink sink(EngineServices::singleThreaded(timers));
         Device device(sink, timers);
+        // A sink nothing was sent to arms no clock, so an idle program is
+        // never woken by it.
+        QCOMPARE(timers.activeTimerCount(), 0);
         timers.advance(150);
         QCOMPARE(timers.activeTimerCount(), 0);
 

@@ -115,6 +115,8 @@ private slots:
     void aStoppedRowsLastValueInIsItsLastOut_data();
     void aStoppedRowsLastValueInIsItsLastOut();
     void rowsFedByAStoppedRowLetGoToo();
+    void aTriggerPulseUpFallsAsTheRowsStop_data();
+    void aTriggerPulseUpFallsAsTheRowsStop();
     void aStoppedNavRowsLastValueInIsItsLastOut_data();
     void aStoppedNavRowsLastValueInIsItsLastOut();
     void aNavDirectionHeldAsThePadLeavesModlineModeLetsGoForItsRows_data();
@@ -608,6 +610,49 @@ void TestHostedEngine::aNavDirectionHeldAsThePadLeavesModlineModeLetsGoForItsRow
     QCOMPARE(rig.log.take(), QStringList());
     QCOMPARE(rig.time.activeTimerCount(), 0);
     QCOMPARE(nav.navCooker().navCounter(), counter);
+}
+
+void TestHostedEngine::aTriggerPulseUpFallsAsTheRowsStop_data()
+{
+    QTest::addColumn<RowStop>("stop");
+    QTest::newRow("another preset") << RowStop::Recall;
+    QTest::newRow("device gone") << RowStop::DeviceGone;
+    QTest::newRow("standalone mode") << RowStop::Standalone;
+}
+
+// Key 3's fast trigger holds the sustain pedal (controller 64) down for its
+// pulse; the key is tapped and the rows stop within the pulse: its end
+// reaches the row at once, before it stops, and never comes again.
+void TestHostedEngine::aTriggerPulseUpFallsAsTheRowsStop()
+{
+    QFETCH(RowStop, stop);
+    EngineRig rig;
+    rig.engine.recallPreset(playingPreset(
+        QStringLiteral("A"), {{keyRow(1, "source"), "Fast Trig"}, {keyRow(1, "cc"), 64}}));
+    rig.press(127);
+    rig.press(0);
+    rig.time.advance(10);
+    QCOMPARE(rig.log.take(), QStringList{"Trevasko Share: B1 40 7F"});
+
+    switch (stop) {
+    case RowStop::Recall:
+        // Whose row 1 listens to the pressure.
+        rig.engine.recallPreset(playingPreset(QStringLiteral("B")));
+        break;
+    case RowStop::DeviceGone:
+        rig.engine.letGoAndStopRows();
+        break;
+    case RowStop::Standalone:
+        rig.engine.setMode(QString(trevasko::kStandaloneMode), standaloneMenus(),
+                           standaloneMenus());
+        break;
+    case RowStop::Disabled:
+        break;
+    }
+    QCOMPARE(rig.log.take(), QStringList{"Trevasko Share: B1 40 00"});
+    rig.time.advance(1000);
+    QCOMPARE(rig.log.take(), QStringList());
+    QCOMPARE(rig.time.activeTimerCount(), 0);
 }
 
 QTEST_GUILESS_MAIN(TestHostedEngine)

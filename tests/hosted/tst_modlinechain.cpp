@@ -67,11 +67,15 @@ private slots:
     void countersWithTheKey();
     void counterReturnsAreMidiValuesAndRespectTheRow();
     void slewAndDelayOnTheManualClock();
+    void aFreshRowsFirstGlideSendsTheZeroItStartsFrom_data();
+    void aFreshRowsFirstGlideSendsTheZeroItStartsFrom();
     void liveNoteEndsWhereItStarted();
     void portResolvesOncePerSettingsAndPerEndpointChange();
     void everyNoteStartedIsEnded();
     void stoppedRowLetsGoAtOnce_data();
     void stoppedRowLetsGoAtOnce();
+    void aTriggerRowStoppedWithItsPulseUpLetsItFall_data();
+    void aTriggerRowStoppedWithItsPulseUpLetsItFall();
     void noteRowStoppedMidGlideSoundsTheNextPress_data();
     void noteRowStoppedMidGlideSoundsTheNextPress();
     void heldRowSentElsewhereLetsItsReleaseGo();
@@ -223,7 +227,10 @@ void TestModlineChain::repeatFilterAndInit()
         rig.set(values);
         rig.chain.slotTransformSource(127, 1, source);
         rig.chain.slotTransformSource(127, 1, source);
-        QCOMPARE(rig.ccValues(), (QList<int>{127, 127}));
+        // Back to 0 before the source changes: a trigger's pulse still up
+        // would fall as the row stops for it.
+        rig.chain.slotTransformSource(0, 1, source);
+        QCOMPARE(rig.ccValues(), (QList<int>{127, 127, 0}));
     }
 }
 
@@ -383,6 +390,50 @@ void TestModlineChain::slewAndDelayOnTheManualClock()
             fallen.end());
     QCOMPARE(times.first() - start, 501);
     QCOMPARE(times.last() - start, 600);
+}
+
+namespace {
+
+QList<int> span(int from, int to)
+{
+    QList<int> values;
+    for (int v = from; v != to; v += from < to ? 1 : -1)
+        values << v;
+    return values << to;
+}
+
+} // namespace
+
+void TestModlineChain::aFreshRowsFirstGlideSendsTheZeroItStartsFrom_data()
+{
+    // Each value fed with a slew of 200 ms, a negative one (as its
+    // magnitude) with none.
+    QTest::addColumn<QList<int>>("fed");
+    QTest::addColumn<QList<int>>("sent");
+    QTest::newRow("never sent a value") << QList<int>{100} << span(0, 100);
+    QTest::newRow("then glides from the last value out")
+        << QList<int>{100, 0} << span(0, 100) + span(99, 0);
+    QTest::newRow("a 0 left first") << QList<int>{0, 100} << span(0, 100);
+    QTest::newRow("a value left unslewed first")
+        << QList<int>{-40, 100} << QList<int>{40} + span(41, 100);
+}
+
+// A row that has never sent a value glides from 0 and sends that 0 on its
+// first step; once a value has left, a glide starts from it.
+void TestModlineChain::aFreshRowsFirstGlideSendsTheZeroItStartsFrom()
+{
+    QFETCH(QList<int>, fed);
+    QFETCH(QList<int>, sent);
+    ChainRig rig;
+    ModlineTransformValues values = chainValues();
+    for (const int value : fed) {
+        values.slew = value < 0 ? 0 : 200;
+        rig.set(values);
+        rig.feed(qAbs(value));
+        rig.time.advance(300);
+    }
+    QCOMPARE(rig.ccValues(), sent);
+    QCOMPARE(rig.time.activeTimerCount(), 0);
 }
 
 void TestModlineChain::liveNoteEndsWhereItStarted()
@@ -662,6 +713,62 @@ void TestModlineChain::stoppedRowLetsGoAtOnce()
     rig.time.advance(10000);
     QCOMPARE(rig.log.take() + increments, QStringList());
     QCOMPARE(rig.time.activeTimerCount(), 0);
+    QCOMPARE(rig.chain.soundingSetNotes(), 0);
+}
+
+void TestModlineChain::aTriggerRowStoppedWithItsPulseUpLetsItFall_data()
+{
+    QTest::addColumn<Stop>("stop");
+    QTest::addColumn<QString>("destination");
+    // Whether the pulse's own end came before the stop.
+    QTest::addColumn<bool>("fallen");
+    QTest::addColumn<QStringList>("atStop");
+    QTest::newRow("CC, disabled") << Stop::Disable << "CC" << false << QStringList{"A: B0 3C 00"};
+    QTest::newRow("CC, destination changed")
+        << Stop::Destination << "CC" << false << QStringList{"A: B0 3C 00"};
+    QTest::newRow("note, source changed")
+        << Stop::Source << "Note Set" << false << QStringList{"A: 80 3C 00"};
+    QTest::newRow("CC, fallen, disabled") << Stop::Disable << "CC" << true << QStringList();
+}
+
+// A trigger row whose pulse is up (a sustain pedal held down) stops before
+// the pulse's end comes: the pulse falls at once where it went up, under
+// the settings it went up under; the end that comes later finds the row
+// stopped. One whose pulse has fallen sends nothing more.
+void TestModlineChain::aTriggerRowStoppedWithItsPulseUpLetsItFall()
+{
+    QFETCH(Stop, stop);
+    QFETCH(QString, destination);
+    QFETCH(bool, fallen);
+    QFETCH(QStringList, atStop);
+
+    ChainRig rig;
+    rig.fields.fields = {QStringLiteral("A"), 1, 60, 100, QStringLiteral("Play")};
+    ModlineTransformValues values = chainValues(QStringLiteral("Linear"), destination);
+    values.source = QStringLiteral("Fast Trig");
+    rig.set(values);
+    rig.feed(127);
+    if (fallen)
+        rig.feed(0);
+    QVERIFY(!rig.log.take().isEmpty());
+
+    switch (stop) {
+    case Stop::Disable:
+        values.enabled = false;
+        break;
+    case Stop::Source:
+        values.source = QStringLiteral("Long Trig");
+        break;
+    case Stop::Destination:
+        values.destination = QStringLiteral("Pitch Bend");
+        break;
+    case Stop::OwnerEndsNotes:
+    case Stop::Table:
+        break;
+    }
+    rig.fields.fields.port = QStringLiteral("B");
+    rig.refresh(values);
+    QCOMPARE(rig.log.take(), atStop);
     QCOMPARE(rig.chain.soundingSetNotes(), 0);
 }
 
