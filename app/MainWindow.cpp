@@ -128,6 +128,7 @@ MainWindow::MainWindow(MidiServices &midi, const EngineServices &services, QWidg
     // start-up; until then the setlist's model serves the nav pad, the
     // standalone send and the file.
     m_setlist = new Setlist(this);
+    m_setlist->model().setFileWriteQueue(m_fileWrites);
     // A holder of the setlist's tool window, never shown itself.
     m_setlist->hide();
 
