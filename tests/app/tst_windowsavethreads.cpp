@@ -1,8 +1,9 @@
 // SAVE in the window with the file writes on their own thread (every other
 // worker inline, on the manual clock): the window goes on while the write
 // is held, SAVE says a write is under way, an edit made meanwhile shows
-// unsaved, quitting waits for the write and its own save comes after it,
-// and a write that fails is said in the window.
+// unsaved, a second SAVE is written after the first, and quitting waits
+// for both. (A failed write's message is the window's other tests', the
+// write going through the same queue inline.)
 
 #include "app/AppStyle.h"
 #include "core/FileWriteQueue.h"
@@ -14,9 +15,6 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLineEdit>
-#include <QLoggingCategory>
-#include <QMessageBox>
-#include <QTimer>
 #include <QToolButton>
 
 #include <chrono>
@@ -90,61 +88,25 @@ private slots:
         QCOMPARE(save->styleSheet(), AppStyle::saveUnderWay(true));
         QVERIFY(key4InFile(library, "Preset_000") != QStringLiteral("FOUR"));
 
-        // Quitting waits for the write under way (released a moment into
-        // the wait), then asks about the edit; its save comes after.
+        // A second SAVE is queued behind the first.
+        save->click();
+        QCOMPARE(save->styleSheet(), AppStyle::saveUnderWay(false));
+
+        // Quitting waits for the writes under way (released a moment into
+        // the wait); nothing is left unsaved to ask about.
         std::thread releaser([&held] {
             std::this_thread::sleep_for(std::chrono::milliseconds(100));
             held.release.release();
         });
-        bool asked = false;
-        QTimer::singleShot(0, [&asked] {
-            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
-            if (!box || box->objectName() != QLatin1String("unsavedWorkQuestion"))
-                return;
-            asked = true;
-            QTest::keyClick(box, Qt::Key_Return);
-        });
         QVERIFY(editor.window->close());
         releaser.join();
-        QVERIFY(asked);
-        QCOMPARE(held.written().size(), 1);
+        const auto writes = held.written();
+        QCOMPARE(writes.size(), 2);
+        QVERIFY(writes.at(0).second.contains("\"4_key_name\" : \"FOUR\""));
+        QVERIFY(writes.at(1).second.contains("\"4_key_name\" : \"FIVE\""));
         QCOMPARE(key4InFile(library, "Preset_000"), QStringLiteral("FIVE"));
         QVERIFY(!p.library().hasUnsavedPresets());
         QCOMPARE(save->styleSheet(), AppStyle::saveClean());
-    }
-
-    void aSaveThatFailsOnTheWriterIsSaidInTheWindow()
-    {
-        // The library's own lines say it too; here the window is looked at.
-        QLoggingCategory::setFilterRules(QStringLiteral("trevasko.presets.warning=false"));
-        FileWritesOnAThread hosting;
-        Editor editor;
-        editor.workers = &hosting;
-        editor.start();
-        MainWindowProbe &p = *editor.probe;
-        const QString library = p.library().libraryPath;
-        HeldFileWriter held;
-        held.held = false;
-        editor.window->findChild<FileWriteQueue *>()->setFileWriter(held.writer(library));
-
-        renameKey4(p, QStringLiteral("FOUR"));
-        p.ui().save->click();
-        QMessageBox *message = nullptr;
-        QTRY_VERIFY((message = editor.window->findChild<QMessageBox *>(
-                         QStringLiteral("saveFailedMessage"))));
-        QCOMPARE(message->text(), library + QStringLiteral(" was not written."));
-        QVERIFY2(message->informativeText().contains("No space left on device"),
-                 qPrintable(message->informativeText()));
-        QCOMPARE(p.ui().save->styleSheet(), AppStyle::saveDirty());
-        QVERIFY(p.library().hasUnsavedPresets());
-        QTest::keyClick(message, Qt::Key_Return);
-        // Quitting now asks about the edits the failed write left unsaved.
-        QTimer::singleShot(0, [] {
-            if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget()))
-                box->button(QMessageBox::Discard)->click();
-        });
-        QVERIFY(editor.window->close());
-        QLoggingCategory::setFilterRules(QString());
     }
 };
 

@@ -1,6 +1,7 @@
 // SAVE written on the file write queue's own thread: the library goes on
 // while the write is held, an edit made meanwhile stays unsaved, a second
-// SAVE is written after the first, and the file ends with the last state.
+// SAVE (or the quit's save) is written after the first, and the file ends
+// with the last state.
 
 #include "LibraryFixture.h"
 
@@ -15,6 +16,7 @@
 #include <QTest>
 
 #include <chrono>
+#include <thread>
 
 class TestPresetSaveThreads : public QObject
 {
@@ -72,6 +74,34 @@ private slots:
         QVERIFY(f.isDirty());
         QCOMPARE(f.working(1).value(QStringLiteral("value")).toInt(), 11);
         QCOMPARE(f.saved(1).value(QStringLiteral("value")).toInt(), 10);
+        f.library.setFileWriteQueue(nullptr);
+    }
+
+    // The quit's own save waits for the write under way and is written after
+    // it, so the file ends with the edits made meanwhile.
+    void theQuitsSaveFollowsAWriteUnderWay()
+    {
+        HeldFileWriter held;
+        FileWriteQueue queue(WorkerHosting::threads());
+        queue.setFileWriter(held.writer());
+        LibraryFixture f(QStringLiteral("hosted"), LibraryFixture::smallLibrary(2));
+        f.library.setFileWriteQueue(&queue);
+        f.select(0);
+        f.library.slotStoreValue(QStringLiteral("value"), 10, -1);
+        f.library.slotSavePreset();
+        QVERIFY(held.entered.try_acquire_for(std::chrono::seconds(10)));
+        f.library.slotStoreValue(QStringLiteral("value"), 11, -1);
+        QVERIFY(f.library.hasUnsavedPresets());
+        std::thread releaser([&held] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            held.release.release();
+        });
+        QVERIFY(f.library.saveUnsavedPresets());
+        releaser.join();
+        QCOMPARE(held.written().size(), 1);
+        QCOMPARE(f.filePreset(0).value(QStringLiteral("value")).toInt(), 11);
+        QVERIFY(!f.library.hasUnsavedPresets());
+        QVERIFY(!queue.isBusy());
         f.library.setFileWriteQueue(nullptr);
     }
 };
