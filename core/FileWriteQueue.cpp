@@ -61,16 +61,15 @@ public:
             {
                 const std::lock_guard lock(m_shared->mutex);
                 m_shared->outcomes.push_back(std::move(outcome));
-            }
-            // Posted before the write counts as done, so the owner, which
-            // waits for that before it goes, is still there to post to.
-            FileWriteQueue *owner = m_owner;
-            QMetaObject::invokeMethod(owner, [owner] { owner->deliver(); }, Qt::AutoConnection);
-            {
-                const std::lock_guard lock(m_shared->mutex);
                 --m_shared->pending;
             }
             m_shared->idle.notify_all();
+            // Posted after the write counts as done, so the outcome told
+            // last finds nothing pending and lets the writer stop. The owner
+            // joins this thread before it goes, and its queued calls go
+            // with it.
+            FileWriteQueue *owner = m_owner;
+            QMetaObject::invokeMethod(owner, [owner] { owner->deliver(); }, Qt::AutoConnection);
         }
     }
 
@@ -82,15 +81,12 @@ private:
 FileWriteQueue::FileWriteQueue(WorkerHosting &hosting, QObject *parent)
     : QObject(parent)
     , m_shared(std::make_shared<Shared>())
-    , m_host(hosting.createHost(QStringLiteral("file writes")))
-{
-    m_worker = new Worker(m_shared, this);
-    m_host->start(m_worker);
-}
+    , m_hosting(hosting)
+{}
 
 FileWriteQueue::~FileWriteQueue()
 {
-    if (m_worker->thread() != QThread::currentThread()) {
+    if (waitsForTheWriter()) {
         std::unique_lock lock(m_shared->mutex);
         m_shared->idle.wait(lock, [this] { return m_shared->pending == 0; });
     }
@@ -115,13 +111,43 @@ void FileWriteQueue::write(const QString &path, bool protect, Text text, Done do
     }
     if (!wasBusy)
         emit signalBusy(true);
+    // The writer runs only while there is something to write.
+    if (!m_worker) {
+        m_host = m_hosting.createHost(QStringLiteral("file writes"));
+        m_worker = new Worker(m_shared, this);
+        m_host->start(m_worker);
+    }
     Worker *worker = m_worker;
+    ++m_asking;
     QMetaObject::invokeMethod(worker, [worker] { worker->run(); }, Qt::AutoConnection);
+    --m_asking;
+    // Inline, every write is made by now; the writer stops here, where none
+    // of its calls is under way.
+    if (m_asking == 0 && !waitsForTheWriter())
+        stopWhenIdle();
+}
+
+void FileWriteQueue::stopWhenIdle()
+{
+    if (!m_worker || !m_done.empty())
+        return;
+    {
+        const std::lock_guard lock(m_shared->mutex);
+        if (m_shared->pending > 0)
+            return;
+    }
+    m_host.reset();
+    m_worker = nullptr;
+}
+
+bool FileWriteQueue::waitsForTheWriter() const
+{
+    return m_worker && m_worker->thread() != QThread::currentThread();
 }
 
 void FileWriteQueue::finish()
 {
-    if (m_worker->thread() != QThread::currentThread()) {
+    if (waitsForTheWriter()) {
         std::unique_lock lock(m_shared->mutex);
         m_shared->idle.wait(lock, [this] { return m_shared->pending == 0; });
     }
@@ -148,4 +174,8 @@ void FileWriteQueue::deliver()
         if (m_done.empty())
             emit signalBusy(false);
     }
+    // An outcome told inline comes from inside the writer's own call, which
+    // stops it once back in write().
+    if (waitsForTheWriter())
+        stopWhenIdle();
 }

@@ -19,7 +19,8 @@ class WorkerHosting;
 // Writes are made in the order they were asked for, so the last write of a
 // file leaves the last state in it. Each write's outcome comes back on the
 // thread that asked for it, in the same order. With inline hosting every
-// write is made, and its outcome given, before write() returns.
+// write is made, and its outcome given, before write() returns. The writer
+// runs only from a write until its outcome is told.
 class FileWriteQueue : public QObject
 {
     Q_OBJECT
@@ -61,10 +62,21 @@ private:
     class Worker;
     // Tells the outcomes made so far, in order.
     void deliver();
+    // Whether the writer runs on a thread other than this one, which may
+    // then be waited for.
+    bool waitsForTheWriter() const;
+
+    // Stops the writer, joining its thread, when nothing is left to write
+    // or tell; the next write starts it again.
+    void stopWhenIdle();
 
     std::shared_ptr<Shared> m_shared;
+    WorkerHosting &m_hosting;
     std::unique_ptr<WorkerHost> m_host;
+    // Made and started with a write while none runs; the host owns it.
     Worker *m_worker = nullptr;
+    // How deep write() calls are nested (an outcome told inline may write).
+    int m_asking = 0;
     // The outcomes still to tell, in the order the writes were asked for.
     std::deque<Done> m_done;
 };
