@@ -69,7 +69,8 @@ public:
             // joins this thread before it goes, and its queued calls go
             // with it.
             FileWriteQueue *owner = m_owner;
-            QMetaObject::invokeMethod(owner, [owner] { owner->deliver(); }, Qt::AutoConnection);
+            QMetaObject::invokeMethod(
+                owner, [owner] { owner->deliver(); }, Qt::AutoConnection);
         }
     }
 
@@ -119,7 +120,8 @@ void FileWriteQueue::write(const QString &path, bool protect, Text text, Done do
     }
     Worker *worker = m_worker;
     ++m_asking;
-    QMetaObject::invokeMethod(worker, [worker] { worker->run(); }, Qt::AutoConnection);
+    QMetaObject::invokeMethod(
+        worker, [worker] { worker->run(); }, Qt::AutoConnection);
     --m_asking;
     // Inline, every write is made by now; the writer stops here, where none
     // of its calls is under way.

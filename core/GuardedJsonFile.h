@@ -64,9 +64,8 @@ public:
 
     // What replaces a file's content: JsonFile::writeAtomically unless a
     // test gives another.
-    using FileWriter =
-        std::function<JsonFile::WriteResult(const QString &path, const QByteArray &data,
-                                            QString *error)>;
+    using FileWriter = std::function<JsonFile::WriteResult(
+        const QString &path, const QByteArray &data, QString *error)>;
 
     // A protected file is not written: nothing is serialized and
     // heldWarning(path) is printed. Otherwise text() (nothing when it could

@@ -172,8 +172,7 @@ bool PresetInterface::sameStored(const QVariant &a, const QVariant &b)
     if (a.metaType() == heldType && b.metaType() == heldType)
         return a.value<HeldPreset>().sharesTextWith(b.value<HeldPreset>());
     const auto mapType = QMetaType::fromType<QVariantMap>();
-    return a.metaType() == mapType && b.metaType() == mapType &&
-           a.toMap().isSharedWith(b.toMap());
+    return a.metaType() == mapType && b.metaType() == mapType && a.toMap().isSharedWith(b.toMap());
 }
 
 void PresetInterface::holdSaved(const QString &presetString, const QVariant &saving)
@@ -301,7 +300,8 @@ bool PresetInterface::isLibraryProtected() const
     return !m_unreadableLibraryPath.isEmpty() && libraryPath == m_unreadableLibraryPath;
 }
 
-void PresetInterface::writeLibrary(const QVariantMap &map, std::function<void(bool written)> written)
+void PresetInterface::writeLibrary(const QVariantMap &map,
+                                   std::function<void(bool written)> written)
 {
     const QString path = libraryPath;
     // The copy is the writer's alone: the libraries here go on changing
@@ -325,8 +325,8 @@ bool PresetInterface::writeLibraryNow(const QVariantMap &map, QString *failure)
     finishWrites();
     QString reason;
     const GuardedJsonFile::WriteResult result = GuardedJsonFile::write(
-        libraryPath, isLibraryProtected(),
-        [this, &map] { return libraryText(libraryPath, map); }, &reason);
+        libraryPath, isLibraryProtected(), [this, &map] { return libraryText(libraryPath, map); },
+        &reason);
     if (result == GuardedJsonFile::WriteResult::OpenFailed)
         qCDebug(lcPresets) << "Trevasko Advanced Editor JSON Not Found";
     if (result == GuardedJsonFile::WriteResult::Written)

@@ -29,7 +29,7 @@ public:
     std::unique_ptr<WorkerHost> createHost(const QString &name) override
     {
         return (name == QLatin1String("file writes") ? WorkerHosting::threads()
-                                                      : WorkerHosting::inlineHosting())
+                                                     : WorkerHosting::inlineHosting())
             .createHost(name);
     }
 };
