@@ -64,13 +64,11 @@ public:
                 --m_shared->pending;
             }
             m_shared->idle.notify_all();
-            // Posted after the write counts as done, so the outcome told
-            // last finds nothing pending and lets the writer stop. The owner
+            // Said after the write counts as done, so the outcome told last
+            // finds nothing pending and lets the writer stop. The owner
             // joins this thread before it goes, and its queued calls go
             // with it.
-            FileWriteQueue *owner = m_owner;
-            QMetaObject::invokeMethod(
-                owner, [owner] { owner->deliver(); }, Qt::AutoConnection);
+            emit m_owner->signalOutcomeMade(FileWriteQueue::QPrivateSignal());
         }
     }
 
@@ -83,7 +81,10 @@ FileWriteQueue::FileWriteQueue(WorkerHosting &hosting, QObject *parent)
     : QObject(parent)
     , m_shared(std::make_shared<Shared>())
     , m_hosting(hosting)
-{}
+{
+    // Signals, not queued functors: what crosses threads is made inside Qt.
+    connect(this, &FileWriteQueue::signalOutcomeMade, this, &FileWriteQueue::deliver);
+}
 
 FileWriteQueue::~FileWriteQueue()
 {
@@ -116,12 +117,11 @@ void FileWriteQueue::write(const QString &path, bool protect, Text text, Done do
     if (!m_worker) {
         m_host = m_hosting.createHost(QStringLiteral("file writes"));
         m_worker = new Worker(m_shared, this);
+        connect(this, &FileWriteQueue::signalWriteQueued, m_worker, &Worker::run);
         m_host->start(m_worker);
     }
-    Worker *worker = m_worker;
     ++m_asking;
-    QMetaObject::invokeMethod(
-        worker, [worker] { worker->run(); }, Qt::AutoConnection);
+    emit signalWriteQueued(QPrivateSignal());
     --m_asking;
     // Inline, every write is made by now; the writer stops here, where none
     // of its calls is under way.

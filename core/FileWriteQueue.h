@@ -56,6 +56,9 @@ signals:
     // A write is asked for while none was outstanding (true); the last
     // outstanding outcome has been told (false).
     void signalBusy(bool busy);
+    // Between this and its writer: a write is queued; an outcome is made.
+    void signalWriteQueued(QPrivateSignal);
+    void signalOutcomeMade(QPrivateSignal);
 
 private:
     struct Shared;
