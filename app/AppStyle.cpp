@@ -64,6 +64,12 @@ QString saveDirty()
         "QToolButton { background:red } QToolButton:pressed { background: rgb(230,0,134) }");
 }
 
+QString saveUnderWay(bool dirty)
+{
+    return (dirty ? saveDirty() : saveClean()) +
+           QStringLiteral(" QToolButton { color: rgb(0,174,239) }");
+}
+
 QString dimOverlay()
 {
     return QStringLiteral("background: rgba(0,0,0,200);");

@@ -11,6 +11,9 @@ QString mainWindow();
 QString connectedLabelInitial();
 QString saveClean();
 QString saveDirty();
+// Either of them while a write of the library (or another big write) is
+// under way: its text in the look's blue.
+QString saveUnderWay(bool dirty);
 QString dimOverlay();
 // Over the form while it is disabled (before the first recall): its dark
 // panels and light texts dim, as a disabled button's do.

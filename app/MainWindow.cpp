@@ -9,6 +9,8 @@
 #include "app/OverlayBoxes.h"
 #include "app/SaveFailedMessage.h"
 #include "app/UnsavedWorkQuestion.h"
+#include "core/EngineServices.h"
+#include "core/FileWriteQueue.h"
 #include "core/MenuVocabularies.h"
 #include "core/ResourcePaths.h"
 #include "core/UserDataFolder.h"
@@ -59,6 +61,8 @@ MainWindow::MainWindow(MidiServices &midi, const EngineServices &services, QWidg
     // The composer reads the firmware file as it is made.
     m_composer = new SysExComposer(this);
     m_presetLibrary = new PresetInterface(this);
+    m_fileWrites = new FileWriteQueue(*services.workers, this);
+    m_presetLibrary->setFileWriteQueue(m_fileWrites);
     m_clipboard = new CopyPasteHandler(m_presetLibrary, this);
     m_sensorParser = new MidiParse(this);
     m_sensorHop = new SensorHop(services, this);
@@ -124,6 +128,7 @@ MainWindow::MainWindow(MidiServices &midi, const EngineServices &services, QWidg
     // start-up; until then the setlist's model serves the nav pad, the
     // standalone send and the file.
     m_setlist = new Setlist(this);
+    m_setlist->model().setFileWriteQueue(m_fileWrites);
     // A holder of the setlist's tool window, never shown itself.
     m_setlist->hide();
 
@@ -211,6 +216,13 @@ void MainWindow::continueStartUp()
 
 MainWindow::~MainWindow()
 {
+    // A write under way is made before the program ends; its outcome goes
+    // with the window. The writer's thread is joined before the library and
+    // the setlist it was given to go.
+    m_presetLibrary->setFileWriteQueue(nullptr);
+    m_setlist->model().setFileWriteQueue(nullptr);
+    delete m_fileWrites;
+    m_fileWrites = nullptr;
     // A key held as the window closes leaves no note sounding and no
     // controller standing where the press moved it.
     m_hostedEngine->letGoAndStopRows();
@@ -397,9 +409,23 @@ void MainWindow::slotRecallPresetFromSetlist(QString presetName)
 
 void MainWindow::slotDisplaySaveState(bool dirty)
 {
+    m_saveDirty = dirty;
+    showSaveState();
+}
+
+void MainWindow::slotDisplayWriting(bool writing)
+{
+    m_writing = writing;
+    showSaveState();
+}
+
+void MainWindow::showSaveState()
+{
     // Every stored edit reports the state; restyling the button costs a sheet
     // parse and a polish, so only a change of state sets the sheet.
-    const QString sheet = dirty ? AppStyle::saveDirty() : AppStyle::saveClean();
+    const QString sheet = m_writing ? AppStyle::saveUnderWay(m_saveDirty)
+                          : m_saveDirty ? AppStyle::saveDirty()
+                                        : AppStyle::saveClean();
     if (m_ui->save->styleSheet() != sheet)
         m_ui->save->setStyleSheet(sheet);
 }
@@ -427,6 +453,10 @@ void MainWindow::slotInitMenuBar()
 
 void MainWindow::closeEvent(QCloseEvent *event)
 {
+    // A write under way is waited for, and its outcome told, first: a save
+    // that failed leaves its preset unsaved, which the question then asks
+    // about.
+    m_fileWrites->finish();
     if (m_presetLibrary->hasUnsavedPresets()) {
         switch (UnsavedWorkQuestion::ask(this)) {
         case UnsavedWorkQuestion::Answer::Save:

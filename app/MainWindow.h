@@ -15,6 +15,7 @@ class CopyPasteHandler;
 class DataCooker;
 class DisplaySink;
 class EngineTimer;
+class FileWriteQueue;
 class FirmwareFlow;
 class HostedEngine;
 class Key;
@@ -105,6 +106,9 @@ public slots:
     void slotSetPresetMenu(int presetNum);
     void slotRecallPresetFromSetlist(QString presetName);
     void slotDisplaySaveState(bool dirty);
+    // A big write (SAVE, SAVE AS, a setlist choice, an export, ...) is
+    // under way on the writer's thread: SAVE says so.
+    void slotDisplayWriting(bool writing);
     void slotSelectedKey(int selectedKey);
 
     void slotInitMenuBar();
@@ -176,6 +180,9 @@ private:
     void connectNavEngine();
     void connectNavStores();
     void connectNavWindow();
+    // SAVE's look: red while the preset is unsaved, its text blue while a
+    // write is under way.
+    void showSaveState();
     // The connection status label's text, size, tip and colour.
     void showConnectionState(bool connected);
     // The form and its veil: disabled, the form lies under a veil that
@@ -191,6 +198,11 @@ private:
     // Both of the above for a window or page built after start-up.
     void treatBuiltWidgets(QWidget *root);
 
+    // The library's, the setlist's and the exports' writes, one after
+    // another on a thread of their own.
+    FileWriteQueue *m_fileWrites = nullptr;
+    bool m_saveDirty = false;
+    bool m_writing = false;
     SysExComposer *m_composer = nullptr;
     PresetInterface *m_presetLibrary = nullptr;
     MidiDeviceManager *m_deviceManager = nullptr;

@@ -41,6 +41,7 @@
 #include "app/MainWindow.h"
 #include "app/MainWindowForm.h"
 #include "app/OverlayBoxes.h"
+#include "core/FileWriteQueue.h"
 #include "device/MidiDeviceManager.h"
 #include "device/MidiParse.h"
 #include "device/SysExComposer.h"
@@ -122,6 +123,7 @@ void MainWindow::slotConnectInterfaces()
     connect(m_ui->revert, &QToolButton::clicked, m_presetLibrary, &PresetInterface::slotRevertPreset);
     connect(m_presetLibrary, &PresetInterface::signalPresetDirty, this,
             &MainWindow::slotDisplaySaveState);
+    connect(m_fileWrites, &FileWriteQueue::signalBusy, this, &MainWindow::slotDisplayWriting);
     // A write the user asked for that fails is said in the window, whatever
     // asked for it (SAVE, SAVE AS, Quit's save, a deletion, a paste, an
     // import, an export or a setlist choice).

@@ -57,7 +57,8 @@ GuardedJsonFile::WriteResult GuardedJsonFile::write(
     const QString &path,
     bool protect,
     const std::function<std::optional<QByteArray>()> &text,
-    QString *reason)
+    QString *reason,
+    const FileWriter &writer)
 {
     QString error;
     const WriteResult result = [&] {
@@ -68,7 +69,8 @@ GuardedJsonFile::WriteResult GuardedJsonFile::write(
         const std::optional<QByteArray> data = text();
         if (!data)
             return WriteResult::NotSerialized;
-        switch (JsonFile::writeAtomically(path, *data, &error)) {
+        switch (writer ? writer(path, *data, &error)
+                       : JsonFile::writeAtomically(path, *data, &error)) {
         case JsonFile::WriteResult::Written:
             return WriteResult::Written;
         case JsonFile::WriteResult::OpenFailed:

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/JsonFile.h"
+
 #include <QByteArray>
 #include <QMetaType>
 #include <QString>
@@ -60,14 +62,21 @@ public:
 
     enum class WriteResult { Written, Held, NotSerialized, OpenFailed, WriteFailed };
 
+    // What replaces a file's content: JsonFile::writeAtomically unless a
+    // test gives another.
+    using FileWriter = std::function<JsonFile::WriteResult(
+        const QString &path, const QByteArray &data, QString *error)>;
+
     // A protected file is not written: nothing is serialized and
     // heldWarning(path) is printed. Otherwise text() (nothing when it could
-    // not be made; it reports why) replaces the file atomically. Unless
-    // written, why not goes to reason when given (failureReason).
+    // not be made; it reports why) replaces the file atomically (through
+    // writer when given). Unless written, why not goes to reason when given
+    // (failureReason).
     static WriteResult write(const QString &path,
                              bool protect,
                              const std::function<std::optional<QByteArray>()> &text,
-                             QString *reason = nullptr);
+                             QString *reason = nullptr,
+                             const FileWriter &writer = {});
 
     static QString heldWarning(const QString &path);
     // Why a write did not happen, for the user: a clause that follows the

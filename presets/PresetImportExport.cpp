@@ -1,6 +1,7 @@
 // One preset to and from a single-preset file.
 #include "presets/PresetInterface.h"
 
+#include "core/FileWriteQueue.h"
 #include "core/GuardedJsonFile.h"
 #include "core/JsonFile.h"
 #include "presets/PresetFileChooser.h"
@@ -69,12 +70,12 @@ void PresetInterface::slotExportPreset()
     // of the program reads: it goes at the next export there.
     JsonFile::removeUnfinishedWritesIn(QFileInfo(path).absolutePath(), presetFileExtension);
     JsonFile::removeUnfinishedWrites(path);
-    QString reason;
-    const GuardedJsonFile::WriteResult result = GuardedJsonFile::write(
+    // Serialised and written from the copy on the queue's writer.
+    m_writes->write(
         path, false,
-        [this, &preset, &path]() -> std::optional<QByteArray> {
+        [preset = std::move(preset), path]() -> std::optional<QByteArray> {
             bool serialized = false;
-            QByteArray text = jsonSerializer.serialize(preset, &serialized);
+            QByteArray text = JsonWriter().serialize(preset, &serialized);
             if (serialized)
                 return text;
             qCWarning(lcPresets).noquote()
@@ -84,9 +85,10 @@ void PresetInterface::slotExportPreset()
                        .arg(path);
             return std::nullopt;
         },
-        &reason);
-    if (result != GuardedJsonFile::WriteResult::Written)
-        emit signalWriteFailed(path, reason);
+        [this, path](GuardedJsonFile::WriteResult result, const QString &reason) {
+            if (result != GuardedJsonFile::WriteResult::Written)
+                emit signalWriteFailed(path, reason);
+        });
 }
 
 void PresetInterface::slotImportPreset()

@@ -1,5 +1,7 @@
 #include "presets/PresetInterface.h"
 
+#include "core/EngineServices.h"
+#include "core/FileWriteQueue.h"
 #include "core/GuardedJsonFile.h"
 #include "core/JsonFile.h"
 #include "core/ResourcePaths.h"
@@ -15,6 +17,8 @@
 
 PresetInterface::PresetInterface(QWidget *parent)
     : QWidget(parent)
+    , m_ownWrites(std::make_unique<FileWriteQueue>(WorkerHosting::inlineHosting()))
+    , m_writes(m_ownWrites.get())
 {
     // Explicitly hidden, so showing the parent never shows this child.
     hide();
@@ -109,12 +113,17 @@ bool PresetInterface::hasUnsavedPresets() const
 
 bool PresetInterface::saveUnsavedPresets()
 {
+    // A save under way that fails makes its preset unsaved again: it is
+    // done before the unsaved presets are gathered.
+    finishWrites();
     const PresetLibrary previous = savedLibrary;
     for (auto it = workingLibrary.cbegin(); it != workingLibrary.cend(); ++it)
         if (isPresetString(it.key()) && isUnsaved(it.key()))
             savedLibrary.insert(it.key(), it.value());
-    const bool written = writeLibrary(savedLibrary);
+    QString failure;
+    const bool written = writeLibraryNow(savedLibrary, &failure);
     if (!written) {
+        emit signalWriteFailed(libraryPath, failure);
         savedLibrary = previous;
         qCWarning(lcPresets).noquote()
             << "WARNING: Save: the unsaved presets were not saved; their edits "
@@ -157,19 +166,31 @@ QString PresetInterface::presetNameOf(const QVariant &stored)
     return stored.toMap().value(QStringLiteral("preset_name")).toString();
 }
 
-void PresetInterface::holdSaved(const QString &presetString)
+bool PresetInterface::sameStored(const QVariant &a, const QVariant &b)
 {
-    const QVariant stored = savedLibrary.value(presetString);
-    if (stored.metaType() != QMetaType::fromType<QVariantMap>())
+    const auto heldType = QMetaType::fromType<HeldPreset>();
+    if (a.metaType() == heldType && b.metaType() == heldType)
+        return a.value<HeldPreset>().sharesTextWith(b.value<HeldPreset>());
+    const auto mapType = QMetaType::fromType<QVariantMap>();
+    return a.metaType() == mapType && b.metaType() == mapType && a.toMap().isSharedWith(b.toMap());
+}
+
+void PresetInterface::holdSaved(const QString &presetString, const QVariant &saving)
+{
+    if (saving.metaType() != QMetaType::fromType<QVariantMap>() ||
+        !sameStored(savedLibrary.value(presetString), saving))
         return;
     // An edited preset is written as the writer writes it, which it is then
     // held as, like every preset the file held when it was read.
-    std::optional<HeldPreset> held = HeldPreset::fromText(jsonSerializer.serialize(stored));
+    std::optional<HeldPreset> held = HeldPreset::fromText(jsonSerializer.serialize(saving));
     if (!held)
         return;
     const QVariant compact = QVariant::fromValue(std::move(*held));
     savedLibrary.insert(presetString, compact);
-    workingLibrary.insert(presetString, compact);
+    // An edit made while the save was under way stays in the working copy,
+    // unsaved.
+    if (sameStored(workingLibrary.value(presetString), saving))
+        workingLibrary.insert(presetString, compact);
 }
 
 QVariant PresetInterface::keepPreset(const QString &, QByteArrayView text)
@@ -192,6 +213,9 @@ void PresetInterface::slotUpdateJSONPath()
 
 void PresetInterface::slotReadJSON()
 {
+    // What a write under way leaves in the file, and what its outcome does
+    // to the libraries, comes before the read.
+    finishWrites();
     // Whatever the file holds replaces both libraries once it is open;
     // letting go of the old ones before it is read keeps one library in
     // memory, not two. An empty file is an empty library, anything else
@@ -259,20 +283,55 @@ JsonFile::WriteResult PresetInterface::writeLibraryFile(const QString &path, con
     return text ? JsonFile::writeAtomically(path, *text) : JsonFile::WriteResult::WriteFailed;
 }
 
-bool PresetInterface::writeLibrary(const QVariantMap &map, QString *failure)
+void PresetInterface::setFileWriteQueue(FileWriteQueue *queue)
 {
-    const bool protect = !m_unreadableLibraryPath.isEmpty() && libraryPath == m_unreadableLibraryPath;
+    // What the old queue still owes is told before it is let go.
+    m_writes->finish();
+    m_writes = queue ? queue : m_ownWrites.get();
+}
+
+void PresetInterface::finishWrites()
+{
+    m_writes->finish();
+}
+
+bool PresetInterface::isLibraryProtected() const
+{
+    return !m_unreadableLibraryPath.isEmpty() && libraryPath == m_unreadableLibraryPath;
+}
+
+void PresetInterface::writeLibrary(const QVariantMap &map,
+                                   std::function<void(bool written)> written)
+{
+    const QString path = libraryPath;
+    // The copy is the writer's alone: the libraries here go on changing
+    // (detaching from it) while it is written.
+    m_writes->write(
+        path, isLibraryProtected(), [path, map] { return libraryText(path, map); },
+        [this, path, written = std::move(written)](GuardedJsonFile::WriteResult result,
+                                                   const QString &reason) {
+            if (result == GuardedJsonFile::WriteResult::OpenFailed)
+                qCDebug(lcPresets) << "Trevasko Advanced Editor JSON Not Found";
+            const bool done = result == GuardedJsonFile::WriteResult::Written;
+            if (!done)
+                emit signalWriteFailed(path, reason);
+            if (written)
+                written(done);
+        });
+}
+
+bool PresetInterface::writeLibraryNow(const QVariantMap &map, QString *failure)
+{
+    finishWrites();
     QString reason;
     const GuardedJsonFile::WriteResult result = GuardedJsonFile::write(
-        libraryPath, protect, [this, &map] { return libraryText(libraryPath, map); }, &reason);
+        libraryPath, isLibraryProtected(), [this, &map] { return libraryText(libraryPath, map); },
+        &reason);
     if (result == GuardedJsonFile::WriteResult::OpenFailed)
         qCDebug(lcPresets) << "Trevasko Advanced Editor JSON Not Found";
     if (result == GuardedJsonFile::WriteResult::Written)
         return true;
-    if (failure)
-        *failure = reason;
-    else
-        emit signalWriteFailed(libraryPath, reason);
+    *failure = reason;
     return false;
 }
 

@@ -13,8 +13,11 @@
 #include <QVariant>
 #include <QWidget>
 
+#include <functional>
+#include <memory>
 #include <optional>
 
+class FileWriteQueue;
 class QCloseEvent;
 class PresetFileChooser;
 
@@ -97,6 +100,7 @@ signals:
     // A write the user asked for (a save of any kind, a deletion, a paste or
     // an import into the library, an export) did not reach path, for
     // reason (GuardedJsonFile::failureReason); the debug lines say it too.
+    // A write made on the writer's thread says it once it is done.
     void signalWriteFailed(QString path, QString reason);
     // A deletion the user asked for did not reach path, for reason: the
     // preset named name stays, in the file and in the library.
@@ -149,6 +153,15 @@ public:
     // own. Not owned.
     void setFileChooser(PresetFileChooser *chooser);
 
+    // Where SAVE, SAVE AS, a paste, an import and an export are written:
+    // from an immutable copy, on the queue's writer, while this goes on (a
+    // deletion and the save of the unsaved presets are written here, after
+    // the writes asked for before them). nullptr restores the library's own
+    // queue, which writes inline. Not owned; set it back before it goes.
+    void setFileWriteQueue(FileWriteQueue *queue);
+    // Waits for the library's writes under way and tells their outcomes.
+    void finishWrites();
+
     // The guards of the operations that would otherwise put a preset under a
     // number the library does not hold (here and in the clipboard).
     // True when the current preset number names a preset of the working
@@ -169,8 +182,9 @@ public:
     // the current one or one left with edits before another was recalled.
     bool hasUnsavedPresets() const;
     // Saves every preset with unsaved edits in one write of the library
-    // file. False, with the saved copies as they were, when the file could
-    // not be written.
+    // file, made before this returns (after the writes under way). False,
+    // with the saved copies as they were, when the file could not be
+    // written.
     bool saveUnsavedPresets();
 
 protected:
@@ -191,14 +205,19 @@ private:
 
     // Writes map to path; a map no file can carry is reported and written
     // nowhere (WriteFailed).
-    JsonFile::WriteResult writeLibraryFile(const QString &path, const QVariantMap &map);
+    static JsonFile::WriteResult writeLibraryFile(const QString &path, const QVariantMap &map);
     // The file text of map, or nothing (with a warning naming path) when a
-    // value cannot be written.
-    std::optional<QByteArray> libraryText(const QString &path, const QVariantMap &map);
-    // What slotWriteJSON does; true when the library file now holds map,
-    // otherwise signalWriteFailed says why, or, when failure is given, the
-    // reason goes there for the caller to say.
-    bool writeLibrary(const QVariantMap &map, QString *failure = nullptr);
+    // value cannot be written. Safe on any thread.
+    static std::optional<QByteArray> libraryText(const QString &path, const QVariantMap &map);
+    // What slotWriteJSON does: map, an immutable copy, is written on the
+    // queue's writer; then, here, written(true), or signalWriteFailed says
+    // why and written(false).
+    void writeLibrary(const QVariantMap &map, std::function<void(bool written)> written = {});
+    // The same, written here once the writes asked for before are made;
+    // true when the library file now holds map, otherwise the reason goes
+    // to failure for the caller to say.
+    bool writeLibraryNow(const QVariantMap &map, QString *failure);
+    bool isLibraryProtected() const;
     // The folder export and import start in: the last one either used, or
     // the user's home; and the note of the one a chosen file lies in.
     QString presetFileFolder() const;
@@ -209,11 +228,18 @@ private:
     static QVariant keepPreset(const QString &name, QByteArrayView text);
 
     // Holds the saved preset under presetString as its text again, in both
-    // libraries, once the file holds it as its working copy is.
-    void holdSaved(const QString &presetString);
+    // libraries, once the file holds it as its working copy is. A copy
+    // that is no longer saved (the preset was saved or edited again
+    // meanwhile) is left as it is; saving is the stored value written.
+    void holdSaved(const QString &presetString, const QVariant &saving);
+    // Whether two stored presets are one stored value, shared.
+    static bool sameStored(const QVariant &a, const QVariant &b);
 
     // A cache: what it keeps is never a preset's own state.
     mutable ExpandedPresets m_expanded;
+    // The writes' own queue, inline, until another is given.
+    std::unique_ptr<FileWriteQueue> m_ownWrites;
+    FileWriteQueue *m_writes = nullptr;
     PresetFileChooser *m_fileChooser = nullptr;
     // Where the last export or import went, for the next one to start in;
     // empty until then (the user's home).

@@ -5,6 +5,8 @@
 
 #include <QDebug>
 
+#include <memory>
+
 bool PresetInterface::hasCurrentPreset(const char *operation)
 {
     const QString presetString = slotGetPresetStringFromInt(currentPreset);
@@ -132,22 +134,36 @@ void PresetInterface::slotSavePreset()
 {
     if (!hasCurrentPreset("Save"))
         return;
-    const QString presetString = slotGetPresetStringFromInt(currentPreset);
+    const int number = currentPreset;
+    const QString presetString = slotGetPresetStringFromInt(number);
     const QVariant previous = savedLibrary.value(presetString);
-    savedLibrary.insert(presetString, workingLibrary.value(presetString));
-    qCDebug(lcPresets) << "update with this preset" << currentPreset;
-    // The saved copy is what the file holds: a save that did not reach the
-    // file leaves the preset as unsaved as it was, and SAVE shows it.
-    if (!writeLibrary(savedLibrary)) {
-        savedLibrary.insert(presetString, previous);
-        qCWarning(lcPresets).noquote()
-            << QStringLiteral("WARNING: Save: preset %1 was not saved; its edits "
-                              "stay unsaved")
-                   .arg(currentPreset);
-    } else {
-        holdSaved(presetString);
-    }
-    slotCheckSaveState();
+    const QVariant saving = workingLibrary.value(presetString);
+    savedLibrary.insert(presetString, saving);
+    qCDebug(lcPresets) << "update with this preset" << number;
+    // The saved copy is what the file will hold; it is written from a copy
+    // while the window goes on. A save that does not reach the file leaves
+    // the preset as unsaved as it was, and SAVE shows it; an edit made
+    // meanwhile keeps the preset unsaved either way.
+    // Told before it returns when the queue writes inline: the state is
+    // then said once, after the outcome.
+    const auto told = std::make_shared<bool>(false);
+    writeLibrary(savedLibrary, [this, number, presetString, previous, saving, told](bool written) {
+        *told = true;
+        if (written) {
+            holdSaved(presetString, saving);
+        } else {
+            // Unless a later save put another copy there.
+            if (sameStored(savedLibrary.value(presetString), saving))
+                savedLibrary.insert(presetString, previous);
+            qCWarning(lcPresets).noquote()
+                << QStringLiteral("WARNING: Save: preset %1 was not saved; its edits "
+                                  "stay unsaved")
+                       .arg(number);
+        }
+        slotCheckSaveState();
+    });
+    if (!*told)
+        slotCheckSaveState();
     slotPopulatePresetLists();
 }
 
@@ -192,6 +208,9 @@ void PresetInterface::slotRevertPreset()
 
 void PresetInterface::slotDeletePreset()
 {
+    // The saves under way are done, and what they leave in the libraries
+    // is settled, before the presets are renumbered.
+    finishWrites();
     // The lists are rebuilt first: renumbering writes every working copy from
     // the list, and a list older than the latest edits would undo them.
     slotPopulatePresetLists();
@@ -215,7 +234,7 @@ void PresetInterface::slotDeletePreset()
     // The library is what its file holds: a deletion the file did not take
     // does not happen, or a later save would make it without a word.
     QString failure;
-    if (!writeLibrary(savedLibrary, &failure)) {
+    if (!writeLibraryNow(savedLibrary, &failure)) {
         savedLibrary = savedBefore;
         workingLibrary = workingBefore;
         slotPopulatePresetLists();

@@ -1,5 +1,7 @@
 #include "presets/SetlistModel.h"
 
+#include "core/EngineServices.h"
+#include "core/FileWriteQueue.h"
 #include "core/GuardedJsonFile.h"
 #include "core/ResourcePaths.h"
 #include "presets/PresetsLog.h"
@@ -28,7 +30,17 @@ QString storedText(const QVariant &value)
 
 SetlistModel::SetlistModel(QObject *parent)
     : QObject(parent)
+    , m_ownWrites(std::make_unique<FileWriteQueue>(WorkerHosting::inlineHosting()))
+    , m_writes(m_ownWrites.get())
 {}
+
+SetlistModel::~SetlistModel() = default;
+
+void SetlistModel::setFileWriteQueue(FileWriteQueue *queue)
+{
+    m_writes->finish();
+    m_writes = queue ? queue : m_ownWrites.get();
+}
 
 int SetlistModel::choice(int slot) const
 {
@@ -67,9 +79,7 @@ void SetlistModel::setChoice(int slot, int index)
         return;
     choose(slot, index);
     compileList();
-    const QString failure = writeFile();
-    if (!failure.isEmpty())
-        emit signalWriteFailed(m_path, failure);
+    writeFile(true);
 }
 
 void SetlistModel::slotSetMode(QString m)
@@ -86,6 +96,8 @@ void SetlistModel::slotUpdateJSONPath()
 
 void SetlistModel::slotReadSetlist()
 {
+    // A write under way is made before the file is read.
+    m_writes->finish();
     m_holdReported = false;
     // The compile that follows a read rewrites the file from the slots; what
     // the user had is kept aside before that happens.
@@ -105,7 +117,7 @@ void SetlistModel::slotWriteSetlist()
     writeFile();
 }
 
-QString SetlistModel::writeFile()
+void SetlistModel::writeFile(bool told)
 {
     // Every compile writes the file, so a held write is said once per read
     // (the library and the settings say it at every write). The setlist is
@@ -117,26 +129,36 @@ QString SetlistModel::writeFile()
                                   "library of its presets could not be read")
                        .arg(m_path);
         m_holdReported = true;
-        return QStringLiteral("it is not written over while the library of its presets could "
-                              "not be read");
+        if (told)
+            emit signalWriteFailed(m_path,
+                                   QStringLiteral("it is not written over while the library of "
+                                                  "its presets could not be read"));
+        return;
     }
     if (m_fileUnreadable) {
-        if (m_holdReported)
-            return GuardedJsonFile::failureReason(GuardedJsonFile::WriteResult::Held, QString());
+        if (m_holdReported) {
+            if (told)
+                emit signalWriteFailed(m_path, GuardedJsonFile::failureReason(
+                                                   GuardedJsonFile::WriteResult::Held, QString()));
+            return;
+        }
         m_holdReported = true;
     }
-    QString reason;
-    GuardedJsonFile::write(
-        m_path, m_fileUnreadable,
-        [this]() -> std::optional<QByteArray> {
+    const QString path = m_path;
+    // Serialised and written from the copy on the queue's writer.
+    m_writes->write(
+        path, m_fileUnreadable,
+        [list = m_setlistMap]() -> std::optional<QByteArray> {
             bool ok = false;
-            QByteArray text = m_jsonSerializer.serialize(m_setlistMap, &ok);
+            QByteArray text = JsonWriter().serialize(list, &ok);
             if (!ok)
                 return std::nullopt;
             return text;
         },
-        &reason);
-    return reason;
+        [this, path, told](GuardedJsonFile::WriteResult result, const QString &reason) {
+            if (told && result != GuardedJsonFile::WriteResult::Written)
+                emit signalWriteFailed(path, reason);
+        });
 }
 
 void SetlistModel::slotPopulateSetlistMenus(const QStringList &presetNames)

@@ -10,6 +10,9 @@
 #include <QVariantMap>
 
 #include <array>
+#include <memory>
+
+class FileWriteQueue;
 
 // The 16-slot setlist of the current mode, free of widgets: what each slot
 // has chosen from the names it may hold ("[EMPTY]" first, then the preset
@@ -28,6 +31,7 @@ class SetlistModel : public QObject
 
 public:
     explicit SetlistModel(QObject *parent = nullptr);
+    ~SetlistModel() override;
 
     QString path() const { return m_path; }
 
@@ -46,13 +50,19 @@ public:
     // the names is no choice.
     void setChoice(int slot, int index);
 
+    // Where the file is written, from a copy, after the writes asked for
+    // before; nullptr restores the model's own queue, which writes inline.
+    // Not owned; set it back before it goes.
+    void setFileWriteQueue(FileWriteQueue *queue);
+
 signals:
     void signalRecallPresetFromSetlist(QString presetName);
     // The names were replaced; every slot is empty.
     void signalNamesChanged();
     void signalChoiceChanged(int slot);
     // The file did not take a choice the user made (setChoice), for reason
-    // (GuardedJsonFile::failureReason); the debug lines say it too.
+    // (GuardedJsonFile::failureReason); the debug lines say it too. A
+    // write made on the writer's thread says it once it is done.
     void signalWriteFailed(QString path, QString reason);
 
 public slots:
@@ -79,9 +89,9 @@ private:
     void choose(int slot, int index);
     // slotCompileSetlist's list, without writing it.
     void compileList();
-    // slotWriteSetlist's write; why the file was not written, empty when
-    // it was.
-    QString writeFile();
+    // slotWriteSetlist's write; a choice the user made (told) says when the
+    // file did not take it.
+    void writeFile(bool told = false);
 
     QString m_mode;
     QString m_path;
@@ -89,7 +99,9 @@ private:
     std::array<int, trevasko::kSetlistSlotCount> m_choices{};
     QVariantMap m_setlistMap;
     JsonReader m_jsonParser;
-    JsonWriter m_jsonSerializer;
+    // The writes' own queue, inline, until another is given.
+    std::unique_ptr<FileWriteQueue> m_ownWrites;
+    FileWriteQueue *m_writes = nullptr;
     // The file exists but could not be read and has no copy aside.
     bool m_fileUnreadable = false;
     bool m_libraryReadable = true;

@@ -42,8 +42,11 @@
 // peak once the start-up is complete ("ready_rss_mb", "ready_peak_mb"), the
 // time to get there, then recalls every preset once through the preset menu
 // (the mean and slowest recall, "recall_ms", "recall_max_ms") and reports the
-// memory then ("recalled_rss_mb"), then presses SAVE a few times ("save_ms",
-// and the memory and peak after the saves). Targets with 1000 presets: ready
+// memory then ("recalled_rss_mb"), then presses SAVE a few times with the
+// write on the GUI thread as before ("save_inline_ms") and on its writer
+// ("save_ms", the GUI thread's share; "save_written_ms" until written), and
+// the memory and peak after the saves. Target: SAVE of 1000 presets holds
+// the GUI thread <= 20 ms. Targets with 1000 presets: ready
 // <= 64 MB, peak <= 120 MB, recalled <= 80 MB; 3000 members <= 100 MB.
 //
 // BM_MainWindowBuildAndShow builds and shows the window inside one warm
@@ -51,6 +54,7 @@
 #include "app/AppLook.h"
 #include "app/MainWindow.h"
 #include "core/EngineServices.h"
+#include "core/FileWriteQueue.h"
 #include "core/ResourcePaths.h"
 #include "core/TimerService.h"
 #include "midi/InProcessMidiServices.h"
@@ -89,9 +93,11 @@
 #include <atomic>
 #include <algorithm>
 #include <cstdio>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <thread>
 #include <utility>
 
 #include <time.h>
@@ -330,16 +336,48 @@ int runLibrary(int argc, char **argv, const QString &contentsDir)
         std::fflush(stdout);
 
         auto *save = window.findChild<QAbstractButton *>(QStringLiteral("save"));
+        auto *library = window.findChild<PresetInterface *>();
+        auto *writes = window.findChild<FileWriteQueue *>();
         constexpr int kSaves = 5;
-        qint64 savingNs = 0;
+        // As SAVE was before its write had a thread: the library's own
+        // queue writes inline, on the GUI thread.
+        qint64 inlineNs = 0;
+        if (library)
+            library->setFileWriteQueue(nullptr);
         for (int i = 0; i < kSaves && save; ++i) {
             clock.start();
             save->click();
-            savingNs += clock.nsecsElapsed();
+            inlineNs += clock.nsecsElapsed();
             QCoreApplication::processEvents();
         }
-        std::printf("saved %lld %s\n", static_cast<long long>(save ? savingNs / kSaves / 1000 : -1),
-                    memory().constData());
+        // On the window's writer: the click, then the GUI thread's share of
+        // the outcome (every event processed until it is told), and the
+        // time until the file is written.
+        if (library)
+            library->setFileWriteQueue(writes);
+        qint64 clickNs = 0;
+        qint64 doneNs = 0;
+        qint64 writtenNs = 0;
+        QElapsedTimer sinceClick;
+        for (int i = 0; i < kSaves && save && writes; ++i) {
+            sinceClick.start();
+            clock.start();
+            save->click();
+            clickNs += clock.nsecsElapsed();
+            while (writes->isBusy()) {
+                std::this_thread::sleep_for(std::chrono::microseconds(200));
+                clock.start();
+                QCoreApplication::processEvents();
+                doneNs += clock.nsecsElapsed();
+            }
+            writtenNs += sinceClick.nsecsElapsed();
+        }
+        const auto perSave = [&](qint64 ns) {
+            return static_cast<long long>(save && writes ? ns / kSaves / 1000 : -1);
+        };
+        std::printf("saved %lld done_us %lld written_us %lld inline_us %lld %s\n",
+                    perSave(clickNs + doneNs), perSave(doneNs), perSave(writtenNs),
+                    perSave(inlineNs), memory().constData());
         std::fflush(stdout);
     }
     return 0;
@@ -931,7 +969,14 @@ void BM_LibraryInTheEditor(benchmark::State &state)
     state.counters["recall_ms"] = average(sums.value("recalled_recalled"), kMs);
     state.counters["recall_max_ms"] = average(sums.value("recalled_max_us"), kMs);
     state.counters["recalled_rss_mb"] = average(sums.value("recalled_rss_kb"), kMb);
+    // SAVE's hold of the GUI thread with the write on its writer (the click
+    // and the outcome), against the write made on the GUI thread as before
+    // ("save_inline_ms"), in the same run; and the time until the file is
+    // written.
     state.counters["save_ms"] = average(sums.value("saved_saved"), kMs);
+    state.counters["save_done_ms"] = average(sums.value("saved_done_us"), kMs);
+    state.counters["save_written_ms"] = average(sums.value("saved_written_us"), kMs);
+    state.counters["save_inline_ms"] = average(sums.value("saved_inline_us"), kMs);
     state.counters["saved_rss_mb"] = average(sums.value("saved_rss_kb"), kMb);
     state.counters["saved_peak_mb"] = average(sums.value("saved_peak_kb"), kMb);
 }

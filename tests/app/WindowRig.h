@@ -132,7 +132,10 @@ struct WindowRig
     // The window on what the bundle holds by now, shown and settled.
     void start()
     {
-        window = std::make_unique<MainWindow>(midi, EngineServices::singleThreaded(clock));
+        EngineServices services = EngineServices::singleThreaded(clock);
+        if (workers)
+            services.workers = workers;
+        window = std::make_unique<MainWindow>(midi, services);
         window->show();
         settle();
     }
@@ -174,5 +177,7 @@ struct WindowRig
     InProcessMidiServices midi;
     SimulatedDevice device{midi};
     std::unique_ptr<MainWindow> window;
+    // Where the window's workers run, when not inline; set before start().
+    WorkerHosting *workers = nullptr;
     const int pauseMs;
 };

@@ -454,6 +454,8 @@ void TestWiring::connectionsBetweenTheSubsystems()
         {"NavKey::signalRowBuilt", 1},
         {"NavKey::signalWindowBuilt", 1},
         {"PresetInterface::signalPresetDirty", 1},
+        // SAVE shows a big write under way.
+        {"FileWriteQueue::signalBusy", 1},
         // A write the user asked for that failed is said in the window.
         {"PresetInterface::signalWriteFailed", 1},
         {"PresetInterface::signalDeleteFailed", 1},
@@ -564,8 +566,9 @@ void TestWiring::connectionsBetweenTheSubsystems()
     //  - the library's recall reaches the hosted engine once, which hands
     //    it to the eleven engines;
     //  - each of the 11 engines and 66 row models reaches the library twice,
-    //    its one store signal wired to the store and then the dirty check.
-    QCOMPARE(total, 768);
+    //    its one store signal wired to the store and then the dirty check;
+    //  - the file write queue tells SAVE that a write is under way.
+    QCOMPARE(total, 769);
 }
 
 QTEST_MAIN(TestWiring)

@@ -1,5 +1,7 @@
 #include "LibraryFixture.h"
 
+#include "core/EngineServices.h"
+#include "core/FileWriteQueue.h"
 #include "presets/CopyPasteHandler.h"
 
 #include <QFileInfo>
@@ -74,6 +76,52 @@ private slots:
         QCOMPARE(f.saved(1).value(QStringLiteral("value")).toInt(), 1);
         QVERIFY(f.isDirty());
         QVERIFY(log.countStartingWith(QStringLiteral("WARNING: ")) > 0);
+    }
+
+    // The preset is edited again while its save is being written (here,
+    // inside the write, as the window would between the SAVE and its
+    // outcome): the file holds what was saved, the edit stays unsaved, and a
+    // failed write leaves the saved copy as it was and is said.
+    void anEditDuringASaveStaysUnsaved_data()
+    {
+        QTest::addColumn<bool>("fails");
+        QTest::newRow("written") << false;
+        QTest::newRow("failed") << true;
+    }
+    void anEditDuringASaveStaysUnsaved()
+    {
+        QFETCH(bool, fails);
+        FileWriteQueue queue(WorkerHosting::inlineHosting());
+        LibraryFixture f(QStringLiteral("standalone"), LibraryFixture::smallLibrary(2));
+        f.library.setFileWriteQueue(&queue);
+        f.select(1);
+        f.library.slotStoreValue(QStringLiteral("value"), 10, -1);
+        queue.setFileWriter([&](const QString &path, const QByteArray &data, QString *error) {
+            f.library.slotStoreValue(QStringLiteral("value"), 11, -1);
+            if (fails) {
+                *error = QStringLiteral("No space left on device");
+                return JsonFile::WriteResult::WriteFailed;
+            }
+            return JsonFile::writeAtomically(path, data, error);
+        });
+        QSignalSpy dirty(&f.library, &PresetInterface::signalPresetDirty);
+        QSignalSpy failures(&f.library, &PresetInterface::signalWriteFailed);
+        LogCapture log;
+        f.library.slotSavePreset();
+        QCOMPARE(dirty.count(), 1);
+        QCOMPARE(dirty.at(0).at(0).toBool(), true);
+        QCOMPARE(f.working(1).value(QStringLiteral("value")).toInt(), 11);
+        QCOMPARE(f.saved(1).value(QStringLiteral("value")).toInt(), fails ? 1 : 10);
+        QCOMPARE(f.filePreset(1).value(QStringLiteral("value")).toInt(), fails ? 1 : 10);
+        QCOMPARE(failures.count(), fails ? 1 : 0);
+        QCOMPARE(log.countStartingWith(QStringLiteral("WARNING: Save: preset 1 was not saved")),
+                 fails ? 1 : 0);
+        // Saved again, the second edit reaches the file too.
+        queue.setFileWriter({});
+        f.library.slotSavePreset();
+        QVERIFY(!f.isDirty());
+        QCOMPARE(f.filePreset(1).value(QStringLiteral("value")).toInt(), 11);
+        f.library.setFileWriteQueue(nullptr);
     }
 
     void saveAsMovesTheEditsToTheNewPreset()
