@@ -738,16 +738,26 @@ private:
     // under these settings, was its pulse: the chain's entry serial tells a
     // value that entered since the last step from one left over from before
     // the settings changed, and its raw value tells the pulse from an init.
+    //
+    // A row whose settings change before it was judged at rest may leave
+    // where it sent a value that is not its rest value: its key held across
+    // a recall (the release plays through the incoming row), an init value,
+    // a row disabled or sent elsewhere while its key is down. Nothing sends
+    // there again until some row does, so another row that feeds the same
+    // value and was judged at rest before (a pasted key's row shares all its
+    // destinations) has no say there until its own rest value leaves again.
     struct RowWatch
     {
         enum State { Unsettled, Away, Judged };
         RestSignature signature;
+        QList<Feed> feeds;
         State state = Unsettled;
         quint64 entries = 0;
         bool pulseUp = false;
     };
     void watchRows()
     {
+        std::set<Feed> leftNow;
         for (const RowRef &row : allRows()) {
             if (row.owner < 0)
                 continue;
@@ -755,7 +765,12 @@ private:
             const ModlineSettings settings = row.settings();
             const RestSignature signature = restSignature(settings);
             if (!(signature == watch.signature)) {
+                if (watch.state != RowWatch::Judged)
+                    leftNow.insert(watch.feeds.cbegin(), watch.feeds.cend());
                 watch.signature = signature;
+                watch.feeds.clear();
+                for (const auto &[feed, rest] : feedsOf(settings, std::nullopt))
+                    watch.feeds.append(feed);
                 watch.state = RowWatch::Unsettled;
                 watch.pulseUp = false;
             }
@@ -773,11 +788,17 @@ private:
                      chain.lastSourceName() == settings.transform.source &&
                      chain.lastRaw() == chain.lastSourceValue())
                 watch.pulseUp = true;
-            if (!atRest)
+            if (!atRest) {
                 watch.state = RowWatch::Away;
-            else if (watch.state == RowWatch::Away)
+            } else if (watch.state == RowWatch::Away) {
                 watch.state = RowWatch::Judged;
+                // Its rest value has gone out over what was left there.
+                for (const Feed &feed : watch.feeds)
+                    leftStanding.erase(feed);
+            }
         }
+        // Within one step the order is unknown: what was left stays.
+        leftStanding.merge(leftNow);
     }
     // The steps that may recall a preset: a preset chosen, stepped to
     // (through the setlist, or by the nav pad in program change mode),
@@ -1347,9 +1368,11 @@ private:
     // feed and that was ever sent stands at their rest value, on "Trevasko
     // Share" and "Synth In";
     // one that a row not judged also feeds, or two judged rows feed with
-    // different rest values, has no one value to stand at. The device's
-    // ports are left out: its LEDs and display share the first one's
-    // channel 1, and an unplugged device misses what is sent meanwhile.
+    // different rest values, or where a row left a value standing as its
+    // settings changed and no rest value went out since, has no one value
+    // to stand at. The device's ports are left out: its LEDs and display
+    // share the first one's channel 1, and an unplugged device misses what
+    // is sent meanwhile.
     QStringList valuesAtRest(Moment moment) { return judgeValues(expectedAtRest(moment), moment); }
     QStringList judgeValues(const Expectations &feeds, Moment moment)
     {
@@ -1358,7 +1381,7 @@ private:
             const auto &[values, rows] = what;
             if (feed.port != kShare && feed.port != kSynthIn)
                 continue;
-            if (values.size() != 1 || !*values.begin())
+            if (values.size() != 1 || !*values.begin() || leftStanding.contains(feed))
                 continue;
             // Where nothing was ever sent, nothing stands.
             const auto ledger = ledgers.find(feed.port);
@@ -1433,6 +1456,8 @@ private:
     Setlist *setlist = nullptr;
     std::map<QString, WireLedger> ledgers;
     std::map<std::pair<int, int>, RowWatch> watches;
+    // The values a row left standing as its settings changed (RowWatch).
+    std::set<Feed> leftStanding;
     bool justUnplugged = false;
     int savedAs = 0;
     bool calibrated = false;
@@ -1519,6 +1544,7 @@ private slots:
         QLoggingCategory::setFilterRules(QStringLiteral("*.debug=false"));
     }
     void theLedgerHearsTheWireAsASynthesizerDoes();
+    void theJudgeForgetsNoValueARowLeftStanding();
     void noNoteOrValueOutlivesItsCause();
 };
 
@@ -1582,6 +1608,25 @@ void TestLiveWalk::theLedgerHearsTheWireAsASynthesizerDoes()
         QVERIFY2(ledger.noteOns() == c.noteOns, c.name);
         QVERIFY2(!c.holds || c.holds(ledger), c.name);
     }
+}
+
+// Key 3 is pasted onto key 4, so key 4's row 2 feeds key 3's row 2's
+// controller; key 4 held sends that controller its held value, and the
+// preset chosen while it is held gives key 4's row 2 other settings, so the
+// release plays through them and the held value stays. Key 3's row 2, at
+// rest since it last sent its rest value, must not be taken for what
+// stands there now.
+void TestLiveWalk::theJudgeForgetsNoValueARowLeftStanding()
+{
+    const QList<Step> steps{
+        {Op::SaveAs, 0, 3, 72},      {Op::Import, 0, 2, 118},   {Op::DeletePreset, 4, 5, 103},
+        {Op::Sensors, 2, 4, 0},      {Op::PasteKey, 2, 3, 126}, {Op::Lean, 3, 1, 92},
+        {Op::PresetMenu, 3, 0, 119}, {Op::Unplug, 3, 5, 62},
+    };
+    // Eight steps sound no note: that is all the walk may find.
+    const std::optional<Fault> fault = runOnFreshWorld(steps).fault;
+    QVERIFY2(!fault || fault->text == QLatin1String("at the end: no note was played"),
+             qPrintable(fault->text));
 }
 
 void TestLiveWalk::noNoteOrValueOutlivesItsCause()
