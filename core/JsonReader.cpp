@@ -475,8 +475,15 @@ private:
         constexpr size_t depth = simdjson::DEFAULT_MAX_DEPTH - 1;
         if (m_parser.max_depth() == depth && m_parser.capacity() >= largest)
             return true;
-        return m_parser.allocate(std::max<size_t>({largest, m_parser.capacity(), 64}), depth) ==
-               simdjson::SUCCESS;
+        const size_t capacity = std::max<size_t>({largest, m_parser.capacity(), 64});
+        // The parser library takes its memory inside calls that may not
+        // throw, where memory running out ends the program. A block of the
+        // parser's size is taken here first, where running out is the read's
+        // own failure, as anywhere else in it.
+        // (Called as a function, the allocation is not one a compiler may
+        // leave out.)
+        ::operator delete(::operator new(capacity));
+        return m_parser.allocate(capacity, depth) == simdjson::SUCCESS;
     }
 
     bool readMember(const char *text,
