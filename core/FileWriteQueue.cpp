@@ -88,10 +88,7 @@ FileWriteQueue::FileWriteQueue(WorkerHosting &hosting, QObject *parent)
 
 FileWriteQueue::~FileWriteQueue()
 {
-    if (waitsForTheWriter()) {
-        std::unique_lock lock(m_shared->mutex);
-        m_shared->idle.wait(lock, [this] { return m_shared->pending == 0; });
-    }
+    waitForTheWriter();
     m_done.clear();
     m_host.reset();
 }
@@ -147,12 +144,17 @@ bool FileWriteQueue::waitsForTheWriter() const
     return m_worker && m_worker->thread() != QThread::currentThread();
 }
 
+void FileWriteQueue::waitForTheWriter()
+{
+    if (!waitsForTheWriter())
+        return;
+    std::unique_lock lock(m_shared->mutex);
+    m_shared->idle.wait(lock, [this] { return m_shared->pending == 0; });
+}
+
 void FileWriteQueue::finish()
 {
-    if (waitsForTheWriter()) {
-        std::unique_lock lock(m_shared->mutex);
-        m_shared->idle.wait(lock, [this] { return m_shared->pending == 0; });
-    }
+    waitForTheWriter();
     deliver();
 }
 

@@ -68,6 +68,8 @@ private:
     // Whether the writer runs on a thread other than this one, which may
     // then be waited for.
     bool waitsForTheWriter() const;
+    // Until every write queued is made, when they are made on another thread.
+    void waitForTheWriter();
 
     // Stops the writer, joining its thread, when nothing is left to write
     // or tell; the next write starts it again.

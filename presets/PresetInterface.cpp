@@ -82,12 +82,11 @@ bool PresetInterface::isUnsaved(const QString &presetString) const
 {
     const QVariant workingStored = workingLibrary.value(presetString);
     const QVariant savedStored = savedLibrary.value(presetString);
-    const auto heldType = QMetaType::fromType<HeldPreset>();
-    if (workingStored.metaType() == heldType && savedStored.metaType() == heldType &&
-        workingStored.value<HeldPreset>().sharesTextWith(savedStored.value<HeldPreset>()))
+    if (sameStored(workingStored, savedStored))
         return false;
     const PresetMap working = presetOf(workingStored);
     const PresetMap saved = presetOf(savedStored);
+    // A copy made from a held preset's expansion shares it.
     if (working.isSharedWith(saved))
         return false;
     for (auto it = working.cbegin(); it != working.cend(); ++it) {
