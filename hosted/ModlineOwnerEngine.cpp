@@ -117,8 +117,9 @@ QString ModlineOwnerEngine::headerPrefix() const
 void ModlineOwnerEngine::editHeader(const QString &field, const QVariant &value)
 {
     emit signalStoreValue(headerPrefix() + field, value, -1);
-    if (takeHeaderEdit(field, value))
-        publish(Change::HeaderEdit);
+    takeHeaderEdit(field, value);
+    // Even when nothing changed: a view's front counts its edits taken in.
+    publish(Change::HeaderEdit);
 }
 
 ModlineOwnerEngine::Shown ModlineOwnerEngine::shown() const

@@ -192,7 +192,8 @@ signals:
     // A recall has been taken in, header and rows.
     void signalRecalled();
     // What the owner's view shows, once per change of it: the mode, a
-    // recall, a header edit taken in. A view's front on another thread takes
+    // recall, a header edit taken in (every edit, even one that changed
+    // nothing). A view's front on another thread takes
     // it queued.
     void signalPublished(const ModlineOwnerEngine::Shown &shown, ModlineOwnerEngine::Change change);
     // One edited header entry into the current preset: the entry's name,

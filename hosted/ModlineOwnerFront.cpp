@@ -2,6 +2,8 @@
 
 #include "core/SystemNames.h"
 
+#include <utility>
+
 ModlineOwnerFront::ModlineOwnerFront(ModlineOwnerEngine &engine, QObject *parent)
     : QObject(parent)
     , m_engine(engine)
@@ -22,6 +24,7 @@ QString ModlineOwnerFront::mode() const
 
 void ModlineOwnerFront::editHeader(const QString &field, const QVariant &value)
 {
+    ++m_editsInFlight;
     ModlineOwnerEngine *engine = &m_engine;
     QMetaObject::invokeMethod(engine, [engine, field, value] { engine->editHeader(field, value); });
 }
@@ -42,10 +45,22 @@ void ModlineOwnerFront::take(const ModlineOwnerEngine::Shown &shown,
     // What another front asked for is what this one holds, unless it is the
     // first this one hears.
     const bool asked = first && change == Change::Asked;
-    if (change == Change::Mode || asked)
-        emit signalModeChanged();
-    if (change == Change::Recall || (asked && shown.recalled))
-        emit signalRecalled();
-    if (change == Change::HeaderEdit)
+    m_modeDue = m_modeDue || change == Change::Mode || asked;
+    m_recallDue = m_recallDue || change == Change::Recall || (asked && shown.recalled);
+    if (change == Change::HeaderEdit) {
+        if (m_editsInFlight > 0)
+            --m_editsInFlight;
         emit signalHeaderTaken();
+    }
+    tellDue();
+}
+
+void ModlineOwnerFront::tellDue()
+{
+    if (m_editsInFlight > 0)
+        return;
+    if (std::exchange(m_modeDue, false))
+        emit signalModeChanged();
+    if (std::exchange(m_recallDue, false))
+        emit signalRecalled();
 }

@@ -19,7 +19,10 @@
 // while both share a thread, queued and in order across threads.
 //
 // Made on the view's thread, it asks the engine to publish what it holds
-// now; until that arrives it holds a fresh engine's defaults.
+// now; until that arrives it holds a fresh engine's defaults. A change it
+// is told of while header edits the view made are still on their way to
+// the engine is shown once the engine has taken them all in, as a row's
+// front does.
 class ModlineOwnerFront : public QObject
 {
     Q_OBJECT
@@ -59,6 +62,11 @@ private:
     ModlineOwnerEngine &m_engine;
     const int m_keyIndex;
     std::array<ModlineRowFront *, trevasko::kModlineCount> m_rows{};
+    void tellDue();
+
     ModlineOwnerEngine::Shown m_shown;
     bool m_taken = false;
+    int m_editsInFlight = 0;
+    bool m_modeDue = false;
+    bool m_recallDue = false;
 };

@@ -1,5 +1,7 @@
 #include "hosted/ModlineRowFront.h"
 
+#include <utility>
+
 ModlineRowFront::ModlineRowFront(ModlineRowModel &model, QObject *parent)
     : QObject(parent)
     , m_model(model)
@@ -20,6 +22,7 @@ ModlineSettings ModlineRowFront::shownSettings() const
 
 void ModlineRowFront::edit(const QString &field, const QVariant &value)
 {
+    ++m_editsInFlight;
     ModlineRowModel *model = &m_model;
     QMetaObject::invokeMethod(model, [model, field, value] { model->edit(field, value); });
 }
@@ -38,8 +41,20 @@ void ModlineRowFront::take(const ModlineRowModel::Shown &shown, ModlineRowModel:
     m_shown = shown;
     // An edit the view made shows already; what another front asked for is
     // what this one holds, unless it is the first this one hears.
-    if (change == Change::Mode || (first && change == Change::Asked))
+    const bool asked = first && change == Change::Asked;
+    m_modeDue = m_modeDue || change == Change::Mode || asked;
+    m_shownDue = m_shownDue || change == Change::Shown || asked;
+    if (change == Change::Edit && m_editsInFlight > 0)
+        --m_editsInFlight;
+    tellDue();
+}
+
+void ModlineRowFront::tellDue()
+{
+    if (m_editsInFlight > 0)
+        return;
+    if (std::exchange(m_modeDue, false))
         emit signalModeChanged();
-    if (change == Change::Shown || (first && change == Change::Asked))
+    if (std::exchange(m_shownDue, false))
         emit signalShownChanged();
 }

@@ -15,7 +15,10 @@
 // its own thread.
 //
 // Made on the view's thread, it asks the model to publish what it holds
-// now; until that arrives it holds a fresh row's defaults. It reads no
+// now; until that arrives it holds a fresh row's defaults. A change it is
+// told of while edits the view made are still on their way to the model
+// is shown once the model has taken them all in: what the model published
+// before them would show the view its own edits undone. It reads no
 // member of the model but those fixed when the model was made (its index
 // and entry prefix) and the chain's published preview values.
 class ModlineRowFront : public QObject
@@ -64,6 +67,11 @@ private:
     const int m_modlineIndex;
     const QString m_entryPrefix;
     ModlinePreviewValues &m_previewValues;
+    void tellDue();
+
     ModlineRowModel::Shown m_shown;
     bool m_taken = false;
+    int m_editsInFlight = 0;
+    bool m_shownDue = false;
+    bool m_modeDue = false;
 };

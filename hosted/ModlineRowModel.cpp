@@ -107,10 +107,10 @@ void ModlineRowModel::recall(const QVariantMap &preset)
 void ModlineRowModel::edit(const QString &field, const QVariant &value)
 {
     emit signalStoreValue(m_entryPrefix + field, value, -1);
-    if (take(field, value)) {
+    if (take(field, value))
         push();
-        publish(Change::Edit);
-    }
+    // Even when nothing changed: a view's front counts its edits taken in.
+    publish(Change::Edit);
 }
 
 void ModlineRowModel::refresh()

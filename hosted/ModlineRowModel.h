@@ -116,7 +116,8 @@ signals:
     // The mode changed (setMode).
     void signalModeChanged();
     // What the row shows, after every change of it, once: a recall, a
-    // refill, the mode, an edit taken in. A view's front on another thread
+    // refill, the mode, an edit taken in (every edit, even one that changed
+    // nothing). A view's front on another thread
     // takes it queued.
     void signalPublished(const ModlineRowModel::Shown &shown, ModlineRowModel::Change change);
 
