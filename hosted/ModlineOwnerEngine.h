@@ -183,6 +183,7 @@ public:
     // made asks.
     Shown shown() const;
     void publish(Change change = Change::Asked);
+    void slotPublish() { publish(); }
     // The display manager takes the display settings the engine holds again.
     virtual void reapplyDisplaySettings() = 0;
 

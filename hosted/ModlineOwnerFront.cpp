@@ -6,15 +6,17 @@
 
 ModlineOwnerFront::ModlineOwnerFront(ModlineOwnerEngine &engine, QObject *parent)
     : QObject(parent)
-    , m_engine(engine)
     , m_keyIndex(engine.keyIndex())
 {
     // The rows' fronts first: an engine publishes after its rows.
     for (int m = 0; m < trevasko::kModlineCount; ++m)
         m_rows[m] = new ModlineRowFront(engine.rowModel(m), this);
     connect(&engine, &ModlineOwnerEngine::signalPublished, this, &ModlineOwnerFront::take);
-    ModlineOwnerEngine *owner = &engine;
-    QMetaObject::invokeMethod(owner, [owner] { owner->publish(); });
+    connect(this, &ModlineOwnerFront::signalEditHeader, &engine, &ModlineOwnerEngine::editHeader);
+    connect(this, &ModlineOwnerFront::signalReapplyDisplaySettings, &engine,
+            &ModlineOwnerEngine::reapplyDisplaySettings);
+    connect(this, &ModlineOwnerFront::signalAskPublish, &engine, &ModlineOwnerEngine::slotPublish);
+    emit signalAskPublish();
 }
 
 QString ModlineOwnerFront::mode() const
@@ -25,14 +27,12 @@ QString ModlineOwnerFront::mode() const
 void ModlineOwnerFront::editHeader(const QString &field, const QVariant &value)
 {
     ++m_editsInFlight;
-    ModlineOwnerEngine *engine = &m_engine;
-    QMetaObject::invokeMethod(engine, [engine, field, value] { engine->editHeader(field, value); });
+    emit signalEditHeader(field, value);
 }
 
 void ModlineOwnerFront::reapplyDisplaySettings()
 {
-    ModlineOwnerEngine *engine = &m_engine;
-    QMetaObject::invokeMethod(engine, [engine] { engine->reapplyDisplaySettings(); });
+    emit signalReapplyDisplaySettings();
 }
 
 void ModlineOwnerFront::take(const ModlineOwnerEngine::Shown &shown,

@@ -56,10 +56,16 @@ signals:
     // The engine took a header edit in (a view's, already shown there).
     void signalHeaderTaken();
 
+    // The calls into the engine, connected to it: direct on one thread,
+    // queued and in order across (what a call carries is copied by Qt's
+    // own types).
+    void signalEditHeader(const QString &field, const QVariant &value);
+    void signalReapplyDisplaySettings();
+    void signalAskPublish();
+
 private:
     void take(const ModlineOwnerEngine::Shown &shown, ModlineOwnerEngine::Change change);
 
-    ModlineOwnerEngine &m_engine;
     const int m_keyIndex;
     std::array<ModlineRowFront *, trevasko::kModlineCount> m_rows{};
     void tellDue();

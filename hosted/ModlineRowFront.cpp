@@ -11,8 +11,10 @@ ModlineRowFront::ModlineRowFront(ModlineRowModel &model, QObject *parent)
     , m_previewValues(model.chain().previewValues())
 {
     connect(&model, &ModlineRowModel::signalPublished, this, &ModlineRowFront::take);
-    ModlineRowModel *engineModel = &model;
-    QMetaObject::invokeMethod(engineModel, [engineModel] { engineModel->publish(); });
+    connect(this, &ModlineRowFront::signalEdit, &model, &ModlineRowModel::edit);
+    connect(this, &ModlineRowFront::signalRefresh, &model, &ModlineRowModel::refresh);
+    connect(this, &ModlineRowFront::signalAskPublish, &model, &ModlineRowModel::slotPublish);
+    emit signalAskPublish();
 }
 
 ModlineSettings ModlineRowFront::shownSettings() const
@@ -23,14 +25,12 @@ ModlineSettings ModlineRowFront::shownSettings() const
 void ModlineRowFront::edit(const QString &field, const QVariant &value)
 {
     ++m_editsInFlight;
-    ModlineRowModel *model = &m_model;
-    QMetaObject::invokeMethod(model, [model, field, value] { model->edit(field, value); });
+    emit signalEdit(field, value);
 }
 
 void ModlineRowFront::refresh()
 {
-    ModlineRowModel *model = &m_model;
-    QMetaObject::invokeMethod(model, [model] { model->refresh(); });
+    emit signalRefresh();
 }
 
 void ModlineRowFront::take(const ModlineRowModel::Shown &shown, ModlineRowModel::Change change)

@@ -59,6 +59,13 @@ signals:
     // The mode changed.
     void signalModeChanged();
 
+    // The calls into the model, connected to it: direct on one thread,
+    // queued and in order across (what a call carries is copied by Qt's
+    // own types).
+    void signalEdit(const QString &field, const QVariant &value);
+    void signalRefresh();
+    void signalAskPublish();
+
 private:
     void take(const ModlineRowModel::Shown &shown, ModlineRowModel::Change change);
 

@@ -105,6 +105,7 @@ public:
     // one that has just been made asks.
     Shown shown() const { return {m_chosen, m_menus, m_hosted}; }
     void publish(Change change = Change::Asked);
+    void slotPublish() { publish(); }
 
 signals:
     // One edited entry into the current preset: the entry's name, the

@@ -6,6 +6,7 @@
 // warnings: any warning (a timer touched from the wrong thread, an object
 // deleted on another) aborts the run.
 
+#include "core/ThreadSanitizer.h"
 #include "editor/Key.h"
 #include "editor/Modline.h"
 #include "editor/NavKey.h"
@@ -19,6 +20,7 @@
 #include <QTest>
 #include <QThread>
 
+#include <atomic>
 #include <memory>
 
 namespace {
@@ -83,17 +85,29 @@ struct ThreadRig
         mainWindow.reset();
         QThread *here = QThread::currentThread();
         HostedEngine *e = engine.get();
-        QMetaObject::invokeMethod(
-            e, [e, here] { e->moveToThread(here); }, Qt::BlockingQueuedConnection);
+        onEngine([e, here] { e->moveToThread(here); });
         thread.quit();
         thread.wait();
         engine.reset();
     }
 
-    // Runs f on the engine's thread and waits for it.
+    // Runs f on the engine's thread and waits for it, by an atomic flag
+    // (a blocking queued call waits on Qt's semaphore, which
+    // ThreadSanitizer does not see). The engine waits for nothing on this
+    // thread.
     template <typename F> void onEngine(F f)
     {
-        QMetaObject::invokeMethod(engine.get(), f, Qt::BlockingQueuedConnection);
+        std::atomic<bool> done{false};
+        // The call reaches the engine's thread through Qt's event queue,
+        // out of ThreadSanitizer's sight, after the flag was made.
+        ThreadSanitizer::released(&done);
+        QMetaObject::invokeMethod(engine.get(), [f = std::move(f), &done] {
+            ThreadSanitizer::acquired(&done);
+            f();
+            done.store(true, std::memory_order_release);
+        });
+        while (!done.load(std::memory_order_acquire))
+            QThread::msleep(1);
     }
 };
 
