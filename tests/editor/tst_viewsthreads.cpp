@@ -67,9 +67,8 @@ struct ThreadRig
         thread.setObjectName(QStringLiteral("engine"));
         engine->moveToThread(&thread);
         thread.start();
-        for (ModlineOwnerEngine *owner :
-             {static_cast<ModlineOwnerEngine *>(&engine->key(0)),
-              static_cast<ModlineOwnerEngine *>(&engine->nav())}) {
+        for (ModlineOwnerEngine *owner : {static_cast<ModlineOwnerEngine *>(&engine->key(0)),
+                                          static_cast<ModlineOwnerEngine *>(&engine->nav())}) {
             connectStore(owner, &ModlineOwnerEngine::signalStoreValue, &library);
             for (int m = 0; m < trevasko::kModlineCount; ++m)
                 connectStore(&owner->rowModel(m), &ModlineRowModel::signalStoreValue, &library);
@@ -271,15 +270,13 @@ private slots:
         QVERIFY(modline->isVisible());
 
         ModlineChain *chain = &rig.engine->key(0).chain(0);
-        QMetaObject::invokeMethod(chain, [chain] {
-            chain->slotTransformSource(40, 0, QStringLiteral("Pressure Live"));
-        });
+        QMetaObject::invokeMethod(
+            chain, [chain] { chain->slotTransformSource(40, 0, QStringLiteral("Pressure Live")); });
         QTRY_COMPARE(row.raw->value(), 40);
         QCOMPARE(row.result->value(), 81);
         QTRY_COMPARE(row.outputvalue->value(), 81);
-        QMetaObject::invokeMethod(chain, [chain] {
-            chain->slotTransformSource(20, 0, QStringLiteral("Pressure Live"));
-        });
+        QMetaObject::invokeMethod(
+            chain, [chain] { chain->slotTransformSource(20, 0, QStringLiteral("Pressure Live")); });
         QTRY_COMPARE(row.raw->value(), 20);
         QCOMPARE(row.result->value(), 41);
     }
