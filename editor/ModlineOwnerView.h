@@ -27,8 +27,8 @@ class ModlineRow;
 // and whenever the front says it changed (signalModeChanged,
 // signalRecalled; each row listens to its own row's front), and writes its
 // header's edits through the front into the engine (editHeader), which
-// stores them. Until the window exists a recall shows the name in the box; the
-// window, once built, shows the row count set or the rows the engine's
+// stores them. Until the window exists a recall shows the name in the box;
+// the window, once built, shows the row count set or the rows the engine's
 // recall enabled.
 //
 // A row is built when first shown or first asked for (row()): the window is
