@@ -55,6 +55,8 @@ public:
     static QPoint windowPosition(int keyIndex, int availableHeight);
 
     int keyIndex() const { return m_keyIndex; }
+    // The engine itself, for the wiring and for tests on one thread: the
+    // view reads only its front.
     KeyEngine &engine() const { return m_engine; }
 
     QWidget *keyBox() const { return m_keyBox; }
@@ -93,7 +95,6 @@ private slots:
 private:
     void buildWindow() override;
     ModlineRow *makeRow(int modlineIndex) override;
-    const KeyCounterLimits &counterLimits() const override { return m_engine.counterLimits(); }
     QList<QWidget *> headerTabOrder() const override;
 
     KeyEngine &m_engine;
