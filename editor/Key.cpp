@@ -185,8 +185,3 @@ void Key::slotSetAlphaNumSettings()
 {
     m_engine.setDisplaySettings(m_engine.displaySettings());
 }
-
-void Key::slotSetPresetName(const QString &presetDisplayName)
-{
-    m_engine.alphaNumManager().setPresetDisplayName(presetDisplayName);
-}

@@ -137,11 +137,6 @@ void NavKey::slotAddSubtractModlines()
 
 // ---- mode and display
 
-void NavKey::slotSetPresetName(const QString &presetDisplayName)
-{
-    m_engine.alphaNumManager().setPresetDisplayName(presetDisplayName);
-}
-
 void NavKey::slotSetAlphaNumSettings()
 {
     m_engine.setDisplaySettings(m_engine.displaySettings(), m_engine.isProgramChangeMode());
