@@ -32,7 +32,8 @@
 #include <QApplication>
 #include <QDebug>
 
-EditorApplication::EditorApplication(MidiServices &midi, const EngineServices &services,
+EditorApplication::EditorApplication(MidiServices &midi,
+                                     const EngineServices &services,
                                      StartUp startUp)
     : m_mode(QString(trevasko::kHostedMode))
 {
@@ -313,12 +314,13 @@ void EditorApplication::slotSaveAs(QString presetName)
 {
     const int count = m_presetLibrary->slotGetNumPresetsInJson();
     if (count == 0) {
-        qCWarning(lcApp).noquote() << "WARNING: save as refused: the library holds no preset to copy";
+        qCWarning(lcApp).noquote()
+            << "WARNING: save as refused: the library holds no preset to copy";
         return;
     }
     if (count >= trevasko::kMaxPresets) {
         qCWarning(lcApp).noquote() << "WARNING: save as refused: the library already holds"
-                                 << trevasko::kMaxPresets << "presets";
+                                   << trevasko::kMaxPresets << "presets";
         return;
     }
     bool taken = false;

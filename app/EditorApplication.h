@@ -64,7 +64,8 @@ public:
     // outlive this object. main() passes the system's; tests pass an
     // in-process MIDI world, a manual clock and inline hosting, so an
     // editor with every key stays deterministic and single-threaded.
-    EditorApplication(MidiServices &midi, const EngineServices &services,
+    EditorApplication(MidiServices &midi,
+                      const EngineServices &services,
                       StartUp startUp = StartUp::Complete);
     ~EditorApplication() override;
 
@@ -106,10 +107,7 @@ public slots:
     void slotUpdateFwProgressBar(int bytesLeft);
     void slotUpdatePasteAvailability();
 
-private:
-    // The part of the start-up that reads the library: the mode with its
-    // files, the first preset's recall, then the device.
-    void finishStartUp();
+private slots:
     void slotConnected(bool connected);
     // The device went away in hosted mode: what it held is let go.
     void hosted_slotDeviceConnected(bool connected);
@@ -117,6 +115,11 @@ private:
                              QString connectedVersion,
                              int embedded,
                              QString embeddedVersion);
+
+private:
+    // The part of the start-up that reads the library: the mode with its
+    // files, the first preset's recall, then the device.
+    void finishStartUp();
     // The device answered in hosted mode: it was plugged in or came back,
     // and shows nothing of what it was sent before.
     void hostedOperationBegins();

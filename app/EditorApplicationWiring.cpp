@@ -10,8 +10,8 @@
 // families are made in the order the rest of the system relies on: a key's
 // press reaches the ten display managers before the ten cookers, a recall
 // reaches the window's field, then the hosted engine (each key before its
-// rows, then the nav pad); an edit's store reaches the library's store before its
-// dirty check; a setting reaches keys 0 to 9, then the nav pad.
+// rows, then the nav pad); an edit's store reaches the library's store
+// before its dirty check; a setting reaches keys 0 to 9, then the nav pad.
 //
 // Where many senders meet many receivers, one object stands between them:
 // - The sensor parser reaches the eleven cookers through one direct
@@ -26,9 +26,9 @@
 //   which applies them to the ten lockout lists in key order and so keeps
 //   them equal.
 // - The engine is wired engine to engine (HostedEngine's key and nav
-//   engines), never through a view: the library's recall, the mode and the
-//   menus reach the hosted engine, which hands them to every key's engine
-//   and the nav pad's, and the views show what their engines hold; every
+//   engines), never through a view: the library's recall and the mode
+//   reach the hosted engine, which hands them, with the mode's menus, to
+//   every key's engine and the nav pad's, and the views show what their engines hold; every
 //   edit is stored by the engine or the row model it was written into. The
 //   rows' MIDI requests reach the formatter from their chains, which the
 //   engines hold.
@@ -179,8 +179,7 @@ void EditorApplication::connectWindow()
             &PresetInterface::slotRevertPreset);
     connect(m_window, &MainWindow::signalSaveAs, this, &EditorApplication::slotSaveAs);
     connect(m_window, &MainWindow::signalDeletePreset, this, &EditorApplication::slotDeletePreset);
-    connect(m_window, &MainWindow::signalSendToDevice, this,
-            &EditorApplication::slotUpdatePresets);
+    connect(m_window, &MainWindow::signalSendToDevice, this, &EditorApplication::slotUpdatePresets);
     connect(m_window, &MainWindow::signalOpenSetlist, m_setlist, &Setlist::slotShowSetlist);
     connect(m_window, &MainWindow::signalOpenSettings, m_settings, &Settings::slotOpenSettings);
 }

@@ -89,8 +89,7 @@ void MainWindow::connectForm()
     connect(m_ui->presetmenu, &QComboBox::currentIndexChanged, this,
             &MainWindow::signalPresetChosen);
     // Typed only: a recall sets the field without an edit.
-    connect(m_ui->displayName, &QLineEdit::textEdited, this,
-            &MainWindow::signalDisplayNameEdited);
+    connect(m_ui->displayName, &QLineEdit::textEdited, this, &MainWindow::signalDisplayNameEdited);
     connect(m_ui->save, &QToolButton::clicked, this, &MainWindow::signalSave);
     connect(m_ui->revert, &QToolButton::clicked, this, &MainWindow::signalRevert);
     connect(m_ui->update, &QToolButton::clicked, this, &MainWindow::signalSendToDevice);

@@ -34,20 +34,19 @@ void HostedEngine::setMode(const QString &mode)
     const bool hosted = mode == trevasko::kHostedMode;
     const QStringList destinations = hosted ? MenuVocabularies::hostedDestinations()
                                             : MenuVocabularies::standaloneDestinations();
-    const QStringList keySources = hosted ? MenuVocabularies::hostedKeySources()
-                                          : MenuVocabularies::standaloneKeySources();
-    const QStringList keyTables = hosted ? MenuVocabularies::hostedKeyTables()
-                                         : MenuVocabularies::standaloneTables();
+    const QStringList keySources =
+        hosted ? MenuVocabularies::hostedKeySources() : MenuVocabularies::standaloneKeySources();
+    const QStringList keyTables =
+        hosted ? MenuVocabularies::hostedKeyTables() : MenuVocabularies::standaloneTables();
     for (KeyEngine *key : m_keys) {
         key->setMode(mode);
         key->setRowMenus(keySources, destinations, keyTables);
     }
     m_nav->setMode(mode);
-    m_nav->setRowMenus(hosted ? MenuVocabularies::hostedNavSources()
-                              : MenuVocabularies::standaloneNavSources(),
-                       destinations,
-                       hosted ? MenuVocabularies::hostedNavTables()
-                              : MenuVocabularies::standaloneTables());
+    m_nav->setRowMenus(
+        hosted ? MenuVocabularies::hostedNavSources() : MenuVocabularies::standaloneNavSources(),
+        destinations,
+        hosted ? MenuVocabularies::hostedNavTables() : MenuVocabularies::standaloneTables());
 }
 
 void HostedEngine::setRowPorts(const QStringList &keyPorts, const QStringList &navPorts)

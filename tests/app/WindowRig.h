@@ -120,7 +120,8 @@ private:
 class EditorWindow
 {
 public:
-    void start(MidiServices &midi, const EngineServices &services,
+    void start(MidiServices &midi,
+               const EngineServices &services,
                EditorApplication::StartUp startUp = EditorApplication::StartUp::Complete)
     {
         m_app = std::make_unique<EditorApplication>(midi, services, startUp);
