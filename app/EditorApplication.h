@@ -92,12 +92,16 @@ public slots:
     void slotSetPresetMenu(int presetNum);
     // The setlist's choice selects the first preset of that name.
     void slotRecallPresetFromSetlist(QString presetName);
+    // A recall as the window sees it: the field shows the preset's display
+    // name (the hosted engine's own recall sets it in the display managers).
     void slotRecallPreset(QVariantMap preset, QVariantMap jsonMasterMapCopy);
     // The display-name field edited: stored into the preset, then handed
     // to the engine, which is the one that sets it in the display managers.
     void slotDisplayNameEdited(QString text);
     void slotPopulatePresetMenu();
     void slotPopulateDeviceMenus(QMap<QString, MIDIEndpointRef> externalDevices);
+    // SAVE AS's name: refused when empty, "[EMPTY]", a name in use, or with
+    // the library empty or full; otherwise saved and the box closed.
     void slotSaveAs(QString presetName);
     void slotDeletePreset();
     // "Send To Trevasko": the setlist's presets and the settings as the
