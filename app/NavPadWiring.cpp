@@ -3,8 +3,8 @@
 // MIDI requests to the output formatter; its stores and deletions after the
 // keys'.
 
+#include "app/EditorApplication.h"
 #include "app/MainWindow.h"
-#include "app/MainWindowForm.h"
 #include "core/SystemNames.h"
 #include "device/MidiDeviceManager.h"
 #include "editor/Key.h"
@@ -28,7 +28,7 @@ void connectNavCounterToKeys(const NavDataCooker *nav, const QList<DataCooker *>
     }
 }
 
-void MainWindow::connectNavEngine()
+void EditorApplication::connectNavEngine()
 {
     NavEngine &nav = m_hostedEngine->nav();
     NavDataCooker *cooker = &nav.navCooker();
@@ -47,7 +47,7 @@ void MainWindow::connectNavEngine()
     connectNavCounterToKeys(cooker, m_hostedEngine->keyCookers());
 }
 
-void MainWindow::connectNavStores()
+void EditorApplication::connectNavStores()
 {
     // The pad's engine and its rows' models, as the keys'. The rows' views
     // are connected as they are built (connectModlineRow), the window when
@@ -57,10 +57,10 @@ void MainWindow::connectNavStores()
         connect(m_navKey, &NavKey::signalDeleteModline, row, &ModlineRow::slotDeleteModline);
         connectModlineRow(row);
     });
-    connect(m_navKey, &NavKey::signalWindowBuilt, this, &MainWindow::connectNavWindow);
+    connect(m_navKey, &NavKey::signalWindowBuilt, this, &EditorApplication::connectNavWindow);
 }
 
-void MainWindow::connectNavWindow()
+void EditorApplication::connectNavWindow()
 {
-    treatBuiltWidgets(m_navKey->navWindow());
+    m_window->treatBuiltWidgets(m_navKey->navWindow());
 }

@@ -185,8 +185,3 @@ void Key::slotSetAlphaNumSettings()
 {
     m_front->reapplyDisplaySettings();
 }
-
-void Key::slotSetPresetName(const QString &presetDisplayName)
-{
-    m_engine.alphaNumManager().setPresetDisplayName(presetDisplayName);
-}

@@ -79,7 +79,6 @@ public slots:
     void slotValueChanged();
     // The engine hands its display settings to its display manager again.
     void slotSetAlphaNumSettings();
-    void slotSetPresetName(const QString &presetDisplayName);
 
 signals:
     // The window has just been built, its rows with it.

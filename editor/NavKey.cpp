@@ -140,11 +140,6 @@ void NavKey::slotAddSubtractModlines()
 
 // ---- mode and display
 
-void NavKey::slotSetPresetName(const QString &presetDisplayName)
-{
-    m_engine.alphaNumManager().setPresetDisplayName(presetDisplayName);
-}
-
 void NavKey::slotSetAlphaNumSettings()
 {
     m_front->reapplyDisplaySettings();

@@ -77,7 +77,6 @@ public:
     const QButtonGroup &displayRadioGroup() { return builtDisplayGroup(); }
 
 public slots:
-    void slotSetPresetName(const QString &presetDisplayName);
     // A header field or mode radio edited: into the engine, which stores
     // it; the cover follows.
     void slotValueChanged();

@@ -50,6 +50,7 @@
 // counted; the keys go down before each engine block and let go after it,
 // and the hops are idle between blocks.
 
+#include "app/EditorApplication.h"
 #include "app/MainWindow.h"
 #include "core/EngineServices.h"
 #include "core/JsonWriter.h"
@@ -480,8 +481,8 @@ public:
         m_midi.addExternalDestination(trevasko::kDevicePort1Name, [this](const MIDIPacket &) {
             m_devicePackets.fetch_add(1, std::memory_order_relaxed);
         });
-        m_window = std::make_unique<MainWindow>(m_midi, EngineServices::system());
-        m_window->show();
+        m_window = std::make_unique<EditorApplication>(m_midi, EngineServices::system());
+        m_window->window().show();
         settleWorld(m_midi);
         m_hop = m_window->findChild<SensorHop *>();
 
@@ -661,7 +662,7 @@ private:
     QTemporaryDir m_contents;
     InProcessMidiServices m_midi;
     MIDIEndpointRef m_deviceSource = 0;
-    std::unique_ptr<MainWindow> m_window;
+    std::unique_ptr<EditorApplication> m_window;
     SensorHop *m_hop = nullptr;
     MIDIPortRef m_readerPort = 0;
     bool m_listening = false;

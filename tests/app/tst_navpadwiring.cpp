@@ -7,9 +7,12 @@
 #include "app/AppLook.h"
 #include "core/EngineServices.h"
 #include "core/TimerService.h"
+#include "editor/Key.h"
 #include "editor/NavKey.h"
 #include "editor/NavModline.h"
+#include "hosted/AlphaNumManager.h"
 #include "hosted/DataCooker.h"
+#include "hosted/KeyEngine.h"
 #include "presets/PresetInterface.h"
 #include "settings/FactorySettings.h"
 
@@ -94,6 +97,7 @@ private slots:
     void deviceStreamDrivesThePad();
     void navCounterReachesEveryKeyCooker();
     void modeSwitchReachesThePadAndItsRows();
+    void displayNameReachesTheDeviceOncePerEditAndRecall();
 };
 
 void TestNavPadWiring::startUpRecallAndStores()
@@ -210,10 +214,8 @@ void TestNavPadWiring::navCounterReachesEveryKeyCooker()
 void TestNavPadWiring::modeSwitchReachesThePadAndItsRows()
 {
     NavWindow w;
-    auto *mode = w.window->findChild<QCheckBox *>(QStringLiteral("mode"));
-    mode->setChecked(false);
-    w.window->slotSetMode();
-    w.window->slotPopulateDeviceMenus({});
+    w.window.app()->slotSetMode(QString(trevasko::kStandaloneMode));
+    w.window.app()->slotPopulateDeviceMenus({});
     QCOMPARE(w.nav->mode(), QStringLiteral("standalone"));
     QVERIFY(!w.nav->windowForm().counterMin->isEnabled());
     const Ui_navModlineForm &row = w.nav->modline(2)->form();
@@ -221,6 +223,52 @@ void TestNavPadWiring::modeSwitchReachesThePadAndItsRows()
     QCOMPARE(row.mmcdevice->itemText(0), QStringLiteral("TRCOM PORT 1"));
     QCOMPARE(row.mmcdevice->itemText(1), QStringLiteral("Trevasko Expander"));
     QVERIFY(!row.initvalue->isEnabled());
+}
+
+// The preset's display name has one writer, the hosted engine: a recall and
+// each edit of the field show it on the device once, and every display
+// manager holds it; outside hosted mode an edit is stored and held, and the
+// device shows nothing.
+void TestNavPadWiring::displayNameReachesTheDeviceOncePerEditAndRecall()
+{
+    NavWindow w;
+    auto *field = w.window->findChild<QLineEdit *>(QStringLiteral("displayName"));
+    const auto everyManagerHolds = [&w](const QString &name) {
+        for (Key *key : byKeyIndex(w.window->findChildren<Key *>())) {
+            if (key->engine().alphaNumManager().presetDisplayName() != name)
+                return false;
+        }
+        return w.nav->engine().alphaNumManager().presetDisplayName() == name;
+    };
+
+    // Each edit is shown once it has paced out (the display sink sends the
+    // latest list of each pace).
+    w.device.clearRecords();
+    field->setFocus();
+    field->selectAll();
+    QTest::keyClick(field, 'A');
+    w.settle();
+    QTest::keyClick(field, 'B');
+    w.settle();
+    QCOMPARE(w.displayTexts(), (QStringList{"A   ", "AB  "}));
+    QCOMPARE(w.working(QStringLiteral("preset_displayname")), QVariant("AB"));
+    QVERIFY(everyManagerHolds(QStringLiteral("AB")));
+
+    w.device.clearRecords();
+    w.presetMenu->setCurrentIndex(1);
+    w.settle();
+    QCOMPARE(w.displayTexts().count(QStringLiteral("ONE ")), 1);
+    QCOMPARE(field->text(), QStringLiteral("ONE"));
+    QVERIFY(everyManagerHolds(QStringLiteral("ONE")));
+
+    w.window.app()->slotSetMode(QString(trevasko::kStandaloneMode));
+    w.settle();
+    w.device.clearRecords();
+    field->selectAll();
+    QTest::keyClicks(field, QStringLiteral("S"));
+    w.settle();
+    QCOMPARE(w.displayTexts(), QStringList());
+    QVERIFY(everyManagerHolds(QStringLiteral("S")));
 }
 
 QTEST_MAIN(TestNavPadWiring)

@@ -88,8 +88,8 @@ struct WiringRig : WindowRig
     // disabled in the window.
     void switchTo(bool hosted)
     {
-        modeSwitch->setChecked(hosted);
-        window->slotSetMode();
+        window.app()->slotSetMode(hosted ? QString(trevasko::kHostedMode)
+                                         : QString(trevasko::kStandaloneMode));
         settle();
     }
     bool shareExists() const
@@ -102,10 +102,11 @@ struct WiringRig : WindowRig
     }
     QList<QObject *> engineObjects() const
     {
-        // Everything the window holds: its children, and the engine members
-        // that have no parent object.
-        QList<QObject *> objects = window->findChildren<QObject *>();
-        objects << window.get();
+        // Everything the editor holds: its children and its window's, and
+        // the engine members that have no parent object.
+        QList<QObject *> objects = window.app()->findChildren<QObject *>();
+        objects << window->findChildren<QObject *>();
+        objects << window.app() << window.get();
         for (Key *key : keys) {
             objects << &key->engine().alphaNumManager() << &key->engine().ledManager();
             for (int m = 0; m < trevasko::kModlineCount; ++m)
@@ -120,10 +121,10 @@ struct WiringRig : WindowRig
         }
         for (int m = 0; m < trevasko::kModlineCount; ++m)
             objects << &nav->engine().rowModel(m);
-        MidiInputLines *lines = window->findChild<MidiInputLines *>();
+        MidiInputLines *lines = window.app()->findChild<MidiInputLines *>();
         for (int i = 0; i < trevasko::kInputLineCount; ++i)
             objects << &lines->line(i);
-        objects << window->findChild<MidiDeviceManager *>()->formatter();
+        objects << window.app()->findChild<MidiDeviceManager *>()->formatter();
         std::sort(objects.begin(), objects.end());
         objects.erase(std::unique(objects.begin(), objects.end()), objects.end());
         return objects;
@@ -282,7 +283,7 @@ void TestWiring::openingTheSetlistWiresItsMenus()
 void TestWiring::modeSwitchKeepsEveryRowsChoices()
 {
     WiringRig &r = *rig;
-    QCOMPARE(r.window->mode(), QStringLiteral("hosted"));
+    QCOMPARE(r.window.app()->mode(), QStringLiteral("hosted"));
     QVERIFY(r.modeSwitch->isChecked());
     QVERIFY(!r.modeSwitch->isEnabled());
     auto *send = r.window->findChild<QToolButton *>(QStringLiteral("update"));
@@ -309,9 +310,12 @@ void TestWiring::modeSwitchKeepsEveryRowsChoices()
 
     // The switch itself recalls nothing: the rows keep the choices the new
     // mode offers and show nothing for the others, never another choice.
-    r.modeSwitch->setChecked(false);
-    r.window->slotSetMode();
-    QCOMPARE(r.window->mode(), QStringLiteral("standalone"));
+    // A click asks; the editor holds the mode, which the switch shows.
+    r.modeSwitch->setEnabled(true);
+    r.modeSwitch->click();
+    r.modeSwitch->setEnabled(false);
+    QCOMPARE(r.window.app()->mode(), QStringLiteral("standalone"));
+    QVERIFY(!r.modeSwitch->isChecked());
     QCOMPARE(r.keys[9]->mode(), QStringLiteral("standalone"));
     QCOMPARE(r.nav->mode(), QStringLiteral("standalone"));
     QVERIFY(send->isEnabled());
@@ -327,9 +331,10 @@ void TestWiring::modeSwitchKeepsEveryRowsChoices()
     QCOMPARE(row2.source->currentIndex(), -1);
     QCOMPARE(row2.table->currentIndex(), -1);
     QCOMPARE(row2.destination->currentIndex(), -1);
-    // Back before anything else happened: the hosted choices return.
-    r.modeSwitch->setChecked(true);
-    r.window->slotSetMode();
+    // Back before anything else happened, from the editor itself: the
+    // switch follows and the hosted choices return.
+    r.window.app()->slotSetMode(QString(trevasko::kHostedMode));
+    QVERIFY(r.modeSwitch->isChecked());
     QCOMPARE(itemsOf(row1.source), MenuVocabularies::hostedKeySources());
     QCOMPARE(itemsOf(row1.table), MenuVocabularies::hostedKeyTables());
     QCOMPARE(itemsOf(navRow.source), MenuVocabularies::hostedNavSources());
@@ -342,9 +347,7 @@ void TestWiring::modeSwitchKeepsEveryRowsChoices()
 
     // Standalone once more, then the device menus follow the MIDI world's
     // change and recall the current preset, now the standalone library's.
-    r.modeSwitch->setChecked(false);
-    r.window->slotSetMode();
-    r.settle();
+    r.switchTo(false);
     QVERIFY(!r.shareExists());
     QCOMPARE(itemsOf(r.keys[5]->modline(3)->form().mmcdevice),
              (QStringList{"TRCOM Port 1", "Trevasko Expander"}));
@@ -353,9 +356,7 @@ void TestWiring::modeSwitchKeepsEveryRowsChoices()
     QCOMPARE(row2.source->currentText(), QStringLiteral("None"));
     QVERIFY(storedNothing());
 
-    r.modeSwitch->setChecked(true);
-    r.window->slotSetMode();
-    r.settle();
+    r.switchTo(true);
     QVERIFY(r.shareExists());
     QVERIFY(!send->isEnabled());
     QCOMPARE(itemsOf(presetMenu), QStringList{"H0"});
@@ -368,26 +369,37 @@ void TestWiring::modeSwitchKeepsEveryRowsChoices()
 void TestWiring::connectionsBetweenTheSubsystems()
 {
     WiringRig &r = *rig;
-    // The display-name field and the preset name to the ten keys and the
-    // nav pad, made and undone around every recall.
-    QCOMPARE(Receivers::count(r.window.get(),
-                              QMetaMethod::fromSignal(&MainWindow::signalSetPresetNameInKeys)),
-             11);
-
     // What the wiring makes: the connections a second run adds, by signal.
-    const QMap<QString, int> made = r.madeBy([&r] { r.window->slotConnectInterfaces(); });
+    const QMap<QString, int> made = r.madeBy([&r] { r.window.app()->wire(); });
     int total = 0;
     for (const int added : made)
         total += added;
 
     // The families of connections, with how many each makes.
     const QMap<QString, int> expected{
-        // Mode switch and raw MIDI input: the packets directly to the
-        // parser and the eight input lines, the lines' values (through
-        // their relay's one hop) to the ten key cookers and the nav cooker,
-        // the port menus, and the input sources to the lines themselves
-        // (the settings window's device menus follow the lines).
-        {"QCheckBox::clicked", 1},
+        // What the user asks for on the main form reaches the editor, one
+        // connection each; the window wires its own widgets to those
+        // signals and to its boxes once, as it is built. The mode switch
+        // asks for a mode; the preset menu's choice reaches the library;
+        // an edit of the display name is stored and handed to the engine.
+        {"MainWindow::signalModeChosen", 1},
+        {"MainWindow::signalPresetChosen", 1},
+        {"MainWindow::signalDisplayNameEdited", 1},
+        {"MainWindow::signalSave", 1},
+        {"MainWindow::signalRevert", 1},
+        {"MainWindow::signalDeletePreset", 1},
+        {"MainWindow::signalSendToDevice", 1},
+        {"MainWindow::signalOpenSetlist", 1},
+        {"MainWindow::signalOpenSettings", 1},
+        {"QCheckBox::clicked", 0},
+        {"QToolButton::clicked", 0},
+        {"QPushButton::clicked", 0},
+        {"QComboBox::currentIndexChanged", 0},
+        // Raw MIDI input: the packets directly to the parser and the eight
+        // input lines, the lines' values (through their relay's one hop) to
+        // the ten key cookers and the nav cooker, the port menus, and the
+        // input sources to the lines themselves (the settings window's
+        // device menus follow the lines).
         {"MidiDeviceManager::hosted_signalParsePacket", 1},
         {"MidiDeviceManager::hosted_signalParseMidiInputPacket", 8},
         {"MidiInputRelay::signalSendInputToModlines", 11},
@@ -430,9 +442,6 @@ void TestWiring::connectionsBetweenTheSubsystems()
         {"MidiDeviceManager::signalConnected", 3},
         {"PresetInterface::signalPresetMenu", 1},
         {"CopyPasteHandler::signalPresetMenu", 1},
-        // The preset menu recalls what is chosen in it, made once: its
-        // refills recall nothing.
-        {"QComboBox::currentIndexChanged", 1},
         // The recall reaches the window, then the hosted engine, which
         // recalls the keys and the nav pad with their rows; the views show
         // what their engines hold.
@@ -440,8 +449,6 @@ void TestWiring::connectionsBetweenTheSubsystems()
         {"NavDataCooker::signalPresetChange", 1},
         {"Setlist::signalRecallPresetFromSetlist", 1},
         // Storing edits, saving, the clipboard and the key selection.
-        {"MainWindow::signalStoreValue", 1},
-        {"MainWindow::signalCheckSavedState", 1},
         // Each engine's header edits and each of its 66 rows' models' edits
         // to the library's store, then to its dirty check. A key window's
         // and the nav pad window's rows are wired as they are built
@@ -463,11 +470,7 @@ void TestWiring::connectionsBetweenTheSubsystems()
         {"CopyPasteHandler::signalUpdatePasteAvailability", 1},
         {"Key::signalKeySelected", 20},
         {"MainWindow::signalSelectedKeyOutline", 10},
-        // The form's buttons and the boxes: SAVE, REVERT, SAVE AS, DELETE,
-        // Send To Trevasko, the boxes' buttons (one connection each, two
-        // for delete_2), Setlist, Settings and the about box's OK.
-        {"QToolButton::clicked", 10},
-        {"QPushButton::clicked", 3},
+        // SAVE AS asks with the name typed, which the editor checks.
         {"MainWindow::signalSaveAs", 1},
         {"PresetInterface::signalAddRemovePreset", 1},
         {"CopyPasteHandler::signalAddRemovePreset", 1},
@@ -476,6 +479,12 @@ void TestWiring::connectionsBetweenTheSubsystems()
         {"PresetInterface::signalPopulatePresetMenu", 1},
         {"PresetInterface::signalPopulateSetlistMenus", 1},
         {"PresetInterface::signalLibraryReadable", 1},
+        // The menu bar's items that reach the library and the clipboard
+        // (export, import, the copies and pastes); the firmware flow says
+        // whether an update can be made and when one is under way.
+        {"QAction::triggered", 7},
+        {"FirmwareFlow::signalUpdateAvailable", 1},
+        {"FirmwareFlow::signalUpdating", 1},
         {"MidiDeviceManager::signalProcessFwQueryReply", 1},
         {"SysExComposer::signalSendBuildNums", 1},
         {"MidiDeviceManager::signalFwBytesLeft", 1},
@@ -534,7 +543,7 @@ void TestWiring::connectionsBetweenTheSubsystems()
             expected.contains(it.key()),
             qPrintable(QStringLiteral("%1: %2 made, none expected").arg(it.key()).arg(it.value())));
 
-    // The window makes 767 connections between its subsystems with no key
+    // The editor makes 770 connections between its subsystems with no key
     // window and not the nav pad's built: none reaches a view's row, whose
     // deletions are wired as the row is built, and none reaches a view
     // from the library or the mode. Most are one per sender and receiver;
@@ -543,9 +552,9 @@ void TestWiring::connectionsBetweenTheSubsystems()
     //  - the sensor parser reaches the eleven cookers through the sensor
     //    hop (two connections), and the eight input lines reach them
     //    through one hop and a relay (eleven connections to the cookers);
-    //  - the overlay boxes open and close through OverlayBoxes, one
-    //    connection per click, and the firmware boxes' buttons are
-    //    FirmwareFlow's own;
+    //  - the overlay boxes open and close in the window, which hands on
+    //    what the user asks for as one signal each, and the firmware boxes'
+    //    buttons are FirmwareFlow's own;
     //  - the end of a calibration reaches all ten pedal trackers, so that
     //    all ten hold the captured table;
     //  - the lockout relay hears the connection state, a failed firmware
@@ -568,7 +577,7 @@ void TestWiring::connectionsBetweenTheSubsystems()
     //  - each of the 11 engines and 66 row models reaches the library twice,
     //    its one store signal wired to the store and then the dirty check;
     //  - the file write queue tells SAVE that a write is under way.
-    QCOMPARE(total, 769);
+    QCOMPARE(total, 770);
 }
 
 QTEST_MAIN(TestWiring)

@@ -1,16 +1,17 @@
-// How the window's objects talk to each other: every connection between the
+// How the editor's objects talk to each other: every connection between the
 // device link, the protocol composer, the preset library, the setlist, the
 // clipboard, the settings, the keys, the nav pad, the hosted engine, the
-// menus, the overlay boxes and the form is made here (and in
-// NavPadWiring.cpp), once, at start-up; a key window's and the nav pad
-// window's rows are wired when the window is built.
+// menus and the main window's intents is made here (and in NavPadWiring.cpp),
+// once, at start-up; a key window's and the nav pad window's rows are wired
+// when the window is built. The main window wires its own form to its boxes
+// and its intents.
 //
 // A signal reaches its receivers in the order they were connected, so the
 // families are made in the order the rest of the system relies on: a key's
 // press reaches the ten display managers before the ten cookers, a recall
-// reaches the window, then the hosted engine (each key before its rows,
-// then the nav pad); an edit's store reaches the library's store before its
-// dirty check; a setting reaches keys 0 to 9, then the nav pad.
+// reaches the window's field, then the hosted engine (each key before its
+// rows, then the nav pad); an edit's store reaches the library's store
+// before its dirty check; a setting reaches keys 0 to 9, then the nav pad.
 //
 // Where many senders meet many receivers, one object stands between them:
 // - The sensor parser reaches the eleven cookers through one direct
@@ -25,22 +26,23 @@
 //   which applies them to the ten lockout lists in key order and so keeps
 //   them equal.
 // - The engine is wired engine to engine (HostedEngine's key and nav
-//   engines), never through a view: the library's recall, the mode and the
-//   menus reach the hosted engine, which hands them to every key's engine
-//   and the nav pad's, and the views show what their engines hold; every
+//   engines), never through a view: the library's recall and the mode
+//   reach the hosted engine, which hands them, with the mode's menus, to
+//   every key's engine and the nav pad's, and the views show what their engines hold; every
 //   edit is stored by the engine or the row model it was written into. The
 //   rows' MIDI requests reach the formatter from their chains, which the
 //   engines hold.
-// The overlay boxes open and close through OverlayBoxes and the firmware
-// boxes are FirmwareFlow's own, so a click makes one connection where it
-// would show or close two widgets.
+// - The preset's display name has one writer, the hosted engine: its
+//   recall sets it in every display manager, and an edit of the field is
+//   stored, then handed to the engine once (slotDisplayNameEdited).
+// The overlay boxes open and close through OverlayBoxes in the window and
+// the firmware boxes are FirmwareFlow's own, so a click makes one
+// connection where it would show or close two widgets.
 
-#include "app/BoxForms.h"
+#include "app/EditorApplication.h"
 #include "app/FirmwareFlow.h"
 #include "app/MainMenuBar.h"
 #include "app/MainWindow.h"
-#include "app/MainWindowForm.h"
-#include "app/OverlayBoxes.h"
 #include "core/FileWriteQueue.h"
 #include "device/MidiDeviceManager.h"
 #include "device/MidiParse.h"
@@ -65,16 +67,15 @@
 #include "settings/Settings.h"
 #include "settings/SettingsWiring.h"
 
-void MainWindow::slotConnectInterfaces()
+void EditorApplication::wire()
 {
-    // Mode switch and raw MIDI input. The packet lives only as long as the
-    // receive thread's callback: the parser and the MIDI input lines
-    // (connectSettings) run right there.
-    connect(m_ui->mode, &QCheckBox::clicked, this, &MainWindow::slotSetMode);
+    // Raw MIDI input. The packet lives only as long as the receive thread's
+    // callback: the parser and the MIDI input lines (connectSettings) run
+    // right there.
     connect(m_deviceManager, &MidiDeviceManager::hosted_signalParsePacket, m_sensorParser,
             &MidiParse::slotParsePacket, Qt::DirectConnection);
     connect(m_deviceManager, &MidiDeviceManager::hosted_signalPopulateDeviceMenus, this,
-            &MainWindow::slotPopulateDeviceMenus);
+            &EditorApplication::slotPopulateDeviceMenus);
     connectSettings();
 
     // The engine of each key, the nav pad's and the display sink, then the
@@ -88,61 +89,51 @@ void MainWindow::slotConnectInterfaces()
     // away or came back never report their release: their lockout entries
     // go, and once the device is gone in hosted mode every key and nav
     // direction is let go and every note ends.
-    connect(m_deviceManager, &MidiDeviceManager::signalConnected, this, &MainWindow::slotConnected);
+    connect(m_deviceManager, &MidiDeviceManager::signalConnected, this,
+            &EditorApplication::slotConnected);
     connect(m_deviceManager, &MidiDeviceManager::signalConnected, m_lockoutRelay,
             &LockoutRelay::slotConnected);
     connect(m_deviceManager, &MidiDeviceManager::signalConnected, this,
-            &MainWindow::hosted_slotDeviceConnected);
+            &EditorApplication::hosted_slotDeviceConnected);
     connect(m_presetLibrary, &PresetInterface::signalPresetMenu, this,
-            &MainWindow::slotSetPresetMenu);
-    // The preset menu recalls the preset chosen in it; its refills recall
-    // nothing (slotShowPresetNames).
-    connect(m_ui->presetmenu, &QComboBox::currentIndexChanged, m_presetLibrary,
-            &PresetInterface::slotRecallPreset);
-    connect(m_clipboard, &CopyPasteHandler::signalPresetMenu, this, &MainWindow::slotSetPresetMenu);
-    // The window sets the display-name field and hands the name to every
-    // display manager before the engine recalls keys 0 to 9, each before its
-    // rows, then the nav pad; each engine restores its runtime state before
-    // its rows' models recall, so their "Once" inits see the flags it
-    // restored.
+            &EditorApplication::slotSetPresetMenu);
+    connect(m_clipboard, &CopyPasteHandler::signalPresetMenu, this,
+            &EditorApplication::slotSetPresetMenu);
+    // The window's field shows the display name, then the engine recalls
+    // it into every display manager and keys 0 to 9, each before its rows,
+    // then the nav pad; each engine restores its runtime state before its
+    // rows' models recall, so their "Once" inits see the flags it restored.
     connect(m_presetLibrary, &PresetInterface::signalRecallPreset, this,
-            &MainWindow::slotRecallPreset);
+            &EditorApplication::slotRecallPreset);
     connect(m_presetLibrary, &PresetInterface::signalRecallPreset, m_hostedEngine,
             &HostedEngine::recallPreset);
     connect(m_setlist, &Setlist::signalRecallPresetFromSetlist, this,
-            &MainWindow::slotRecallPresetFromSetlist);
+            &EditorApplication::slotRecallPresetFromSetlist);
 
     // Storing edits, saving and the clipboard. Store before check, so the
     // dirty check sees the new value.
-    connect(this, &MainWindow::signalStoreValue, m_presetLibrary, &PresetInterface::slotStoreValue);
-    connect(this, &MainWindow::signalCheckSavedState, m_presetLibrary,
-            &PresetInterface::slotCheckSaveState);
     connectKeyStores();
     connectNavStores();
-    connect(m_ui->save, &QToolButton::clicked, m_presetLibrary, &PresetInterface::slotSavePreset);
-    connect(m_ui->revert, &QToolButton::clicked, m_presetLibrary, &PresetInterface::slotRevertPreset);
-    connect(m_presetLibrary, &PresetInterface::signalPresetDirty, this,
+    connect(m_presetLibrary, &PresetInterface::signalPresetDirty, m_window,
             &MainWindow::slotDisplaySaveState);
-    connect(m_fileWrites, &FileWriteQueue::signalBusy, this, &MainWindow::slotDisplayWriting);
+    connect(m_fileWrites, &FileWriteQueue::signalBusy, m_window, &MainWindow::slotDisplayWriting);
     // A write the user asked for that fails is said in the window, whatever
     // asked for it (SAVE, SAVE AS, Quit's save, a deletion, a paste, an
     // import, an export or a setlist choice).
-    connect(m_presetLibrary, &PresetInterface::signalWriteFailed, this,
+    connect(m_presetLibrary, &PresetInterface::signalWriteFailed, m_window,
             &MainWindow::slotShowWriteFailure);
-    connect(m_presetLibrary, &PresetInterface::signalDeleteFailed, this,
+    connect(m_presetLibrary, &PresetInterface::signalDeleteFailed, m_window,
             &MainWindow::slotShowDeleteFailure);
-    connect(m_setlist, &Setlist::signalWriteFailed, this, &MainWindow::slotShowWriteFailure);
+    connect(m_setlist, &Setlist::signalWriteFailed, m_window, &MainWindow::slotShowWriteFailure);
     connect(m_clipboard, &CopyPasteHandler::signalUpdatePasteAvailability, this,
-            &MainWindow::slotUpdatePasteAvailability);
+            &EditorApplication::slotUpdatePasteAvailability);
     connectKeySelection();
 
-    connectOverlayBoxes();
+    connectWindow();
 
-    // The setlist, the firmware identities and the standalone send.
-    connect(m_ui->opensetlist, &QPushButton::clicked, m_setlist, &Setlist::slotShowSetlist);
     // The library hands its preset names to the preset menu, then straight
     // to the setlist's model, which its window follows.
-    connect(m_presetLibrary, &PresetInterface::signalPopulatePresetMenu, this,
+    connect(m_presetLibrary, &PresetInterface::signalPopulatePresetMenu, m_window,
             &MainWindow::slotShowPresetNames);
     connect(m_presetLibrary, &PresetInterface::signalPopulateSetlistMenus, &m_setlist->model(),
             &SetlistModel::slotPopulateSetlistMenus);
@@ -150,24 +141,50 @@ void MainWindow::slotConnectInterfaces()
     // be read, the setlist file is kept as it is.
     connect(m_presetLibrary, &PresetInterface::signalLibraryReadable, m_setlist,
             &Setlist::slotSetLibraryReadable);
+    connect(m_presetLibrary, &PresetInterface::signalAddRemovePreset, this,
+            &EditorApplication::slotPopulatePresetMenu);
+    connect(m_clipboard, &CopyPasteHandler::signalAddRemovePreset, this,
+            &EditorApplication::slotPopulatePresetMenu);
     // The setlist window is built when first opened.
-    connect(m_setlist, &Setlist::signalWindowBuilt, this, &MainWindow::treatBuiltWidgets);
+    connect(m_setlist, &Setlist::signalWindowBuilt, m_window, &MainWindow::treatBuiltWidgets);
+
+    // The firmware identities and the standalone send.
     connect(m_deviceManager, &MidiDeviceManager::signalProcessFwQueryReply, m_composer,
             &SysExComposer::slotGetConnectedVersion);
-    connect(m_composer, &SysExComposer::signalSendBuildNums, this, &MainWindow::slotReceiveVersions);
+    connect(m_composer, &SysExComposer::signalSendBuildNums, this,
+            &EditorApplication::slotReceiveVersions);
     connect(m_deviceManager, &MidiDeviceManager::signalFwBytesLeft, m_firmware,
             &FirmwareFlow::slotShowProgress);
     connect(m_deviceManager, &MidiDeviceManager::signalFwTransferFailed, m_firmware,
             &FirmwareFlow::slotTransferFailed);
-    connect(m_ui->update, &QToolButton::clicked, this, &MainWindow::slotUpdatePresets);
-
-    connect(m_ui->opensettings, &QPushButton::clicked, m_settings, &Settings::slotOpenSettings);
     // Same thread, so each emission returns once the message has been sent.
     connect(m_composer, &SysExComposer::signalSendSysEx, m_deviceManager,
             &MidiDeviceManager::slotSendSysEx);
+    connectMenuBar();
 }
 
-void MainWindow::connectStores(ModlineOwnerEngine &engine)
+void EditorApplication::connectWindow()
+{
+    // What the user asks for on the main form and its boxes. The mode
+    // switch asks; the mode it shows is the one slotSetMode holds.
+    connect(m_window, &MainWindow::signalModeChosen, this, &EditorApplication::slotSetMode);
+    // The preset menu recalls the preset chosen in it; its refills recall
+    // nothing (MainWindow::slotShowPresetNames).
+    connect(m_window, &MainWindow::signalPresetChosen, m_presetLibrary,
+            &PresetInterface::slotRecallPreset);
+    connect(m_window, &MainWindow::signalDisplayNameEdited, this,
+            &EditorApplication::slotDisplayNameEdited);
+    connect(m_window, &MainWindow::signalSave, m_presetLibrary, &PresetInterface::slotSavePreset);
+    connect(m_window, &MainWindow::signalRevert, m_presetLibrary,
+            &PresetInterface::slotRevertPreset);
+    connect(m_window, &MainWindow::signalSaveAs, this, &EditorApplication::slotSaveAs);
+    connect(m_window, &MainWindow::signalDeletePreset, this, &EditorApplication::slotDeletePreset);
+    connect(m_window, &MainWindow::signalSendToDevice, this, &EditorApplication::slotUpdatePresets);
+    connect(m_window, &MainWindow::signalOpenSetlist, m_setlist, &Setlist::slotShowSetlist);
+    connect(m_window, &MainWindow::signalOpenSettings, m_settings, &Settings::slotOpenSettings);
+}
+
+void EditorApplication::connectStores(ModlineOwnerEngine &engine)
 {
     // An edit is written into the engine (a header's field) or a row's
     // model, which stores it: the store, then the dirty check, so the check
@@ -181,7 +198,7 @@ void MainWindow::connectStores(ModlineOwnerEngine &engine)
         connectStore(&engine.rowModel(m), &ModlineRowModel::signalStoreValue);
 }
 
-void MainWindow::connectKeyStores()
+void EditorApplication::connectKeyStores()
 {
     // Each key's engine and rows' models. A key's rows' views are connected
     // as they are built (connectModlineRow), its window when built
@@ -197,31 +214,32 @@ void MainWindow::connectKeyStores()
     }
 }
 
-void MainWindow::connectModlineRow(ModlineRow *row)
+void EditorApplication::connectModlineRow(ModlineRow *row)
 {
     // A row built after its window has not had the window's treatment, nor
     // a value page's fields, channel and port set up after the row.
-    treatBuiltWidgets(row);
-    connect(row, &ModlineRow::signalOutputPartBuilt, this, [this, row] { treatBuiltWidgets(row); });
+    m_window->treatBuiltWidgets(row);
+    connect(row, &ModlineRow::signalOutputPartBuilt, this,
+            [this, row] { m_window->treatBuiltWidgets(row); });
 }
 
-void MainWindow::connectKeyWindow(Key *key)
+void EditorApplication::connectKeyWindow(Key *key)
 {
-    treatBuiltWidgets(key->keyWindow());
+    m_window->treatBuiltWidgets(key->keyWindow());
 }
 
-void MainWindow::connectKeySelection()
+void EditorApplication::connectKeySelection()
 {
     // The clicked key becomes the outlined one and the one Copy Key and
     // Paste Key act on.
     for (Key *key : m_keys) {
-        connect(key, &Key::signalKeySelected, this, &MainWindow::slotSelectedKey);
+        connect(key, &Key::signalKeySelected, m_window, &MainWindow::slotSelectedKey);
         connect(key, &Key::signalKeySelected, m_clipboard, &CopyPasteHandler::slotSetCurrentKey);
-        connect(this, &MainWindow::signalSelectedKeyOutline, key, &Key::slotSelectedKeyOutline);
+        connect(m_window, &MainWindow::signalSelectedKeyOutline, key, &Key::slotSelectedKeyOutline);
     }
 }
 
-void MainWindow::connectSettings()
+void EditorApplication::connectSettings()
 {
     // Engine to engine, never through the settings window: backlight and
     // scene changing to the device's command queue, the external packets
@@ -238,11 +256,11 @@ void MainWindow::connectSettings()
     SettingsWiring::connectNavCooker(*m_settingsEngine, &m_hostedEngine->nav().navCooker());
     // The settings window is built when first opened, and a page of it
     // other than the first when first shown.
-    connect(m_settings, &Settings::signalWindowBuilt, this, &MainWindow::treatBuiltWidgets);
-    connect(m_settings, &Settings::signalPageBuilt, this, &MainWindow::treatBuiltWidgets);
+    connect(m_settings, &Settings::signalWindowBuilt, m_window, &MainWindow::treatBuiltWidgets);
+    connect(m_settings, &Settings::signalPageBuilt, m_window, &MainWindow::treatBuiltWidgets);
 }
 
-void MainWindow::connectHostedEngine()
+void EditorApplication::connectHostedEngine()
 {
     // The parser runs on the receive thread; the hop carries its updates
     // to the GUI thread in batches, where the cookers take them in the
@@ -265,7 +283,7 @@ void MainWindow::connectHostedEngine()
             &MidiDeviceManager::hosted_slotSendPacket, Qt::DirectConnection);
 }
 
-void MainWindow::connectKeyEngines()
+void EditorApplication::connectKeyEngines()
 {
     for (int k = 0; k < trevasko::kKeyCount; ++k) {
         KeyEngine &key = m_hostedEngine->key(k);
@@ -287,7 +305,7 @@ void MainWindow::connectKeyEngines()
     }
 }
 
-void MainWindow::connectKeyPresses()
+void EditorApplication::connectKeyPresses()
 {
     // After the display managers: a press shows on the device before the
     // other keys' sources ("Key 3 Pressed", "Other Key Pressed") hear it.
@@ -303,40 +321,11 @@ void MainWindow::connectKeyPresses()
         cooker->joinLockoutRelay(m_lockoutRelay);
 }
 
-void MainWindow::connectOverlayBoxes()
+void EditorApplication::connectMenuBar()
 {
-    // The firmware boxes are the firmware flow's own.
-    Ui_saveAsDialogForm &saveAs = m_overlays->saveAsForm();
-    connect(m_ui->saveas, &QToolButton::clicked, this,
-            [this] { m_overlays->open(m_overlays->saveAsBox()); });
-    connect(saveAs.cancel, &QToolButton::clicked, this,
-            [this] { m_overlays->close(m_overlays->saveAsBox()); });
-    connect(saveAs.save, &QToolButton::clicked, this, &MainWindow::slotSaveAs);
-    connect(this, &MainWindow::signalSaveAs, m_presetLibrary, &PresetInterface::slotSavePresetAs);
-    connect(m_presetLibrary, &PresetInterface::signalAddRemovePreset, this,
-            &MainWindow::slotPopulatePresetMenu);
-    connect(m_clipboard, &CopyPasteHandler::signalAddRemovePreset, this,
-            &MainWindow::slotPopulatePresetMenu);
-
-    Ui_deleteDialogForm &deleteForm = m_overlays->deleteForm();
-    connect(m_ui->deletepreset, &QToolButton::clicked, this,
-            [this] { m_overlays->open(m_overlays->deleteBox()); });
-    connect(deleteForm.cancel, &QToolButton::clicked, this,
-            [this] { m_overlays->close(m_overlays->deleteBox()); });
-    connect(deleteForm.delete_2, &QToolButton::clicked, m_presetLibrary,
-            &PresetInterface::slotDeletePreset);
-    connect(deleteForm.delete_2, &QToolButton::clicked, this, [this] {
-        m_overlays->close(m_overlays->deleteBox());
-        slotPopulatePresetMenu();
-    });
-
-    connect(m_overlays->aboutForm().ok, &QPushButton::clicked, this,
-            [this] { m_overlays->close(m_overlays->aboutBox()); });
-}
-
-void MainWindow::connectMenuBar()
-{
-    MainMenuBar *bar = m_mainMenuBar;
+    // The window's menu bar opens its own boxes and closes the window; the
+    // rest goes to the library and the clipboard.
+    MainMenuBar *bar = &m_window->menus();
     connect(bar->exportPreset(), &QAction::triggered, m_presetLibrary,
             &PresetInterface::slotExportPreset);
     connect(bar->importPreset(), &QAction::triggered, m_presetLibrary,
@@ -349,33 +338,7 @@ void MainWindow::connectMenuBar()
     connect(bar->copyKey(), &QAction::triggered, m_clipboard, &CopyPasteHandler::slotCopyKey);
     connect(bar->pasteKey(), &QAction::triggered, m_clipboard, &CopyPasteHandler::slotPasteKey);
 
-    connect(bar->updateFirmware(), &QAction::triggered, this,
-            [this] { m_overlays->open(m_overlays->firmwareUpdateBox()); });
     connect(m_firmware, &FirmwareFlow::signalUpdateAvailable, bar->updateFirmware(),
             &QAction::setEnabled);
     connect(m_firmware, &FirmwareFlow::signalUpdating, bar, &MainMenuBar::slotTransferring);
-    connect(m_overlays, &OverlayBoxes::signalAnyOpen, bar, &MainMenuBar::slotBoxOpen);
-
-    connect(bar->about(), &QAction::triggered, this,
-            [this] { m_overlays->open(m_overlays->aboutBox()); });
-    connect(bar->documentation(), &QAction::triggered, this, &MainWindow::slotOpenDoc);
-}
-
-void MainWindow::slotConnectElements()
-{
-    connect(m_ui->displayName, &QLineEdit::textEdited, this, &MainWindow::slotValueChanged,
-            Qt::UniqueConnection);
-    for (Key *key : m_keys)
-        connect(this, &MainWindow::signalSetPresetNameInKeys, key, &Key::slotSetPresetName,
-                Qt::UniqueConnection);
-    connect(this, &MainWindow::signalSetPresetNameInKeys, m_navKey, &NavKey::slotSetPresetName,
-            Qt::UniqueConnection);
-}
-
-void MainWindow::slotDisconnectElements()
-{
-    disconnect(m_ui->displayName, &QLineEdit::textEdited, this, &MainWindow::slotValueChanged);
-    for (Key *key : m_keys)
-        disconnect(this, &MainWindow::signalSetPresetNameInKeys, key, &Key::slotSetPresetName);
-    disconnect(this, &MainWindow::signalSetPresetNameInKeys, m_navKey, &NavKey::slotSetPresetName);
 }
