@@ -49,6 +49,27 @@
 // ratios of each pair. Each block begins with a short warm-up that is not
 // counted; the keys go down before each engine block and let go after it,
 // and the hops are idle between blocks.
+//
+// The window busy (BM_HostedPathBusy): the same stream with the two keys of
+// "TWO" active, a packet list a frame, while the window works, against the
+// idle window in the same run: five pairs of one-second blocks, one idle and
+// one busy, idle first and busy first by turns. The program reads a user's
+// full library (1000 presets) for these. A timer on the GUI thread makes it
+// busy: the thread held 50 or 250 ms by a busy wait (a slot computing),
+// SAVE clicked, a key's window opened for the first time (a key no earlier
+// block opened), once a block 300 ms in; or the window repainted every
+// 16 ms. Reported for the idle and the busy blocks: lost answers, p50, p99
+// and max latency, the longest gap between two answers (beside the longest
+// the feeder itself went without sending: that much is the machine's), the
+// longest event the GUI thread handled, and the updates the hop merged;
+// then how long the action's own call held the GUI thread, for SAVE how
+// long its write took until the window heard it was done, and the p99 the
+// busy window may reach (the larger of 1.5 ms and twice the idle p99). With
+// the thread held, also a nav pad step: the east sensor, pressed 10 ms into
+// the hold and kept down past it as a foot stays down, steps a setlist
+// holding "TWO B" ("TWO" on channel 2) alone from "TWO"; timed from the
+// press's frame to the first packet on channel 2, five times held and five
+// times idle.
 
 #include "app/MainWindow.h"
 #include "core/EngineServices.h"
@@ -638,8 +659,8 @@ constexpr int kNavSteps = 5;  // of each: idle and held
 // When a block's action comes, after the block is armed: past the lead-in
 // and the warm-up.
 constexpr std::chrono::milliseconds kActionAt{300};
-constexpr int kNavFrames = 400;
-constexpr int kNavPressFrames = 30;
+// How long a nav block's stream goes on after the press.
+constexpr std::chrono::milliseconds kNavAfterPress{400};
 // The nav pad's east sensor: a press steps the setlist to its next preset.
 constexpr int kEastCc = NavDataCooker::kSensorBaseCc + NavDataCooker::East;
 constexpr std::chrono::milliseconds kRepaintPeriod{16};
@@ -882,18 +903,22 @@ public:
         settleWorld(m_midi);
         const Stream stream(2);
         const int warmUpFrames = int(kBlockWarmUp / framePeriod(Arrival::Frame));
+        // Frame numbers go on across blocks (each block's keys go down at
+        // the frame before its first). From the frame pressAt of a block on,
+        // the nav pad's east sensor is pressed.
         int nextFrame = 1;
+        const int eastValueAt =
+            int(std::find(stream.ccs.begin(), stream.ccs.end(), kEastCc) - stream.ccs.begin()) * 3
+            + 2;
         const auto framesFrom = [&](int count, int pressAt) {
             std::vector<QByteArray> frames;
             for (int f = 0; f < count; ++f) {
                 QByteArray bytes = stream.frame(nextFrame + f);
                 if (pressAt >= 0 && f >= pressAt)
-                    bytes[int(std::find(stream.ccs.begin(), stream.ccs.end(), kEastCc)
-                              - stream.ccs.begin())
-                              * 3
-                          + 2] = char(127);
+                    bytes[eastValueAt] = char(127);
                 frames.push_back(bytes);
             }
+            nextFrame += count + 1;
             return frames;
         };
 
@@ -935,7 +960,7 @@ public:
                 openedKey->boxForm().openWindow->click();
                 break;
             case Busy::Repaint60Hz:
-                m_window->repaint();
+                m_parts->window->repaint();
                 break;
             }
             actionMs.push_back(double(nowNs() - startNs) / 1e6);
@@ -976,7 +1001,6 @@ public:
                 const bool busyBlock = (half == 0) == (pair % 2 == 1);
                 const int first = nextFrame;
                 const std::vector<QByteArray> frames = framesFrom(blockFrames, -1);
-                nextFrame += blockFrames + 1;
                 if (busyBlock) {
                     busyBlocks.push_back(playBlock(stream, frames, first, warmUpFrames, armAction,
                                                    busyMerged));
@@ -1005,8 +1029,7 @@ public:
             const int pressAt = int((kActionAt - std::chrono::milliseconds(20)
                                      + std::chrono::milliseconds(10))
                                     / framePeriod(Arrival::Frame));
-            const int navFrames =
-                pressAt + int(std::chrono::milliseconds(kNavFrames) / framePeriod(Arrival::Frame));
+            const int navFrames = pressAt + int(kNavAfterPress / framePeriod(Arrival::Frame));
             for (int step = 0; step < kNavSteps; ++step) {
                 for (int half = 0; half < 2; ++half) {
                     const bool heldBlock = (half == 0) == (step % 2 == 1);
@@ -1014,7 +1037,6 @@ public:
                     settleWorld(m_midi);
                     const int first = nextFrame;
                     const std::vector<QByteArray> frames = framesFrom(navFrames, pressAt);
-                    nextFrame += navFrames + 1;
                     holdStartNs = holdEndNs = 0;
                     m_reader.watchStatus(0xB1);
                     qint64 merged = 0;
