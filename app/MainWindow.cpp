@@ -31,6 +31,7 @@
 #include "hosted/LockoutRelay.h"
 #include "hosted/NavDataCooker.h"
 #include "hosted/NavEngine.h"
+#include "hosted/PresetRecaller.h"
 #include "hosted/SensorHop.h"
 #include "hosted/SensorRouter.h"
 #include "presets/CopyPasteHandler.h"
@@ -71,6 +72,7 @@ MainWindow::MainWindow(MidiServices &midi, const EngineServices &services, QWidg
     m_lockoutRelay = new LockoutRelay(this);
     // The ten keys' and the nav pad's engines, which the views below show.
     m_hostedEngine = new HostedEngine(services, this);
+    m_presetRecaller = new PresetRecaller(*m_hostedEngine, m_hostedEngine);
     m_overlays = new OverlayBoxes(this);
     m_ui = new Ui_MainWindow;
 
@@ -405,6 +407,15 @@ void MainWindow::slotRecallPresetFromSetlist(QString presetName)
         return;
     }
     m_ui->presetmenu->setCurrentIndex(index);
+}
+
+void MainWindow::slotFollowEngineRecall(int presetNum, quint64 request)
+{
+    if (!m_presetLibrary->followRecall(presetNum, request))
+        return;
+    // The engine has recalled it: showing it in the menu recalls nothing.
+    const QSignalBlocker blocker(m_ui->presetmenu);
+    m_ui->presetmenu->setCurrentIndex(presetNum);
 }
 
 void MainWindow::slotDisplaySaveState(bool dirty)

@@ -30,6 +30,7 @@ class NavDataCooker;
 class NavKey;
 class OverlayBoxes;
 class PresetInterface;
+class PresetRecaller;
 class Setlist;
 class Settings;
 class SettingsDocument;
@@ -105,6 +106,10 @@ public slots:
     void slotShowPresetNames(QStringList presetNames);
     void slotSetPresetMenu(int presetNum);
     void slotRecallPresetFromSetlist(QString presetName);
+    // The engine recalled preset presetNum by itself (a nav pad step): the
+    // library, then the preset menu follow, without a second recall, unless
+    // a recall asked for here since is still on its way.
+    void slotFollowEngineRecall(int presetNum, quint64 request);
     void slotDisplaySaveState(bool dirty);
     // A big write (SAVE, SAVE AS, a setlist choice, an export, ...) is
     // under way on the writer's thread: SAVE says so.
@@ -225,6 +230,9 @@ private:
     LockoutRelay *m_lockoutRelay = nullptr;
     // The keys' and the nav pad's engines; the views below show them.
     HostedEngine *m_hostedEngine = nullptr;
+    // Every recall into the engine, the nav pad's setlist steps included;
+    // a child of the engine, whose thread it shares.
+    PresetRecaller *m_presetRecaller = nullptr;
     // By key index; their boxes sit on the form.
     std::array<Key *, trevasko::kKeyCount> m_keys{};
     NavKey *m_navKey = nullptr;

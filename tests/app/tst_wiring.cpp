@@ -433,10 +433,18 @@ void TestWiring::connectionsBetweenTheSubsystems()
         // The preset menu recalls what is chosen in it, made once: its
         // refills recall nothing.
         {"QComboBox::currentIndexChanged", 1},
-        // The recall reaches the window, then the hosted engine, which
-        // recalls the keys and the nav pad with their rows; the views show
-        // what their engines hold.
-        {"PresetInterface::signalRecallPreset", 2},
+        // The recall reaches the window, then the engine's recall, which
+        // has the hosted engine recall the keys and the nav pad with their
+        // rows; the views show what their engines hold. The nav pad steps
+        // the setlist on the engine's side, from the presets and the slots
+        // published to it (the setlist's model, a member of the setlist,
+        // is not among the objects counted), and the library, the menu and
+        // the setlist's position follow what it recalled.
+        {"PresetInterface::signalRecallPreset", 1},
+        {"PresetInterface::signalEngineRecall", 1},
+        {"PresetInterface::signalPresetsPublished", 1},
+        {"PresetRecaller::signalSetlistStepped", 1},
+        {"PresetRecaller::signalPresetRecalled", 1},
         {"NavDataCooker::signalPresetChange", 1},
         {"Setlist::signalRecallPresetFromSetlist", 1},
         // Storing edits, saving, the clipboard and the key selection.

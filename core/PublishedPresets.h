@@ -1,0 +1,51 @@
+#pragma once
+
+#include <QMetaType>
+#include <QString>
+#include <QStringList>
+#include <QVariantMap>
+
+#include <memory>
+#include <vector>
+
+// One preset as the library hands it to another thread: immutable, it makes
+// its entries on whichever thread asks (a saved preset from its shared text,
+// an edited one from a copy of its entries).
+class PresetSnapshot
+{
+public:
+    virtual ~PresetSnapshot() = default;
+    virtual QVariantMap entries() const = 0;
+};
+
+// The library's presets as it last published them, for the engine to recall
+// from without asking the library: the preset menu's names (item i names
+// preset i) and each preset by number. A plain value: copies share one
+// immutable list, so it travels by queued signal and is read on another
+// thread while the library goes on changing its own.
+class PublishedPresets
+{
+public:
+    using Presets = std::vector<std::shared_ptr<const PresetSnapshot>>;
+
+    PublishedPresets() = default;
+    PublishedPresets(QStringList names, Presets presets);
+
+    // The same names and presets with preset number replaced (a number the
+    // list does not hold changes nothing).
+    PublishedPresets withPreset(int number, std::shared_ptr<const PresetSnapshot> preset) const;
+
+    const QStringList &names() const { return m_names; }
+    qsizetype count() const { return m_presets ? qsizetype(m_presets->size()) : 0; }
+    // The number of the first preset the menu names name exactly, or -1
+    // (also when the list holds no preset under that number).
+    int indexOf(const QString &name) const;
+    // The entries of preset number; empty when there is none.
+    QVariantMap entries(int number) const;
+
+private:
+    QStringList m_names;
+    std::shared_ptr<const Presets> m_presets;
+};
+
+Q_DECLARE_METATYPE(PublishedPresets)
