@@ -284,8 +284,11 @@ void PresetInterface::holdSaved(const QString &presetString, const QVariant &sav
     savedLibrary.insert(presetString, compact);
     // An edit made while the save was under way stays in the working copy,
     // unsaved.
-    if (sameStored(workingLibrary.value(presetString), saving))
+    if (sameStored(workingLibrary.value(presetString), saving)) {
         workingLibrary.insert(presetString, compact);
+        // The copy shares the saved text too, rather than keep the entries.
+        publishPreset(presetString.mid(QStringLiteral("Preset_").size()).toInt());
+    }
 }
 
 QVariant PresetInterface::keepPreset(const QString &, QByteArrayView text)

@@ -571,12 +571,14 @@ void TestWiring::connectionsBetweenTheSubsystems()
     //    setlist's model, and the menu's choice reaches the library;
     //  - each key and the nav pad tell the window of every row they build
     //    (a row the count hides is built when first shown), 11;
-    //  - the library's recall reaches the hosted engine once, which hands
-    //    it to the eleven engines;
+    //  - the library's recall reaches the engine's recall once, which
+    //    has the hosted engine hand it to the eleven engines; the library's
+    //    published presets reach it, and its step reaches the setlist's
+    //    position and the window;
     //  - each of the 11 engines and 66 row models reaches the library twice,
     //    its one store signal wired to the store and then the dirty check;
     //  - the file write queue tells SAVE that a write is under way.
-    QCOMPARE(total, 769);
+    QCOMPARE(total, 772);
 }
 
 QTEST_MAIN(TestWiring)
