@@ -22,7 +22,10 @@ public:
 // from without asking the library: the preset menu's names (item i names
 // preset i) and each preset by number. A plain value: copies share one
 // immutable list, so it travels by queued signal and is read on another
-// thread while the library goes on changing its own.
+// thread while the library goes on changing its own. A queued signal's copy
+// is made on the sending thread and read on the receiving one, with the
+// hand-off inside Qt, where the thread sanitizer does not look: each copy
+// is released as it is made and acquired before it is read or goes.
 class PublishedPresets
 {
 public:
@@ -30,13 +33,16 @@ public:
 
     PublishedPresets() = default;
     PublishedPresets(QStringList names, Presets presets);
+    PublishedPresets(const PublishedPresets &other);
+    PublishedPresets &operator=(const PublishedPresets &other);
+    ~PublishedPresets();
 
     // The same names and presets with preset number replaced (a number the
     // list does not hold changes nothing).
     PublishedPresets withPreset(int number, std::shared_ptr<const PresetSnapshot> preset) const;
 
-    const QStringList &names() const { return m_names; }
-    qsizetype count() const { return m_presets ? qsizetype(m_presets->size()) : 0; }
+    const QStringList &names() const;
+    qsizetype count() const;
     // The number of the first preset the menu names name exactly, or -1
     // (also when the list holds no preset under that number).
     int indexOf(const QString &name) const;

@@ -1,7 +1,31 @@
 #include "core/SetlistStepping.h"
 
+#include "core/ThreadSanitizer.h"
+
+SetlistStepping::SetlistStepping(const SetlistStepping &other)
+{
+    *this = other;
+}
+
+SetlistStepping &SetlistStepping::operator=(const SetlistStepping &other)
+{
+    ThreadSanitizer::acquired(&other);
+    ThreadSanitizer::acquired(this);
+    filled = other.filled;
+    listed = other.listed;
+    listedAny = other.listedAny;
+    ThreadSanitizer::released(this);
+    return *this;
+}
+
+SetlistStepping::~SetlistStepping()
+{
+    ThreadSanitizer::acquired(this);
+}
+
 int SetlistStepping::step(int position, bool next) const
 {
+    ThreadSanitizer::acquired(this);
     if (!listedAny)
         return -1;
     const int last = trevasko::kSetlistSlotCount - 1;

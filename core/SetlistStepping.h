@@ -11,9 +11,15 @@
 // rule a step follows, for the setlist's model and the engine alike: whether
 // each slot is filled as chosen now, the preset name the last compile listed
 // for it, and whether that compile listed any. A plain value, handed on by
-// queued signal.
+// queued signal (each copy released as it is made and acquired before it is
+// read or goes, as PublishedPresets' are, for the thread sanitizer).
 struct SetlistStepping
 {
+    SetlistStepping() = default;
+    SetlistStepping(const SetlistStepping &other);
+    SetlistStepping &operator=(const SetlistStepping &other);
+    ~SetlistStepping();
+
     std::array<bool, trevasko::kSetlistSlotCount> filled{};
     std::array<QString, trevasko::kSetlistSlotCount> listed;
     // False until a compile lists a filled slot.

@@ -60,6 +60,9 @@ void TestRecallThreads::stepRecallsWhileTheWindowsThreadIsHeld()
     setlist.slotSetMode(QStringLiteral("hosted"));
     setlist.slotUpdateJSONPath();
 
+    // Written on the engine's thread, made before it starts.
+    Observed observed;
+    std::atomic<int> playing{-2};
     QThread engineThread;
     engineThread.setObjectName(QStringLiteral("engine"));
     auto *engine = new HostedEngine(EngineServices::system());
@@ -85,7 +88,6 @@ void TestRecallThreads::stepRecallsWhileTheWindowsThreadIsHeld()
                 const QSignalBlocker blocker(f.presetMenu);
                 f.presetMenu.setCurrentIndex(presetNum);
             });
-    Observed observed;
     connect(
         recaller, &PresetRecaller::signalPresetRecalled, recaller,
         [&observed, &engineThread, engine] {
@@ -102,12 +104,12 @@ void TestRecallThreads::stepRecallsWhileTheWindowsThreadIsHeld()
     setlist.setChoice(0, 1);
     setlist.setChoice(1, 2);
     f.select(0);
-    int playing = -2;
-    // Everything queued to the engine before is taken in before this.
+    // Everything queued to the engine before is taken in before this (an
+    // atomic: the hand-off inside Qt is not seen by the thread sanitizer).
     QMetaObject::invokeMethod(
-        recaller, [recaller, &playing] { playing = recaller->currentPreset(); },
+        recaller, [recaller, &playing] { playing.store(recaller->currentPreset()); },
         Qt::BlockingQueuedConnection);
-    QCOMPARE(playing, 0);
+    QCOMPARE(playing.load(), 0);
 
     // Two steps (P0 is playing, so the first recalls nothing) while this
     // thread sleeps.
