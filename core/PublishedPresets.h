@@ -48,10 +48,22 @@ public:
     int indexOf(const QString &name) const;
     // The entries of preset number; empty when there is none.
     QVariantMap entries(int number) const;
+    // Preset number as published; null when there is none.
+    std::shared_ptr<const PresetSnapshot> preset(int number) const;
 
 private:
+    // The presets in chunks of kChunk: replacing one copies one chunk and
+    // the list of chunks, sharing the other chunks, so an edit published
+    // does not cost a pointer per preset of a full library.
+    static constexpr qsizetype kChunk = 32;
+    using Chunk = std::vector<std::shared_ptr<const PresetSnapshot>>;
+    using Chunks = std::vector<std::shared_ptr<const Chunk>>;
+    PublishedPresets(QStringList names, std::shared_ptr<const Chunks> chunks, qsizetype count);
+    const std::shared_ptr<const PresetSnapshot> &at(qsizetype number) const;
+
     QStringList m_names;
-    std::shared_ptr<const Presets> m_presets;
+    std::shared_ptr<const Chunks> m_chunks;
+    qsizetype m_count = 0;
 };
 
 Q_DECLARE_METATYPE(PublishedPresets)

@@ -44,6 +44,38 @@ private:
     const PresetMap m_entries;
 };
 
+// An edited preset as published after each store: what was published of it
+// before its first store since (its saved text, or the entries it was
+// published with), and the values stored since, which a store adds to a
+// copy of this small map rather than copy the whole preset.
+class EditedSnapshot final : public PresetSnapshot
+{
+public:
+    EditedSnapshot(std::shared_ptr<const PresetSnapshot> base, QVariantMap stores)
+        : m_base(std::move(base))
+        , m_stores(std::move(stores))
+    {}
+    QVariantMap entries() const override
+    {
+        QVariantMap entries = m_base ? m_base->entries() : QVariantMap();
+        for (auto it = m_stores.cbegin(); it != m_stores.cend(); ++it)
+            entries.insert(it.key(), it.value());
+        return entries;
+    }
+    // The same base with one store more.
+    std::shared_ptr<const PresetSnapshot> withStore(const QString &name,
+                                                    const QVariant &value) const
+    {
+        QVariantMap stores = m_stores;
+        stores.insert(name, value);
+        return std::make_shared<const EditedSnapshot>(m_base, std::move(stores));
+    }
+
+private:
+    const std::shared_ptr<const PresetSnapshot> m_base;
+    const QVariantMap m_stores;
+};
+
 std::shared_ptr<const PresetSnapshot> snapshotOf(const QVariant &stored)
 {
     if (stored.metaType() == QMetaType::fromType<HeldPreset>())
@@ -114,7 +146,23 @@ void PresetInterface::slotStoreValue(QString name, QVariant value, int presetNum
     stored = QVariant();
     preset.insert(name, value);
     stored = QVariant(std::move(preset));
-    publishPreset(number);
+    publishStore(number, name, value);
+}
+
+void PresetInterface::publishStore(int number, const QString &name, const QVariant &value)
+{
+    // Published as its last copy plus what was stored since: the copy
+    // shares nothing the next store changes, so no store copies the preset.
+    const std::shared_ptr<const PresetSnapshot> last = m_published.preset(number);
+    if (!last) {
+        publishPresets();
+        return;
+    }
+    const auto *edited = dynamic_cast<const EditedSnapshot *>(last.get());
+    m_published = m_published.withPreset(
+        number, edited ? edited->withStore(name, value)
+                       : std::make_shared<const EditedSnapshot>(last, QVariantMap{{name, value}}));
+    emit signalPresetsPublished(m_published);
 }
 
 void PresetInterface::publishPresets()

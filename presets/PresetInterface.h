@@ -264,6 +264,8 @@ private:
     static bool sameStored(const QVariant &a, const QVariant &b);
     // Publishes the copy again with one preset replaced, as an edit leaves it.
     void publishPreset(int number);
+    // Publishes the copy again with a value stored into one preset.
+    void publishStore(int number, const QString &name, const QVariant &value);
     // Publishes every preset under names (item i names preset i).
     void publishPresets(const QStringList &names);
     // The working presets' names in number order, as a refill of the menu
