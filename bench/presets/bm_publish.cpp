@@ -123,11 +123,10 @@ int main(int argc, char **argv)
     QTemporaryDir dir;
     ResourcePaths::setContentsDirOverride(dir.filePath(QStringLiteral("Contents")));
     QDir().mkpath(ResourcePaths::presetsDir());
-    if (!writeVariedLibrary(ResourcePaths::presetsDir() +
-                                QStringLiteral("hosted_trevaskoadvanced.json"),
-                            trevasko::kMaxPresets, [](int n) {
-                                return QStringLiteral("Preset_%1").arg(n, 3, 10, QLatin1Char('0'));
-                            })) {
+    if (!writeVariedLibrary(
+            ResourcePaths::presetsDir() + QStringLiteral("hosted_trevaskoadvanced.json"),
+            trevasko::kMaxPresets,
+            [](int n) { return QStringLiteral("Preset_%1").arg(n, 3, 10, QLatin1Char('0')); })) {
         std::fprintf(stderr, "cannot write the library to benchmark\n");
         return 1;
     }

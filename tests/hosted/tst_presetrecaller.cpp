@@ -100,8 +100,8 @@ void TestPresetRecaller::stepsRecallFromThePublishedCopy()
         int preset;
         const char *playing;
     } steps[] = {
-        {true, 0, 3, "c"},  {true, 2, 1, "b1"}, {true, 3, 0, "a"},
-        {true, 0, 3, "c"},  {false, 3, 0, "a"}, {false, 2, 1, "b1"},
+        {true, 0, 3, "c"}, {true, 2, 1, "b1"}, {true, 3, 0, "a"},
+        {true, 0, 3, "c"}, {false, 3, 0, "a"}, {false, 2, 1, "b1"},
     };
     for (const auto &step : steps) {
         rig.recalled.clear();

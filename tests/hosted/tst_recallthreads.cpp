@@ -130,7 +130,8 @@ void TestRecallThreads::stepRecallsWhileTheWindowsThreadIsHeld()
     QCOMPARE(setlist.position(), 1);
 
     // The engine goes on its own thread, before the thread ends.
-    QMetaObject::invokeMethod(engine, [engine] { delete engine; }, Qt::BlockingQueuedConnection);
+    QMetaObject::invokeMethod(
+        engine, [engine] { delete engine; }, Qt::BlockingQueuedConnection);
     engineThread.quit();
     engineThread.wait();
 }

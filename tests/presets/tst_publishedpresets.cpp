@@ -25,8 +25,7 @@ namespace {
 // Whether the copy holds the working presets under the menu's names.
 bool matchesLibrary(LibraryFixture &f, const PublishedPresets &copy)
 {
-    if (copy.names() != f.menuItems() ||
-        copy.count() != f.library.slotGetNumPresetsInJson())
+    if (copy.names() != f.menuItems() || copy.count() != f.library.slotGetNumPresetsInJson())
         return false;
     for (int n = 0; n < copy.count(); ++n)
         if (copy.entries(n) != f.working(n))
@@ -49,14 +48,16 @@ void TestPublishedPresets::everyChangePublishesTheWorkingPresets()
         {"edit of the current", [&] { f.library.slotStoreValue(QStringLiteral("text"), "x", -1); }},
         {"revert", [&] { f.library.slotRevertPreset(); }},
         {"save as", [&] { f.library.slotSavePresetAs(QStringLiteral("NEW")); }},
-        {"paste", [&] {
+        {"paste",
+         [&] {
              f.select(1);
              clipboard.slotCopyPreset();
              f.select(0);
              clipboard.slotPastePreset();
          }},
         {"save", [&] { f.library.slotSavePreset(); }},
-        {"delete", [&] {
+        {"delete",
+         [&] {
              f.select(2);
              f.library.slotDeletePreset();
          }},
