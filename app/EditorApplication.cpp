@@ -18,6 +18,7 @@
 #include "hosted/LEDManager.h"
 #include "hosted/LockoutRelay.h"
 #include "hosted/NavEngine.h"
+#include "hosted/PresetRecaller.h"
 #include "hosted/SensorHop.h"
 #include "hosted/SensorRouter.h"
 #include "presets/CopyPasteHandler.h"
@@ -58,6 +59,7 @@ EditorApplication::EditorApplication(MidiServices &midi,
     m_lockoutRelay = new LockoutRelay(this);
     // The ten keys' and the nav pad's engines, which the views below show.
     m_hostedEngine = new HostedEngine(services, this);
+    m_presetRecaller = new PresetRecaller(*m_hostedEngine, m_hostedEngine);
     m_deviceManager = new MidiDeviceManager(midi, services, this);
     // None reads a file yet.
     m_settingsDocument = new SettingsDocument(services, this);
@@ -308,6 +310,14 @@ void EditorApplication::slotRecallPresetFromSetlist(QString presetName)
         return;
     }
     m_window->slotShowPreset(index);
+}
+
+void EditorApplication::slotFollowEngineRecall(int presetNum, quint64 request)
+{
+    if (!m_presetLibrary->followRecall(presetNum, request))
+        return;
+    // The engine has recalled it: showing it in the menu recalls nothing.
+    m_window->slotFollowPreset(presetNum);
 }
 
 void EditorApplication::slotSaveAs(QString presetName)

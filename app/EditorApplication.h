@@ -29,6 +29,7 @@ class ModlineRow;
 class NavDataCooker;
 class NavKey;
 class PresetInterface;
+class PresetRecaller;
 class SensorHop;
 class SensorRouter;
 class Setlist;
@@ -92,6 +93,10 @@ public slots:
     void slotSetPresetMenu(int presetNum);
     // The setlist's choice selects the first preset of that name.
     void slotRecallPresetFromSetlist(QString presetName);
+    // The engine recalled presetNum by itself (a nav pad step): the library
+    // makes it current and the menu shows it, without a second recall; a
+    // step decided before a window recall still on its way is ignored.
+    void slotFollowEngineRecall(int presetNum, quint64 request);
     // A recall as the window sees it: the field shows the preset's display
     // name (the hosted engine's own recall sets it in the display managers).
     void slotRecallPreset(QVariantMap preset, QVariantMap jsonMasterMapCopy);
@@ -178,6 +183,9 @@ private:
     LockoutRelay *m_lockoutRelay = nullptr;
     // The keys' and the nav pad's engines; the views below show them.
     HostedEngine *m_hostedEngine = nullptr;
+    // The engine's side of a recall: the window's, and the nav pad's setlist
+    // step taken from what the library and the setlist publish.
+    PresetRecaller *m_presetRecaller = nullptr;
     // The settings the engine hears, the input lines and the pedal
     // calibration beside them.
     SettingsDocument *m_settingsDocument = nullptr;

@@ -59,6 +59,7 @@
 #include "hosted/LockoutRelay.h"
 #include "hosted/NavDataCooker.h"
 #include "hosted/NavEngine.h"
+#include "hosted/PresetRecaller.h"
 #include "hosted/SensorHop.h"
 #include "hosted/SensorRouter.h"
 #include "presets/CopyPasteHandler.h"
@@ -105,10 +106,21 @@ void EditorApplication::wire()
     // rows' models recall, so their "Once" inits see the flags it restored.
     connect(m_presetLibrary, &PresetInterface::signalRecallPreset, this,
             &EditorApplication::slotRecallPreset);
-    connect(m_presetLibrary, &PresetInterface::signalRecallPreset, m_hostedEngine,
-            &HostedEngine::recallPreset);
+    connect(m_presetLibrary, &PresetInterface::signalEngineRecall, m_presetRecaller,
+            &PresetRecaller::slotRecallPreset);
     connect(m_setlist, &Setlist::signalRecallPresetFromSetlist, this,
             &EditorApplication::slotRecallPresetFromSetlist);
+    // The engine steps the setlist by itself (connectNavEngine) from what
+    // the library and the setlist publish; the library, the preset menu
+    // and the setlist's position follow the preset it recalled.
+    connect(m_presetLibrary, &PresetInterface::signalPresetsPublished, m_presetRecaller,
+            &PresetRecaller::slotSetPresets);
+    connect(&m_setlist->model(), &SetlistModel::signalSteppingChanged, m_presetRecaller,
+            &PresetRecaller::slotSetSetlist);
+    connect(m_presetRecaller, &PresetRecaller::signalSetlistStepped, &m_setlist->model(),
+            &SetlistModel::slotFollowStep);
+    connect(m_presetRecaller, &PresetRecaller::signalPresetRecalled, this,
+            &EditorApplication::slotFollowEngineRecall);
 
     // Storing edits, saving and the clipboard. Store before check, so the
     // dirty check sees the new value.

@@ -194,6 +194,12 @@ void MainWindow::slotShowPreset(int presetNum)
     m_ui->presetmenu->setCurrentIndex(presetNum);
 }
 
+void MainWindow::slotFollowPreset(int presetNum)
+{
+    const QSignalBlocker blocker(m_ui->presetmenu);
+    m_ui->presetmenu->setCurrentIndex(presetNum);
+}
+
 void MainWindow::slotShowDisplayName(QString text)
 {
     m_ui->displayName->setText(text);

@@ -71,6 +71,8 @@ public slots:
     // The menu shows the preset; a change is the user's choice as any other
     // (signalPresetChosen).
     void slotShowPreset(int presetNum);
+    // The menu shows the preset the engine recalled by itself; no choice.
+    void slotFollowPreset(int presetNum);
     // The field shows the recalled preset's display name; no edit follows.
     void slotShowDisplayName(QString text);
     // "hosted" or "standalone": the switch and "Send To Trevasko", which

@@ -1,7 +1,7 @@
 // The nav pad in the window: its cooker between the sensor stream, the keys'
-// cookers and the setlist; its display manager to the display sink; its rows'
-// MIDI requests to the output formatter; its stores and deletions after the
-// keys'.
+// cookers and the engine's setlist step; its display manager to the display
+// sink; its rows' MIDI requests to the output formatter; its stores and
+// deletions after the keys'.
 
 #include "app/EditorApplication.h"
 #include "app/MainWindow.h"
@@ -15,9 +15,9 @@
 #include "hosted/HostedEngine.h"
 #include "hosted/NavDataCooker.h"
 #include "hosted/NavEngine.h"
+#include "hosted/PresetRecaller.h"
 #include "hosted/SensorRouter.h"
 #include "presets/PresetInterface.h"
-#include "presets/Setlist.h"
 
 void connectNavCounterToKeys(const NavDataCooker *nav, const QList<DataCooker *> &keyCookers)
 {
@@ -42,8 +42,9 @@ void EditorApplication::connectNavEngine()
     // pad's own display manager answers to.
     connect(cooker, &NavDataCooker::signalThisKeyPressed, display,
             &AlphaNumManager::slotDisplayKeyName);
-    // East and west step the setlist.
-    connect(cooker, &NavDataCooker::signalPresetChange, m_setlist, &Setlist::slotChangePreset);
+    // East and west step the setlist, on the engine's side.
+    connect(cooker, &NavDataCooker::signalPresetChange, m_presetRecaller,
+            &PresetRecaller::slotStep);
     connectNavCounterToKeys(cooker, m_hostedEngine->keyCookers());
 }
 

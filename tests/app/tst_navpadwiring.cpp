@@ -13,6 +13,7 @@
 #include "hosted/AlphaNumManager.h"
 #include "hosted/DataCooker.h"
 #include "hosted/KeyEngine.h"
+#include "hosted/PresetRecaller.h"
 #include "presets/PresetInterface.h"
 #include "settings/FactorySettings.h"
 
@@ -21,6 +22,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QSignalSpy>
 #include <QTest>
 
 namespace {
@@ -94,6 +96,7 @@ private slots:
     void initTestCase() { AppLook::apply(); }
 
     void startUpRecallAndStores();
+    void stepRecallsAnEditAndTheWindowFollowsOnce();
     void deviceStreamDrivesThePad();
     void navCounterReachesEveryKeyCooker();
     void modeSwitchReachesThePadAndItsRows();
@@ -171,6 +174,42 @@ void TestNavPadWiring::deviceStreamDrivesThePad()
     w.device.sendControlChange(86, 50);
     w.settle();
     QCOMPARE(w.device.controlChanges(2), (QList<QPair<int, int>>{{7, 50}}));
+}
+
+// The engine recalls what a step reaches from the library's published copy,
+// an unsaved edit included; the library, the preset menu and the display
+// name follow with no second recall, and the edit stays unsaved.
+void TestNavPadWiring::stepRecallsAnEditAndTheWindowFollowsOnce()
+{
+    NavWindow w;
+    auto *recaller = w.window.app()->findChild<PresetRecaller *>();
+    QVERIFY(recaller);
+    w.library->slotStoreValue(QStringLiteral("nav_name"), QStringLiteral("EDIT"), 1);
+    QCOMPARE(w.presetMenu->currentIndex(), 0);
+
+    QSignalSpy windowRecalls(w.library, &PresetInterface::signalEngineRecall);
+    QSignalSpy follows(w.library, &PresetInterface::signalRecallPreset);
+    QSignalSpy engineRecalls(recaller, &PresetRecaller::signalPresetRecalled);
+    QSignalSpy dirty(w.library, &PresetInterface::signalPresetDirty);
+    w.tap(kEast); // slot 0: P0, which is playing: nothing is recalled
+    QVERIFY(engineRecalls.isEmpty() && follows.isEmpty());
+    w.tap(kEast); // slot 1: P1, edited
+    QCOMPARE(engineRecalls.size(), 1);
+    QCOMPARE(follows.size(), 1);
+    QVERIFY(windowRecalls.isEmpty());
+    QCOMPARE(w.nav->engine().currentPresetName(), QStringLiteral("P1"));
+    QCOMPARE(w.nav->boxForm().keyName->text(), QStringLiteral("EDIT"));
+    QCOMPARE(w.library->currentPreset, 1);
+    QCOMPARE(w.presetMenu->currentIndex(), 1);
+    QCOMPARE(w.window->findChild<QLineEdit *>(QStringLiteral("displayName"))->text(),
+             QStringLiteral("ONE"));
+    QCOMPARE(dirty.last().at(0).toBool(), true);
+    QCOMPARE(w.working(QStringLiteral("nav_name")).toString(), QStringLiteral("EDIT"));
+
+    // The menu's own choice still recalls, once.
+    w.presetMenu->setCurrentIndex(0);
+    QCOMPARE(windowRecalls.size(), 1);
+    QCOMPARE(w.nav->engine().currentPresetName(), QStringLiteral("P0"));
 }
 
 void TestNavPadWiring::navCounterReachesEveryKeyCooker()

@@ -442,10 +442,18 @@ void TestWiring::connectionsBetweenTheSubsystems()
         {"MidiDeviceManager::signalConnected", 3},
         {"PresetInterface::signalPresetMenu", 1},
         {"CopyPasteHandler::signalPresetMenu", 1},
-        // The recall reaches the window, then the hosted engine, which
-        // recalls the keys and the nav pad with their rows; the views show
-        // what their engines hold.
-        {"PresetInterface::signalRecallPreset", 2},
+        // The recall reaches the application object, then the engine's recall, which
+        // has the hosted engine recall the keys and the nav pad with their
+        // rows; the views show what their engines hold. The nav pad steps
+        // the setlist on the engine's side, from the presets and the slots
+        // published to it (the setlist's model, a member of the setlist,
+        // is not among the objects counted), and the library, the menu and
+        // the setlist's position follow what it recalled.
+        {"PresetInterface::signalRecallPreset", 1},
+        {"PresetInterface::signalEngineRecall", 1},
+        {"PresetInterface::signalPresetsPublished", 1},
+        {"PresetRecaller::signalSetlistStepped", 1},
+        {"PresetRecaller::signalPresetRecalled", 1},
         {"NavDataCooker::signalPresetChange", 1},
         {"Setlist::signalRecallPresetFromSetlist", 1},
         // Storing edits, saving, the clipboard and the key selection.
@@ -572,12 +580,14 @@ void TestWiring::connectionsBetweenTheSubsystems()
     //    setlist's model, and the menu's choice reaches the library;
     //  - each key and the nav pad tell the window of every row they build
     //    (a row the count hides is built when first shown), 11;
-    //  - the library's recall reaches the hosted engine once, which hands
-    //    it to the eleven engines;
+    //  - the library's recall reaches the engine's recall once, which
+    //    has the hosted engine hand it to the eleven engines; the library's
+    //    published presets reach it, and its step reaches the setlist's
+    //    position and the window;
     //  - each of the 11 engines and 66 row models reaches the library twice,
     //    its one store signal wired to the store and then the dirty check;
     //  - the file write queue tells SAVE that a write is under way.
-    QCOMPARE(total, 770);
+    QCOMPARE(total, 773);
 }
 
 QTEST_MAIN(TestWiring)
