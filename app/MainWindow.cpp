@@ -64,17 +64,17 @@ MainWindow::MainWindow(MidiServices &midi, const EngineServices &services, QWidg
     m_fileWrites = new FileWriteQueue(*services.workers, this);
     m_presetLibrary->setFileWriteQueue(m_fileWrites);
     m_clipboard = new CopyPasteHandler(m_presetLibrary, this);
-    m_sensorParser = new MidiParse(this);
-    m_sensorHop = new SensorHop(services, this);
-    m_sensorRouter = new SensorRouter(this);
-    m_displaySink = new DisplaySink(services, this);
-    m_lockoutRelay = new LockoutRelay(this);
-    // The ten keys' and the nav pad's engines, which the views below show.
-    m_hostedEngine = new HostedEngine(services, this);
+    // The ten keys' and the nav pad's engines, which the views below show,
+    // with their sensor path, lockout relay, display sink and output.
+    m_liveEngine = new LiveEngine(midi, services, this);
+    m_hostedEngine = &m_liveEngine->engine();
+    m_displaySink = &m_liveEngine->displaySink();
+    m_lockoutRelay = &m_liveEngine->lockoutRelay();
     m_overlays = new OverlayBoxes(this);
     m_ui = new Ui_MainWindow;
 
     m_deviceManager = new MidiDeviceManager(midi, services, this);
+    m_liveEngine->connectDevice(*m_deviceManager);
 
     QApplication::setApplicationName(QStringLiteral("TrevaskoAdvancedEditor"));
     QApplication::setOrganizationName(QStringLiteral("BrantwickInstruments"));
@@ -239,7 +239,6 @@ MainWindow::~MainWindow()
     delete m_navKey;
     m_navKey = nullptr;
     delete m_ui;
-    delete m_sensorParser;
 }
 
 void MainWindow::slotPopulateSourceDestLists()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/ScrollEventFilter.h"
+#include "device/LiveEngine.h"
 #include "core/SystemNames.h"
 #include "midi/MidiTypes.h"
 
@@ -19,14 +20,13 @@ class FileWriteQueue;
 class FirmwareFlow;
 class HostedEngine;
 class Key;
+class LiveEngine;
 class ModlineRow;
 class LockoutRelay;
 class MainMenuBar;
 class MidiDeviceManager;
-class MidiParse;
 class MidiServices;
 class ModlineOwnerEngine;
-class NavDataCooker;
 class NavKey;
 class OverlayBoxes;
 class PresetInterface;
@@ -35,14 +35,8 @@ class Settings;
 class SettingsDocument;
 class SettingsEngine;
 class SysExComposer;
-class SensorHop;
-class SensorRouter;
 class Ui_MainWindow;
 struct EngineServices;
-
-// Every key cooker hears the nav pad's program counter (for "Nav Y") and ten
-// times it (for "Nav Yx10 & Key").
-void connectNavCounterToKeys(const NavDataCooker *nav, const QList<DataCooker *> &keyCookers);
 
 // The editor's one window and the composition root: it creates and owns
 // every long-lived object, wires them together once (MainWindowWiring.cpp),
@@ -160,23 +154,13 @@ private:
     void connectModlineRow(ModlineRow *row);
     void connectKeySelection();
     void connectMenuBar();
-    // The hosted engine's shared ends: the sensor parser to the cookers,
-    // the display sink to the device.
-    void connectHostedEngine();
-    // Each key's rows to the output formatter, its display and LED managers
-    // to the display sink, its presses and releases to every key's display
-    // manager.
-    void connectKeyEngines();
-    // Every key's presses to every key's cooker, and the lockout lists kept
-    // equal across the ten cookers.
-    void connectKeyPresses();
     // The settings to the cookers and the device, with the MIDI input lines.
     void connectSettings();
     // The device answered in hosted mode: it was plugged in or came back,
     // and shows nothing of what it was sent before.
     void hostedOperationBegins();
-    // The nav pad (NavPadWiring.cpp): its engine, its stores after the
-    // keys'.
+    // The nav pad (NavPadWiring.cpp): its steps to the setlist, its stores
+    // after the keys'.
     void connectNavEngine();
     void connectNavStores();
     void connectNavWindow();
@@ -207,7 +191,6 @@ private:
     PresetInterface *m_presetLibrary = nullptr;
     MidiDeviceManager *m_deviceManager = nullptr;
     CopyPasteHandler *m_clipboard = nullptr;
-    MidiParse *m_sensorParser = nullptr;
     // The settings the engine hears, the input lines and the pedal
     // calibration beside them, and the settings window that shows both.
     SettingsDocument *m_settingsDocument = nullptr;
@@ -217,9 +200,11 @@ private:
     OverlayBoxes *m_overlays = nullptr;
     FirmwareFlow *m_firmware = nullptr;
     MainMenuBar *m_mainMenuBar = nullptr;
+    // The live engine (device/LiveEngine): the hosted engine with its sensor
+    // path, lockout relay, display sink and hosted output, wired inside.
+    // The members below are its parts.
+    LiveEngine *m_liveEngine = nullptr;
     DisplaySink *m_displaySink = nullptr;
-    SensorHop *m_sensorHop = nullptr;
-    SensorRouter *m_sensorRouter = nullptr;
     // Keeps the ten key cookers' lockout lists equal; the cookers report
     // their presses and releases to it.
     LockoutRelay *m_lockoutRelay = nullptr;

@@ -1,7 +1,7 @@
-// The nav pad in the window: its cooker between the sensor stream, the keys'
-// cookers and the setlist; its display manager to the display sink; its rows'
-// MIDI requests to the output formatter; its stores and deletions after the
-// keys'.
+// The nav pad in the window: its cooker's steps to the setlist; its stores
+// and deletions after the keys'. Its cooker's place in the sensor stream and
+// among the keys' cookers, its display manager and its rows' MIDI requests
+// are the live engine's wiring (device/LiveEngine.cpp).
 
 #include "app/MainWindow.h"
 #include "app/MainWindowForm.h"
@@ -19,32 +19,12 @@
 #include "presets/PresetInterface.h"
 #include "presets/Setlist.h"
 
-void connectNavCounterToKeys(const NavDataCooker *nav, const QList<DataCooker *> &keyCookers)
-{
-    for (DataCooker *key : keyCookers) {
-        QObject::connect(nav, &NavDataCooker::signalNavDecade, key,
-                         &DataCooker::slotReceiveNavDecade);
-        QObject::connect(nav, &NavDataCooker::signalNavY, key, &DataCooker::slotReceiveNavY);
-    }
-}
-
 void MainWindow::connectNavEngine()
 {
-    NavEngine &nav = m_hostedEngine->nav();
-    NavDataCooker *cooker = &nav.navCooker();
-    AlphaNumManager *display = &nav.alphaNumManager();
-    m_sensorRouter->setNavCooker(cooker);
-    for (ModlineChain *chain : nav.chains())
-        connectModlineToFormatter(chain, m_deviceManager->formatter());
-    connect(display, &AlphaNumManager::signalSendDisplayVals, m_displaySink,
-            &DisplaySink::slotAddAlphaPacket, Qt::DirectConnection);
-    // North and south presses announce key index 0, which only the nav
-    // pad's own display manager answers to.
-    connect(cooker, &NavDataCooker::signalThisKeyPressed, display,
-            &AlphaNumManager::slotDisplayKeyName);
-    // East and west step the setlist.
+    // East and west step the setlist. The rest of the pad's engine is wired
+    // by the live engine.
+    NavDataCooker *cooker = &m_hostedEngine->nav().navCooker();
     connect(cooker, &NavDataCooker::signalPresetChange, m_setlist, &Setlist::slotChangePreset);
-    connectNavCounterToKeys(cooker, m_hostedEngine->keyCookers());
 }
 
 void MainWindow::connectNavStores()
