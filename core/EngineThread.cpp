@@ -33,8 +33,12 @@ void EngineThread::stop()
         return;
     Q_ASSERT(!isCurrent());
     // Behind what was posted before: quit() alone would leave it undone.
-    QThread *thread = &m_thread;
-    QMetaObject::invokeMethod(m_context.get(), [thread] { thread->quit(); }, Qt::QueuedConnection);
+    // What the engine thread did up to here is this thread's once the wait
+    // has returned.
+    post([this] {
+        ThreadSanitizer::released(this);
+        m_thread.quit();
+    });
     m_thread.wait();
     // The thread's end reaches this one through Qt's own wait, out of
     // ThreadSanitizer's sight.
@@ -47,7 +51,16 @@ void EngineThread::post(std::function<void()> action)
         action();
         return;
     }
-    QMetaObject::invokeMethod(m_context.get(), std::move(action), Qt::QueuedConnection);
+    // Qt's event queue hands the call over out of ThreadSanitizer's sight:
+    // what this thread did before posting is the engine thread's once the
+    // call begins.
+    const void *token = m_context.get();
+    auto call = [token, action = std::move(action)] {
+        ThreadSanitizer::acquired(token);
+        action();
+    };
+    ThreadSanitizer::released(token);
+    QMetaObject::invokeMethod(m_context.get(), std::move(call), Qt::QueuedConnection);
 }
 
 void EngineThread::run(const std::function<void()> &action)
@@ -62,15 +75,12 @@ void EngineThread::run(const std::function<void()> &action)
     std::mutex mutex;
     std::condition_variable ran;
     bool done = false;
-    QMetaObject::invokeMethod(
-        m_context.get(),
-        [&] {
-            action();
-            std::lock_guard lock(mutex);
-            done = true;
-            ran.notify_one();
-        },
-        Qt::QueuedConnection);
+    post([&] {
+        action();
+        std::lock_guard lock(mutex);
+        done = true;
+        ran.notify_one();
+    });
     std::unique_lock lock(mutex);
     ran.wait(lock, [&] { return done; });
 }
