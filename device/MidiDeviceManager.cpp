@@ -1,6 +1,7 @@
 #include "device/MidiDeviceManager.h"
 
 #include "core/EngineServices.h"
+#include "core/GuiThread.h"
 #include "core/SystemNames.h"
 #include "core/TimerService.h"
 #include "device/DeviceLog.h"
@@ -399,6 +400,8 @@ bool MidiDeviceManager::slotSendSysEx(const QString &messageID,
                                       int len,
                                       const QString &destinationName)
 {
+    // Its wait runs an event loop: never on the engine thread.
+    TREVASKO_ASSERT_GUI_THREAD(this);
     const bool firmware = messageID == kFirmwareMessageID;
     // Every message goes to the device's port 1, whatever the name says.
     if (getDestination() < 0) {
