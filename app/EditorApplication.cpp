@@ -8,7 +8,7 @@
 #include "core/FileWriteQueue.h"
 #include "core/UserDataFolder.h"
 #include "device/MidiDeviceManager.h"
-#include "device/MidiParse.h"
+#include "device/LiveEngine.h"
 #include "device/SysExComposer.h"
 #include "editor/Key.h"
 #include "editor/NavKey.h"
@@ -19,8 +19,6 @@
 #include "hosted/LockoutRelay.h"
 #include "hosted/NavEngine.h"
 #include "hosted/PresetRecaller.h"
-#include "hosted/SensorHop.h"
-#include "hosted/SensorRouter.h"
 #include "presets/CopyPasteHandler.h"
 #include "presets/PresetInterface.h"
 #include "presets/Setlist.h"
@@ -52,15 +50,15 @@ EditorApplication::EditorApplication(MidiServices &midi,
     m_fileWrites = new FileWriteQueue(*services.workers, this);
     m_presetLibrary->setFileWriteQueue(m_fileWrites);
     m_clipboard = new CopyPasteHandler(m_presetLibrary, this);
-    m_sensorParser = new MidiParse(this);
-    m_sensorHop = new SensorHop(services, this);
-    m_sensorRouter = new SensorRouter(this);
-    m_displaySink = new DisplaySink(services, this);
-    m_lockoutRelay = new LockoutRelay(this);
-    // The ten keys' and the nav pad's engines, which the views below show.
-    m_hostedEngine = new HostedEngine(services, this);
+    // The ten keys' and the nav pad's engines, which the views below show,
+    // with their sensor path, lockout relay, display sink and output.
+    m_liveEngine = new LiveEngine(midi, services, this);
+    m_hostedEngine = &m_liveEngine->engine();
+    m_displaySink = &m_liveEngine->displaySink();
+    m_lockoutRelay = &m_liveEngine->lockoutRelay();
     m_presetRecaller = new PresetRecaller(*m_hostedEngine, m_hostedEngine);
     m_deviceManager = new MidiDeviceManager(midi, services, this);
+    m_liveEngine->connectDevice(*m_deviceManager);
     // None reads a file yet.
     m_settingsDocument = new SettingsDocument(services, this);
     m_settingsEngine = new SettingsEngine(*m_settingsDocument, services, this);
@@ -137,10 +135,9 @@ EditorApplication::~EditorApplication()
     //    and every row stopped while the device can still be sent to.
     m_hostedEngine->letGoAndStopRows();
     // 3. The receive thread calls into the device manager and, through it,
-    //    the sensor parser, the hop and the input lines: the manager closes
-    //    its ports before anything it calls goes.
-    delete m_deviceManager;
-    m_deviceManager = nullptr;
+    //    the sensor parser, the hop and the input lines: the manager stops
+    //    listening before anything it calls goes.
+    m_deviceManager->stopListening();
     // 4. The views go before the engine they show: the key and nav pad
     //    boxes with their windows, then the window with the settings and
     //    setlist windows, and the library, its child for its dialogs.
@@ -152,11 +149,18 @@ EditorApplication::~EditorApplication()
     m_navKey = nullptr;
     delete m_window;
     m_window = nullptr;
-    // 5. What is left goes as this object's children, in the order they
-    //    were made (the composer, the library, the sensor path and sink, the
-    //    engine, the settings); the sensor parser first.
-    delete m_sensorParser;
-    m_sensorParser = nullptr;
+    // 5. The live engine, while the device manager's ports are still open:
+    //    what it lets go leaves through them.
+    delete m_liveEngine;
+    m_liveEngine = nullptr;
+    m_hostedEngine = nullptr;
+    m_displaySink = nullptr;
+    m_lockoutRelay = nullptr;
+    m_presetRecaller = nullptr;
+    // 6. The device manager closes its ports; what is left goes as this
+    //    object's children, in the order they were made.
+    delete m_deviceManager;
+    m_deviceManager = nullptr;
 }
 
 void EditorApplication::finishStartUp()

@@ -13,34 +13,26 @@
 #include <array>
 
 class CopyPasteHandler;
-class DataCooker;
 class DisplaySink;
 class FileWriteQueue;
 class FirmwareFlow;
 class HostedEngine;
 class Key;
+class LiveEngine;
 class LockoutRelay;
 class MainWindow;
 class MidiDeviceManager;
-class MidiParse;
 class MidiServices;
 class ModlineOwnerEngine;
 class ModlineRow;
-class NavDataCooker;
 class NavKey;
 class PresetInterface;
 class PresetRecaller;
-class SensorHop;
-class SensorRouter;
 class Setlist;
 class Settings;
 class SettingsDocument;
 class SettingsEngine;
 class SysExComposer;
-
-// Every key cooker hears the nav pad's program counter (for "Nav Y") and ten
-// times it (for "Nav Yx10 & Key").
-void connectNavCounterToKeys(const NavDataCooker *nav, const QList<DataCooker *> &keyCookers);
 
 // The editor as one object, and its composition root: it creates and owns
 // the device link, the composer, the preset library with its file writes and
@@ -148,20 +140,10 @@ private:
     void connectModlineRow(ModlineRow *row);
     void connectKeySelection();
     void connectMenuBar();
-    // The hosted engine's shared ends: the sensor parser to the cookers,
-    // the display sink to the device.
-    void connectHostedEngine();
-    // Each key's rows to the output formatter, its display and LED managers
-    // to the display sink, its presses and releases to every key's display
-    // manager.
-    void connectKeyEngines();
-    // Every key's presses to every key's cooker, and the lockout lists kept
-    // equal across the ten cookers.
-    void connectKeyPresses();
     // The settings to the cookers and the device, with the MIDI input lines.
     void connectSettings();
-    // The nav pad (NavPadWiring.cpp): its engine, its stores after the
-    // keys'.
+    // The nav pad (NavPadWiring.cpp): its setlist steps to the engine's
+    // recaller, its stores after the keys'.
     void connectNavEngine();
     void connectNavStores();
     void connectNavWindow();
@@ -174,9 +156,9 @@ private:
     PresetInterface *m_presetLibrary = nullptr;
     MidiDeviceManager *m_deviceManager = nullptr;
     CopyPasteHandler *m_clipboard = nullptr;
-    MidiParse *m_sensorParser = nullptr;
-    SensorHop *m_sensorHop = nullptr;
-    SensorRouter *m_sensorRouter = nullptr;
+    // The hosted engine with its sensor path, lockout relay, display sink
+    // and output; the three below are its parts.
+    LiveEngine *m_liveEngine = nullptr;
     DisplaySink *m_displaySink = nullptr;
     // Keeps the ten key cookers' lockout lists equal; the cookers report
     // their presses and releases to it.

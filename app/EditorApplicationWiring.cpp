@@ -13,7 +13,9 @@
 // rows, then the nav pad); an edit's store reaches the library's store
 // before its dirty check; a setting reaches keys 0 to 9, then the nav pad.
 //
-// Where many senders meet many receivers, one object stands between them:
+// Where many senders meet many receivers, one object stands between them
+// (the engine's inner parts are wired by the live engine, LiveEngine.cpp in
+// device/, in the order described here):
 // - The sensor parser reaches the eleven cookers through one direct
 //   connection that queues each update into the sensor hop, which crosses
 //   to the GUI thread once per batch; the sensor router then calls the
@@ -71,20 +73,15 @@
 void EditorApplication::wire()
 {
     // Raw MIDI input. The packet lives only as long as the receive thread's
-    // callback: the parser and the MIDI input lines (connectSettings) run
-    // right there.
-    connect(m_deviceManager, &MidiDeviceManager::hosted_signalParsePacket, m_sensorParser,
-            &MidiParse::slotParsePacket, Qt::DirectConnection);
+    // callback: the parser (the live engine connects it) and the MIDI input
+    // lines (connectSettings) run right there.
     connect(m_deviceManager, &MidiDeviceManager::hosted_signalPopulateDeviceMenus, this,
             &EditorApplication::slotPopulateDeviceMenus);
     connectSettings();
 
-    // The engine of each key, the nav pad's and the display sink, then the
-    // cookers among themselves.
-    connectHostedEngine();
-    connectKeyEngines();
+    // The engine's inner parts are wired by the live engine; the nav pad's
+    // steps reach the setlist.
     connectNavEngine();
-    connectKeyPresses();
 
     // Status, preset selection and recall. Keys held when the device went
     // away or came back never report their release: their lockout entries
@@ -270,67 +267,6 @@ void EditorApplication::connectSettings()
     // other than the first when first shown.
     connect(m_settings, &Settings::signalWindowBuilt, m_window, &MainWindow::treatBuiltWidgets);
     connect(m_settings, &Settings::signalPageBuilt, m_window, &MainWindow::treatBuiltWidgets);
-}
-
-void EditorApplication::connectHostedEngine()
-{
-    // The parser runs on the receive thread; the hop carries its updates
-    // to the GUI thread in batches, where the cookers take them in the
-    // order the device sent them.
-    connect(m_sensorParser, &MidiParse::signalUpdateSensor, m_sensorHop, &SensorHop::slotQueueSensor,
-            Qt::DirectConnection);
-    connect(m_sensorHop, &SensorHop::signalUpdateSensor, m_sensorRouter,
-            &SensorRouter::slotUpdateSensor);
-    // What one drain makes the engine send leaves at its end, one packet
-    // list per port.
-    connect(m_sensorHop, &SensorHop::signalDrainBegins, m_deviceManager,
-            &MidiDeviceManager::hosted_slotHoldPackets, Qt::DirectConnection);
-    connect(m_sensorHop, &SensorHop::signalDrainEnds, m_deviceManager,
-            &MidiDeviceManager::hosted_slotReleasePackets, Qt::DirectConnection);
-    // Keys 0 to 9 hear each update before the nav pad does.
-    for (DataCooker *cooker : m_hostedEngine->keyCookers())
-        m_sensorRouter->addKeyCooker(cooker);
-    // Direct: the packets pass by value within the GUI thread.
-    connect(m_displaySink, &DisplaySink::signalSendPacket, m_deviceManager,
-            &MidiDeviceManager::hosted_slotSendPacket, Qt::DirectConnection);
-}
-
-void EditorApplication::connectKeyEngines()
-{
-    for (int k = 0; k < trevasko::kKeyCount; ++k) {
-        KeyEngine &key = m_hostedEngine->key(k);
-        for (ModlineChain *chain : key.chains())
-            connectModlineToFormatter(chain, m_deviceManager->formatter());
-        connect(&key.alphaNumManager(), &AlphaNumManager::signalSendDisplayVals, m_displaySink,
-                &DisplaySink::slotAddAlphaPacket, Qt::DirectConnection);
-        connect(&key.ledManager(), &LEDManager::signalSendLEDControl, m_displaySink,
-                &DisplaySink::slotAddLEDPacket, Qt::DirectConnection);
-        // Every display manager hears every key's press and release, its own
-        // key's included.
-        const DataCooker *cooker = &key.dataCooker();
-        for (int o = 0; o < trevasko::kKeyCount; ++o) {
-            AlphaNumManager *display = &m_hostedEngine->key(o).alphaNumManager();
-            connect(cooker, &DataCooker::signalThisKeyPressed, display,
-                    &AlphaNumManager::slotDisplayKeyName);
-            connect(cooker, &DataCooker::signalThisKeyOff, display, &AlphaNumManager::slotKeyOff);
-        }
-    }
-}
-
-void EditorApplication::connectKeyPresses()
-{
-    // After the display managers: a press shows on the device before the
-    // other keys' sources ("Key 3 Pressed", "Other Key Pressed") hear it.
-    const QList<DataCooker *> cookers = m_hostedEngine->keyCookers();
-    for (DataCooker *cooker : cookers) {
-        for (DataCooker *other : cookers)
-            connect(cooker, &DataCooker::signalThisKeyPressed, other,
-                    &DataCooker::slotReceiveKeyPressed);
-    }
-    // In key order, so every press or release is applied to the lists in
-    // key order.
-    for (DataCooker *cooker : cookers)
-        cooker->joinLockoutRelay(m_lockoutRelay);
 }
 
 void EditorApplication::connectMenuBar()

@@ -10,6 +10,7 @@
 
 #include "app/AppLook.h"
 #include "core/MenuVocabularies.h"
+#include "device/HostedOutput.h"
 #include "device/MidiDeviceManager.h"
 #include "editor/Key.h"
 #include "editor/Modline.h"
@@ -124,7 +125,7 @@ struct WiringRig : WindowRig
         MidiInputLines *lines = window.app()->findChild<MidiInputLines *>();
         for (int i = 0; i < trevasko::kInputLineCount; ++i)
             objects << &lines->line(i);
-        objects << window.app()->findChild<MidiDeviceManager *>()->formatter();
+        objects << window.app()->findChild<HostedOutput *>()->formatter();
         std::sort(objects.begin(), objects.end());
         objects.erase(std::unique(objects.begin(), objects.end()), objects.end());
         return objects;
@@ -395,47 +396,20 @@ void TestWiring::connectionsBetweenTheSubsystems()
         {"QToolButton::clicked", 0},
         {"QPushButton::clicked", 0},
         {"QComboBox::currentIndexChanged", 0},
-        // Raw MIDI input: the packets directly to the parser and the eight
-        // input lines, the lines' values (through their relay's one hop) to
-        // the ten key cookers and the nav cooker, the port menus, and the
-        // input sources to the lines themselves (the settings window's
-        // device menus follow the lines).
-        {"MidiDeviceManager::hosted_signalParsePacket", 1},
+        // Raw MIDI input: the packets directly to the eight input lines
+        // (the live engine connects the parser as it is built), the lines'
+        // values (through their relay's one hop) to the ten key cookers and
+        // the nav cooker, the port menus, and the input sources to the
+        // lines themselves (the settings window's device menus follow the
+        // lines).
         {"MidiDeviceManager::hosted_signalParseMidiInputPacket", 8},
         {"MidiInputRelay::signalSendInputToModlines", 11},
         {"MidiDeviceManager::hosted_signalPopulateDeviceMenus", 1},
         {"MidiDeviceManager::hosted_signalMidiInputSourceMenus", 1},
-        // The sensor stream: one direct connection into the hop and one out
-        // of it to the router, which calls the eleven cookers.
-        {"MidiParse::signalUpdateSensor", 1},
-        {"SensorHop::signalUpdateSensor", 1},
-        // Each drain's packets leave at its end.
-        {"SensorHop::signalDrainBegins", 1},
-        {"SensorHop::signalDrainEnds", 1},
-        // The engine: the 66 rows hand their nine MIDI requests to the
-        // formatter as plain calls, through no connection, so that their
-        // signals cost nothing; eleven display managers and ten LED
-        // managers to the sink, the sink to
-        // the device manager; every key's press to the ten display managers
-        // and the ten cookers, its release to the ten display managers; the
-        // nav pad's presses to its display, its counter to the ten cookers.
-        {"ModlineChain::hosted_signalNoteSet", 0},
-        {"ModlineChain::hosted_signalNoteLive", 0},
-        {"ModlineChain::hosted_signalCC", 0},
-        {"ModlineChain::hosted_signalBank", 0},
-        {"ModlineChain::hosted_signalProgram", 0},
-        {"ModlineChain::hosted_signalPitchBend", 0},
-        {"ModlineChain::hosted_signalMMC", 0},
-        {"ModlineChain::hosted_signalAftertouch", 0},
-        {"ModlineChain::hosted_signalPolyAftertouch", 0},
-        {"AlphaNumManager::signalSendDisplayVals", 11},
-        {"LEDManager::signalSendLEDControl", 10},
-        {"DisplaySink::signalSendPacket", 1},
-        {"DataCooker::signalThisKeyPressed", 200},
-        {"DataCooker::signalThisKeyOff", 100},
-        {"NavDataCooker::signalThisKeyPressed", 1},
-        {"NavDataCooker::signalNavDecade", 10},
-        {"NavDataCooker::signalNavY", 10},
+        // The sensor stream, the engine's parts among themselves and its
+        // output are the live engine's wiring, made once as it is built
+        // (tests/device/tst_liveengine); the window adds the nav pad's
+        // steps to the setlist.
         // Status, preset selection and recall; the connection state also
         // clears the lockout lists and, once the device is gone, lets every
         // key and direction go.
@@ -551,15 +525,14 @@ void TestWiring::connectionsBetweenTheSubsystems()
             expected.contains(it.key()),
             qPrintable(QStringLiteral("%1: %2 made, none expected").arg(it.key()).arg(it.value())));
 
-    // The editor makes 770 connections between its subsystems with no key
-    // window and not the nav pad's built: none reaches a view's row, whose
-    // deletions are wired as the row is built, and none reaches a view
-    // from the library or the mode. Most are one per sender and receiver;
-    // these families are shaped otherwise:
-    //  - the 66 rows reach the formatter through none: they call it;
-    //  - the sensor parser reaches the eleven cookers through the sensor
-    //    hop (two connections), and the eight input lines reach them
-    //    through one hop and a relay (eleven connections to the cookers);
+    // The editor makes 773 connections between its subsystems with no key
+    // window and not the nav pad's built (the live engine's own wiring is
+    // made as it is built, tests/device/tst_liveengine): none reaches a
+    // view's row, whose deletions are wired as the row is built, and none
+    // reaches a view from the library or the mode. Most are one per sender
+    // and receiver; these families are shaped otherwise:
+    //  - the eight input lines reach the eleven cookers through one hop
+    //    and a relay (eleven connections to the cookers);
     //  - the overlay boxes open and close in the window, which hands on
     //    what the user asks for as one signal each, and the firmware boxes'
     //    buttons are FirmwareFlow's own;
@@ -570,9 +543,6 @@ void TestWiring::connectionsBetweenTheSubsystems()
     //    library could be read, the nav pad's Y acceleration reaches its
     //    cooker, and the window lets every key and direction go once the
     //    device is gone;
-    //  - the sensor hop frames each drain for the device manager (two
-    //    connections), which sends what the drain made as one packet list
-    //    per port;
     //  - the settings window and the setlist window, each built when first
     //    opened, and the settings pages built when first shown reach the
     //    window once each for their widgets' pass;
