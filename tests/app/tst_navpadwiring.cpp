@@ -6,6 +6,7 @@
 
 #include "app/AppLook.h"
 #include "core/EngineServices.h"
+#include "device/LiveEngine.h"
 #include "core/TimerService.h"
 #include "editor/Key.h"
 #include "editor/NavKey.h"
