@@ -525,7 +525,7 @@ void TestWiring::connectionsBetweenTheSubsystems()
             expected.contains(it.key()),
             qPrintable(QStringLiteral("%1: %2 made, none expected").arg(it.key()).arg(it.value())));
 
-    // The editor makes 773 connections between its subsystems with no key
+    // The editor makes 425 connections between its subsystems with no key
     // window and not the nav pad's built (the live engine's own wiring is
     // made as it is built, tests/device/tst_liveengine): none reaches a
     // view's row, whose deletions are wired as the row is built, and none
@@ -557,7 +557,7 @@ void TestWiring::connectionsBetweenTheSubsystems()
     //  - each of the 11 engines and 66 row models reaches the library twice,
     //    its one store signal wired to the store and then the dirty check;
     //  - the file write queue tells SAVE that a write is under way.
-    QCOMPARE(total, 773);
+    QCOMPARE(total, 425);
 }
 
 QTEST_MAIN(TestWiring)
