@@ -1,135 +1,100 @@
 #pragma once
 
 #include "app/ScrollEventFilter.h"
-#include "core/SystemNames.h"
-#include "midi/MidiTypes.h"
 
 #include <QMainWindow>
-#include <QMap>
 #include <QStringList>
-#include <QVariantMap>
 
-#include <array>
-
-class CopyPasteHandler;
-class DataCooker;
-class DisplaySink;
 class EngineTimer;
 class FileWriteQueue;
-class FirmwareFlow;
-class HostedEngine;
-class Key;
-class ModlineRow;
-class LockoutRelay;
 class MainMenuBar;
-class MidiDeviceManager;
-class MidiParse;
-class MidiServices;
-class ModlineOwnerEngine;
-class NavDataCooker;
-class NavKey;
 class OverlayBoxes;
 class PresetInterface;
-class Setlist;
-class Settings;
-class SettingsDocument;
-class SettingsEngine;
-class SysExComposer;
-class SensorHop;
-class SensorRouter;
+class TimerService;
 class Ui_MainWindow;
-struct EngineServices;
 
-// Every key cooker hears the nav pad's program counter (for "Nav Y") and ten
-// times it (for "Nav Yx10 & Key").
-void connectNavCounterToKeys(const NavDataCooker *nav, const QList<DataCooker *> &keyCookers);
-
-// The editor's one window and the composition root: it creates and owns
-// every long-lived object, wires them together once (MainWindowWiring.cpp),
-// and shows the preset controls and the connection state. The menus, the
-// overlay boxes and the firmware flow are objects of their own.
+// The editor's main form: it shows what it is told (the preset menu, the
+// display name, SAVE's state, the connection, the mode switch, the veil
+// over the form while the program starts) and hands on what the user asks
+// for as signals; the application object (EditorApplication) decides what
+// follows. Its own jobs are the window's: the close question, the overlay
+// boxes, the menu bar, and the treatment of every window built later
+// (no context menus or focus rectangles, no wheel changes without focus).
 class MainWindow : public QMainWindow
 {
     Q_OBJECT
 public:
-    // The MIDI services and the engine's clock and worker hosting must
-    // outlive the window. main() passes the system's; tests pass an
-    // in-process MIDI world, a manual clock and inline hosting, so a window
-    // with every key stays deterministic and single-threaded.
-    //
-    // How much of the start-up is done before the constructor returns:
-    // everything (Complete, for tests), or everything but the library and
-    // the device, which follow once the window has been painted for the
-    // first time (LibraryAfterFirstPaint, for main(): a full library takes
-    // far longer to read than the window to build). Until then the form and
-    // the menus are disabled, the preset menu is empty and no device is
-    // listened to.
-    enum class StartUp { Complete, LibraryAfterFirstPaint };
-    MainWindow(MidiServices &midi, const EngineServices &services, QWidget *parent = nullptr,
-               StartUp startUp = StartUp::Complete);
+    explicit MainWindow(QWidget *parent = nullptr);
     ~MainWindow() override;
-
-    // Whether the library has been read, its first preset recalled and the
-    // device listened to.
-    bool isStartedUp() const { return m_startedUp; }
 
     // Where "Documentation..." leads: the README that travels in the bundle,
     // relative to the contents folder.
     static const char *const kDocumentationFile;
 
-    // "hosted" or "standalone", as the mode switch stands.
-    QString mode() const { return m_currentMode; }
+    // Where the key and nav pad boxes sit, each placing itself by its index.
+    QWidget *form() const;
+    OverlayBoxes &overlays() const { return *m_overlays; }
+    MainMenuBar &menus() const { return *m_mainMenuBar; }
+    // The preset chosen in the preset menu (-1 while it is empty).
+    int presetIndex() const;
+
+    // What the close question asks about: a write under way is waited for
+    // and the library's unsaved presets are offered to be saved.
+    void setUnsavedWork(FileWriteQueue *writes, PresetInterface *library);
+    // The first paint, or the first show with no paint within 250 ms of
+    // the window's clock, is told once (signalFirstShown).
+    void waitForFirstShow(TimerService &time);
+    // While the program starts, nothing may be edited, stored or opened:
+    // the form lies disabled under a veil, the menus too.
+    void setStartingUp(bool starting);
 
 signals:
-    // The start-up is complete (see StartUp).
-    void signalStartedUp();
-    void signalStoreValue(QString name, QVariant value, int presetNum);
-    void signalCheckSavedState();
-    void signalSetPresetNameInKeys(QString presetName);
-    void signalSelectedKeyOutline(int selectedKey, bool outlined);
+    // What the user asks for on the form and its boxes.
+    void signalModeChosen(QString mode);
+    void signalPresetChosen(int presetNum);
+    void signalDisplayNameEdited(QString text);
+    void signalSave();
+    void signalRevert();
     void signalSaveAs(QString presetName);
+    void signalDeletePreset();
+    void signalSendToDevice();
+    void signalOpenSetlist();
+    void signalOpenSettings();
+    // The window was painted for the first time, or shown without a paint
+    // soon after (waitForFirstShow).
+    void signalFirstShown();
+    void signalSelectedKeyOutline(int selectedKey, bool outlined);
 
 public slots:
-    void slotConnectInterfaces();
-    void slotConnectElements();
-    void slotDisconnectElements();
-    void slotPopulateSourceDestLists();
-
-    void slotSetMode();
-    void slotPopulateDeviceMenus(QMap<QString, MIDIEndpointRef> externalDevices);
-
-    void slotRecallPreset(QVariantMap preset, QVariantMap jsonMasterMapCopy);
-    void slotValueChanged();
-    void slotPopulatePresetMenu();
-    // The preset menu lists the library's names; the refill recalls nothing.
+    // The preset menu lists the library's names; the refill is no choice.
     void slotShowPresetNames(QStringList presetNames);
-    void slotSetPresetMenu(int presetNum);
-    void slotRecallPresetFromSetlist(QString presetName);
+    // The menu shows the preset; a change is the user's choice as any other
+    // (signalPresetChosen).
+    void slotShowPreset(int presetNum);
+    // The menu shows the preset the engine recalled by itself; no choice.
+    void slotFollowPreset(int presetNum);
+    // The field shows the recalled preset's display name; no edit follows.
+    void slotShowDisplayName(QString text);
+    // "hosted" or "standalone": the switch and "Send To Trevasko", which
+    // only standalone mode has.
+    void slotShowMode(QString mode);
     void slotDisplaySaveState(bool dirty);
     // A big write (SAVE, SAVE AS, a setlist choice, an export, ...) is
     // under way on the writer's thread: SAVE says so.
     void slotDisplayWriting(bool writing);
+    void slotShowConnected(bool connected);
     void slotSelectedKey(int selectedKey);
-
-    void slotInitMenuBar();
-    void slotUpdatePasteAvailability();
-    void slotOpenDoc();
-
-    void slotConnected(bool connected);
-    // The device went away in hosted mode: what it held is let go.
-    void hosted_slotDeviceConnected(bool connected);
-    void slotReceiveVersions(int connected,
-                             QString connectedVersion,
-                             int embedded,
-                             QString embeddedVersion);
-    void slotUpdateFirmware();
-    void slotUpdateFwProgressBar(int bytesLeft);
-
-    void slotSaveAs();
-    void slotUpdatePresets();
+    void slotCloseSaveAsBox();
     // A write the user asked for did not reach path: the window says so.
     void slotShowWriteFailure(QString path, QString reason);
     void slotShowDeleteFailure(QString name, QString path, QString reason);
+    void slotOpenDoc();
+    // A window or page built after start-up (a key's, the nav pad's, the
+    // settings or setlist window, a row): no context menus or focus
+    // rectangles, and no wheel changes to a spin box or menu without focus.
+    void treatBuiltWidgets(QWidget *root);
+    // The same for every widget the window holds, once its views are built.
+    void slotTreatAllWidgets();
 
 protected:
     // The first paint lets a deferred start-up go on.
@@ -139,120 +104,30 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
-    // The part of the start-up that reads the library: the mode with its
-    // files, the first preset's recall, then the device.
-    void finishStartUp();
-    // The first paint, or the first show with no paint soon after, lets a
-    // deferred start-up go on, once.
     void continueStartUp();
-    // The rest of the wiring, in MainWindowWiring.cpp with slotConnectInterfaces.
-    void connectOverlayBoxes();
-    // The stores and dirty checks of an engine and its rows' models.
-    void connectStores(ModlineOwnerEngine &engine);
-    // The stores and dirty checks, deletions and the key selection of the
-    // ten keys and their rows.
-    void connectKeyStores();
-    // A key window as it is built: its widgets' treatment (its rows are
-    // connected as they are built).
-    void connectKeyWindow(Key *key);
-    // A key or nav row as it is built: the window-wide treatment of its
-    // widgets, also of those set up later.
-    void connectModlineRow(ModlineRow *row);
-    void connectKeySelection();
-    void connectMenuBar();
-    // The hosted engine's shared ends: the sensor parser to the cookers,
-    // the display sink to the device.
-    void connectHostedEngine();
-    // Each key's rows to the output formatter, its display and LED managers
-    // to the display sink, its presses and releases to every key's display
-    // manager.
-    void connectKeyEngines();
-    // Every key's presses to every key's cooker, and the lockout lists kept
-    // equal across the ten cookers.
-    void connectKeyPresses();
-    // The settings to the cookers and the device, with the MIDI input lines.
-    void connectSettings();
-    // The device answered in hosted mode: it was plugged in or came back,
-    // and shows nothing of what it was sent before.
-    void hostedOperationBegins();
-    // The nav pad (NavPadWiring.cpp): its engine, its stores after the
-    // keys'.
-    void connectNavEngine();
-    void connectNavStores();
-    void connectNavWindow();
+    void initMenuBar();
+    void connectForm();
     // SAVE's look: red while the preset is unsaved, its text blue while a
     // write is under way.
     void showSaveState();
     // The connection status label's text, size, tip and colour.
     void showConnectionState(bool connected);
-    // The form and its veil: disabled, the form lies under a veil that
-    // dims it, since its sheets give most of its parts one look whether
-    // enabled or not.
-    void setFormEnabled(bool enabled);
-    // Every widget under root (the whole window by default; a key, nav pad
-    // or settings window as it is built, and that window itself): no
-    // context menus or focus rectangles, and no wheel changes to a spin box
-    // or menu without focus.
-    void takeAwayContextMenusAndFocusRects(QWidget *root = nullptr);
-    void installScrollFilter(QWidget *root = nullptr);
-    // Both of the above for a window or page built after start-up.
-    void treatBuiltWidgets(QWidget *root);
-
-    // The library's, the setlist's and the exports' writes, one after
-    // another on a thread of their own.
-    FileWriteQueue *m_fileWrites = nullptr;
-    bool m_saveDirty = false;
-    bool m_writing = false;
-    SysExComposer *m_composer = nullptr;
-    PresetInterface *m_presetLibrary = nullptr;
-    MidiDeviceManager *m_deviceManager = nullptr;
-    CopyPasteHandler *m_clipboard = nullptr;
-    MidiParse *m_sensorParser = nullptr;
-    // The settings the engine hears, the input lines and the pedal
-    // calibration beside them, and the settings window that shows both.
-    SettingsDocument *m_settingsDocument = nullptr;
-    SettingsEngine *m_settingsEngine = nullptr;
-    Settings *m_settings = nullptr;
-    Setlist *m_setlist = nullptr;
-    OverlayBoxes *m_overlays = nullptr;
-    FirmwareFlow *m_firmware = nullptr;
-    MainMenuBar *m_mainMenuBar = nullptr;
-    DisplaySink *m_displaySink = nullptr;
-    SensorHop *m_sensorHop = nullptr;
-    SensorRouter *m_sensorRouter = nullptr;
-    // Keeps the ten key cookers' lockout lists equal; the cookers report
-    // their presses and releases to it.
-    LockoutRelay *m_lockoutRelay = nullptr;
-    // The keys' and the nav pad's engines; the views below show them.
-    HostedEngine *m_hostedEngine = nullptr;
-    // By key index; their boxes sit on the form.
-    std::array<Key *, trevasko::kKeyCount> m_keys{};
-    NavKey *m_navKey = nullptr;
-    ScrollEventFilter m_scrollFilter;
-    QString m_currentMode;
-    // A deferred start-up waits for the first paint; set until it has been
-    // asked to go on.
-    bool m_awaitingFirstPaint = false;
-    QWidget *m_disabledFormVeil = nullptr;
-    bool m_startedUp = false;
-    static constexpr int kStartUpWithoutPaintMs = 250;
-    EngineTimer *m_startUpWithoutPaint = nullptr;
-    // A port change came while the start-up waited.
-    bool m_portChangeHeldBack = false;
-
-    QStringList m_standaloneDestinations;
-    QStringList m_standaloneKeySources;
-    QStringList m_standaloneTables;
-    QStringList m_hostedDestinations;
-    QStringList m_hostedKeySources;
-    QStringList m_hostedKeyTables;
-    QStringList m_standaloneNavSources;
-    QStringList m_hostedNavSources;
-    QStringList m_hostedNavTables;
-
-    // An image send waits for the device while events are processed, and
-    // may not start twice.
-    bool m_sendingImages = false;
+    // Every widget under root (the whole window when null; a window built
+    // later, and that window itself).
+    void takeAwayContextMenusAndFocusRects(QWidget *root);
+    void installScrollFilter(QWidget *root);
 
     Ui_MainWindow *m_ui = nullptr;
+    OverlayBoxes *m_overlays = nullptr;
+    MainMenuBar *m_mainMenuBar = nullptr;
+    QWidget *m_disabledFormVeil = nullptr;
+    ScrollEventFilter m_scrollFilter;
+    FileWriteQueue *m_fileWrites = nullptr;
+    PresetInterface *m_presetLibrary = nullptr;
+    bool m_saveDirty = false;
+    bool m_writing = false;
+    // Set from waitForFirstShow() until the first show is told.
+    bool m_awaitingFirstPaint = false;
+    static constexpr int kStartUpWithoutPaintMs = 250;
+    EngineTimer *m_startUpWithoutPaint = nullptr;
 };

@@ -1,53 +1,32 @@
-// The nav pad in the window: its cooker between the sensor stream, the keys'
-// cookers and the setlist; its display manager to the display sink; its rows'
-// MIDI requests to the output formatter; its stores and deletions after the
-// keys'.
+// The nav pad in the window: its cooker's setlist steps to the engine's
+// recaller; its stores and deletions after the keys'. Its cooker's place in
+// the sensor stream and among the keys' cookers, its display manager and its
+// rows' MIDI requests are the live engine's wiring (device/LiveEngine.cpp).
 
+#include "app/EditorApplication.h"
 #include "app/MainWindow.h"
-#include "app/MainWindowForm.h"
 #include "core/SystemNames.h"
-#include "device/MidiDeviceManager.h"
 #include "editor/Key.h"
 #include "editor/NavKey.h"
 #include "editor/NavModline.h"
 #include "hosted/DataCooker.h"
-#include "hosted/DisplaySink.h"
 #include "hosted/HostedEngine.h"
 #include "hosted/NavDataCooker.h"
 #include "hosted/NavEngine.h"
-#include "hosted/SensorRouter.h"
+#include "hosted/PresetRecaller.h"
 #include "presets/PresetInterface.h"
-#include "presets/Setlist.h"
 
-void connectNavCounterToKeys(const NavDataCooker *nav, const QList<DataCooker *> &keyCookers)
+void EditorApplication::connectNavEngine()
 {
-    for (DataCooker *key : keyCookers) {
-        QObject::connect(nav, &NavDataCooker::signalNavDecade, key,
-                         &DataCooker::slotReceiveNavDecade);
-        QObject::connect(nav, &NavDataCooker::signalNavY, key, &DataCooker::slotReceiveNavY);
-    }
+    // East and west step the setlist, on the engine's side: the recaller
+    // lives with the engine. The rest of the pad's engine is wired by the
+    // live engine.
+    NavDataCooker *cooker = &m_hostedEngine->nav().navCooker();
+    connect(cooker, &NavDataCooker::signalPresetChange, m_presetRecaller,
+            &PresetRecaller::slotStep);
 }
 
-void MainWindow::connectNavEngine()
-{
-    NavEngine &nav = m_hostedEngine->nav();
-    NavDataCooker *cooker = &nav.navCooker();
-    AlphaNumManager *display = &nav.alphaNumManager();
-    m_sensorRouter->setNavCooker(cooker);
-    for (ModlineChain *chain : nav.chains())
-        connectModlineToFormatter(chain, m_deviceManager->formatter());
-    connect(display, &AlphaNumManager::signalSendDisplayVals, m_displaySink,
-            &DisplaySink::slotAddAlphaPacket, Qt::DirectConnection);
-    // North and south presses announce key index 0, which only the nav
-    // pad's own display manager answers to.
-    connect(cooker, &NavDataCooker::signalThisKeyPressed, display,
-            &AlphaNumManager::slotDisplayKeyName);
-    // East and west step the setlist.
-    connect(cooker, &NavDataCooker::signalPresetChange, m_setlist, &Setlist::slotChangePreset);
-    connectNavCounterToKeys(cooker, m_hostedEngine->keyCookers());
-}
-
-void MainWindow::connectNavStores()
+void EditorApplication::connectNavStores()
 {
     // The pad's engine and its rows' models, as the keys'. The rows' views
     // are connected as they are built (connectModlineRow), the window when
@@ -57,10 +36,10 @@ void MainWindow::connectNavStores()
         connect(m_navKey, &NavKey::signalDeleteModline, row, &ModlineRow::slotDeleteModline);
         connectModlineRow(row);
     });
-    connect(m_navKey, &NavKey::signalWindowBuilt, this, &MainWindow::connectNavWindow);
+    connect(m_navKey, &NavKey::signalWindowBuilt, this, &EditorApplication::connectNavWindow);
 }
 
-void MainWindow::connectNavWindow()
+void EditorApplication::connectNavWindow()
 {
-    treatBuiltWidgets(m_navKey->navWindow());
+    m_window->treatBuiltWidgets(m_navKey->navWindow());
 }

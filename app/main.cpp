@@ -1,4 +1,5 @@
 #include "app/AppLook.h"
+#include "app/EditorApplication.h"
 #include "app/MainWindow.h"
 #include "core/EngineServices.h"
 #include "midi/MidiServices.h"
@@ -16,14 +17,14 @@ int main(int argc, char *argv[])
     int exitCode = 0;
     {
         // The backend named by TREVASKO_MIDI_BACKEND (ALSA by default). It
-        // goes after the window, so its threads stop only once nothing of
-        // the window can be called back.
+        // goes after the editor, so its threads stop only once nothing of
+        // the editor can be called back.
         const std::unique_ptr<MidiServices> midi = createMidiServices();
-        // The window goes before the application object. It is shown
-        // before the library is read, which a full library makes long.
-        MainWindow window(*midi, EngineServices::system(), nullptr,
-                          MainWindow::StartUp::LibraryAfterFirstPaint);
-        window.show();
+        // The editor goes before the Qt application object. Its window is
+        // shown before the library is read, which a full library makes long.
+        EditorApplication editor(*midi, EngineServices::system(),
+                                 EditorApplication::StartUp::LibraryAfterFirstPaint);
+        editor.window().show();
         exitCode = app.exec();
     }
     return exitCode;

@@ -1,5 +1,6 @@
 #include "core/EngineServices.h"
 
+#include "core/EngineThread.h"
 #include "core/ThreadSanitizer.h"
 #include "core/TimerService.h"
 
@@ -95,6 +96,24 @@ WorkerHosting &WorkerHosting::inlineHosting()
 EngineServices EngineServices::system()
 {
     return {&TimerService::system(), &WorkerHosting::threads()};
+}
+
+EngineServices EngineServices::system(EngineThread &engineThread)
+{
+    return {&TimerService::system(), &WorkerHosting::threads(), &engineThread};
+}
+
+QThread *EngineServices::engineQThread() const
+{
+    return engineThread ? engineThread->thread() : QThread::currentThread();
+}
+
+void EngineServices::runOnEngine(std::function<void()> action) const
+{
+    if (engineThread)
+        engineThread->post(std::move(action));
+    else
+        action();
 }
 
 EngineServices EngineServices::singleThreaded(TimerService &time)

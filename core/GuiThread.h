@@ -1,7 +1,9 @@
 #pragma once
 
-// For code whose header says "GUI thread only": a debug build stops at the
-// first call from another thread; a release build checks nothing.
+// For code whose header says "GUI thread only", and for the engine's entry
+// points, which run on the thread their object lives on (the engine thread
+// in the program, the test's own in a one-thread test): a debug build stops
+// at the first call from another thread; a release build checks nothing.
 
 #include <QCoreApplication>
 #include <QObject>
@@ -18,8 +20,19 @@ inline bool onGuiThread(const QObject *owner = nullptr)
     return !anchor || anchor->thread() == QThread::currentThread();
 }
 
+// Whether the caller runs on the thread object lives on.
+inline bool onOwnThread(const QObject *object)
+{
+    return object->thread() == QThread::currentThread();
+}
+
 } // namespace trevasko
 
 // TREVASKO_ASSERT_GUI_THREAD() or TREVASKO_ASSERT_GUI_THREAD(owner).
 #define TREVASKO_ASSERT_GUI_THREAD(...)                                                            \
     Q_ASSERT_X(::trevasko::onGuiThread(__VA_ARGS__), Q_FUNC_INFO, "called off the GUI thread")
+
+// At an engine object's entry points: TREVASKO_ASSERT_ENGINE_THREAD(this).
+#define TREVASKO_ASSERT_ENGINE_THREAD(object)                                                      \
+    Q_ASSERT_X(::trevasko::onOwnThread(object), Q_FUNC_INFO,                                       \
+               "called off the thread the engine object lives on")

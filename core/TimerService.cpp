@@ -14,6 +14,9 @@ public:
     explicit QtEngineTimer(QObject *parent)
         : EngineTimer(parent)
     {
+        // A child, so that it follows its owner to another thread (a
+        // member alone would stay behind, and fire nowhere).
+        m_timer.setParent(this);
         m_timer.setTimerType(Qt::PreciseTimer);
         connect(&m_timer, &QTimer::timeout, this, &EngineTimer::timeout);
     }

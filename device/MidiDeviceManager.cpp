@@ -1,6 +1,7 @@
 #include "device/MidiDeviceManager.h"
 
 #include "core/EngineServices.h"
+#include "core/GuiThread.h"
 #include "core/SystemNames.h"
 #include "core/TimerService.h"
 #include "device/DeviceLog.h"
@@ -24,10 +25,6 @@ const QString kPort1Digit = QStringLiteral("1");
 const QString kDevicePort1 = trevasko::kDevicePort1Name;
 const QString kDevicePort2 = trevasko::kDevicePort2Name;
 const QString kFirmwareMessageID = QStringLiteral("update firmware");
-
-// A packet list with room for 256 bytes holds at most this much data in one
-// packet; the device is sent no longer hosted packet.
-constexpr int kMaxHostedPacketData = 242;
 
 bool isDevicePort1(const QString &name)
 {
@@ -65,9 +62,6 @@ MidiDeviceManager::MidiDeviceManager(MidiServices &midi,
     : QObject(parent)
     , m_services(midi)
     , m_timers(*services.time)
-    , m_outgoing([this](const HostedPacketLists::Target &target, const MIDIPacketList &packets) {
-        sendPacketList(target, packets);
-    })
 {
     m_commandQueue = new DeviceCommandQueue([this](const DeviceCommand &c) { sendCommand(c); },
                                             [this] { return isSysExBusy(); }, services, this);
@@ -76,24 +70,31 @@ MidiDeviceManager::MidiDeviceManager(MidiServices &midi,
     connect(m_commandQueue, &DeviceCommandQueue::signalStopStandaloneCalibration, this,
             &MidiDeviceManager::signalStopStandaloneCalibration);
     createAppMidiClient();
-    // A plain call per packet: the engine sends tens of thousands a second.
-    m_formatter.setPacketSink([this](const MidiPortRef &port, const MIDIPacket &packet) {
-        sendResolved(port, packet);
-    });
-    m_formatter.ports().setResolve([this](const QString &port) { return resolvePort(port); });
 }
 
 MidiDeviceManager::~MidiDeviceManager()
 {
     // The read callbacks run on the receive thread and call into this
     // object: once the ports are gone, none runs again.
-    m_services.portDispose(m_deviceInPort);
-    m_services.portDispose(m_externalInPort);
+    stopListening();
     m_services.endpointDispose(m_shareSource);
     m_services.portDispose(m_outPort);
     m_services.clientDispose(m_midiClient);
     // A send given up on is freed by its completion, which the layer runs
     // for every send it holds, at the latest when it shuts down.
+}
+
+void MidiDeviceManager::stopListening()
+{
+    m_services.portDispose(m_deviceInPort);
+    m_deviceInPort = 0;
+    m_services.portDispose(m_externalInPort);
+    m_externalInPort = 0;
+}
+
+HostedPorts MidiDeviceManager::hostedPorts() const
+{
+    return {m_outPort, m_shareSource, m_deviceDestination, m_destinationMap};
 }
 
 void MidiDeviceManager::createAppMidiClient()
@@ -332,70 +333,11 @@ void MidiDeviceManager::hosted_slotParseMidiInputPacket(const MIDIPacket *packet
     emit hosted_signalParseMidiInputPacket(packet, deviceName);
 }
 
-// --- Hosted send --------------------------------------------------------
+// --- Hosted ports ------------------------------------------------------
 
 void MidiDeviceManager::portsChanged()
 {
-    m_formatter.ports().endpointsChanged();
-}
-
-void MidiDeviceManager::hosted_slotSendPacket(const QString &port, const MIDIPacket &packet)
-{
-    if (packet.length > kMaxHostedPacketData)
-        return;
-    sendTo(resolvePort(port), packet);
-}
-
-void MidiDeviceManager::sendResolved(const MidiPortRef &port, const MIDIPacket &packet)
-{
-    if (packet.length > kMaxHostedPacketData)
-        return;
-    const MidiPortDirectory &ports = m_formatter.ports();
-    sendTo(ports.isCurrent(port.id) ? port.id.target : resolvePort(port.text), packet);
-}
-
-void MidiDeviceManager::sendTo(const HostedPacketLists::Target &target, const MIDIPacket &packet)
-{
-    if (!target.endpoint)
-        return;
-    // An event loop run inside the frame (a wait) would hold this packet
-    // for as long as it runs.
-    if (m_outgoing.isHolding() && thread()->loopLevel() != m_holdLoopLevel) {
-        m_outgoing.sendHeld();
-        sendPacketList(target, MIDIPacketList{packet});
-        return;
-    }
-    m_outgoing.add(target, packet);
-}
-
-HostedPacketLists::Target MidiDeviceManager::resolvePort(const QString &port) const
-{
-    if (port == kShareName)
-        return {true, m_shareSource};
-    if (isDevicePort1(port))
-        return {false, m_deviceDestination};
-    return {false, m_destinationMap.value(port, 0)};
-}
-
-void MidiDeviceManager::hosted_slotHoldPackets()
-{
-    if (!m_outgoing.isHolding())
-        m_holdLoopLevel = thread()->loopLevel();
-    m_outgoing.hold();
-}
-
-void MidiDeviceManager::hosted_slotReleasePackets()
-{
-    m_outgoing.release();
-}
-
-void MidiDeviceManager::sendPacketList(const HostedPacketLists::Target &target,
-                                       const MIDIPacketList &packets)
-{
-    if (target.virtualSource)
-        m_services.received(target.endpoint, packets);
-    else
-        m_services.send(m_outPort, target.endpoint, packets);
+    emit hosted_signalPortsChanged(hostedPorts());
 }
 
 // --- Command queue ------------------------------------------------------
@@ -458,6 +400,8 @@ bool MidiDeviceManager::slotSendSysEx(const QString &messageID,
                                       int len,
                                       const QString &destinationName)
 {
+    // Its wait runs an event loop: never on the engine thread.
+    TREVASKO_ASSERT_GUI_THREAD(this);
     const bool firmware = messageID == kFirmwareMessageID;
     // Every message goes to the device's port 1, whatever the name says.
     if (getDestination() < 0) {
@@ -596,7 +540,7 @@ void MidiDeviceManager::startNextSysEx()
         PendingSysEx *next = m_sysExWaiting.takeFirst();
         m_sysExInFlight = next;
         // What the engine sent before goes first.
-        m_outgoing.sendHeld();
+        emit hosted_signalSysExStarts();
         const quint32 length = next->request.bytesToSend;
         if (!m_services.sendSysex(&next->request)) {
             // Completed at once (the destination has gone): no completion

@@ -2,11 +2,10 @@
 
 #include "core/SystemNames.h"
 #include "device/DeviceCommandQueue.h"
-#include "device/HostedPacketLists.h"
+#include "device/HostedOutput.h"
 #include "device/SysExAssembler.h"
 #include "midi/MidiServices.h"
 #include "midi/MidiTypes.h"
-#include "hosted/MidiFormatOutput.h"
 
 #include <QByteArray>
 #include <QHash>
@@ -26,15 +25,18 @@ struct EngineServices;
 // The system's single link to MIDI: owns the client and ports, finds the
 // device by its endpoints' names, follows plugging and unplugging, builds the
 // port menus, sends the firmware query on every connection, paces the fixed
-// command messages, sends system-exclusive messages one at a time, routes
-// hosted packets by port name, and in hosted mode hands the device's stream
-// to the sensor parser.
+// command messages, sends system-exclusive messages one at a time, tells the
+// hosted output (HostedOutput, beside the engine) which endpoints its port
+// names reach, and in hosted mode hands the device's stream to the sensor
+// parser.
 //
 // Threads: everything runs on the GUI thread except the two read callbacks,
 // which run on the MIDI receive thread and touch only the receive assembly,
 // the atomic flags and the external-source name table (locked). The signals
 // that carry a packet pointer must be connected directly: the packet lives
-// only as long as the callback.
+// only as long as the callback. A system-exclusive send's nested wait runs
+// here, never on the engine thread; the hosted output sends from its own
+// thread through the same client.
 class MidiDeviceManager : public QObject
 {
     Q_OBJECT
@@ -75,9 +77,13 @@ public:
     // A system-exclusive send is in flight or waiting for its turn.
     bool isSysExBusy() const { return m_sysExInFlight || !m_sysExWaiting.isEmpty(); }
     int pendingCommandCount() const { return m_commandQueue->pendingCount(); }
-    // The hosted MIDI output formatter: the modlines' MIDI requests go to its
-    // slots, and its packets leave through hosted_slotSendPacket.
-    MidiFormatOutput *formatter() { return &m_formatter; }
+    // The endpoints the hosted output's port names reach now.
+    HostedPorts hostedPorts() const;
+    // Closes the input ports: no read callback runs again, so the sensor
+    // parser and the input lines it calls may go. For the end, before the
+    // engine is let go and destroyed; the output port stays for its
+    // note-offs.
+    void stopListening();
 
 public slots:
     void hosted_slotRepopulateMidiSourceDests();
@@ -88,17 +94,6 @@ public slots:
     void slotProcessSysEx(const QByteArray &sysExMessageByteArray);
     void hosted_slotParsePacket(const MIDIPacket *packet);
     void hosted_slotParseMidiInputPacket(const MIDIPacket *packet, const QString &deviceName);
-
-    // Hosted send by port name, resolved as it comes (the display sink's
-    // few packets a millisecond at most).
-    void hosted_slotSendPacket(const QString &port, const MIDIPacket &packet);
-    // Between these two, hosted packets are held and then go to each port
-    // as one packet list, in the order they were sent: the sensor hop
-    // frames each drain with them (direct connections). Holds nest. A send
-    // from an event loop run inside the frame, and a system-exclusive send,
-    // first let everything held go.
-    void hosted_slotHoldPackets();
-    void hosted_slotReleasePackets();
 
     // Command queue.
     void slotHostedOnOff(bool onOff);
@@ -123,6 +118,12 @@ signals:
     void hosted_signalMidiInputSourceMenus(const QMap<QString, MIDIEndpointRef> &sources);
     void hosted_signalParsePacket(const MIDIPacket *packet);
     void hosted_signalParseMidiInputPacket(const MIDIPacket *packet, const QString &deviceName);
+    // An endpoint a port text may resolve to changed (the device's
+    // destination, the share source, the destination menu).
+    void hosted_signalPortsChanged(const HostedPorts &ports);
+    // A system-exclusive send is about to start: what the engine sent
+    // before goes first (on one thread; across threads there is no before).
+    void hosted_signalSysExStarts();
     void signalProcessFwQueryReply(const QByteArray &reply);
     void signalFwBytesLeft(int bytesLeft);
     // An "update firmware" send that did not complete (unplugged, write
@@ -140,18 +141,8 @@ private:
     void incomingMidi(const MIDIPacketList &packets);
     void midiInputIncomingMidi(const MIDIPacketList &packets, quintptr connectionRef);
     void sendCommand(const DeviceCommand &command);
-    void sendPacketList(const HostedPacketLists::Target &target, const MIDIPacketList &packets);
-    // The formatter's packets: the row resolved the port in the formatter's
-    // port directory, unless the packet came by a port text alone.
-    void sendResolved(const MidiPortRef &port, const MIDIPacket &packet);
-    void sendTo(const HostedPacketLists::Target &target, const MIDIPacket &packet);
-    // Where a hosted packet for port goes by the current ports; an endpoint
-    // of 0 sends nothing.
-    HostedPacketLists::Target resolvePort(const QString &port) const;
-    // An endpoint a port text may resolve to changed (the device's
-    // destination, the share source, the destination menu): the port
-    // directory starts a new generation, so every row resolves its port
-    // again, once, with its next packet.
+    // An endpoint a port text may resolve to changed: the hosted output
+    // hears the new ones.
     void portsChanged();
 
     void startNextSysEx();
@@ -184,10 +175,6 @@ private:
     // The device source connectSource() last connected and asked, until its
     // removal is heard.
     MIDIEndpointRef m_connectedSource = 0;
-    MidiFormatOutput m_formatter;
-    HostedPacketLists m_outgoing;
-    // The event loop depth the outermost hold began in.
-    int m_holdLoopLevel = 0;
     DeviceMenuMap m_destinationMap;
     DeviceMenuMap m_inputSourceMap;
 

@@ -106,7 +106,7 @@ QList<QWidget *> Key::headerTabOrder() const
 
 ModlineRow *Key::makeRow(int modlineIndex)
 {
-    return new Modline(m_engine.rowModel(modlineIndex), m_services, m_window);
+    return new Modline(m_front->row(modlineIndex), m_services, m_window);
 }
 
 Modline *Key::modline(int modlineIndex)
@@ -173,20 +173,15 @@ void Key::slotValueChanged()
     const QObject *changed = sender();
     const QString field = m_header->fieldOf(changed);
     if (!field.isEmpty())
-        m_engine.editHeader(field, m_header->valueOf(changed));
+        m_front->editHeader(field, m_header->valueOf(changed));
 }
 
 void Key::slotBoxNameEdited(const QString &name)
 {
-    m_engine.editHeader(QStringLiteral("name"), name);
+    m_front->editHeader(QStringLiteral("name"), name);
 }
 
 void Key::slotSetAlphaNumSettings()
 {
-    m_engine.setDisplaySettings(m_engine.displaySettings());
-}
-
-void Key::slotSetPresetName(const QString &presetDisplayName)
-{
-    m_engine.alphaNumManager().setPresetDisplayName(presetDisplayName);
+    m_front->reapplyDisplaySettings();
 }

@@ -55,6 +55,8 @@ public:
     static QPoint windowPosition(int keyIndex, int availableHeight);
 
     int keyIndex() const { return m_keyIndex; }
+    // The engine itself, for the wiring and for tests on one thread: the
+    // view reads only its front.
     KeyEngine &engine() const { return m_engine; }
 
     QWidget *keyBox() const { return m_keyBox; }
@@ -77,7 +79,6 @@ public slots:
     void slotValueChanged();
     // The engine hands its display settings to its display manager again.
     void slotSetAlphaNumSettings();
-    void slotSetPresetName(const QString &presetDisplayName);
 
 signals:
     // The window has just been built, its rows with it.
@@ -93,7 +94,6 @@ private slots:
 private:
     void buildWindow() override;
     ModlineRow *makeRow(int modlineIndex) override;
-    const KeyCounterLimits &counterLimits() const override { return m_engine.counterLimits(); }
     QList<QWidget *> headerTabOrder() const override;
 
     KeyEngine &m_engine;

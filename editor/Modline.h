@@ -17,6 +17,9 @@ public:
     // model: a key row's model (its chain with Options::keyRow()), which
     // outlives the row.
     Modline(ModlineRowModel &model, const EngineServices &services, QWidget *parent = nullptr);
+    // The same over a front kept by the row's owner view, which outlives
+    // the row.
+    Modline(ModlineRowFront &front, const EngineServices &services, QWidget *parent = nullptr);
 
     int keyIndex() const { return m_keyIndex; }
     // The form, every value page set up first.
@@ -27,6 +30,8 @@ public:
     }
 
 private:
+    void setUp();
+
     const int m_keyIndex;
     Ui_modlineForm m_form;
 };

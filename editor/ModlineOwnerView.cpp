@@ -8,13 +8,13 @@
 
 ModlineOwnerView::ModlineOwnerView(ModlineOwnerEngine &engine, QWidget *parent)
     : QWidget(parent)
-    , m_ownerEngine(engine)
+    , m_front(new ModlineOwnerFront(engine, this))
 {
     // A preset may link more than one row; the row the user links becomes
     // the only one, whichever the group holds as its checked radio.
     connect(&m_displayGroup, &QButtonGroup::idClicked, this, &ModlineOwnerView::unlinkOtherRows);
-    connect(&engine, &ModlineOwnerEngine::signalModeChanged, this, &ModlineOwnerView::showMode);
-    connect(&engine, &ModlineOwnerEngine::signalRecalled, this, &ModlineOwnerView::showRecall);
+    connect(m_front, &ModlineOwnerFront::signalModeChanged, this, &ModlineOwnerView::showMode);
+    connect(m_front, &ModlineOwnerFront::signalRecalled, this, &ModlineOwnerView::showRecall);
 }
 
 void ModlineOwnerView::unlinkOtherRows(int linkedIndex)
@@ -58,7 +58,7 @@ void ModlineOwnerView::slotOpenWindow()
 
 bool ModlineOwnerView::isHosted() const
 {
-    return m_ownerEngine.isHosted();
+    return m_front->isHosted();
 }
 
 QWidget *ModlineOwnerView::builtWindow()
@@ -143,7 +143,7 @@ void ModlineOwnerView::slotWindowHeight(int n)
 void ModlineOwnerView::showRecall()
 {
     if (!m_window) {
-        m_boxName->setText(m_ownerEngine.displaySettings().name);
+        m_boxName->setText(m_front->displaySettings().name);
         // The window shows the rows the recall enabled when built.
         m_shownRowsSet.reset();
         return;
@@ -159,7 +159,7 @@ void ModlineOwnerView::showRecalledRows()
 {
     if (!m_window)
         return;
-    m_rowsLayout->showRowsNeeded(m_ownerEngine.rowsEnabled());
+    m_rowsLayout->showRowsNeeded(m_front->rowsEnabled());
     updateRowsCover();
 }
 
@@ -169,7 +169,7 @@ void ModlineOwnerView::buildDisplayLinkedRows()
     // radio must be in the window's exclusive group, so that linking another
     // row unlinks it and stores that.
     for (int m = 0; m < trevasko::kModlineCount; ++m) {
-        if (!m_rows.at(m) && m_ownerEngine.rowModel(m).shownSettings().displayLinked)
+        if (!m_rows.at(m) && m_front->row(m).shownSettings().displayLinked)
             builtRow(m);
     }
 }
@@ -178,8 +178,8 @@ void ModlineOwnerView::showStateInNewWindow()
 {
     if (m_shownRowsSet)
         m_rowsLayout->showRows(*m_shownRowsSet);
-    else if (m_ownerEngine.hasRecalled())
-        m_rowsLayout->showRowsNeeded(m_ownerEngine.rowsEnabled());
+    else if (m_front->hasRecalled())
+        m_rowsLayout->showRowsNeeded(m_front->rowsEnabled());
     for (int m = 0; m < trevasko::kModlineCount; ++m) {
         if (m_rowsLayout->rowShown(m))
             builtRow(m);
@@ -187,7 +187,7 @@ void ModlineOwnerView::showStateInNewWindow()
     buildDisplayLinkedRows();
     m_rowsLayout->orderTabs(headerTabOrder());
     // The rows have shown their models as they were built.
-    if (m_ownerEngine.hasRecalled()) {
+    if (m_front->hasRecalled()) {
         showEngine(true);
         updateRowsCover();
     } else {
@@ -199,10 +199,10 @@ void ModlineOwnerView::showStateInNewWindow()
 void ModlineOwnerView::showEngine(bool withCounter)
 {
     slotDisconnectElements();
-    const ModlineOwnerEngine::DisplaySettings &display = m_ownerEngine.displaySettings();
+    const ModlineOwnerEngine::DisplaySettings &display = m_front->displaySettings();
     std::optional<KeyCounterLimits> shownCounter;
     if (withCounter)
-        shownCounter = counterLimits();
+        shownCounter = m_front->counterLimits();
     m_header->show({display.name, display.prefix, display.mode, shownCounter});
     showOwnHeaderParts();
     slotConnectElements();

@@ -4,6 +4,7 @@
 #include "editor/ModlineRowsLayout.h"
 #include "hosted/KeyCounter.h"
 #include "hosted/ModlineOwnerEngine.h"
+#include "hosted/ModlineOwnerFront.h"
 
 #include <QButtonGroup>
 #include <QLineEdit>
@@ -20,12 +21,14 @@ class ModlineRow;
 // engine (ModlineOwnerEngine) for a window built when first asked for. The
 // engine holds the mode, the header's values and the rows' (each row's
 // model); the window wires the library's recall, the mode and the menus to
-// the engine, never through the view. The view shows what the engine holds
-// when the window is built and whenever the engine says it changed
-// (signalModeChanged, signalRecalled; each row listens to its own model),
-// and writes its header's edits into the engine (editHeader), which stores
-// them. Until the window exists a recall shows the name in the box; the
-// window, once built, shows the row count set or the rows the engine's
+// the engine, never through the view. The engine may live on another
+// thread: the view reads only its front (ModlineOwnerFront), which keeps
+// what the engine published. The view shows it when the window is built
+// and whenever the front says it changed (signalModeChanged,
+// signalRecalled; each row listens to its own row's front), and writes its
+// header's edits through the front into the engine (editHeader), which
+// stores them. Until the window exists a recall shows the name in the box;
+// the window, once built, shows the row count set or the rows the engine's
 // recall enabled.
 //
 // A row is built when first shown or first asked for (row()): the window is
@@ -34,7 +37,6 @@ class ModlineRow;
 //
 // The subclass builds the window (buildWindow: m_window, m_header,
 // m_rowsLayout, its rows through builtRow) and says what differs:
-// - counterLimits: its own engine's counter limits;
 // - showOwnHeaderParts: what its header holds besides EditorHeader's fields
 //   (the nav pad's mode radios);
 // - updateRowsCover: what follows the rows shown (the nav pad's program
@@ -47,7 +49,9 @@ class ModlineOwnerView : public QWidget
 {
     Q_OBJECT
 public:
-    QString mode() const { return m_ownerEngine.mode(); }
+    QString mode() const { return m_front->mode(); }
+    // What the view reads of its engine.
+    const ModlineOwnerFront &front() const { return *m_front; }
     // Whether the window has been built.
     bool hasWindow() const { return m_window != nullptr; }
     // The rows shown; builds the window first if need be.
@@ -101,12 +105,12 @@ protected:
 
     virtual void buildWindow() = 0;
     virtual ModlineRow *makeRow(int modlineIndex) = 0;
-    virtual const KeyCounterLimits &counterLimits() const = 0;
     virtual void showOwnHeaderParts() {}
     virtual void updateRowsCover() {}
     virtual QList<QWidget *> headerTabOrder() const = 0;
 
-    ModlineOwnerEngine &m_ownerEngine;
+    // A child of the view, made with it.
+    ModlineOwnerFront *m_front;
     // Built by buildWindow; the subclass deletes the window first when it
     // goes, so its rows go before the members they use. A row not built yet
     // is nullptr.

@@ -1,38 +1,39 @@
 #include "editor/ModlinePreview.h"
 
 #include "core/TimerService.h"
-#include "hosted/ModlineChain.h"
+#include "hosted/ModlineRowFront.h"
 #include "editor/ModlineWidgets.h"
 
 #include <QEvent>
 #include <QWidget>
 
 ModlinePreview::ModlinePreview(QWidget *row,
-                               ModlineChain &chain,
+                               const ModlineRowFront &front,
                                const ModlineWidgets &widgets,
                                const EngineServices &services)
     : QObject(row)
     , m_row(row)
-    , m_chain(chain)
+    , m_values(front.previewValues())
     , m_widgets(widgets)
     , m_time(*services.time)
     , m_timer(services.time->createTimer(this))
-    , m_shownEntry(chain.entrySerial())
-    , m_shownOutput(chain.outputSerial())
+    , m_shownEntry(m_values.entrySerial.load(std::memory_order_acquire))
+    , m_shownOutput(m_values.outputSerial.load(std::memory_order_acquire))
     , m_refreshedAtMs(services.time->elapsedMs())
 {
     m_timer->setSingleShot(true);
     connect(m_timer, &EngineTimer::timeout, this, &ModlinePreview::slotRefreshDue);
-    connect(&chain, &ModlineChain::signalPreviewMoved, this, &ModlinePreview::slotChainMoved);
+    connect(&front.previewNotifier(), &ModlineChain::signalPreviewMoved, this,
+            &ModlinePreview::slotChainMoved);
     // A row is shown and hidden with its window (and by the key, when it
     // shows fewer rows).
     row->installEventFilter(this);
-    m_chain.askPreviewMoved(row->isVisible());
+    m_values.asked.store(row->isVisible(), std::memory_order_release);
 }
 
 ModlinePreview::~ModlinePreview()
 {
-    m_chain.askPreviewMoved(false);
+    m_values.asked.store(false, std::memory_order_release);
 }
 
 bool ModlinePreview::isRefreshPending() const
@@ -43,13 +44,14 @@ bool ModlinePreview::isRefreshPending() const
 void ModlinePreview::refresh()
 {
     m_refreshedAtMs = m_time.elapsedMs();
-    const quint64 entry = m_chain.entrySerial();
-    const quint64 output = m_chain.outputSerial();
-    // What moves from here on is told again.
-    m_chain.askPreviewMoved(m_row->isVisible());
+    // What moves from here on is told again: asked before the serials are
+    // read, so a value the chain sets meanwhile on its thread is told too.
+    m_values.asked.store(m_row->isVisible(), std::memory_order_release);
+    const quint64 entry = m_values.entrySerial.load(std::memory_order_acquire);
+    const quint64 output = m_values.outputSerial.load(std::memory_order_acquire);
     if (entry == m_shownEntry && output == m_shownOutput)
         return;
-    m_widgets.showPreviews(m_chain, entry != m_shownEntry, output != m_shownOutput);
+    m_widgets.showPreviews(m_values, entry != m_shownEntry, output != m_shownOutput);
     m_shownEntry = entry;
     m_shownOutput = output;
 }
@@ -77,7 +79,7 @@ bool ModlinePreview::eventFilter(QObject *watched, QEvent *event)
             refresh();
         } else if (event->type() == QEvent::Hide) {
             m_timer->stop();
-            m_chain.askPreviewMoved(false);
+            m_values.asked.store(false, std::memory_order_release);
         }
     }
     return QObject::eventFilter(watched, event);

@@ -5,8 +5,9 @@
 #include <QObject>
 
 class EngineTimer;
-class ModlineChain;
+class ModlineRowFront;
 class ModlineWidgets;
+struct ModlinePreviewValues;
 class QWidget;
 
 // Shows a chain's raw, result and output values in its row's preview boxes
@@ -16,16 +17,18 @@ class QWidget;
 // the chain. The chain tells the preview of the first change after each
 // refresh (ModlineChain::askPreviewMoved); the preview then refreshes once
 // its period since the last refresh is over, and sleeps while nothing
-// moves. Shared by key and nav rows.
+// moves. Shared by key and nav rows. The chain may run on another thread:
+// the preview reads only the values it publishes (ModlinePreviewValues),
+// and the chain's notice reaches it queued.
 class ModlinePreview : public QObject
 {
     Q_OBJECT
 public:
     static constexpr int kIntervalMs = 33;
 
-    // chain: outlives the preview.
+    // front: its model's chain outlives the preview.
     ModlinePreview(QWidget *row,
-                   ModlineChain &chain,
+                   const ModlineRowFront &front,
                    const ModlineWidgets &widgets,
                    const EngineServices &services);
     ~ModlinePreview() override;
@@ -43,7 +46,7 @@ private:
     void slotRefreshDue();
 
     QWidget *m_row;
-    ModlineChain &m_chain;
+    ModlinePreviewValues &m_values;
     const ModlineWidgets &m_widgets;
     TimerService &m_time;
     EngineTimer *m_timer;

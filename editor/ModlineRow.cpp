@@ -5,17 +5,22 @@
 
 #include <QLabel>
 
-ModlineRow::ModlineRow(ModlineRowModel &model, const EngineServices &services, QWidget *parent)
+ModlineRow::ModlineRow(ModlineRowFront &front, const EngineServices &services, QWidget *parent)
     : QWidget(parent)
-    , m_modlineIndex(model.modlineIndex())
-    , m_entryPrefix(model.entryPrefix())
+    , m_modlineIndex(front.modlineIndex())
+    , m_entryPrefix(front.entryPrefix())
     , m_services(services)
     , m_formHost(new QWidget(this))
-    , m_model(model)
-    , m_chain(model.chain())
+    , m_front(front)
 {
-    connect(&model, &ModlineRowModel::signalShownChanged, this, &ModlineRow::showModel);
-    connect(&model, &ModlineRowModel::signalModeChanged, this, &ModlineRow::showMode);
+    connect(&front, &ModlineRowFront::signalShownChanged, this, &ModlineRow::showModel);
+    connect(&front, &ModlineRowFront::signalModeChanged, this, &ModlineRow::showMode);
+}
+
+ModlineRow::ModlineRow(ModlineRowModel &model, const EngineServices &services, QWidget *parent)
+    : ModlineRow(*new ModlineRowFront(model), services, parent)
+{
+    m_front.setParent(this);
 }
 
 ModlineRow::~ModlineRow()
@@ -47,14 +52,14 @@ void ModlineRow::attachForm(Ui_modlineFormBase &form,
     if (form.enable->styleSheet() != enableSheet)
         form.enable->setStyleSheet(enableSheet);
 
-    m_widgets->show(m_model.chosen(), m_model.menus());
+    m_widgets->show(m_front.chosen(), m_front.menus());
     showMode();
-    m_preview = new ModlinePreview(this, m_chain, *m_widgets, m_services);
+    m_preview = new ModlinePreview(this, m_front, *m_widgets, m_services);
 }
 
 bool ModlineRow::isHosted() const
 {
-    return m_model.isHosted();
+    return m_front.isHosted();
 }
 
 QString ModlineRow::mode() const
@@ -76,7 +81,7 @@ const Ui_modlineFormBase &ModlineRow::formBase()
 
 void ModlineRow::adoptOutputParts()
 {
-    m_widgets->adoptOutputParts(m_model.chosen(), m_model.menus());
+    m_widgets->adoptOutputParts(m_front.chosen(), m_front.menus());
     if (m_editsConnected)
         m_widgets->connectEdits(this, &ModlineRow::slotValueChanged, isHosted());
     emit signalOutputPartBuilt();
@@ -107,7 +112,7 @@ void ModlineRow::slotValueChanged()
     if (changed == m_form->destination)
         slotRecallDestinationMenu();
     m_widgets->showSharedField(changed);
-    m_model.edit(field, m_widgets->valueOf(changed));
+    m_front.edit(field, m_widgets->valueOf(changed));
 }
 
 void ModlineRow::slotRecallDestinationMenu()
@@ -120,7 +125,7 @@ void ModlineRow::showModel()
     if (!m_widgets)
         return;
     slotDisconnectElements();
-    m_widgets->show(m_model.chosen(), m_model.menus());
+    m_widgets->show(m_front.chosen(), m_front.menus());
     slotConnectElements();
 }
 
@@ -135,12 +140,12 @@ void ModlineRow::slotDeleteModline(int num, bool disable)
     if (num != m_modlineIndex + 1 || m_modlineIndex < 2)
         return;
     m_form->enable->setChecked(disable);
-    m_model.edit(QStringLiteral("enable"), disable);
+    m_front.edit(QStringLiteral("enable"), disable);
 }
 
 void ModlineRow::slotStreamSourceData()
 {
-    m_model.refresh();
+    m_front.refresh();
 }
 
 void ModlineRow::slotRawResult()
@@ -152,5 +157,5 @@ void ModlineRow::slotRawResult()
 
 void ModlineRow::slotDisplayVars()
 {
-    m_widgets->showOutputValue(m_chain.outputValue());
+    m_widgets->showOutputValue(m_front.previewValues().output.load(std::memory_order_relaxed));
 }

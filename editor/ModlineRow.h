@@ -2,6 +2,7 @@
 
 #include "core/EngineServices.h"
 #include "hosted/ModlineChain.h"
+#include "hosted/ModlineRowFront.h"
 #include "hosted/ModlineRowModel.h"
 #include "editor/ModlineForm.h"
 #include "editor/ModlineWidgets.h"
@@ -24,9 +25,12 @@ class ModlinePreview;
 //
 // The row is a view of its ModlineRowModel (model()) and the model's chain,
 // which live in the engine (a KeyEngine or the NavEngine) and are recalled,
-// switched and refilled there, view or no view. The row writes each edit
-// once, into the model; after a recall or a refill it only shows what the
-// model holds, with its edits disconnected, and pushes nothing back.
+// switched and refilled there, view or no view, on the engine's thread. The
+// row reads only its front (ModlineRowFront), which keeps what the model
+// published, and its previews read what the chain publishes. The row writes
+// each edit once, through the front into the model; after a recall or a
+// refill it only shows what the front holds, with its edits disconnected,
+// and pushes nothing back.
 class ModlineRow : public QWidget
 {
     Q_OBJECT
@@ -46,16 +50,20 @@ public:
     const ModlineWidgets &widgets();
     // The form, every value page set up first.
     const Ui_modlineFormBase &formBase();
-    ModlineChain &chain() const { return m_chain; }
-    ModlineRowModel &model() const { return m_model; }
+    // The engine's model and chain, for the wiring and for tests on one
+    // thread: the row reads only its front.
+    ModlineChain &chain() const { return m_front.engineModel().chain(); }
+    ModlineRowModel &model() const { return m_front.engineModel(); }
+    const ModlineRowFront &front() const { return m_front; }
     const ModlinePreview &preview() const { return *m_preview; }
     // The owner gathers the six rows' display switches into one exclusive
     // group.
     QRadioButton *displayRadio() const { return m_widgets->displaySwitch(); }
 
-    // Per-preset state the owner saves and restores around every recall.
-    bool toggleState() const { return m_chain.toggleState(); }
-    bool initDone() const { return m_chain.initDone(); }
+    // Per-preset state the owner saves and restores around every recall,
+    // the chain's, for tests on one thread.
+    bool toggleState() const { return chain().toggleState(); }
+    bool initDone() const { return chain().initDone(); }
 
     // The row's entry prefix ("key3_modline2_", "nav_modline2_") + field.
     QString entryName(const QString &field) const { return m_entryPrefix + field; }
@@ -79,7 +87,7 @@ public slots:
     // chain also caches its transform part and announces the source.
     void slotStreamSourceData();
     void slotRawResult();
-    // Shows the chain's output value now.
+    // Shows the chain's published output value now.
     void slotDisplayVars();
 
 signals:
@@ -88,7 +96,9 @@ signals:
     void signalOutputPartBuilt();
 
 protected:
-    // The model and its chain must outlive the row.
+    // The front's model and its chain must outlive the row; so must front.
+    ModlineRow(ModlineRowFront &front, const EngineServices &services, QWidget *parent);
+    // The same over a front of the row's own.
     ModlineRow(ModlineRowModel &model, const EngineServices &services, QWidget *parent);
 
     // The widget the row's form is built on.
@@ -111,8 +121,7 @@ private:
     const EngineServices m_services;
     QWidget *m_formHost;
     Ui_modlineFormBase *m_form = nullptr;
-    ModlineRowModel &m_model;
-    ModlineChain &m_chain;
+    ModlineRowFront &m_front;
     std::unique_ptr<ModlineWidgets> m_widgets;
     ModlinePreview *m_preview = nullptr;
     bool m_lifetimeConnected = false;

@@ -211,16 +211,16 @@ void ModlineWidgets::showResultPreview() const
     m_form.result->setValue(int(std::trunc(preview)));
 }
 
-void ModlineWidgets::showPreviews(const ModlineChain &chain, bool entry, bool output) const
+void ModlineWidgets::showPreviews(const ModlinePreviewValues &values, bool entry, bool output) const
 {
     if (entry) {
         // Setting raw runs the result preview; the chain's own result, in
         // single precision, then takes its place.
-        m_form.raw->setValue(chain.lastRaw());
-        m_form.result->setValue(chain.lastResult());
+        m_form.raw->setValue(values.raw.load(std::memory_order_relaxed));
+        m_form.result->setValue(values.result.load(std::memory_order_relaxed));
     }
     if (output)
-        showOutputValue(chain.outputValue());
+        showOutputValue(values.output.load(std::memory_order_relaxed));
 }
 
 void ModlineWidgets::showOutputValue(int value) const

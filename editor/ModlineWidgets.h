@@ -117,7 +117,8 @@ public:
 
     // raw x gain + offset in double precision, cut toward zero, into result.
     void showResultPreview() const;
-    void showPreviews(const ModlineChain &chain, bool entry, bool output) const;
+    // The chain's published values (the entry's, the output's).
+    void showPreviews(const ModlinePreviewValues &values, bool entry, bool output) const;
     void showOutputValue(int value) const;
 
     // Shows what a row model holds: the menus refilled with its menus (the

@@ -28,6 +28,9 @@ NavKey::NavKey(NavEngine &engine, const EngineServices &services, QWidget *paren
             Qt::UniqueConnection);
     setBoxName(m_boxUi.keyName);
     connect(m_boxUi.keyName, &QLineEdit::textEdited, this, &NavKey::slotBoxNameEdited);
+    // The cover follows the mode as the engine takes the radios' edit in,
+    // wherever it runs.
+    connect(m_front, &ModlineOwnerFront::signalHeaderTaken, this, &NavKey::slotUpdateModlineMode);
 }
 
 NavKey::~NavKey()
@@ -102,7 +105,7 @@ QList<QWidget *> NavKey::headerTabOrder() const
 
 ModlineRow *NavKey::makeRow(int modlineIndex)
 {
-    return new NavModline(m_engine.rowModel(modlineIndex), m_services, m_window);
+    return new NavModline(m_front->row(modlineIndex), m_services, m_window);
 }
 
 NavModline *NavKey::modline(int modlineIndex)
@@ -112,7 +115,7 @@ NavModline *NavKey::modline(int modlineIndex)
 
 bool NavKey::isProgramChangeMode() const
 {
-    return m_engine.isProgramChangeMode();
+    return m_front->isProgramChangeMode();
 }
 
 // ---- box, window and rows shown
@@ -137,14 +140,9 @@ void NavKey::slotAddSubtractModlines()
 
 // ---- mode and display
 
-void NavKey::slotSetPresetName(const QString &presetDisplayName)
-{
-    m_engine.alphaNumManager().setPresetDisplayName(presetDisplayName);
-}
-
 void NavKey::slotSetAlphaNumSettings()
 {
-    m_engine.setDisplaySettings(m_engine.displaySettings(), m_engine.isProgramChangeMode());
+    m_front->reapplyDisplaySettings();
 }
 
 void NavKey::slotUpdateModlineMode()
@@ -182,7 +180,7 @@ void NavKey::slotValueChanged()
         value = 1;
     }
     if (!field.isEmpty())
-        m_engine.editHeader(field, value);
+        m_front->editHeader(field, value);
     slotUpdateModlineMode();
 }
 
@@ -211,12 +209,12 @@ void NavKey::slotDisconnectElements()
 
 void NavKey::slotBoxNameEdited(const QString &name)
 {
-    m_engine.editHeader(QStringLiteral("name"), name);
+    m_front->editHeader(QStringLiteral("name"), name);
 }
 
 void NavKey::showOwnHeaderParts()
 {
-    if (m_engine.isProgramChangeMode())
+    if (m_front->isProgramChangeMode())
         m_windowUi.navpadmode_programchange->setChecked(true);
     else
         m_windowUi.navpadmode_modline->setChecked(true);

@@ -62,6 +62,8 @@ public:
     // Where the window first opens, for the default screen's available
     // height.
     static QPoint windowPosition(int availableHeight);
+    // The engine itself, for the wiring and for tests on one thread: the
+    // view reads only its front.
     NavEngine &engine() const { return m_engine; }
     bool isProgramChangeMode() const;
 
@@ -75,7 +77,6 @@ public:
     const QButtonGroup &displayRadioGroup() { return builtDisplayGroup(); }
 
 public slots:
-    void slotSetPresetName(const QString &presetDisplayName);
     // A header field or mode radio edited: into the engine, which stores
     // it; the cover follows.
     void slotValueChanged();
@@ -101,7 +102,6 @@ private slots:
 private:
     void buildWindow() override;
     ModlineRow *makeRow(int modlineIndex) override;
-    const KeyCounterLimits &counterLimits() const override { return m_engine.counterLimits(); }
     QList<QWidget *> headerTabOrder() const override;
     // The mode radios show the engine's mode with the header.
     void showOwnHeaderParts() override;

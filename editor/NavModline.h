@@ -18,6 +18,9 @@ public:
     // model: a nav row's model (its chain with Options::navRow()), which
     // outlives the row.
     NavModline(ModlineRowModel &model, const EngineServices &services, QWidget *parent = nullptr);
+    // The same over a front kept by the row's owner view, which outlives
+    // the row.
+    NavModline(ModlineRowFront &front, const EngineServices &services, QWidget *parent = nullptr);
 
     // The form, every value page set up first.
     Ui_navModlineForm &form()
@@ -27,5 +30,7 @@ public:
     }
 
 private:
+    void setUp();
+
     Ui_navModlineForm m_form;
 };

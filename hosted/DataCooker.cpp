@@ -33,11 +33,11 @@ DataCooker::DataCooker(int keyIndex, const EngineServices &services, QObject *pa
     , m_sensorBaseCc(sensorBaseCcFor(keyIndex))
     , m_time(services.time)
     , m_pedalTracker(new Pedal(keyIndex, this))
-    , m_pulseEnds(*services.time)
-    , m_pressureLatcher(services)
-    , m_xLatcher(services)
-    , m_yLatcher(services)
-    , m_keyTrigger(services)
+    , m_pulseEnds(*services.time, this)
+    , m_pressureLatcher(services, this)
+    , m_xLatcher(services, this)
+    , m_yLatcher(services, this)
+    , m_keyTrigger(services, this)
 {
     m_y.clock = m_time->createTimer(this);
     m_x.clock = m_time->createTimer(this);

@@ -1,5 +1,6 @@
 #include "hosted/DisplaySink.h"
 
+#include "core/GuiThread.h"
 #include "core/SystemNames.h"
 #include "hosted/LEDManager.h"
 
@@ -76,6 +77,7 @@ void DisplaySink::enqueueLedUpdate(const QList<MIDIPacket> &packets,
 
 void DisplaySink::slotAddLEDPacket(const QString &port, const QList<MIDIPacket> &packetList)
 {
+    TREVASKO_ASSERT_ENGINE_THREAD(this);
     Q_UNUSED(port);
     if (identical(packetList, m_lastLedList))
         return;
@@ -96,6 +98,7 @@ void DisplaySink::slotAddLEDPacket(const QString &port, const QList<MIDIPacket> 
 
 void DisplaySink::slotAddAlphaPacket(const QString &port, const QList<MIDIPacket> &packetList)
 {
+    TREVASKO_ASSERT_ENGINE_THREAD(this);
     Q_UNUSED(port);
     if (packetList.isEmpty() || identical(packetList, m_lastDisplayList))
         return;
@@ -108,6 +111,7 @@ void DisplaySink::slotAddAlphaPacket(const QString &port, const QList<MIDIPacket
 
 void DisplaySink::slotPollAlphaList()
 {
+    TREVASKO_ASSERT_ENGINE_THREAD(this);
     if (m_pendingDisplayPackets.isEmpty()) {
         m_pollClock->stop();
         return;
@@ -119,6 +123,7 @@ void DisplaySink::slotPollAlphaList()
 
 void DisplaySink::slotDrainDisplayFIFO()
 {
+    TREVASKO_ASSERT_ENGINE_THREAD(this);
     if (m_outputFifo.empty()) {
         m_drainClock->stop();
         return;
@@ -139,6 +144,7 @@ void DisplaySink::slotDrainDisplayFIFO()
 
 void DisplaySink::slotForgetLastLists()
 {
+    TREVASKO_ASSERT_ENGINE_THREAD(this);
     m_lastLedList = neverSentList(3);
     m_lastDisplayList = neverSentList(4);
 }

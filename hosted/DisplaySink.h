@@ -15,7 +15,8 @@
 // most one display update (the newest) through per 100 ms, and sends one
 // packet per millisecond, so the device is never flooded however many
 // modlines change at once. Its clocks run only while there is something to
-// poll or send.
+// poll or send. It lives on the engine's thread, where its clocks are made
+// and fire, and its slots are called there.
 class DisplaySink : public QObject
 {
     Q_OBJECT

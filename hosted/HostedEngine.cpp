@@ -1,6 +1,7 @@
 #include "hosted/HostedEngine.h"
 
 #include "core/EntryReader.h"
+#include "core/MenuVocabularies.h"
 
 #include "hosted/KeyEngine.h"
 #include "hosted/NavEngine.h"
@@ -23,22 +24,29 @@ QList<DataCooker *> HostedEngine::keyCookers() const
     return cookers;
 }
 
-void HostedEngine::setMode(const QString &mode,
-                           const RowMenuLists &keyRows,
-                           const RowMenuLists &navRows)
+void HostedEngine::setMode(const QString &mode)
 {
     // Leaving hosted mode, every key and nav direction is let go first: the
     // releases reach the rows, which stop as they hear the mode and let
     // what is in flight leave at once.
     if (m_nav->isHosted() && mode != trevasko::kHostedMode)
         releaseAll();
-    const auto apply = [&mode](ModlineOwnerEngine &owner, const RowMenuLists &menus) {
-        owner.setMode(mode);
-        owner.setRowMenus(menus.sources, menus.destinations, menus.tables);
-    };
-    for (KeyEngine *key : m_keys)
-        apply(*key, keyRows);
-    apply(*m_nav, navRows);
+    const bool hosted = mode == trevasko::kHostedMode;
+    const QStringList destinations = hosted ? MenuVocabularies::hostedDestinations()
+                                            : MenuVocabularies::standaloneDestinations();
+    const QStringList keySources =
+        hosted ? MenuVocabularies::hostedKeySources() : MenuVocabularies::standaloneKeySources();
+    const QStringList keyTables =
+        hosted ? MenuVocabularies::hostedKeyTables() : MenuVocabularies::standaloneTables();
+    for (KeyEngine *key : m_keys) {
+        key->setMode(mode);
+        key->setRowMenus(keySources, destinations, keyTables);
+    }
+    m_nav->setMode(mode);
+    m_nav->setRowMenus(
+        hosted ? MenuVocabularies::hostedNavSources() : MenuVocabularies::standaloneNavSources(),
+        destinations,
+        hosted ? MenuVocabularies::hostedNavTables() : MenuVocabularies::standaloneTables());
 }
 
 void HostedEngine::setRowPorts(const QStringList &keyPorts, const QStringList &navPorts)
@@ -51,10 +59,7 @@ void HostedEngine::setRowPorts(const QStringList &keyPorts, const QStringList &n
 void HostedEngine::recallPreset(const QVariantMap &preset)
 {
     EntryWarnings warnings;
-    const QString displayName = preset.value(QStringLiteral("preset_displayname")).toString();
-    for (KeyEngine *key : m_keys)
-        key->alphaNumManager().setPresetDisplayName(displayName);
-    m_nav->alphaNumManager().setPresetDisplayName(displayName);
+    takeDisplayName(preset.value(QStringLiteral("preset_displayname")).toString());
     // Every key and the nav pad let the preset left go before any plays the
     // incoming one: a value one of them lets go, or a note it ends, would
     // otherwise land after another's start value or start note on a
@@ -76,6 +81,22 @@ void HostedEngine::recallPreset(const QVariantMap &preset)
     }
     m_reportedPreset = name;
     m_reported = warnings.lines();
+}
+
+void HostedEngine::setPresetDisplayName(const QString &displayName)
+{
+    takeDisplayName(displayName);
+    // The recall shows the name as the nav pad takes the preset in; an edit
+    // shows it here.
+    if (m_nav->isHosted())
+        m_nav->alphaNumManager().slotPresetChangeDisplayPresetName();
+}
+
+void HostedEngine::takeDisplayName(const QString &displayName)
+{
+    for (KeyEngine *key : m_keys)
+        key->alphaNumManager().setPresetDisplayName(displayName);
+    m_nav->alphaNumManager().setPresetDisplayName(displayName);
 }
 
 void HostedEngine::initStateStores(const QList<QString> &presetNames)

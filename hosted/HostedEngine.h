@@ -16,11 +16,11 @@ class NavEngine;
 
 // The hosted-mode engine of the ten keys and the nav pad, free of widgets:
 // one KeyEngine per key and the NavEngine, each tied together inside. The
-// window creates it with the engine's clock and worker hosting and wires
-// it to the rest (the library's recall, the mode and the menus, the sensor
-// stream, the settings, the output formatter, the display sink, the keys'
-// presses among themselves); the key and nav views take a reference to
-// their part and show what it holds.
+// application object creates it with the engine's clock and worker hosting
+// and wires it to the rest (the library's recall, the mode, the display
+// name, the sensor stream, the settings, the output formatter, the display
+// sink, the keys' presses among themselves); the key and nav views take a
+// reference to their part and show what it holds.
 class HostedEngine : public QObject
 {
     Q_OBJECT
@@ -33,17 +33,10 @@ public:
     // The ten keys' cookers, in key order.
     QList<DataCooker *> keyCookers() const;
 
-    // The menus of one kind of row (keys' or nav pad's) for a mode.
-    struct RowMenuLists
-    {
-        QStringList sources;
-        QStringList destinations;
-        QStringList tables;
-    };
-
-    // The mode ("hosted" or "standalone") and its menus, for keys 0 to 9,
-    // then the nav pad: each takes the mode, then its rows the menus.
-    void setMode(const QString &mode, const RowMenuLists &keyRows, const RowMenuLists &navRows);
+    // The mode ("hosted" or "standalone"), for keys 0 to 9, then the nav
+    // pad: each takes the mode, then its rows the mode's menus, which the
+    // engine takes from the system's vocabularies.
+    void setMode(const QString &mode);
     // The port names every key row's and every nav row's port menus offer.
     void setRowPorts(const QStringList &keyPorts, const QStringList &navPorts);
     // The library's recall of a preset, in this order: the preset's display
@@ -60,6 +53,10 @@ public:
     // the window does when the port menus are refilled) reports only what
     // its last recall did not.
     void recallPreset(const QVariantMap &preset);
+    // The preset's display name as edited: into every display manager, and
+    // in hosted mode onto the device's display through the nav pad's. The
+    // engine is the one writer of the name; a recall sets it too.
+    void setPresetDisplayName(const QString &displayName);
     // The state stores learn the library's preset names; only the first
     // call counts.
     void initStateStores(const QList<QString> &presetNames);
@@ -78,6 +75,8 @@ public:
     void letGoAndStopRows();
 
 private:
+    void takeDisplayName(const QString &displayName);
+
     // Children of the engine, so they go with it.
     std::array<KeyEngine *, trevasko::kKeyCount> m_keys{};
     NavEngine *m_nav = nullptr;

@@ -3,6 +3,7 @@
 KeyEngine::KeyEngine(int keyIndex, const EngineServices &services, QObject *parent)
     : ModlineOwnerEngine(Kind::key(keyIndex), services, parent)
     , m_dataCooker(keyIndex, services, this)
+    , m_ledManager(this)
 {
     m_ledManager.setLedKeyIndex(keyIndex);
     DataCooker *cooker = &m_dataCooker;

@@ -38,6 +38,7 @@ public:
     const KeyCounterLimits &counterLimits() const { return m_counterLimits; }
     void setCounterLimits(const KeyCounterLimits &limits) { m_counterLimits = limits; }
     void setDisplaySettings(const DisplaySettings &settings);
+    void reapplyDisplaySettings() override { setDisplaySettings(m_displaySettings); }
 
     // The second step of the library's recall (recallPreset), after the
     // runtime state left: the header's settings (the counter limits in
@@ -64,6 +65,7 @@ protected:
     void restore(const RuntimeSnapshot &state) override;
     void setLedModes(int modlineIndex, const QString &green, const QString &red) override;
     bool takeHeaderEdit(const QString &field, const QVariant &value) override;
+    void addOwnShown(Shown &shown) const override { shown.counter = m_counterLimits; }
 
 private:
     // A row's output, cooker first, then LEDs.

@@ -1,5 +1,6 @@
 #include "hosted/LockoutRelay.h"
 
+#include "core/GuiThread.h"
 #include "hosted/HostedLog.h"
 #include "hosted/LockoutList.h"
 
@@ -20,6 +21,7 @@ QList<int> LockoutRelay::keysDown() const
 
 void LockoutRelay::slotLockoutKeyPressedReleased(int keyNumber, bool pressedReleased)
 {
+    TREVASKO_ASSERT_ENGINE_THREAD(this);
     for (LockoutList *key : std::as_const(m_keys)) {
         if (pressedReleased) {
             key->lockoutRegister(keyNumber);
@@ -32,6 +34,7 @@ void LockoutRelay::slotLockoutKeyPressedReleased(int keyNumber, bool pressedRele
 
 void LockoutRelay::slotClearLockoutLists()
 {
+    TREVASKO_ASSERT_ENGINE_THREAD(this);
     for (LockoutList *key : std::as_const(m_keys))
         key->clearLockoutList();
 }

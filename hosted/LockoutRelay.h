@@ -6,8 +6,10 @@
 class LockoutList;
 
 // Keeps the ten keys' lockout lists identical: every press or release a key
-// reports is applied to each list in key index order. The main window owns
-// one and hands it every key's cooker when it wires them.
+// reports is applied to each list in key index order. The live engine owns
+// one and hands it every key's cooker when it wires them; it lives on the
+// engine's thread with the cookers, and the connection state reaches it by
+// an automatic connection.
 class LockoutRelay : public QObject
 {
     Q_OBJECT

@@ -85,8 +85,9 @@ ModlineChain::ModlineChain(int keyIndex,
     , m_keyIndex(keyIndex)
     , m_modlineIndex(modlineIndex)
     , m_options(options)
-    , m_slewer(services)
-    , m_delay(services)
+    , m_tables(this)
+    , m_slewer(services, this)
+    , m_delay(services, this)
 {
     // The slewed and delayed values come back on this thread. These stay
     // connected for the chain's life: a row's recall, mode switch or menu
@@ -254,7 +255,7 @@ void ModlineChain::takeSource(int val, ModlineSource source)
     m_cycleSeen = false;
     m_lastRaw = val;
     m_lastResult = shapedValue(val, m_values.gain, m_values.offset);
-    ++m_entrySerial;
+    m_preview.setEntry(m_lastRaw, m_lastResult);
     previewMoved();
     if (m_values.enabled)
         slotTable(m_lastResult);
@@ -323,7 +324,7 @@ void ModlineChain::slotCounterReturn(int i)
     const int value = qBound(0, i, kValueMax);
     if (m_shownTable == ModlineTable::CounterSet) {
         m_outputValue = value;
-        ++m_outputSerial;
+        m_preview.setOutput(value);
         previewMoved();
         return;
     }
@@ -414,7 +415,7 @@ void ModlineChain::slotOutputRoutine(int input)
     m_lastOutputDestination = m_destination;
     hosted_slotOutputMidi(input);
     m_outputValue = input;
-    ++m_outputSerial;
+    m_preview.setOutput(input);
     previewMoved();
     if (m_options.modlineOutputs) {
         if (m_outputSink)

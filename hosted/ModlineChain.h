@@ -4,6 +4,7 @@
 #include "hosted/Delay.h"
 #include "hosted/MidiPortDirectory.h"
 #include "hosted/ModlineIds.h"
+#include "hosted/ModlinePreviewValues.h"
 #include "hosted/Slewer.h"
 #include "hosted/Tables.h"
 
@@ -184,13 +185,17 @@ public:
     int lastRaw() const { return m_lastRaw; }
     int lastResult() const { return m_lastResult; }
     int outputValue() const { return m_outputValue; }
-    quint64 entrySerial() const { return m_entrySerial; }
-    quint64 outputSerial() const { return m_outputSerial; }
+    quint64 entrySerial() const { return m_preview.entrySerial.load(std::memory_order_acquire); }
+    quint64 outputSerial() const { return m_preview.outputSerial.load(std::memory_order_acquire); }
+    // The same, published for a preview on any thread.
+    ModlinePreviewValues &previewValues() const { return m_preview; }
     // Asks for one signalPreviewMoved at the next change of either serial
     // (or, with false, asks no more). A preview asks again once it has read
     // the values, so a streaming row tells it once per refresh, not once
-    // per value, and a row nothing watches pays one flag per value.
-    void askPreviewMoved(bool ask) { m_previewAsked = ask; }
+    // per value, and a row nothing watches pays one flag per value. Safe
+    // from any thread; the signal reaches a preview on another thread
+    // queued.
+    void askPreviewMoved(bool ask) const { m_preview.asked.store(ask, std::memory_order_release); }
 
     int lastSourceValue() const { return m_lastSourceValue; }
     QString lastSourceName() const { return ModlineIds::sourceText(m_lastSource); }
@@ -307,10 +312,8 @@ private:
     void classifyTable();
     void previewMoved()
     {
-        if (m_previewAsked) {
-            m_previewAsked = false;
+        if (m_preview.takeAsk())
             emit signalPreviewMoved();
-        }
     }
     // The port of a message destination's fields, resolved in the
     // formatter's port directory when the id in hand is of an older
@@ -397,9 +400,8 @@ private:
     int m_lastRaw = 0;
     int m_lastResult = 0;
     int m_outputValue = 0;
-    quint64 m_entrySerial = 0;
-    quint64 m_outputSerial = 0;
-    bool m_previewAsked = false;
+    // The three values above and their serials as a preview reads them.
+    mutable ModlinePreviewValues m_preview;
 
     // Rows that feed each other through their outputs would recurse without
     // end; a value reaching a row whose entry is already running is dropped.

@@ -5,13 +5,17 @@ ModlineOwnerEngine::ModlineOwnerEngine(const Kind &kind,
                                        QObject *parent)
     : QObject(parent)
     , m_kind(kind)
-    , m_alphaNumManager(services)
+    , m_stateRecall(this)
+    , m_alphaNumManager(services, this)
 {
+    // Every QObject of the engine is its child, held by value or by pointer
+    // as it may be, so that moving the engine to a thread moves them all.
     // North and south presses announce key index 0, which only the nav
     // pad's own display manager answers to.
     m_alphaNumManager.setDisplayKeyIndex(kind.keyIndex < 0 ? 0 : kind.keyIndex);
     for (int m = 0; m < trevasko::kModlineCount; ++m) {
-        m_chains[m] = std::make_unique<ModlineChain>(kind.keyIndex, m, kind.rowOptions, services);
+        m_chains[m] =
+            std::make_unique<ModlineChain>(kind.keyIndex, m, kind.rowOptions, services, this);
         m_chainList << m_chains[m].get();
         ModlineRowModel::LedSink leds;
         if (kind.keyIndex >= 0) {
@@ -20,7 +24,7 @@ ModlineOwnerEngine::ModlineOwnerEngine(const Kind &kind,
             };
         }
         m_rowModels[m] = std::make_unique<ModlineRowModel>(
-            *m_chains[m], rowPrefix(m), kind.initAndDelayHostedOnly, kind.rowMenus, leds);
+            *m_chains[m], rowPrefix(m), kind.initAndDelayHostedOnly, kind.rowMenus, leds, this);
     }
     m_runtimeState = std::make_unique<PresetRuntimeState>(m_stateRecall, kind.pieces, m_chainList);
 }
@@ -51,6 +55,7 @@ void ModlineOwnerEngine::setMode(const QString &mode)
     m_hosted = hosted;
     for (auto &row : m_rowModels)
         row->setMode(mode);
+    publish(Change::Mode);
     emit signalModeChanged();
 }
 
@@ -113,6 +118,24 @@ void ModlineOwnerEngine::editHeader(const QString &field, const QVariant &value)
 {
     emit signalStoreValue(headerPrefix() + field, value, -1);
     takeHeaderEdit(field, value);
+    // Even when nothing changed: a view's front counts its edits taken in.
+    publish(Change::HeaderEdit);
+}
+
+ModlineOwnerEngine::Shown ModlineOwnerEngine::shown() const
+{
+    Shown shown;
+    shown.hosted = m_hosted;
+    shown.recalled = m_recalled;
+    shown.display = m_displaySettings;
+    shown.rowsEnabled = rowsEnabled();
+    addOwnShown(shown);
+    return shown;
+}
+
+void ModlineOwnerEngine::publish(Change change)
+{
+    emit signalPublished(shown(), change);
 }
 
 std::optional<PresetSettingsReader::Header>
@@ -144,5 +167,6 @@ void ModlineOwnerEngine::recallRows(const QVariantMap &preset)
     for (auto &row : m_rowModels)
         row->recall(preset);
     m_recalled = true;
+    publish(Change::Recall);
     emit signalRecalled();
 }

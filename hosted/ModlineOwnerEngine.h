@@ -57,6 +57,23 @@ public:
         QString prefix;
     };
 
+    // What the owner's view shows, as the engine publishes it for a view on
+    // another thread (signalPublished). The nav pad's program change mode
+    // is false for a key.
+    struct Shown
+    {
+        bool hosted = true;
+        bool recalled = false;
+        DisplaySettings display;
+        KeyCounterLimits counter;
+        bool programChangeMode = false;
+        int rowsEnabled = 2;
+    };
+    // Why the engine published: the mode, a recall taken in, a header edit
+    // taken in (the view shows it already), or a view asked (publish()).
+    enum class Change { Mode, Recall, HeaderEdit, Asked };
+    Q_ENUM(Change)
+
     struct Kind
     {
         int keyIndex = -1;
@@ -161,11 +178,25 @@ public:
     // "3_key_", "nav_".
     QString headerPrefix() const;
 
+    // What the owner's view shows now (the rows' models publish their own);
+    // publish() hands it to every view's front, as one that has just been
+    // made asks.
+    Shown shown() const;
+    void publish(Change change = Change::Asked);
+    void slotPublish() { publish(); }
+    // The display manager takes the display settings the engine holds again.
+    virtual void reapplyDisplaySettings() = 0;
+
 signals:
     // The mode changed (setMode), after the rows' models took it.
     void signalModeChanged();
     // A recall has been taken in, header and rows.
     void signalRecalled();
+    // What the owner's view shows, once per change of it: the mode, a
+    // recall, a header edit taken in (every edit, even one that changed
+    // nothing). A view's front on another thread takes
+    // it queued.
+    void signalPublished(const ModlineOwnerEngine::Shown &shown, ModlineOwnerEngine::Change change);
     // One edited header entry into the current preset: the entry's name,
     // the value, -1 for the current preset. The window wires it to the
     // library's store and then to its dirty check.
@@ -195,6 +226,9 @@ protected:
                  const QVariant &value,
                  const KeyCounterLimits &limits,
                  const PresetSettingsReader::HeaderRanges &ranges) const;
+    // The owner's own part of what its view shows: its counter limits, the
+    // nav pad's mode.
+    virtual void addOwnShown(Shown &shown) const = 0;
     // The entries' prefix of row m: "key3_modline2_", "nav_modline2_".
     QString rowPrefix(int modlineIndex) const;
 

@@ -7,8 +7,9 @@ ModlineRowModel::ModlineRowModel(ModlineChain &chain,
                                  const QString &entryPrefix,
                                  bool initAndDelayHostedOnly,
                                  const RowMenus &menus,
-                                 LedSink leds)
-    : QObject(nullptr)
+                                 LedSink leds,
+                                 QObject *parent)
+    : QObject(parent)
     , m_chain(chain)
     , m_entryPrefix(entryPrefix)
     , m_initAndDelayHostedOnly(initAndDelayHostedOnly)
@@ -50,6 +51,7 @@ void ModlineRowModel::setMode(const QString &mode)
     if (m_hosted && !hosted)
         m_chain.endSoundingNotes();
     m_hosted = hosted;
+    publish(Change::Mode);
     emit signalModeChanged();
 }
 
@@ -69,6 +71,7 @@ void ModlineRowModel::setMenus(const QStringList &sources,
     m_tablesFilled = !tables.isEmpty();
     m_destinationsFilled = !destinations.isEmpty();
     m_chain.setSettings(shownSettings());
+    publish(Change::Shown);
     emit signalShownChanged();
 }
 
@@ -85,6 +88,7 @@ void ModlineRowModel::setPorts(const QStringList &ports)
     m_menus.ports = ports;
     m_portsFilled = !ports.isEmpty();
     m_chain.setSettings(shownSettings());
+    publish(Change::Shown);
     emit signalShownChanged();
 }
 
@@ -96,6 +100,7 @@ void ModlineRowModel::recall(const QVariantMap &preset)
     // The chain holds the init settings just pushed.
     if (m_hosted)
         m_chain.fireInitValue();
+    publish(Change::Shown);
     emit signalShownChanged();
 }
 
@@ -104,11 +109,18 @@ void ModlineRowModel::edit(const QString &field, const QVariant &value)
     emit signalStoreValue(m_entryPrefix + field, value, -1);
     if (take(field, value))
         push();
+    // Even when nothing changed: a view's front counts its edits taken in.
+    publish(Change::Edit);
 }
 
 void ModlineRowModel::refresh()
 {
     push();
+}
+
+void ModlineRowModel::publish(Change change)
+{
+    emit signalPublished(shown(), change);
 }
 
 bool ModlineRowModel::take(const QString &field, const QVariant &value)

@@ -45,8 +45,24 @@ public:
                     const QString &entryPrefix,
                     bool initAndDelayHostedOnly,
                     const RowMenus &menus,
-                    LedSink leds = {});
+                    LedSink leds = {},
+                    QObject *parent = nullptr);
     ~ModlineRowModel() override;
+
+    // What the row's view shows, as the model publishes it for a view on
+    // another thread (signalPublished): what the row chose, its menus and
+    // whether it is hosted.
+    struct Shown
+    {
+        RowSettings chosen;
+        RowMenus menus;
+        bool hosted = true;
+    };
+    // Why the model published: a recall or a menu refill (shown anew), the
+    // mode, an edit taken in (the view shows it already), or a view asked
+    // (publish()).
+    enum class Change { Shown, Mode, Edit, Asked };
+    Q_ENUM(Change)
 
     ModlineChain &chain() const { return m_chain; }
     int modlineIndex() const { return m_chain.modlineIndex(); }
@@ -85,6 +101,11 @@ public:
     void edit(const QString &field, const QVariant &value);
     // Hands the chain what the model holds again, as an edit does.
     void refresh();
+    // What the row shows now; publish() hands it to every view's front, as
+    // one that has just been made asks.
+    Shown shown() const { return {m_chosen, m_menus, m_hosted}; }
+    void publish(Change change = Change::Asked);
+    void slotPublish() { publish(); }
 
 signals:
     // One edited entry into the current preset: the entry's name, the
@@ -95,6 +116,11 @@ signals:
     void signalShownChanged();
     // The mode changed (setMode).
     void signalModeChanged();
+    // What the row shows, after every change of it, once: a recall, a
+    // refill, the mode, an edit taken in (every edit, even one that changed
+    // nothing). A view's front on another thread
+    // takes it queued.
+    void signalPublished(const ModlineRowModel::Shown &shown, ModlineRowModel::Change change);
 
 private:
     void push();

@@ -34,9 +34,9 @@ int side(NavDataCooker::Direction direction)
 NavDataCooker::NavDataCooker(const EngineServices &services, QObject *parent)
     : QObject(parent)
     , m_time(services.time)
-    , m_pulseEnds(*services.time)
-    , m_northTrigger(services)
-    , m_southTrigger(services)
+    , m_pulseEnds(*services.time, this)
+    , m_northTrigger(services, this)
+    , m_southTrigger(services, this)
 {
     m_yIncrementClock = m_time->createTimer(this);
     connect(m_yIncrementClock, &EngineTimer::timeout, this, &NavDataCooker::slotTickYIncrementClock,

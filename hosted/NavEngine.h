@@ -44,6 +44,10 @@ public:
     // counter shows instead, at once whatever the display mode, and without
     // a prefix.
     void setDisplaySettings(const DisplaySettings &settings, bool programCounter);
+    void reapplyDisplaySettings() override
+    {
+        setDisplaySettings(m_displaySettings, m_programChangeMode);
+    }
 
     // The first step of the library's recall (recallPreset): in hosted
     // mode, a direction held into a preset in program change mode let go
@@ -67,6 +71,11 @@ protected:
     // "modlinemode" 0 is modline mode, 1 program change mode: the display
     // settings for the new mode first, then the mode.
     bool takeHeaderEdit(const QString &field, const QVariant &value) override;
+    void addOwnShown(Shown &shown) const override
+    {
+        shown.counter = m_counterLimits;
+        shown.programChangeMode = m_programChangeMode;
+    }
     // The mode a "modlinemode" value chooses: 0 modline mode, 1 program
     // change mode; any other number keeps the mode as it is.
     bool programChangeModeFor(double padMode) const;

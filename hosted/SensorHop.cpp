@@ -72,7 +72,7 @@ void SensorHop::customEvent(QEvent *event)
 
 void SensorHop::drain()
 {
-    TREVASKO_ASSERT_GUI_THREAD(this);
+    TREVASKO_ASSERT_ENGINE_THREAD(this);
     if (m_draining) {
         // A listener runs an event loop: the batch being handed out holds
         // older updates, so the outer drain takes what is queued once it is
@@ -137,12 +137,12 @@ bool SensorHop::streamIsDense() const
 
 void SensorHop::reportMerging(const SensorQueue::Batch &batch)
 {
-    // One line when the GUI thread first falls behind; it has caught up
+    // One line when the hop's thread first falls behind; it has caught up
     // again once a batch fits the queue.
     const bool merging = batch.merged > 0;
     if (merging && !m_merging) {
         qCWarning(lcHosted).noquote()
-            << QStringLiteral("WARNING: %1 came faster than the GUI thread took them: %2 "
+            << QStringLiteral("WARNING: %1 came faster than the receiving thread took them: %2 "
                               "queued at most, %3 older values dropped, the newest of each %4 "
                               "kept")
                    .arg(m_naming.updates)

@@ -11,19 +11,22 @@ struct EngineServices;
 class TimerService;
 
 // Carries the sensor parser's updates from the MIDI receive thread onto the
-// GUI thread in batches: the receive thread queues each update and wakes the
-// GUI thread at most once per batch; the GUI thread then hands everything
-// queued to the listeners in the order the device sent it. One queued call
-// per controller would cost far more than the cookers' own work.
+// thread the hop lives on, its receivers' (the engine thread in the program,
+// the GUI thread's stand-in in one-thread tests), in batches: the receive
+// thread queues each update and wakes the hop's thread at most once per
+// batch; that thread then hands everything queued to the listeners in the
+// order the device sent it. One queued call per controller would cost far
+// more than the cookers' own work. The hop is made on, or moved to, the
+// thread of its receivers, which it calls directly.
 //
-// While the GUI thread drains, the receive thread posts no wake-up: before
+// While the hop's thread drains, the receive thread posts no wake-up: before
 // it returns to its event loop the drain looks again and takes what arrived
-// meanwhile, a few rounds at most, so that a stream faster than the GUI
-// thread still lets timers and the window have their turn (the drain then
+// meanwhile, a few rounds at most, so that a stream faster than the hop's
+// thread still lets timers and other events have their turn (the drain then
 // wakes itself once more).
 //
 // A dense stream (controllers one per packet list, a few tens of
-// microseconds apart) would wake the GUI thread for every few updates, and
+// microseconds apart) would wake the hop's thread for every few updates, and
 // each wake-up through the event loop costs more than the updates it
 // brings. So when the drain finds the queue empty while such a stream runs
 // (the last two updates came apart, as separate arrivals, and the last came
@@ -45,7 +48,7 @@ class TimerService;
 //
 // Wiring: the parser's signalUpdateSensor to slotQueueSensor, direct (it
 // runs on the receive thread); signalUpdateSensor to the sensor router.
-// While the GUI thread is held up, what does not fit is merged as
+// While the hop's thread is held up, what does not fit is merged as
 // SensorQueue says, with one "WARNING: " line per stretch of merging.
 //
 // Other pairs of a key (0 to 255) and a value cross the same way in a hop of
@@ -78,7 +81,7 @@ public:
               QObject *parent = nullptr);
     ~SensorHop() override;
 
-    // GUI thread. Totals since construction.
+    // The hop's thread. Totals since construction.
     // Rounds of taking per wake-up before other events get a turn.
     static constexpr int kRoundsPerWakeUp = 4;
     // Updates this close together, but not closer than one transfer's,
@@ -104,9 +107,9 @@ public slots:
     void slotQueueSensor(int cc, int data);
 
 signals:
-    // GUI thread, once per update, oldest first.
+    // The hop's thread, once per update, oldest first.
     void signalUpdateSensor(int cc, int data);
-    // GUI thread, around the updates of one wake-up.
+    // The hop's thread, around the updates of one wake-up.
     void signalDrainBegins();
     void signalDrainEnds();
 
@@ -125,7 +128,7 @@ private:
     const Naming m_naming;
     const TimerService &m_time;
     const bool m_timeFromAnyThread;
-    SensorQueue::Batch m_batch; // GUI thread
+    SensorQueue::Batch m_batch; // the hop's thread
     bool m_draining = false;
     bool m_drainAgain = false;
     bool m_merging = false;

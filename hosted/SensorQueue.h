@@ -8,8 +8,9 @@
 #include <mutex>
 #include <vector>
 
-// Sensor updates on their way from the MIDI receive thread to the GUI
-// thread, taken in batches. Any thread may push; one thread takes.
+// Sensor updates on their way from the MIDI receive thread to the thread
+// that takes them (the sensor hop's), taken in batches. Any thread may
+// push; one thread takes.
 //
 // Bounded, and the receive thread is never held up by a slow taker: while
 // the queue is full, updates are merged instead of queued, keeping only the

@@ -1,5 +1,6 @@
 #include "hosted/SensorRouter.h"
 
+#include "core/GuiThread.h"
 #include "hosted/DataCooker.h"
 #include "hosted/NavDataCooker.h"
 
@@ -15,6 +16,7 @@ void SensorRouter::setNavCooker(NavDataCooker *cooker)
 
 void SensorRouter::slotUpdateSensor(int cc, int data)
 {
+    TREVASKO_ASSERT_ENGINE_THREAD(this);
     for (DataCooker *cooker : std::as_const(m_keyCookers))
         cooker->slotUpdateVals(cc, data);
     if (m_navCooker)

@@ -8,7 +8,9 @@
 //
 // Threads, for every backend:
 // - Call every operation from the GUI thread (the thread that created the
-//   services object), except where an operation says otherwise.
+//   services object), except where an operation says otherwise: send() and
+//   received() may also be called from one other thread (the engine
+//   thread's hosted output) while the GUI thread uses the same client.
 // - Notification callbacks run on the GUI thread from the event loop, never
 //   inside a layer call, in the order the changes happened. By the time a
 //   notification is handled, enumeration already shows the change, and the
@@ -143,6 +145,18 @@ public:
 
     // Delivers the packets to the destination, in order, after any
     // system-exclusive send in flight to it has ended.
+    //
+    // send() and received() are safe from the engine thread. They look the
+    // port up under the backend's map lock (shared) and let it go, then take,
+    // in this order and each only for the hand-over: the system-exclusive
+    // sender's lock (send() only, which holds an ordinary message while a
+    // system-exclusive send to its destination is in flight), the map lock
+    // again, shared (the ALSA destination's address), the delivery lock (the
+    // in-process queue's, or the ALSA sequencer's) and, innermost, the
+    // endpoint registry's. Every path of the layer takes them in that order
+    // (the sender's worker too; none takes the sender's lock under the map
+    // lock), so no wait closes a circle, and nothing in them waits for the
+    // GUI thread.
     virtual bool
     send(MIDIPortRef outputPort, MIDIEndpointRef destination, const MIDIPacketList &packets) = 0;
     // Every port connected to our virtual source receives the packets.

@@ -54,6 +54,7 @@ void CopyPasteHandler::slotPastePreset()
         !normaliseClipboardToMode("Paste Preset"))
         return;
     presetInterface->workingLibrary.insert(currentPresetString(), presetClipboard);
+    presetInterface->publishPresets();
     presetInterface->slotRecallPreset(presetInterface->currentPreset);
     presetInterface->slotCheckSaveState();
 }
@@ -96,6 +97,7 @@ void CopyPasteHandler::slotPasteKey()
         preset.insert(target, it.value());
     }
     presetInterface->workingLibrary.insert(currentPresetString(), preset);
+    presetInterface->publishPresets();
     presetInterface->slotRecallPreset(presetInterface->currentPreset);
     presetInterface->slotCheckSaveState();
 }

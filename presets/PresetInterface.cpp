@@ -15,6 +15,76 @@
 
 #include <algorithm>
 
+namespace {
+
+// A saved preset as published: its text, shared read-only, expanded on the
+// thread that asks.
+class HeldSnapshot final : public PresetSnapshot
+{
+public:
+    explicit HeldSnapshot(HeldPreset held)
+        : m_held(std::move(held))
+    {}
+    QVariantMap entries() const override { return m_held.expanded(); }
+
+private:
+    const HeldPreset m_held;
+};
+
+// An edited preset as published: a copy of its entries.
+class EntriesSnapshot final : public PresetSnapshot
+{
+public:
+    explicit EntriesSnapshot(PresetMap entries)
+        : m_entries(std::move(entries))
+    {}
+    QVariantMap entries() const override { return m_entries; }
+
+private:
+    const PresetMap m_entries;
+};
+
+// An edited preset as published after each store: what was published of it
+// before its first store since (its saved text, or the entries it was
+// published with), and the values stored since, which a store adds to a
+// copy of this small map rather than copy the whole preset.
+class EditedSnapshot final : public PresetSnapshot
+{
+public:
+    EditedSnapshot(std::shared_ptr<const PresetSnapshot> base, QVariantMap stores)
+        : m_base(std::move(base))
+        , m_stores(std::move(stores))
+    {}
+    QVariantMap entries() const override
+    {
+        QVariantMap entries = m_base ? m_base->entries() : QVariantMap();
+        for (auto it = m_stores.cbegin(); it != m_stores.cend(); ++it)
+            entries.insert(it.key(), it.value());
+        return entries;
+    }
+    // The same base with one store more.
+    std::shared_ptr<const PresetSnapshot> withStore(const QString &name,
+                                                    const QVariant &value) const
+    {
+        QVariantMap stores = m_stores;
+        stores.insert(name, value);
+        return std::make_shared<const EditedSnapshot>(m_base, std::move(stores));
+    }
+
+private:
+    const std::shared_ptr<const PresetSnapshot> m_base;
+    const QVariantMap m_stores;
+};
+
+std::shared_ptr<const PresetSnapshot> snapshotOf(const QVariant &stored)
+{
+    if (stored.metaType() == QMetaType::fromType<HeldPreset>())
+        return std::make_shared<const HeldSnapshot>(stored.value<HeldPreset>());
+    return std::make_shared<const EntriesSnapshot>(stored.toMap());
+}
+
+} // namespace
+
 PresetInterface::PresetInterface(QWidget *parent)
     : QWidget(parent)
     , m_ownWrites(std::make_unique<FileWriteQueue>(WorkerHosting::inlineHosting()))
@@ -76,6 +146,63 @@ void PresetInterface::slotStoreValue(QString name, QVariant value, int presetNum
     stored = QVariant();
     preset.insert(name, value);
     stored = QVariant(std::move(preset));
+    publishStore(number, name, value);
+}
+
+void PresetInterface::publishStore(int number, const QString &name, const QVariant &value)
+{
+    // Published as its last copy plus what was stored since: the copy
+    // shares nothing the next store changes, so no store copies the preset.
+    const std::shared_ptr<const PresetSnapshot> last = m_published.preset(number);
+    if (!last) {
+        publishPresets();
+        return;
+    }
+    const auto *edited = dynamic_cast<const EditedSnapshot *>(last.get());
+    m_published = m_published.withPreset(
+        number, edited ? edited->withStore(name, value)
+                       : std::make_shared<const EditedSnapshot>(last, QVariantMap{{name, value}}));
+    emit signalPresetsPublished(m_published);
+}
+
+void PresetInterface::publishPresets()
+{
+    publishPresets(m_presetNames);
+}
+
+QStringList PresetInterface::workingPresetNames()
+{
+    const int count = slotGetNumPresetsInJson();
+    QStringList names;
+    names.reserve(count);
+    for (int i = 0; i < count; ++i)
+        names.append(presetNameOf(workingLibrary.value(slotGetPresetStringFromInt(i))));
+    return names;
+}
+
+void PresetInterface::publishPresets(const QStringList &names)
+{
+    const int count = slotGetNumPresetsInJson();
+    PublishedPresets::Presets presets;
+    presets.reserve(size_t(count));
+    for (int i = 0; i < count; ++i)
+        presets.push_back(snapshotOf(workingLibrary.value(slotGetPresetStringFromInt(i))));
+    m_published = PublishedPresets(names, std::move(presets));
+    emit signalPresetsPublished(m_published);
+}
+
+void PresetInterface::publishPreset(int number)
+{
+    // The list is as long as the library's numbered presets, whatever
+    // the menu names: a preset beyond it came with a change that
+    // publishes them all.
+    if (number < 0 || number >= m_published.count()) {
+        publishPresets();
+        return;
+    }
+    m_published = m_published.withPreset(
+        number, snapshotOf(workingLibrary.value(slotGetPresetStringFromInt(number))));
+    emit signalPresetsPublished(m_published);
 }
 
 bool PresetInterface::isUnsaved(const QString &presetString) const
@@ -138,7 +265,24 @@ void PresetInterface::slotRecallPreset(int i)
     const PresetLibrary libraryCopy = workingLibrary;
     const PresetMap preset = this->preset(slotGetPresetStringFromInt(i));
     emit signalRecallPreset(preset, libraryCopy);
+    emit signalEngineRecall(i, preset, ++m_recallRequests);
     slotCheckSaveState();
+}
+
+bool PresetInterface::followRecall(int presetNum, quint64 request)
+{
+    // A recall asked for after the engine decided reaches it after its own:
+    // the engine ends on that one, which the window already shows.
+    if (request != m_recallRequests)
+        return false;
+    const QString presetString = slotGetPresetStringFromInt(presetNum);
+    if (presetString.isNull() || !workingLibrary.contains(presetString))
+        return false;
+    currentPreset = presetNum;
+    const PresetLibrary libraryCopy = workingLibrary;
+    emit signalRecallPreset(preset(presetString), libraryCopy);
+    slotCheckSaveState();
+    return true;
 }
 
 QVariantMap PresetInterface::getPresetMap(int n)
@@ -188,8 +332,11 @@ void PresetInterface::holdSaved(const QString &presetString, const QVariant &sav
     savedLibrary.insert(presetString, compact);
     // An edit made while the save was under way stays in the working copy,
     // unsaved.
-    if (sameStored(workingLibrary.value(presetString), saving))
+    if (sameStored(workingLibrary.value(presetString), saving)) {
         workingLibrary.insert(presetString, compact);
+        // The copy shares the saved text too, rather than keep the entries.
+        publishPreset(presetString.mid(QStringLiteral("Preset_").size()).toInt());
+    }
 }
 
 QVariant PresetInterface::keepPreset(const QString &, QByteArrayView text)
@@ -234,6 +381,7 @@ void PresetInterface::slotReadJSON()
         qCDebug(lcPresets) << "WARNNG: Trevasko Advanced Editor JSON Not Found";
         if (file.protect)
             m_unreadableLibraryPath = libraryPath;
+        publishPresets(workingPresetNames());
         emit signalLibraryReadable(!file.protect);
         return;
     }
@@ -244,6 +392,8 @@ void PresetInterface::slotReadJSON()
         reportMembersNotPresets();
     }
     workingLibrary = savedLibrary;
+    // Named as the refill that follows will name them in the menu.
+    publishPresets(workingPresetNames());
     emit signalLibraryReadable(!file.protect && (file.isObject() || file.size == 0));
 }
 

@@ -3,6 +3,7 @@
 #include "core/JsonFile.h"
 #include "core/JsonReader.h"
 #include "core/JsonWriter.h"
+#include "core/PublishedPresets.h"
 #include "core/SystemNames.h"
 #include "presets/HeldPreset.h"
 #include "presets/PresetTypes.h"
@@ -34,6 +35,12 @@ class PresetFileChooser;
 // entries until it is saved. Whoever reads a preset's entries does so
 // through preset() (or presetOf() for a stored value), whichever way it is
 // held.
+//
+// Whenever its presets change (a read, a save of any kind, a paste, an
+// import, a deletion, an edit stored, a revert, the preset menu refilled)
+// it publishes an immutable copy of them with the menu's names
+// (signalPresetsPublished), from which the engine recalls what the nav pad
+// steps to; the library then follows the engine's recall (followRecall).
 class PresetInterface : public QWidget
 {
     Q_OBJECT
@@ -83,8 +90,25 @@ public:
     // i, as the working library named it then.
     const QStringList &presetNames() const { return m_presetNames; }
 
+    // The presets as last published.
+    const PublishedPresets &publishedPresets() const { return m_published; }
+    // The engine recalled preset presetNum by itself (the nav pad's step),
+    // having taken the window's recalls up to request: it becomes the
+    // current preset without a second recall (signalRecallPreset, then the
+    // dirty state). False, with nothing changed, when a recall the window
+    // asked for since is still on its way to the engine (which then plays
+    // that one) or presetNum names no preset.
+    bool followRecall(int presetNum, quint64 request);
+
 signals:
     void signalRecallPreset(QVariantMap preset, QVariantMap jsonMasterMapCopy);
+    // Every recall the window asks for (slotRecallPreset), after
+    // signalRecallPreset, for the engine: the preset's number, its entries
+    // and the request's serial number, which the engine's own recalls carry
+    // back (followRecall).
+    void signalEngineRecall(int presetNum, QVariantMap preset, quint64 request);
+    // An immutable copy of the presets, after every change to them.
+    void signalPresetsPublished(PublishedPresets presets);
     // A refill of the preset menu hands the names to the menu, then to the
     // setlist's menus, in this order (slotPopulatePresetMenu).
     void signalPopulatePresetMenu(QStringList presetNames);
@@ -187,6 +211,10 @@ public:
     // written.
     bool saveUnsavedPresets();
 
+    // Publishes every preset again, after a change made from outside (the
+    // clipboard's paste).
+    void publishPresets();
+
 protected:
     void closeEvent(QCloseEvent *event) override;
 
@@ -234,6 +262,15 @@ private:
     void holdSaved(const QString &presetString, const QVariant &saving);
     // Whether two stored presets are one stored value, shared.
     static bool sameStored(const QVariant &a, const QVariant &b);
+    // Publishes the copy again with one preset replaced, as an edit leaves it.
+    void publishPreset(int number);
+    // Publishes the copy again with a value stored into one preset.
+    void publishStore(int number, const QString &name, const QVariant &value);
+    // Publishes every preset under names (item i names preset i).
+    void publishPresets(const QStringList &names);
+    // The working presets' names in number order, as a refill of the menu
+    // names them.
+    QStringList workingPresetNames();
 
     // A cache: what it keeps is never a preset's own state.
     mutable ExpandedPresets m_expanded;
@@ -245,6 +282,9 @@ private:
     // empty until then (the user's home).
     QString m_presetFileFolder;
     QStringList m_presetNames;
+    PublishedPresets m_published;
+    // The serial number of the last recall the window asked for.
+    quint64 m_recallRequests = 0;
     // A library file that exists but could not be read and has no copy
     // aside (it could not be opened, or the copy failed). It is never
     // written over: what is in memory is not its content, and an atomic

@@ -102,13 +102,8 @@ int PresetInterface::appendPreset(const PresetMap &preset)
 void PresetInterface::slotPopulatePresetMenu()
 {
     slotPopulatePresetLists();
-    const int count = slotGetNumPresetsInJson();
-    QStringList names;
-    names.reserve(count);
-    for (int i = 0; i < count; ++i) {
-        names.append(presetNameOf(workingLibrary.value(slotGetPresetStringFromInt(i))));
-    }
-    m_presetNames = std::move(names);
+    m_presetNames = workingPresetNames();
+    publishPresets();
     // The menu first: the setlist's slots name presets the menu offers.
     emit signalPopulatePresetMenu(m_presetNames);
     emit signalPopulateSetlistMenus(m_presetNames);
@@ -128,6 +123,8 @@ void PresetInterface::slotOrderPresetsInJson()
         workingLibrary.insert(presetString, workingPresetList.at(j));
         savedLibrary.insert(presetString, savedPresetList.value(j));
     }
+    // Renumbered: named as the refill that follows will name them.
+    publishPresets(workingPresetNames());
 }
 
 void PresetInterface::slotSavePreset()
@@ -203,6 +200,7 @@ void PresetInterface::slotRevertPreset()
         return;
     const QString presetString = slotGetPresetStringFromInt(currentPreset);
     workingLibrary.insert(presetString, savedLibrary.value(presetString));
+    publishPreset(currentPreset);
     slotRecallPreset(currentPreset);
 }
 
@@ -238,6 +236,7 @@ void PresetInterface::slotDeletePreset()
         savedLibrary = savedBefore;
         workingLibrary = workingBefore;
         slotPopulatePresetLists();
+        publishPresets(workingPresetNames());
         qCWarning(lcPresets).noquote()
             << QStringLiteral("WARNING: Delete: preset %1 \"%2\" was not deleted; it stays "
                               "in the library")

@@ -64,12 +64,31 @@ QStringList SetlistModel::getSetlistMap() const
     return names;
 }
 
+SetlistStepping SetlistModel::stepping() const
+{
+    // A slot is looked at as it is chosen now; what it recalls is what the
+    // last compile listed for it.
+    SetlistStepping stepping;
+    stepping.listedAny = !m_setlistEmpty;
+    for (int slot = 0; slot < trevasko::kSetlistSlotCount; ++slot) {
+        stepping.filled[size_t(slot)] = !slotText(slot).contains(kEmptySlot);
+        stepping.listed[size_t(slot)] = m_setlistMap.value(QString::number(slot)).toString();
+    }
+    return stepping;
+}
+
+void SetlistModel::publishStepping()
+{
+    emit signalSteppingChanged(stepping());
+}
+
 void SetlistModel::choose(int slot, int index)
 {
     if (m_choices[size_t(slot)] == index)
         return;
     m_choices[size_t(slot)] = index;
     emit signalChoiceChanged(slot);
+    publishStepping();
 }
 
 void SetlistModel::setChoice(int slot, int index)
@@ -169,6 +188,7 @@ void SetlistModel::slotPopulateSetlistMenus(const QStringList &presetNames)
     m_names.append(presetNames);
     m_choices.fill(0);
     emit signalNamesChanged();
+    publishStepping();
 }
 
 void SetlistModel::slotRefreshSetlistMenus(const QStringList &presetNames)
@@ -221,34 +241,20 @@ void SetlistModel::compileList()
         if (!text.contains(kEmptySlot))
             m_setlistEmpty = false;
     }
+    publishStepping();
 }
 
 void SetlistModel::slotChangePreset(bool prevOrNext)
 {
-    if (m_setlistEmpty) {
-        m_position = -1;
-        return;
-    }
-    const int last = trevasko::kSetlistSlotCount - 1;
-    int position = m_position;
-    // At most one full turn: slots that changed since the last compile must
-    // not make the search spin. From "none" (-1) either direction starts at
-    // its own end. A slot is looked at as it is chosen now; what it recalls
-    // is what the last compile listed for it.
-    for (int tries = 0; tries <= last; ++tries) {
-        position += prevOrNext ? 1 : -1;
-        if (position > last)
-            position = 0;
-        else if (position < 0)
-            position = last;
-        if (!slotText(position).contains(kEmptySlot)) {
-            m_position = position;
-            emit signalRecallPresetFromSetlist(
-                m_setlistMap.value(QString::number(m_position)).toString());
-            return;
-        }
-    }
-    m_position = -1;
+    m_position = stepping().step(m_position, prevOrNext);
+    if (m_position >= 0)
+        emit signalRecallPresetFromSetlist(
+            m_setlistMap.value(QString::number(m_position)).toString());
+}
+
+void SetlistModel::slotFollowStep(int position)
+{
+    m_position = position >= 0 && position < trevasko::kSetlistSlotCount ? position : -1;
 }
 
 void SetlistModel::slotSetLibraryReadable(bool readable)

@@ -2,6 +2,7 @@
 
 #include "core/JsonReader.h"
 #include "core/JsonWriter.h"
+#include "core/SetlistStepping.h"
 #include "core/SystemNames.h"
 
 #include <QObject>
@@ -25,6 +26,10 @@ class FileWriteQueue;
 // list is what stepping recalls and the file holds; it follows the choices
 // at every compile (each choice made outside a refresh, and the end of a
 // refresh).
+//
+// What stepping reads of the slots is handed on whenever it changes
+// (signalSteppingChanged), so the engine steps from its own copy with the
+// same rule; the position follows the engine's steps (slotFollowStep).
 class SetlistModel : public QObject
 {
     Q_OBJECT
@@ -46,6 +51,11 @@ public:
     // The preset names of the filled slots, in slot order.
     QStringList getSetlistMap() const;
 
+    // What a step reads of the slots now.
+    SetlistStepping stepping() const;
+    // The slot the last step reached, -1 for none.
+    int position() const { return m_position; }
+
     // Chooses names()[index] for the slot and compiles; an index outside
     // the names is no choice.
     void setChoice(int slot, int index);
@@ -60,6 +70,9 @@ signals:
     // The names were replaced; every slot is empty.
     void signalNamesChanged();
     void signalChoiceChanged(int slot);
+    // What a step reads of the slots changed (a choice, new names, a
+    // compile).
+    void signalSteppingChanged(SetlistStepping stepping);
     // The file did not take a choice the user made (setChoice), for reason
     // (GuardedJsonFile::failureReason); the debug lines say it too. A
     // write made on the writer's thread says it once it is done.
@@ -79,6 +92,9 @@ public slots:
     void slotCompileSetlist();
     // true steps to the next filled slot, false to the previous one.
     void slotChangePreset(bool prevOrNext);
+    // A step made elsewhere (the engine's, from the nav pad) reached
+    // position.
+    void slotFollowStep(int position);
     // While the current mode's library could not be read, its presets are
     // not in the preset menu and a rewrite would drop every name: the file
     // is then not written over.
@@ -92,6 +108,7 @@ private:
     // slotWriteSetlist's write; a choice the user made (told) says when the
     // file did not take it.
     void writeFile(bool told = false);
+    void publishStepping();
 
     QString m_mode;
     QString m_path;

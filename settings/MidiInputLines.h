@@ -18,7 +18,7 @@ class MidiInputRelay;
 class SettingsDocument;
 
 // The eight external MIDI input lines, "A" to "H", with their relay to the
-// GUI thread, set from the settings document with no window: a line takes
+// cookers' thread, set from the settings document with no window: a line takes
 // its stored parameters after each save of the document and each new list
 // of the input sources, read by the rules the settings window shows them
 // with (a channel bounded to 1..16, a number to 0..127, a message type that
@@ -55,8 +55,8 @@ public:
 signals:
     // The sources changed: the device menus list these.
     void signalSourcesChanged(QStringList names);
-    // A line's value reached the GUI thread, after the cookers: the line's
-    // index, 0 for "A".
+    // A line's value reached this object's thread, after the cookers: the
+    // line's index, 0 for "A".
     void signalLineValue(int line, int value);
 
 public slots:
@@ -66,7 +66,8 @@ public slots:
     void slotSetSources(const QStringList &names);
     // Every line takes what the document holds.
     void slotApplyParams();
-    // A line's value, from the relay on the GUI thread.
+    // A line's value, from the relay (queued when the cookers live on
+    // another thread).
     void slotLineValue(int line, int value);
 
 private:

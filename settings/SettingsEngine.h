@@ -10,8 +10,8 @@ class SettingsDocument;
 
 // What the settings drive besides what the document sends, free of
 // widgets (Qt Core only): the eight external MIDI input lines, set from the
-// document, with their relay to the GUI thread, and the pedal calibration
-// with its table file. The settings window is a view of the document and of
+// document, with their relay to the cookers' thread, and the pedal
+// calibration with its table file. The settings window is a view of the document and of
 // this engine: it shows what they hold and writes a user's edit into one of
 // them; the app wires the engine to the cookers and the device manager,
 // engine to engine.

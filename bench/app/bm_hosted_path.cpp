@@ -49,20 +49,47 @@
 // ratios of each pair. Each block begins with a short warm-up that is not
 // counted; the keys go down before each engine block and let go after it,
 // and the hops are idle between blocks.
+//
+// The window busy (BM_HostedPathBusy): the same stream with the two keys of
+// "TWO" active, a packet list a frame, while the window works, against the
+// idle window in the same run: five pairs of one-second blocks, one idle and
+// one busy, idle first and busy first by turns. The program reads a user's
+// full library (1000 presets) for these. A timer on the GUI thread makes it
+// busy: the thread held 50 or 250 ms by a busy wait (a slot computing),
+// SAVE clicked, a key's window opened for the first time (a key no earlier
+// block opened), once a block 300 ms in; or the window repainted every
+// 16 ms. Reported for the idle and the busy blocks: lost answers, p50, p99
+// and max latency, the longest gap between two answers (beside the longest
+// the feeder itself went without sending: that much is the machine's), the
+// longest event the GUI thread handled, and the updates the hop merged;
+// then how long the action's own call held the GUI thread, for SAVE how
+// long its write took until the window heard it was done, and the p99 the
+// busy window may reach (the larger of 1.5 ms and twice the idle p99). With
+// the thread held, also a nav pad step: the east sensor, pressed 10 ms into
+// the hold and kept down past it as a foot stays down, steps a setlist
+// holding "TWO B" ("TWO" on channel 2) alone from "TWO"; timed from the
+// press's frame to the first packet on channel 2, five times held and five
+// times idle.
 
+#include "app/EditorApplication.h"
 #include "app/MainWindow.h"
 #include "core/EngineServices.h"
+#include "core/FileWriteQueue.h"
 #include "core/JsonWriter.h"
 #include "core/ResourcePaths.h"
 #include "core/SystemNames.h"
 #include "midi/InProcessMidiServices.h"
+#include "editor/Key.h"
 #include "hosted/DataCooker.h"
+#include "hosted/NavDataCooker.h"
 #include "hosted/Pedal.h"
 #include "hosted/SensorHop.h"
 #include "presets/PresetInterface.h"
+#include "presets/Setlist.h"
 #include "settings/FactorySettings.h"
 
 #include "BenchmarkMain.h"
+#include "VariedLibrary.h"
 
 #include <QApplication>
 #include <QDir>
@@ -70,13 +97,16 @@
 #include <QFile>
 #include <QLoggingCategory>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QTimer>
+#include <QToolButton>
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <thread>
 #include <time.h>
@@ -136,7 +166,10 @@ int sensorValue(int frame, int cc, const std::vector<int> &activeBases)
     return 0;
 }
 
-QVariantMap benchPreset(const QVariantMap &factory, const QString &name, int activeKeys)
+QVariantMap benchPreset(const QVariantMap &factory,
+                        const QString &name,
+                        int activeKeys,
+                        int channel = 1)
 {
     QVariantMap preset = factory;
     preset.insert(QStringLiteral("preset_name"), name);
@@ -159,16 +192,13 @@ QVariantMap benchPreset(const QVariantMap &factory, const QString &name, int act
             preset.insert(entry("max"), 127);
             preset.insert(entry("destination"), "CC");
             preset.insert(entry("cc"), (key - 1) * kRowsPerKey + m);
-            preset.insert(entry("channel"), 1);
+            preset.insert(entry("channel"), channel);
             preset.insert(entry("device"), QString(trevasko::kShareName));
         }
     }
     return preset;
 }
 
-// The program with its bundle: presets "TWO" (keys 1 and 2 active) and
-// "TEN" (every key), the factory settings (any number of keys at a time),
-// the device's port 1 in the MIDI world, and a reader of "Trevasko Share".
 // What one run of the stream gave.
 struct Measurement
 {
@@ -178,6 +208,14 @@ struct Measurement
     double wallNs = 0;
     double guiCpuNs = 0;
     std::vector<qint64> latencyNs; // per frame after the warm-up
+    // The longest time between two answers after the warm-up: how long the
+    // listener heard nothing.
+    qint64 longestGapNs = 0;
+    std::vector<qint64> sentNs; // per frame, as the feeder sent it
+    // The longest the feeder went without sending a frame after the
+    // warm-up: a gap in the output no longer than this is the machine's.
+    qint64 longestFeedGapNs = 0;
+    double longestEventMs = 0; // on the GUI thread, see TimedApplication
 };
 
 double medianUs(std::vector<qint64> v)
@@ -203,11 +241,24 @@ public:
     }
     void stop() { m_loop.store(nullptr); }
 
+    // From now on, the arrival of the first packet with this status byte
+    // (a control change on the channel a preset about to be recalled
+    // sends on); 0 until it comes. -1 watches nothing.
+    void watchStatus(int status)
+    {
+        m_watchedNs.store(0);
+        m_watched.store(status);
+    }
+    qint64 watchedNs() const { return m_watchedNs.load(); }
+
     void read(const MIDIPacketList &packets)
     {
         const qint64 now = nowNs();
         for (const MIDIPacket &p : packets) {
             m_packets.fetch_add(1, std::memory_order_relaxed);
+            if (p.length > 0 && p.data[0] == m_watched.load(std::memory_order_relaxed)
+                && m_watchedNs.load(std::memory_order_relaxed) == 0)
+                m_watchedNs.store(now);
             if (p.length != 3 || p.data[0] != 0xB0 || p.data[1] != m_markerCc)
                 continue;
             const int n = m_markers.fetch_add(1, std::memory_order_relaxed);
@@ -232,6 +283,8 @@ private:
     int m_expected = 0;
     std::atomic<int> m_markers{0};
     std::atomic<qint64> m_packets{0};
+    std::atomic<int> m_watched{-1};
+    std::atomic<qint64> m_watchedNs{0};
     std::vector<qint64> m_receivedNs;
     std::vector<quint8> m_values;
     std::atomic<QEventLoop *> m_loop{nullptr};
@@ -386,10 +439,20 @@ Measurement play(InProcessMidiServices &midi,
     } else {
         answered = answeredFrames(reader, m.markers, sentNs, firstFrame);
     }
+    qint64 previousNs = 0;
     for (size_t n = 0; n < answered.size(); ++n) {
-        if (answered[n] >= warmUpFrames)
-            m.latencyNs.push_back(reader.receivedNs(int(n)) - sentNs[size_t(answered[n])]);
+        if (answered[n] < warmUpFrames)
+            continue;
+        const qint64 receivedNs = reader.receivedNs(int(n));
+        m.latencyNs.push_back(receivedNs - sentNs[size_t(answered[n])]);
+        if (previousNs != 0)
+            m.longestGapNs = std::max(m.longestGapNs, receivedNs - previousNs);
+        previousNs = receivedNs;
     }
+    for (int f = warmUpFrames + 1; f < frames; ++f)
+        m.longestFeedGapNs =
+            std::max(m.longestFeedGapNs, sentNs[size_t(f)] - sentNs[size_t(f - 1)]);
+    m.sentNs = std::move(sentNs);
     return m;
 }
 
@@ -458,20 +521,185 @@ private:
     MIDIPacketList m_answers; // GUI thread: those of the drain running
 };
 
+// The program as main() builds it, on the benchmark's MIDI world with the
+// system's clock and worker threads. The one place that knows how the
+// program is made; the rest reaches it through ProgramParts.
+std::unique_ptr<EditorApplication> buildProgram(MidiServices &midi)
+{
+    return std::make_unique<EditorApplication>(midi, EngineServices::system());
+}
+
+// What the benchmark drives or watches in the program, found once it is
+// built: the sensor hop, the preset menu's recall, and for the busy window
+// the setlist, SAVE with its file-write queue and the keys' boxes.
+struct ProgramParts
+{
+    explicit ProgramParts(EditorApplication &program)
+        : window(&program.window())
+        , hop(program.findChild<SensorHop *>())
+        , setlist(window->findChild<Setlist *>())
+        , writes(program.findChild<FileWriteQueue *>())
+        , recall([&program](int presetNum) { program.slotSetPresetMenu(presetNum); })
+    {
+        // The main form's SAVE; the save-as box's button of the same name
+        // is hidden.
+        for (QToolButton *button : window->findChildren<QToolButton *>(QStringLiteral("save"))) {
+            if (button->isVisible())
+                save = button;
+        }
+        for (Key *key : window->findChildren<Key *>())
+            keys.push_back(key);
+        std::sort(keys.begin(), keys.end(),
+                  [](const Key *a, const Key *b) { return a->keyIndex() < b->keyIndex(); });
+    }
+
+    QWidget *window;
+    SensorHop *hop;
+    Setlist *setlist;
+    FileWriteQueue *writes;
+    QToolButton *save = nullptr;
+    std::vector<Key *> keys;
+    std::function<void(int)> recall; // by preset number, as the preset menu does
+};
+
+// The stream for a preset whose first activeKeys keys are active: which
+// controller the marker row answers, and each frame's bytes.
+struct Stream
+{
+    explicit Stream(int activeKeys)
+        : ccs(frameControllers())
+    {
+        for (int k = 0; k < activeKeys; ++k)
+            bases.push_back(DataCooker::sensorBaseCcFor(k));
+        // The marker key: of the active keys, the one whose corners come
+        // last in the frame; its first row answers once per frame.
+        markerBase = *std::max_element(bases.begin(), bases.end());
+        const int markerKey =
+            int(std::find(bases.begin(), bases.end(), markerBase) - bases.begin());
+        markerCc = markerKey * kRowsPerKey + 1;
+        markerIndex = int(std::find(ccs.begin(), ccs.end(), markerBase) - ccs.begin());
+    }
+
+    QByteArray frame(int f) const
+    {
+        QByteArray bytes;
+        for (int cc : ccs) {
+            bytes.append(char(0xB0));
+            bytes.append(char(cc));
+            bytes.append(char(sensorValue(f, cc, bases)));
+        }
+        return bytes;
+    }
+    // Every sensor let go.
+    QByteArray rest() const
+    {
+        QByteArray bytes;
+        for (int cc : ccs)
+            bytes.append(char(0xB0)).append(char(cc)).append(char(0));
+        return bytes;
+    }
+
+    std::vector<int> ccs;
+    std::vector<int> bases;
+    int markerBase = 0;
+    int markerCc = 0;
+    int markerIndex = 0;
+};
+
+// The application, which also times each event the GUI thread handles: how
+// long the longest of them held whatever else was queued for the thread (a
+// busy wait, SAVE's click, a window built, a repaint, a drain of the hop).
+class TimedApplication : public QApplication
+{
+public:
+    using QApplication::QApplication;
+
+    bool notify(QObject *receiver, QEvent *event) override
+    {
+        if (QThread::currentThread() != thread())
+            return QApplication::notify(receiver, event);
+        if (m_depth > 0) {
+            // An event sent while another is handled is part of its time.
+            ++m_depth;
+            const bool taken = QApplication::notify(receiver, event);
+            --m_depth;
+            return taken;
+        }
+        ++m_depth;
+        const qint64 startNs = nowNs();
+        const bool taken = QApplication::notify(receiver, event);
+        m_longestNs = std::max(m_longestNs, nowNs() - startNs);
+        --m_depth;
+        return taken;
+    }
+
+    // From now on.
+    void restartLongestEvent() { m_longestNs = 0; }
+    double longestEventMs() const { return double(m_longestNs) / 1e6; }
+
+private:
+    int m_depth = 0; // GUI thread only, as the rest
+    qint64 m_longestNs = 0;
+};
+
+TimedApplication *timedApp()
+{
+    return static_cast<TimedApplication *>(QCoreApplication::instance());
+}
+
+// What the window does while the stream plays in a busy block. The GUI
+// thread held by a busy wait (a long computation in a slot) 50 or 250 ms;
+// SAVE clicked on a 1000-preset library; a key's window opened for the
+// first time; the window repainted at 60 Hz. The held thread and the
+// actions come once a second (once a block); a nav pad step taken while the
+// thread is held plays in blocks of its own.
+enum class Busy { Held50, Held250, Save, FirstKeyWindow, Repaint60Hz };
+
+constexpr int kBusyPairs = 5; // an idle and a busy block each, a second each
+constexpr int kNavSteps = 5;  // of each: idle and held
+// When a block's action comes, after the block is armed: past the lead-in
+// and the warm-up.
+constexpr std::chrono::milliseconds kActionAt{300};
+// How long a nav block's stream goes on after the press.
+constexpr std::chrono::milliseconds kNavAfterPress{400};
+// The nav pad's east sensor: a press steps the setlist to its next preset.
+constexpr int kEastCc = NavDataCooker::kSensorBaseCc + NavDataCooker::East;
+constexpr std::chrono::milliseconds kRepaintPeriod{16};
+
+std::chrono::milliseconds heldFor(Busy busy)
+{
+    return std::chrono::milliseconds(busy == Busy::Held50 ? 50 : 250);
+}
+
+// Keeps the GUI thread from its event loop, as a long computation would.
+void holdGuiThread(std::chrono::milliseconds hold)
+{
+    const auto until = Clock::now() + hold;
+    while (Clock::now() < until) {
+    }
+}
+
+double percentileMs(std::vector<double> v, double q)
+{
+    if (v.empty())
+        return 0.0;
+    std::sort(v.begin(), v.end());
+    return v[size_t(q * double(v.size() - 1))];
+}
+
 class HostedPath
 {
 public:
-    HostedPath()
+    // The program with its bundle: the presets of library, the factory
+    // settings (any number of keys at a time), the device's port 1 in the
+    // MIDI world, and a reader of "Trevasko Share".
+    explicit HostedPath(const QVariantMap &library)
     {
         const QDir contents(m_contents.path());
         contents.mkpath(QStringLiteral("Resources/presets"));
-        PresetInterface factory;
-        factory.slotConstructDefaultHostedMap();
-        const QVariantMap library{
-            {QStringLiteral("Preset_000"), benchPreset(factory.defaultPresetMap, "TWO", 2)},
-            {QStringLiteral("Preset_001"), benchPreset(factory.defaultPresetMap, "TEN", 10)}};
-        write(contents.filePath(QStringLiteral("Resources/presets/hosted_trevaskoadvanced.json")),
-              library);
+        m_libraryWritten =
+            write(contents.filePath(QStringLiteral("Resources/presets/hosted_trevaskoadvanced.json")),
+                  library);
         write(contents.filePath(QStringLiteral("Resources/presets/settings.json")),
               FactorySettings::document());
         ResourcePaths::setContentsDirOverride(m_contents.path());
@@ -480,10 +708,11 @@ public:
         m_midi.addExternalDestination(trevasko::kDevicePort1Name, [this](const MIDIPacket &) {
             m_devicePackets.fetch_add(1, std::memory_order_relaxed);
         });
-        m_window = std::make_unique<MainWindow>(m_midi, EngineServices::system());
-        m_window->show();
+        m_window = buildProgram(m_midi);
+        m_window->window().show();
         settleWorld(m_midi);
-        m_hop = m_window->findChild<SensorHop *>();
+        m_parts = std::make_unique<ProgramParts>(*m_window);
+        m_hop = m_parts->hop;
 
         const MIDIClientRef client = m_midi.clientCreate(QStringLiteral("Reader"), {});
         m_readerPort = m_midi.inputPortCreate(
@@ -496,42 +725,57 @@ public:
     }
     ~HostedPath()
     {
+        m_parts.reset();
         m_window.reset();
         m_midi.shutdown();
         ResourcePaths::setContentsDirOverride(QString());
     }
 
-    bool ready() const { return m_listening && m_hop; }
+    // The presets "TWO" (keys 1 and 2 active) and "TEN" (every key).
+    static QVariantMap twoPresets()
+    {
+        PresetInterface factory;
+        factory.slotConstructDefaultHostedMap();
+        return {{QStringLiteral("Preset_000"), benchPreset(factory.defaultPresetMap, "TWO", 2)},
+                {QStringLiteral("Preset_001"), benchPreset(factory.defaultPresetMap, "TEN", 10)}};
+    }
+    // A user's full library: "TWO" first, "TWO B" (the same on channel 2,
+    // where the setlist steps to), then varied presets up to 1000.
+    static QVariantMap fullLibrary()
+    {
+        PresetInterface factory;
+        factory.slotConstructDefaultHostedMap();
+        const auto presetString = [](int n) {
+            return QStringLiteral("Preset_%1").arg(n, 3, 10, QLatin1Char('0'));
+        };
+        QVariantMap library{
+            {presetString(0), benchPreset(factory.defaultPresetMap, "TWO", 2)},
+            {presetString(1), benchPreset(factory.defaultPresetMap, "TWO B", 2, 2)}};
+        for (int n = 2; n < trevasko::kMaxPresets; ++n)
+            library.insert(presetString(n), variedPreset(n));
+        return library;
+    }
+
+    bool ready() const { return m_libraryWritten && m_listening && m_hop; }
+    // What the busy window needs besides: SAVE, its queue, the setlist and
+    // the keys.
+    bool readyForBusy() const
+    {
+        return ready() && m_parts->save && m_parts->writes && m_parts->setlist
+            && m_parts->keys.size() == size_t(trevasko::kKeyCount);
+    }
 
     void run(benchmark::State &state, int activeKeys, Arrival arrival)
     {
-        m_window->slotSetPresetMenu(activeKeys == 2 ? 0 : 1);
+        m_parts->recall(activeKeys == 2 ? 0 : 1);
         settleWorld(m_midi);
 
-        // The marker key: of the active keys, the one whose corners come
-        // last in the frame; its first row answers once per frame.
-        std::vector<int> bases;
-        for (int k = 0; k < activeKeys; ++k)
-            bases.push_back(DataCooker::sensorBaseCcFor(k));
-        const int markerBase = *std::max_element(bases.begin(), bases.end());
-        const int markerKey =
-            int(std::find(bases.begin(), bases.end(), markerBase) - bases.begin());
-        const int markerCc = markerKey * kRowsPerKey + 1;
-
-        const std::vector<int> ccs = frameControllers();
-        const int markerIndex = int(std::find(ccs.begin(), ccs.end(), markerBase) - ccs.begin());
-        const auto frameOf = [&](int f) {
-            QByteArray bytes;
-            for (int cc : ccs) {
-                bytes.append(char(0xB0));
-                bytes.append(char(cc));
-                bytes.append(char(sensorValue(f, cc, bases)));
-            }
-            return bytes;
-        };
-        QByteArray rest;
-        for (int cc : ccs)
-            rest.append(char(0xB0)).append(char(cc)).append(char(0));
+        const Stream stream(activeKeys);
+        const int markerBase = stream.markerBase;
+        const int markerCc = stream.markerCc;
+        const int markerIndex = stream.markerIndex;
+        const auto frameOf = [&](int f) { return stream.frame(f); };
+        const QByteArray rest = stream.rest();
 
         const std::chrono::microseconds period = framePeriod(arrival);
         const int blockFrames = (arrival == Arrival::Quiet ? kQuietFrames : kFrames) / kBlocks;
@@ -649,19 +893,274 @@ public:
         state.counters["block_ratio_p50"] = blockRatioMedian;
     }
 
-private:
-    static void write(const QString &path, const QVariantMap &content)
+    // The window busy against the window idle, in pairs of one-second
+    // blocks of the full stream with the two keys of "TWO" active (a packet
+    // list a frame), idle first and busy first by turns. For the held GUI
+    // thread also a nav pad step taken while the thread is held, against
+    // one taken while it idles.
+    void runBusy(benchmark::State &state, Busy busy)
     {
-        QFile file(path);
-        if (file.open(QIODevice::WriteOnly))
-            file.write(JsonWriter().serialize(content));
+        m_parts->recall(0);
+        settleWorld(m_midi);
+        const Stream stream(2);
+        const int warmUpFrames = int(kBlockWarmUp / framePeriod(Arrival::Frame));
+        // Frame numbers go on across blocks (each block's keys go down at
+        // the frame before its first). From the frame pressAt of a block on,
+        // the nav pad's east sensor is pressed.
+        int nextFrame = 1;
+        const int eastValueAt =
+            int(std::find(stream.ccs.begin(), stream.ccs.end(), kEastCc) - stream.ccs.begin()) * 3
+            + 2;
+        const auto framesFrom = [&](int count, int pressAt) {
+            std::vector<QByteArray> frames;
+            for (int f = 0; f < count; ++f) {
+                QByteArray bytes = stream.frame(nextFrame + f);
+                if (pressAt >= 0 && f >= pressAt)
+                    bytes[eastValueAt] = char(127);
+                frames.push_back(bytes);
+            }
+            nextFrame += count + 1;
+            return frames;
+        };
+
+        // What the busy block does, from kActionAt on, and how long each
+        // action kept the GUI thread (the call itself).
+        std::vector<double> actionMs;
+        std::vector<double> saveWriteMs;
+        qint64 holdStartNs = 0;
+        qint64 holdEndNs = 0;
+        qint64 saveClickNs = 0;
+        qint64 saveDoneNs = 0;
+        int savesStarted = 0;
+        QObject context;
+        QObject::connect(m_parts->writes, &FileWriteQueue::signalBusy, &context, [&](bool busyNow) {
+            if (busyNow)
+                ++savesStarted;
+            else
+                saveDoneNs = nowNs();
+        });
+        Key *openedKey = nullptr;
+        const auto act = [&] {
+            const qint64 startNs = nowNs();
+            switch (busy) {
+            case Busy::Held50:
+            case Busy::Held250:
+                holdStartNs = startNs;
+                holdGuiThread(heldFor(busy));
+                holdEndNs = nowNs();
+                break;
+            case Busy::Save:
+                saveClickNs = startNs;
+                saveDoneNs = 0;
+                m_parts->save->click();
+                break;
+            case Busy::FirstKeyWindow:
+                // A key's window is opened for the first time only once: a
+                // run opens keys the earlier runs have not.
+                openedKey = m_parts->keys[size_t(m_keyWindowsOpened++ % trevasko::kKeyCount)];
+                openedKey->boxForm().openWindow->click();
+                break;
+            case Busy::Repaint60Hz:
+                m_parts->window->repaint();
+                break;
+            }
+            actionMs.push_back(double(nowNs() - startNs) / 1e6);
+        };
+        QTimer action;
+        action.setTimerType(Qt::PreciseTimer);
+        action.setSingleShot(busy != Busy::Repaint60Hz);
+        QObject::connect(&action, &QTimer::timeout, &context, act);
+        const auto armAction = [&] {
+            if (busy == Busy::Repaint60Hz)
+                action.start(kRepaintPeriod);
+            else
+                action.start(kActionAt);
+        };
+        const auto afterAction = [&] {
+            action.stop();
+            if (busy == Busy::Save) {
+                // The write goes on past the block at worst: waited for, so
+                // that the next block starts with the queue idle.
+                m_parts->writes->finish();
+                QCoreApplication::processEvents();
+                if (saveDoneNs > saveClickNs)
+                    saveWriteMs.push_back(double(saveDoneNs - saveClickNs) / 1e6);
+            }
+            if (openedKey) {
+                openedKey->keyWindow()->hide();
+                openedKey = nullptr;
+            }
+        };
+
+        std::vector<Measurement> idleBlocks;
+        std::vector<Measurement> busyBlocks;
+        qint64 idleMerged = 0;
+        qint64 busyMerged = 0;
+        const int blockFrames = warmUpFrames + kFrames / kBlocks;
+        for (int pair = 0; pair < kBusyPairs; ++pair) {
+            for (int half = 0; half < 2; ++half) {
+                const bool busyBlock = (half == 0) == (pair % 2 == 1);
+                const int first = nextFrame;
+                const std::vector<QByteArray> frames = framesFrom(blockFrames, -1);
+                if (busyBlock) {
+                    busyBlocks.push_back(playBlock(stream, frames, first, warmUpFrames, armAction,
+                                                   busyMerged));
+                    afterAction();
+                } else {
+                    idleBlocks.push_back(
+                        playBlock(stream, frames, first, warmUpFrames, [] {}, idleMerged));
+                }
+            }
+        }
+
+        // A setlist of "TWO B" alone: every east step, made from "TWO",
+        // recalls it, and its first packet is the first on channel 2.
+        std::vector<double> navIdleMs;
+        std::vector<double> navHeldMs;
+        int navHeldUnheard = 0;
+        const bool held = busy == Busy::Held50 || busy == Busy::Held250;
+        if (held) {
+            SetlistModel &setlist = m_parts->setlist->model();
+            for (int slot = 0; slot < trevasko::kSetlistSlotCount; ++slot)
+                setlist.setChoice(slot, slot == 0 ? int(setlist.names().indexOf("TWO B")) : 0);
+            m_parts->writes->finish();
+            // The press comes 10 ms into the hold and stays down until
+            // after the block, so that however long the thread is held the
+            // press is not merged away with its release.
+            const int pressAt = int((kActionAt - std::chrono::milliseconds(20)
+                                     + std::chrono::milliseconds(10))
+                                    / framePeriod(Arrival::Frame));
+            const int navFrames = pressAt + int(kNavAfterPress / framePeriod(Arrival::Frame));
+            for (int step = 0; step < kNavSteps; ++step) {
+                for (int half = 0; half < 2; ++half) {
+                    const bool heldBlock = (half == 0) == (step % 2 == 1);
+                    m_parts->recall(0);
+                    settleWorld(m_midi);
+                    const int first = nextFrame;
+                    const std::vector<QByteArray> frames = framesFrom(navFrames, pressAt);
+                    holdStartNs = holdEndNs = 0;
+                    m_reader.watchStatus(0xB1);
+                    qint64 merged = 0;
+                    const Measurement m = playBlock(
+                        stream, frames, first, warmUpFrames,
+                        heldBlock ? std::function<void()>(armAction) : [] {}, merged);
+                    afterAction();
+                    const qint64 heardNs = m_reader.watchedNs();
+                    m_reader.watchStatus(-1);
+                    const qint64 pressNs = m.sentNs[size_t(pressAt)];
+                    if (heldBlock && !(holdStartNs <= pressNs && pressNs <= holdEndNs))
+                        continue; // the hold came late: not a step made while held
+                    if (heardNs == 0) {
+                        navHeldUnheard += heldBlock ? 1 : 0;
+                        continue;
+                    }
+                    (heldBlock ? navHeldMs : navIdleMs)
+                        .push_back(double(heardNs - pressNs) / 1e6);
+                }
+            }
+        }
+
+        struct Figures
+        {
+            int lost = 0;
+            std::vector<qint64> latencyNs;
+            qint64 longestGapNs = 0;
+            qint64 longestFeedGapNs = 0;
+            double longestEventMs = 0;
+        };
+        const auto gather = [](const std::vector<Measurement> &blocks) {
+            Figures all;
+            for (const Measurement &m : blocks) {
+                all.lost += m.lost;
+                all.latencyNs.insert(all.latencyNs.end(), m.latencyNs.begin(), m.latencyNs.end());
+                all.longestGapNs = std::max(all.longestGapNs, m.longestGapNs);
+                all.longestFeedGapNs = std::max(all.longestFeedGapNs, m.longestFeedGapNs);
+                all.longestEventMs = std::max(all.longestEventMs, m.longestEventMs);
+            }
+            std::sort(all.latencyNs.begin(), all.latencyNs.end());
+            return all;
+        };
+        const Figures idle = gather(idleBlocks);
+        const Figures loaded = gather(busyBlocks);
+        state.counters["idle_lost"] = idle.lost;
+        state.counters["busy_lost"] = loaded.lost;
+        if (idle.latencyNs.empty() || loaded.latencyNs.empty()) {
+            state.SkipWithError("the answers that came back could not be matched to their frames");
+            return;
+        }
+        const auto at = [](const std::vector<qint64> &sorted, double q) {
+            return double(sorted[size_t(q * double(sorted.size() - 1))]) / 1e3;
+        };
+        const auto report = [&](const char *prefix, const Figures &f, qint64 merged) {
+            const std::string p(prefix);
+            state.counters[p + "_p50_us"] = at(f.latencyNs, 0.5);
+            state.counters[p + "_p99_us"] = at(f.latencyNs, 0.99);
+            state.counters[p + "_max_us"] = at(f.latencyNs, 1.0);
+            state.counters[p + "_gap_ms"] = double(f.longestGapNs) / 1e6;
+            state.counters[p + "_feed_gap_ms"] = double(f.longestFeedGapNs) / 1e6;
+            state.counters[p + "_gui_event_max_ms"] = f.longestEventMs;
+            state.counters[p + "_hop_merged"] = double(merged);
+        };
+        report("idle", idle, idleMerged);
+        report("busy", loaded, busyMerged);
+        // The busy window's p99 may grow to this.
+        state.counters["p99_target_us"] = std::max(1500.0, 2 * at(idle.latencyNs, 0.99));
+        state.counters["action_p50_ms"] = percentileMs(actionMs, 0.5);
+        state.counters["action_max_ms"] = percentileMs(actionMs, 1.0);
+        if (busy == Busy::Save) {
+            if (savesStarted == 0) {
+                state.SkipWithError("SAVE wrote nothing");
+                return;
+            }
+            state.counters["save_write_max_ms"] = percentileMs(saveWriteMs, 1.0);
+        }
+        if (held) {
+            state.counters["nav_idle_p50_ms"] = percentileMs(navIdleMs, 0.5);
+            state.counters["nav_held_p50_ms"] = percentileMs(navHeldMs, 0.5);
+            state.counters["nav_held_max_ms"] = percentileMs(navHeldMs, 1.0);
+            state.counters["nav_held_steps"] = double(navHeldMs.size());
+            state.counters["nav_held_unheard"] = navHeldUnheard;
+        }
     }
 
+private:
+    // One block of the stream with the keys down (pressed at the frame
+    // before the block's first, let go after its last); arm sets up what
+    // the window does meanwhile.
+    Measurement playBlock(const Stream &stream,
+                          const std::vector<QByteArray> &frames,
+                          int first,
+                          int warmUpFrames,
+                          const std::function<void()> &arm,
+                          qint64 &merged)
+    {
+        m_midi.injectFromSource(m_deviceSource, stream.frame(first - 1));
+        settleWorld(m_midi);
+        const SensorHop::Counts hop0 = m_hop->counts();
+        arm();
+        timedApp()->restartLongestEvent();
+        Measurement m = play(m_midi, m_deviceSource, frames, first, Arrival::Frame,
+                             stream.markerIndex, stream.markerCc, warmUpFrames, m_reader);
+        m.longestEventMs = timedApp()->longestEventMs();
+        merged += qint64(m_hop->counts().dropped - hop0.dropped);
+        m_midi.injectFromSource(m_deviceSource, stream.rest());
+        settleWorld(m_midi);
+        return m;
+    }
+
+    static bool write(const QString &path, const QVariantMap &content)
+    {
+        QFile file(path);
+        return file.open(QIODevice::WriteOnly)
+            && file.write(JsonWriter().serialize(content)) >= 0 && file.flush();
+    }
 
     QTemporaryDir m_contents;
     InProcessMidiServices m_midi;
     MIDIEndpointRef m_deviceSource = 0;
-    std::unique_ptr<MainWindow> m_window;
+    bool m_libraryWritten = false;
+    std::unique_ptr<EditorApplication> m_window;
+    std::unique_ptr<ProgramParts> m_parts;
     SensorHop *m_hop = nullptr;
     MIDIPortRef m_readerPort = 0;
     bool m_listening = false;
@@ -669,6 +1168,7 @@ private:
     MarkerReader m_reader;
     std::atomic<qint64> m_devicePackets{0};
     Floor m_floor;
+    int m_keyWindowsOpened = 0;
 };
 
 std::unique_ptr<HostedPath> g_path;
@@ -676,7 +1176,7 @@ std::unique_ptr<HostedPath> g_path;
 void BM_HostedPath(benchmark::State &state)
 {
     if (!g_path)
-        g_path = std::make_unique<HostedPath>();
+        g_path = std::make_unique<HostedPath>(HostedPath::twoPresets());
     if (!g_path->ready()) {
         state.SkipWithError("no reader on the virtual source");
         return;
@@ -697,14 +1197,45 @@ BENCHMARK(BM_HostedPath)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 
+// The busy window reads a user's full library, which SAVE writes whole.
+std::unique_ptr<HostedPath> g_busyPath;
+
+void BM_HostedPathBusy(benchmark::State &state)
+{
+    // One program at a time: the contents folder is the process's.
+    g_path.reset();
+    if (!g_busyPath)
+        g_busyPath = std::make_unique<HostedPath>(HostedPath::fullLibrary());
+    if (!g_busyPath->readyForBusy()) {
+        state.SkipWithError("no reader on the virtual source, or the window lacks a part");
+        return;
+    }
+    const auto busy = Busy(state.range(0));
+    for (auto _ : state)
+        g_busyPath->runBusy(state, busy);
+    const char *const names[] = {"GUI thread held 50 ms a second",
+                                 "GUI thread held 250 ms a second",
+                                 "SAVE of 1000 presets a second",
+                                 "a key window's first opening a second",
+                                 "window repainted at 60 Hz"};
+    state.SetLabel(std::string(names[int(busy)]) + ", against the idle window, 2 keys active");
+}
+BENCHMARK(BM_HostedPathBusy)
+    ->ArgName("busy")
+    ->DenseRange(int(Busy::Held50), int(Busy::Repaint60Hz))
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
 } // namespace
 
 int main(int argc, char **argv)
 {
     useOffscreenPlatformUnlessSet();
-    QApplication app(argc, argv);
+    TimedApplication app(argc, argv);
     QLoggingCategory::setFilterRules(QStringLiteral("trevasko.*.debug=false"));
     const int status = runBenchmarks(argc, argv);
     g_path.reset();
+    g_busyPath.reset();
     return status;
 }

@@ -52,6 +52,7 @@
 // BM_MainWindowBuildAndShow builds and shows the window inside one warm
 // process, for profiling the window alone.
 #include "app/AppLook.h"
+#include "app/EditorApplication.h"
 #include "app/MainWindow.h"
 #include "core/EngineServices.h"
 #include "core/FileWriteQueue.h"
@@ -263,15 +264,16 @@ int runEditor(int argc, char **argv, const QString &contentsDir)
     AppLook::apply();
     {
         const std::unique_ptr<MidiServices> midi = createMidiServices();
-        MainWindow window(*midi, EngineServices::system(), nullptr,
-                          MainWindow::StartUp::LibraryAfterFirstPaint);
+        EditorApplication editor(*midi, EngineServices::system(),
+                                 EditorApplication::StartUp::LibraryAfterFirstPaint);
+        MainWindow &window = editor.window();
         {
             FirstPaint watch(&window);
             window.show();
             watch.wait();
         }
         reportShown(sinceMain.nsecsElapsed() / 1000, objectsCounted);
-        while (!window.isStartedUp())
+        while (!editor.isStartedUp())
             QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents,
                                             5);
         std::printf("loaded %lld rss_kb %lld\n",
@@ -306,10 +308,11 @@ int runLibrary(int argc, char **argv, const QString &contentsDir)
     };
     {
         const std::unique_ptr<MidiServices> midi = createMidiServices();
-        MainWindow window(*midi, EngineServices::system(), nullptr,
-                          MainWindow::StartUp::LibraryAfterFirstPaint);
+        EditorApplication editor(*midi, EngineServices::system(),
+                                 EditorApplication::StartUp::LibraryAfterFirstPaint);
+        MainWindow &window = editor.window();
         window.show();
-        while (!window.isStartedUp())
+        while (!editor.isStartedUp())
             QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents,
                                             5);
         std::printf("ready %lld %s\n", static_cast<long long>(sinceMain.nsecsElapsed() / 1000),
@@ -337,7 +340,7 @@ int runLibrary(int argc, char **argv, const QString &contentsDir)
 
         auto *save = window.findChild<QAbstractButton *>(QStringLiteral("save"));
         auto *library = window.findChild<PresetInterface *>();
-        auto *writes = window.findChild<FileWriteQueue *>();
+        auto *writes = editor.findChild<FileWriteQueue *>();
         constexpr int kSaves = 5;
         // As SAVE was before its write had a thread: the library's own
         // queue writes inline, on the GUI thread.
@@ -610,8 +613,9 @@ int runIdle(int argc, char **argv, const QString &what, int settleMs, int window
     ResourcePaths::setContentsDirOverride(what);
     AppLook::apply();
     const std::unique_ptr<MidiServices> midi = createMidiServices();
-    MainWindow window(*midi, EngineServices::system(), nullptr,
-                      MainWindow::StartUp::LibraryAfterFirstPaint);
+    EditorApplication editor(*midi, EngineServices::system(),
+                             EditorApplication::StartUp::LibraryAfterFirstPaint);
+    MainWindow &window = editor.window();
     return measureIdle(app, window, settleMs, windowMs, windows);
 }
 
@@ -1124,15 +1128,16 @@ void BM_MainWindowBuildAndShow(benchmark::State &state)
         InProcessMidiServices midi;
         state.ResumeTiming();
 
-        auto window = std::make_unique<MainWindow>(midi, EngineServices::singleThreaded(clock));
+        auto editor =
+            std::make_unique<EditorApplication>(midi, EngineServices::singleThreaded(clock));
         {
-            FirstPaint watch(window.get());
-            window->show();
+            FirstPaint watch(&editor->window());
+            editor->window().show();
             watch.wait();
         }
 
         state.PauseTiming();
-        window.reset();
+        editor.reset();
         QCoreApplication::processEvents();
         ResourcePaths::setContentsDirOverride(QString());
         state.ResumeTiming();

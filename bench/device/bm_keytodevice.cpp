@@ -10,6 +10,7 @@
 #include "core/EngineServices.h"
 #include "core/JsonReader.h"
 #include "core/TimerService.h"
+#include "device/HostedOutput.h"
 #include "device/MidiDeviceManager.h"
 #include "midi/InProcessMidiServices.h"
 #include "hosted/KeyEngine.h"
@@ -59,9 +60,11 @@ void BM_KeyEngineToDevice(benchmark::State &state)
         MidiDeviceManager manager(midi, services);
         manager.slotSetMode(QStringLiteral("hosted"));
         manager.hosted_slotRepopulateMidiSourceDests();
+        HostedOutput output(midi);
+        connectHostedOutput(manager, output);
         KeyEngine engine(0, services);
         for (ModlineChain *chain : engine.chains())
-            connectModlineToFormatter(chain, manager.formatter());
+            connectModlineToFormatter(chain, output.formatter());
         bool ok = false;
         engine.recallPreset(JsonReader().parse(presetText(), &ok).toMap());
         if (!ok) {
@@ -71,13 +74,13 @@ void BM_KeyEngineToDevice(benchmark::State &state)
         DataCooker &cooker = engine.dataCooker();
         for (int cc = 44; cc < 48; ++cc)
             cooker.slotUpdateVals(cc, 60); // the key is held from here on
-        manager.hosted_slotHoldPackets();
+        output.hosted_slotHoldPackets();
         int value = 64;
         for (auto _ : state) {
             cooker.slotUpdateVals(44, value);
             value = value == 124 ? 64 : value + 4;
         }
-        manager.hosted_slotReleasePackets();
+        output.hosted_slotReleasePackets();
         midi.waitForDeliveries();
     }
     state.counters["packets_per_cc"] =

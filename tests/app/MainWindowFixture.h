@@ -77,8 +77,9 @@ public:
         QProgressBar *progressBar;
     };
 
-    explicit MainWindowProbe(MainWindow &window)
-        : w(window)
+    explicit MainWindowProbe(EditorApplication &editor)
+        : w(editor.window())
+        , m_editor(editor)
     {}
 
     Form ui() const
@@ -123,7 +124,7 @@ public:
     {
         return byKeyIndex(form()->findChildren<Key *>(Qt::FindDirectChildrenOnly));
     }
-    QString mode() const { return w.mode(); }
+    QString mode() const { return m_editor.mode(); }
     QString connectedVersionText() const { return owned<FirmwareFlow>()->connectedVersionText(); }
     int connectedBuild() const { return owned<FirmwareFlow>()->connectedBuild(); }
 
@@ -174,6 +175,7 @@ private:
     }
 
     MainWindow &w;
+    EditorApplication &m_editor;
 };
 
 // The factory libraries, written once per run by the library's own writer.
@@ -210,7 +212,7 @@ struct Editor : WindowRig
     void start()
     {
         WindowRig::start();
-        probe = std::make_unique<MainWindowProbe>(*window);
+        probe = std::make_unique<MainWindowProbe>(*window.app());
     }
     Setlist *setlist() const { return window->findChild<Setlist *>(); }
     bool isOnTop(QWidget *box) const { return isBoxOnTop(window->centralWidget(), box); }
@@ -291,11 +293,9 @@ public:
         // Standalone and back reads the hosted library and setlist again;
         // the visit may make the standalone files, which go with the rest.
         restorePresetFiles();
-        p.ui().mode->setChecked(false);
-        e.window->slotSetMode();
-        p.ui().mode->setChecked(true);
-        e.window->slotSetMode();
-        e.window->slotSetPresetMenu(0);
+        e.window.app()->slotSetMode(QString(trevasko::kStandaloneMode));
+        e.window.app()->slotSetMode(QString(trevasko::kHostedMode));
+        e.window.app()->slotSetPresetMenu(0);
         restorePresetFiles();
         e.settle();
         // Out of the way of windows other functions build: the keys and

@@ -4,6 +4,7 @@
 // at hand, over a bundle of its own; and the files and replies the window's
 // tests give it.
 
+#include "app/EditorApplication.h"
 #include "app/MainWindow.h"
 #include "core/EngineServices.h"
 #include "core/ResourcePaths.h"
@@ -112,6 +113,30 @@ private:
     QTemporaryDir dir;
 };
 
+// An editor reached as its main window, as the window's tests reach it:
+// `window->` and `window.get()` are the main window, `window.app()` the
+// application object that owns it, and `window.reset()` lets the whole
+// editor go.
+class EditorWindow
+{
+public:
+    void start(MidiServices &midi,
+               const EngineServices &services,
+               EditorApplication::StartUp startUp = EditorApplication::StartUp::Complete)
+    {
+        m_app = std::make_unique<EditorApplication>(midi, services, startUp);
+    }
+    void reset() { m_app.reset(); }
+    EditorApplication *app() const { return m_app.get(); }
+    MainWindow *get() const { return m_app ? &m_app->window() : nullptr; }
+    MainWindow *operator->() const { return get(); }
+    MainWindow &operator*() const { return *get(); }
+    explicit operator bool() const { return bool(m_app); }
+
+private:
+    std::unique_ptr<EditorApplication> m_app;
+};
+
 // What the window needs around it. The bundle outlives the window, which
 // may write its files as it closes.
 struct WindowRig
@@ -135,7 +160,7 @@ struct WindowRig
         EngineServices services = EngineServices::singleThreaded(clock);
         if (workers)
             services.workers = workers;
-        window = std::make_unique<MainWindow>(midi, services);
+        window.start(midi, services);
         window->show();
         settle();
     }
@@ -176,7 +201,7 @@ struct WindowRig
     ManualTimerService clock;
     InProcessMidiServices midi;
     SimulatedDevice device{midi};
-    std::unique_ptr<MainWindow> window;
+    EditorWindow window;
     // Where the window's workers run, when not inline; set before start().
     WorkerHosting *workers = nullptr;
     const int pauseMs;

@@ -29,7 +29,8 @@ private slots:
         CountingHosting hosting;
         InProcessMidiServices midi;
         SimulatedDevice device(midi);
-        MainWindow window(midi, {&clock, &hosting});
+        EditorApplication editor(midi, {&clock, &hosting});
+        MainWindow &window = editor.window();
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         const auto settle = [&] {

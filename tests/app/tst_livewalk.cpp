@@ -565,7 +565,7 @@ public:
         });
         device.setQueryReply(identityPacket(kBuild, kVersion));
         device.plug();
-        window = std::make_unique<MainWindow>(midi, EngineServices::singleThreaded(clock));
+        window.start(midi, EngineServices::singleThreaded(clock));
         settle(3);
         keys = byKeyIndex(window->findChildren<Key *>());
         navKey = window->findChild<NavKey *>();
@@ -574,7 +574,7 @@ public:
         setlist = window->findChild<Setlist *>();
         if (auto *library = window->findChild<PresetInterface *>())
             library->setFileChooser(&chooser);
-        probe = std::make_unique<MainWindowProbe>(*window);
+        probe = std::make_unique<MainWindowProbe>(*window.app());
         share.listen();
 
         // Line A hears CC 11 on channel 1 from "Synth Out".
@@ -1447,7 +1447,7 @@ private:
     QMutex synthInMutex;
     QList<QByteArray> synthInReceived;
     qsizetype deviceHeard = 0;
-    std::unique_ptr<MainWindow> window;
+    EditorWindow window;
     std::unique_ptr<MainWindowProbe> probe;
     QList<Key *> keys;
     NavKey *navKey = nullptr;

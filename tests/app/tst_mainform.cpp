@@ -1,6 +1,7 @@
 // The main form, its overlay boxes and the menus, without a device.
 
 #include "app/AppLook.h"
+#include "app/EditorApplication.h"
 #include "app/MainWindow.h"
 #include "core/EngineServices.h"
 #include "core/MenuVocabularies.h"
@@ -70,6 +71,7 @@ private:
     QTemporaryDir m_contents;
     ManualTimerService m_clock;
     InProcessMidiServices m_midi;
+    EditorApplication *m_editor = nullptr;
     MainWindow *m_window = nullptr;
 
     QWidget *central() const { return m_window->centralWidget(); }
@@ -97,7 +99,8 @@ private slots:
         QVERIFY(m_contents.isValid());
         QDir(m_contents.path()).mkpath(QStringLiteral("Resources/presets"));
         ResourcePaths::setContentsDirOverride(m_contents.path());
-        m_window = new MainWindow(m_midi, EngineServices::singleThreaded(m_clock));
+        m_editor = new EditorApplication(m_midi, EngineServices::singleThreaded(m_clock));
+        m_window = &m_editor->window();
         m_window->show();
         QVERIFY(QTest::qWaitForWindowExposed(m_window));
     }
@@ -106,7 +109,7 @@ private slots:
     {
         if (qEnvironmentVariableIsSet("TREVASKO_SHOT"))
             m_window->grab().save(qEnvironmentVariable("TREVASKO_SHOT"));
-        delete m_window;
+        delete m_editor;
         ResourcePaths::setContentsDirOverride(QString());
     }
 

@@ -6,10 +6,15 @@
 
 #include "app/AppLook.h"
 #include "core/EngineServices.h"
+#include "device/LiveEngine.h"
 #include "core/TimerService.h"
+#include "editor/Key.h"
 #include "editor/NavKey.h"
 #include "editor/NavModline.h"
+#include "hosted/AlphaNumManager.h"
 #include "hosted/DataCooker.h"
+#include "hosted/KeyEngine.h"
+#include "hosted/PresetRecaller.h"
 #include "presets/PresetInterface.h"
 #include "settings/FactorySettings.h"
 
@@ -18,6 +23,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QSignalSpy>
 #include <QTest>
 
 namespace {
@@ -91,9 +97,11 @@ private slots:
     void initTestCase() { AppLook::apply(); }
 
     void startUpRecallAndStores();
+    void stepRecallsAnEditAndTheWindowFollowsOnce();
     void deviceStreamDrivesThePad();
     void navCounterReachesEveryKeyCooker();
     void modeSwitchReachesThePadAndItsRows();
+    void displayNameReachesTheDeviceOncePerEditAndRecall();
 };
 
 void TestNavPadWiring::startUpRecallAndStores()
@@ -169,6 +177,42 @@ void TestNavPadWiring::deviceStreamDrivesThePad()
     QCOMPARE(w.device.controlChanges(2), (QList<QPair<int, int>>{{7, 50}}));
 }
 
+// The engine recalls what a step reaches from the library's published copy,
+// an unsaved edit included; the library, the preset menu and the display
+// name follow with no second recall, and the edit stays unsaved.
+void TestNavPadWiring::stepRecallsAnEditAndTheWindowFollowsOnce()
+{
+    NavWindow w;
+    auto *recaller = w.window.app()->findChild<PresetRecaller *>();
+    QVERIFY(recaller);
+    w.library->slotStoreValue(QStringLiteral("nav_name"), QStringLiteral("EDIT"), 1);
+    QCOMPARE(w.presetMenu->currentIndex(), 0);
+
+    QSignalSpy windowRecalls(w.library, &PresetInterface::signalEngineRecall);
+    QSignalSpy follows(w.library, &PresetInterface::signalRecallPreset);
+    QSignalSpy engineRecalls(recaller, &PresetRecaller::signalPresetRecalled);
+    QSignalSpy dirty(w.library, &PresetInterface::signalPresetDirty);
+    w.tap(kEast); // slot 0: P0, which is playing: nothing is recalled
+    QVERIFY(engineRecalls.isEmpty() && follows.isEmpty());
+    w.tap(kEast); // slot 1: P1, edited
+    QCOMPARE(engineRecalls.size(), 1);
+    QCOMPARE(follows.size(), 1);
+    QVERIFY(windowRecalls.isEmpty());
+    QCOMPARE(w.nav->engine().currentPresetName(), QStringLiteral("P1"));
+    QCOMPARE(w.nav->boxForm().keyName->text(), QStringLiteral("EDIT"));
+    QCOMPARE(w.library->currentPreset, 1);
+    QCOMPARE(w.presetMenu->currentIndex(), 1);
+    QCOMPARE(w.window->findChild<QLineEdit *>(QStringLiteral("displayName"))->text(),
+             QStringLiteral("ONE"));
+    QCOMPARE(dirty.last().at(0).toBool(), true);
+    QCOMPARE(w.working(QStringLiteral("nav_name")).toString(), QStringLiteral("EDIT"));
+
+    // The menu's own choice still recalls, once.
+    w.presetMenu->setCurrentIndex(0);
+    QCOMPARE(windowRecalls.size(), 1);
+    QCOMPARE(w.nav->engine().currentPresetName(), QStringLiteral("P0"));
+}
+
 void TestNavPadWiring::navCounterReachesEveryKeyCooker()
 {
     ManualTimerService clock;
@@ -210,10 +254,8 @@ void TestNavPadWiring::navCounterReachesEveryKeyCooker()
 void TestNavPadWiring::modeSwitchReachesThePadAndItsRows()
 {
     NavWindow w;
-    auto *mode = w.window->findChild<QCheckBox *>(QStringLiteral("mode"));
-    mode->setChecked(false);
-    w.window->slotSetMode();
-    w.window->slotPopulateDeviceMenus({});
+    w.window.app()->slotSetMode(QString(trevasko::kStandaloneMode));
+    w.window.app()->slotPopulateDeviceMenus({});
     QCOMPARE(w.nav->mode(), QStringLiteral("standalone"));
     QVERIFY(!w.nav->windowForm().counterMin->isEnabled());
     const Ui_navModlineForm &row = w.nav->modline(2)->form();
@@ -221,6 +263,52 @@ void TestNavPadWiring::modeSwitchReachesThePadAndItsRows()
     QCOMPARE(row.mmcdevice->itemText(0), QStringLiteral("TRCOM PORT 1"));
     QCOMPARE(row.mmcdevice->itemText(1), QStringLiteral("Trevasko Expander"));
     QVERIFY(!row.initvalue->isEnabled());
+}
+
+// The preset's display name has one writer, the hosted engine: a recall and
+// each edit of the field show it on the device once, and every display
+// manager holds it; outside hosted mode an edit is stored and held, and the
+// device shows nothing.
+void TestNavPadWiring::displayNameReachesTheDeviceOncePerEditAndRecall()
+{
+    NavWindow w;
+    auto *field = w.window->findChild<QLineEdit *>(QStringLiteral("displayName"));
+    const auto everyManagerHolds = [&w](const QString &name) {
+        for (Key *key : byKeyIndex(w.window->findChildren<Key *>())) {
+            if (key->engine().alphaNumManager().presetDisplayName() != name)
+                return false;
+        }
+        return w.nav->engine().alphaNumManager().presetDisplayName() == name;
+    };
+
+    // Each edit is shown once it has paced out (the display sink sends the
+    // latest list of each pace).
+    w.device.clearRecords();
+    field->setFocus();
+    field->selectAll();
+    QTest::keyClick(field, 'A');
+    w.settle();
+    QTest::keyClick(field, 'B');
+    w.settle();
+    QCOMPARE(w.displayTexts(), (QStringList{"A   ", "AB  "}));
+    QCOMPARE(w.working(QStringLiteral("preset_displayname")), QVariant("AB"));
+    QVERIFY(everyManagerHolds(QStringLiteral("AB")));
+
+    w.device.clearRecords();
+    w.presetMenu->setCurrentIndex(1);
+    w.settle();
+    QCOMPARE(w.displayTexts().count(QStringLiteral("ONE ")), 1);
+    QCOMPARE(field->text(), QStringLiteral("ONE"));
+    QVERIFY(everyManagerHolds(QStringLiteral("ONE")));
+
+    w.window.app()->slotSetMode(QString(trevasko::kStandaloneMode));
+    w.settle();
+    w.device.clearRecords();
+    field->selectAll();
+    QTest::keyClicks(field, QStringLiteral("S"));
+    w.settle();
+    QCOMPARE(w.displayTexts(), QStringList());
+    QVERIFY(everyManagerHolds(QStringLiteral("S")));
 }
 
 QTEST_MAIN(TestNavPadWiring)

@@ -4,6 +4,7 @@
 // holds what it held, or its unreadable content is kept aside.
 
 #include "app/AppLook.h"
+#include "app/EditorApplication.h"
 #include "app/MainWindow.h"
 #include "core/EngineServices.h"
 #include "core/JsonReader.h"
@@ -248,23 +249,21 @@ void TestStartUpFiles::windowComesUpAndNothingIsLost()
         SimulatedDevice device(midi);
         device.plug();
         {
-            MainWindow window(midi, EngineServices::singleThreaded(clock));
+            EditorApplication editor(midi, EngineServices::singleThreaded(clock));
+            MainWindow &window = editor.window();
             window.show();
             QVERIFY(QTest::qWaitForWindowExposed(&window));
-            QCOMPARE(window.mode(), QStringLiteral("hosted"));
+            QCOMPARE(editor.mode(), QStringLiteral("hosted"));
             auto *presetMenu = window.findChild<QComboBox *>(QStringLiteral("presetmenu"));
             const bool libraryRead = before.value(kHostedLibrary) == present[kHostedLibrary];
             QCOMPARE(presetMenu->count(), libraryRead ? 2 : 0);
             // Standalone and back, reading the other mode's files too.
-            auto *mode = window.findChild<QCheckBox *>(QStringLiteral("mode"));
-            mode->setChecked(false);
-            window.slotSetMode();
+            editor.slotSetMode(QString(trevasko::kStandaloneMode));
             QCOMPARE(presetMenu->count(),
                      before.value(kStandaloneLibrary) == present[kStandaloneLibrary] ? 1 : 0);
             clock.advance(100);
             QCoreApplication::processEvents();
-            mode->setChecked(true);
-            window.slotSetMode();
+            editor.slotSetMode(QString(trevasko::kHostedMode));
             clock.advance(1000);
             midi.waitForDeliveries();
             QCoreApplication::processEvents();
@@ -302,12 +301,13 @@ void TestStartUpFiles::libraryAndDeviceFollowTheFirstPaint()
         }
     };
     {
-        MainWindow window(midi, EngineServices::singleThreaded(clock), nullptr,
-                          MainWindow::StartUp::LibraryAfterFirstPaint);
-        QSignalSpy startedUp(&window, &MainWindow::signalStartedUp);
+        EditorApplication editor(midi, EngineServices::singleThreaded(clock),
+                                 EditorApplication::StartUp::LibraryAfterFirstPaint);
+        MainWindow &window = editor.window();
+        QSignalSpy startedUp(&editor, &EditorApplication::signalStartedUp);
         auto *presetMenu = window.findChild<QComboBox *>(QStringLiteral("presetmenu"));
         settle();
-        QVERIFY(!window.isStartedUp());
+        QVERIFY(!editor.isStartedUp());
         QCOMPARE(presetMenu->count(), 0);
         QVERIFY(!presetMenu->isEnabled());
         QVERIFY(!window.menuBar()->isEnabled());
@@ -325,7 +325,7 @@ void TestStartUpFiles::libraryAndDeviceFollowTheFirstPaint()
 
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
-        QTRY_VERIFY(window.isStartedUp());
+        QTRY_VERIFY(editor.isStartedUp());
         settle();
         QCOMPARE(startedUp.count(), 1);
         QCOMPARE(presetMenu->count(), 2);
@@ -357,15 +357,16 @@ void TestStartUpFiles::windowClosedBeforeItsLibraryReadsNothing()
     SimulatedDevice device(midi);
     device.plug();
     {
-        MainWindow window(midi, EngineServices::singleThreaded(clock), nullptr,
-                          MainWindow::StartUp::LibraryAfterFirstPaint);
+        EditorApplication editor(midi, EngineServices::singleThreaded(clock),
+                                 EditorApplication::StartUp::LibraryAfterFirstPaint);
+        MainWindow &window = editor.window();
         CloseOnFirstPaint closer(window);
         window.show();
         QTRY_VERIFY(closer.closed);
         clock.advance(1000);
         midi.waitForDeliveries();
         QCoreApplication::processEvents();
-        QVERIFY(!window.isStartedUp());
+        QVERIFY(!editor.isStartedUp());
         QCOMPARE(window.findChild<QComboBox *>(QStringLiteral("presetmenu"))->count(), 0);
     }
     QVERIFY(device.queries().isEmpty());
@@ -382,8 +383,9 @@ void TestStartUpFiles::aWindowNeverPaintedStartsUpAndADevicePluggedMeanwhileWait
     InProcessMidiServices midi;
     SimulatedDevice device(midi);
     {
-        MainWindow window(midi, EngineServices::singleThreaded(clock), nullptr,
-                          MainWindow::StartUp::LibraryAfterFirstPaint);
+        EditorApplication editor(midi, EngineServices::singleThreaded(clock),
+                                 EditorApplication::StartUp::LibraryAfterFirstPaint);
+        MainWindow &window = editor.window();
         PaintEater eater(window);
         window.show();
         QCoreApplication::processEvents();
@@ -391,12 +393,12 @@ void TestStartUpFiles::aWindowNeverPaintedStartsUpAndADevicePluggedMeanwhileWait
         midi.waitForDeliveries();
         QCoreApplication::processEvents();
         clock.advance(249);
-        QVERIFY(!window.isStartedUp());
+        QVERIFY(!editor.isStartedUp());
         QVERIFY(device.queries().isEmpty());
         QVERIFY(!window.menuBar()->isEnabled());
 
         clock.advance(1);
-        QVERIFY(window.isStartedUp());
+        QVERIFY(editor.isStartedUp());
         midi.waitForDeliveries();
         QCoreApplication::processEvents();
         QCOMPARE(window.findChild<QComboBox *>(QStringLiteral("presetmenu"))->count(), 2);

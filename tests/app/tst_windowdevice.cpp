@@ -66,7 +66,7 @@ private slots:
         slot5->setCurrentIndex(2);
         QCOMPARE(editor.setlist()->getSetlistMap().size(), 2);
 
-        editor.window->slotUpdatePresets();
+        editor.window.app()->slotUpdatePresets();
         editor.settle();
         const QList<SimulatedDevice::Message> images = editor.device.images();
         QCOMPARE(images.size(), 2);
@@ -98,7 +98,7 @@ private slots:
         QVERIFY(slot2);
         slot2->setCurrentIndex(4); // preset 3
 
-        editor.window->slotUpdatePresets();
+        editor.window.app()->slotUpdatePresets();
         editor.settle();
         const QList<SimulatedDevice::Message> images = editor.device.images();
         QCOMPARE(images.size(), 2);

@@ -79,7 +79,7 @@ private slots:
     {
         Editor &editor = shared.get();
         MainWindowProbe &p = *editor.probe;
-        const int length = editor.window->findChild<SysExComposer *>()->firmwareLength();
+        const int length = editor.window.app()->findChild<SysExComposer *>()->firmwareLength();
         QCOMPARE(length, int(firmwareFile(kBuild, kVersion).size()));
         QProgressBar *bar = p.progress().progressBar;
         bar->setRange(0, length);
@@ -87,12 +87,12 @@ private slots:
 
         QList<int> values;
         for (int bytesLeft : {length, length - 400}) {
-            editor.window->slotUpdateFwProgressBar(bytesLeft);
+            editor.window.app()->slotUpdateFwProgressBar(bytesLeft);
             values << bar->value();
         }
         QVERIFY(p.progressBox()->isVisible());
         QTest::ignoreMessage(QtDebugMsg, "fw update complete;");
-        editor.window->slotUpdateFwProgressBar(0);
+        editor.window.app()->slotUpdateFwProgressBar(0);
         values << bar->value();
         QCOMPARE(values, (QList<int>{0, 400, length}));
         QVERIFY(!p.progressBox()->isVisible());
@@ -143,7 +143,7 @@ private slots:
         Editor &editor = shared.get();
         MainWindowProbe &p = *editor.probe;
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^WARNING: firmware update refused"));
-        editor.window->slotUpdateFirmware();
+        editor.window.app()->slotUpdateFirmware();
         QVERIFY(!p.progressBox()->isVisible());
     }
 

@@ -4,6 +4,8 @@
 // presets, the preset menu, and the message a write that fails leaves.
 
 #include "app/AppStyle.h"
+#include "hosted/AlphaNumManager.h"
+#include "hosted/KeyEngine.h"
 
 #include "SharedWindowTest.h"
 
@@ -55,14 +57,15 @@ private slots:
         Editor &editor = shared.get();
         MainWindowProbe &p = *editor.probe;
         const QString saved = p.ui().displayName->text();
-        QSignalSpy names(editor.window.get(), &MainWindow::signalSetPresetNameInKeys);
 
         p.ui().displayName->setFocus();
         p.ui().displayName->selectAll();
         QTest::keyClicks(p.ui().displayName, QStringLiteral("AB"));
         QCOMPARE(p.library().getPresetMap(0).value("preset_displayname").toString(),
                  QStringLiteral("AB"));
-        QCOMPARE(names.last().at(0).toString(), QStringLiteral("AB"));
+        // The engine took the name into every key's display manager.
+        for (Key *key : p.keys())
+            QCOMPARE(key->engine().alphaNumManager().presetDisplayName(), QStringLiteral("AB"));
         QCOMPARE(p.ui().save->styleSheet(), AppStyle::saveDirty());
 
         p.ui().displayName->selectAll();
@@ -96,14 +99,11 @@ private slots:
     {
         Editor &editor = shared.get();
         MainWindowProbe &p = *editor.probe;
-        QSignalSpy stores(editor.window.get(), &MainWindow::signalStoreValue);
-        QSignalSpy checks(editor.window.get(), &MainWindow::signalCheckSavedState);
-        QSignalSpy names(editor.window.get(), &MainWindow::signalSetPresetNameInKeys);
-        editor.window->slotRecallPreset(QVariantMap(), QVariantMap());
+        QSignalSpy dirty(&p.library(), &PresetInterface::signalPresetDirty);
+        editor.window.app()->slotRecallPreset(QVariantMap(), QVariantMap());
         QCOMPARE(p.ui().displayName->text(), QString());
-        QCOMPARE(names.size(), 1);
-        QCOMPARE(stores.size(), 0);
-        QCOMPARE(checks.size(), 0);
+        QVERIFY(dirty.isEmpty());
+        QVERIFY(!p.library().hasUnsavedPresets());
     }
 
     void setlistNamesSelectPresets()
@@ -113,13 +113,13 @@ private slots:
         // The factory presets share one name: give one of them its own.
         const int added = p.ui().presetmenu->count();
         emit editor.window->signalSaveAs(QStringLiteral("Picked"));
-        editor.window->slotSetPresetMenu(0);
-        editor.window->slotRecallPresetFromSetlist(QStringLiteral("Picked"));
+        editor.window.app()->slotSetPresetMenu(0);
+        editor.window.app()->slotRecallPresetFromSetlist(QStringLiteral("Picked"));
         QCOMPARE(p.ui().presetmenu->currentIndex(), added);
         QCOMPARE(p.library().currentPreset, added);
 
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^WARNING: setlist preset"));
-        editor.window->slotRecallPresetFromSetlist(QStringLiteral("no such preset"));
+        editor.window.app()->slotRecallPresetFromSetlist(QStringLiteral("no such preset"));
         QCOMPARE(p.ui().presetmenu->currentIndex(), added);
     }
 
@@ -248,7 +248,7 @@ private slots:
     {
         Editor &editor = shared.get();
         QComboBox *menu = editor.probe->ui().presetmenu;
-        editor.window->slotSetPresetMenu(2);
+        editor.window.app()->slotSetPresetMenu(2);
         menu->showPopup();
         QAbstractItemView *list = menu->view();
         QVERIFY(QTest::qWaitForWindowExposed(list->window()));

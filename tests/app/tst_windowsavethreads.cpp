@@ -68,7 +68,7 @@ private slots:
         editor.workers = &hosting;
         editor.start();
         MainWindowProbe &p = *editor.probe;
-        auto *queue = editor.window->findChild<FileWriteQueue *>();
+        auto *queue = editor.window.app()->findChild<FileWriteQueue *>();
         QVERIFY(queue);
         HeldFileWriter held;
         queue->setFileWriter(held.writer());

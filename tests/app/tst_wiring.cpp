@@ -10,6 +10,7 @@
 
 #include "app/AppLook.h"
 #include "core/MenuVocabularies.h"
+#include "device/HostedOutput.h"
 #include "device/MidiDeviceManager.h"
 #include "editor/Key.h"
 #include "editor/Modline.h"
@@ -88,8 +89,8 @@ struct WiringRig : WindowRig
     // disabled in the window.
     void switchTo(bool hosted)
     {
-        modeSwitch->setChecked(hosted);
-        window->slotSetMode();
+        window.app()->slotSetMode(hosted ? QString(trevasko::kHostedMode)
+                                         : QString(trevasko::kStandaloneMode));
         settle();
     }
     bool shareExists() const
@@ -102,10 +103,11 @@ struct WiringRig : WindowRig
     }
     QList<QObject *> engineObjects() const
     {
-        // Everything the window holds: its children, and the engine members
-        // that have no parent object.
-        QList<QObject *> objects = window->findChildren<QObject *>();
-        objects << window.get();
+        // Everything the editor holds: its children and its window's, and
+        // the engine members that have no parent object.
+        QList<QObject *> objects = window.app()->findChildren<QObject *>();
+        objects << window->findChildren<QObject *>();
+        objects << window.app() << window.get();
         for (Key *key : keys) {
             objects << &key->engine().alphaNumManager() << &key->engine().ledManager();
             for (int m = 0; m < trevasko::kModlineCount; ++m)
@@ -120,10 +122,10 @@ struct WiringRig : WindowRig
         }
         for (int m = 0; m < trevasko::kModlineCount; ++m)
             objects << &nav->engine().rowModel(m);
-        MidiInputLines *lines = window->findChild<MidiInputLines *>();
+        MidiInputLines *lines = window.app()->findChild<MidiInputLines *>();
         for (int i = 0; i < trevasko::kInputLineCount; ++i)
             objects << &lines->line(i);
-        objects << window->findChild<MidiDeviceManager *>()->formatter();
+        objects << window.app()->findChild<HostedOutput *>()->formatter();
         std::sort(objects.begin(), objects.end());
         objects.erase(std::unique(objects.begin(), objects.end()), objects.end());
         return objects;
@@ -282,7 +284,7 @@ void TestWiring::openingTheSetlistWiresItsMenus()
 void TestWiring::modeSwitchKeepsEveryRowsChoices()
 {
     WiringRig &r = *rig;
-    QCOMPARE(r.window->mode(), QStringLiteral("hosted"));
+    QCOMPARE(r.window.app()->mode(), QStringLiteral("hosted"));
     QVERIFY(r.modeSwitch->isChecked());
     QVERIFY(!r.modeSwitch->isEnabled());
     auto *send = r.window->findChild<QToolButton *>(QStringLiteral("update"));
@@ -309,9 +311,12 @@ void TestWiring::modeSwitchKeepsEveryRowsChoices()
 
     // The switch itself recalls nothing: the rows keep the choices the new
     // mode offers and show nothing for the others, never another choice.
-    r.modeSwitch->setChecked(false);
-    r.window->slotSetMode();
-    QCOMPARE(r.window->mode(), QStringLiteral("standalone"));
+    // A click asks; the editor holds the mode, which the switch shows.
+    r.modeSwitch->setEnabled(true);
+    r.modeSwitch->click();
+    r.modeSwitch->setEnabled(false);
+    QCOMPARE(r.window.app()->mode(), QStringLiteral("standalone"));
+    QVERIFY(!r.modeSwitch->isChecked());
     QCOMPARE(r.keys[9]->mode(), QStringLiteral("standalone"));
     QCOMPARE(r.nav->mode(), QStringLiteral("standalone"));
     QVERIFY(send->isEnabled());
@@ -327,9 +332,10 @@ void TestWiring::modeSwitchKeepsEveryRowsChoices()
     QCOMPARE(row2.source->currentIndex(), -1);
     QCOMPARE(row2.table->currentIndex(), -1);
     QCOMPARE(row2.destination->currentIndex(), -1);
-    // Back before anything else happened: the hosted choices return.
-    r.modeSwitch->setChecked(true);
-    r.window->slotSetMode();
+    // Back before anything else happened, from the editor itself: the
+    // switch follows and the hosted choices return.
+    r.window.app()->slotSetMode(QString(trevasko::kHostedMode));
+    QVERIFY(r.modeSwitch->isChecked());
     QCOMPARE(itemsOf(row1.source), MenuVocabularies::hostedKeySources());
     QCOMPARE(itemsOf(row1.table), MenuVocabularies::hostedKeyTables());
     QCOMPARE(itemsOf(navRow.source), MenuVocabularies::hostedNavSources());
@@ -342,9 +348,7 @@ void TestWiring::modeSwitchKeepsEveryRowsChoices()
 
     // Standalone once more, then the device menus follow the MIDI world's
     // change and recall the current preset, now the standalone library's.
-    r.modeSwitch->setChecked(false);
-    r.window->slotSetMode();
-    r.settle();
+    r.switchTo(false);
     QVERIFY(!r.shareExists());
     QCOMPARE(itemsOf(r.keys[5]->modline(3)->form().mmcdevice),
              (QStringList{"TRCOM Port 1", "Trevasko Expander"}));
@@ -353,9 +357,7 @@ void TestWiring::modeSwitchKeepsEveryRowsChoices()
     QCOMPARE(row2.source->currentText(), QStringLiteral("None"));
     QVERIFY(storedNothing());
 
-    r.modeSwitch->setChecked(true);
-    r.window->slotSetMode();
-    r.settle();
+    r.switchTo(true);
     QVERIFY(r.shareExists());
     QVERIFY(!send->isEnabled());
     QCOMPARE(itemsOf(presetMenu), QStringList{"H0"});
@@ -368,80 +370,67 @@ void TestWiring::modeSwitchKeepsEveryRowsChoices()
 void TestWiring::connectionsBetweenTheSubsystems()
 {
     WiringRig &r = *rig;
-    // The display-name field and the preset name to the ten keys and the
-    // nav pad, made and undone around every recall.
-    QCOMPARE(Receivers::count(r.window.get(),
-                              QMetaMethod::fromSignal(&MainWindow::signalSetPresetNameInKeys)),
-             11);
-
     // What the wiring makes: the connections a second run adds, by signal.
-    const QMap<QString, int> made = r.madeBy([&r] { r.window->slotConnectInterfaces(); });
+    const QMap<QString, int> made = r.madeBy([&r] { r.window.app()->wire(); });
     int total = 0;
     for (const int added : made)
         total += added;
 
     // The families of connections, with how many each makes.
     const QMap<QString, int> expected{
-        // Mode switch and raw MIDI input: the packets directly to the
-        // parser and the eight input lines, the lines' values (through
-        // their relay's one hop) to the ten key cookers and the nav cooker,
-        // the port menus, and the input sources to the lines themselves
-        // (the settings window's device menus follow the lines).
-        {"QCheckBox::clicked", 1},
-        {"MidiDeviceManager::hosted_signalParsePacket", 1},
+        // What the user asks for on the main form reaches the editor, one
+        // connection each; the window wires its own widgets to those
+        // signals and to its boxes once, as it is built. The mode switch
+        // asks for a mode; the preset menu's choice reaches the library;
+        // an edit of the display name is stored and handed to the engine.
+        {"MainWindow::signalModeChosen", 1},
+        {"MainWindow::signalPresetChosen", 1},
+        {"MainWindow::signalDisplayNameEdited", 1},
+        {"MainWindow::signalSave", 1},
+        {"MainWindow::signalRevert", 1},
+        {"MainWindow::signalDeletePreset", 1},
+        {"MainWindow::signalSendToDevice", 1},
+        {"MainWindow::signalOpenSetlist", 1},
+        {"MainWindow::signalOpenSettings", 1},
+        {"QCheckBox::clicked", 0},
+        {"QToolButton::clicked", 0},
+        {"QPushButton::clicked", 0},
+        {"QComboBox::currentIndexChanged", 0},
+        // Raw MIDI input: the packets directly to the eight input lines
+        // (the live engine connects the parser as it is built), the lines'
+        // values (through their relay's one hop) to the ten key cookers and
+        // the nav cooker, the port menus, and the input sources to the
+        // lines themselves (the settings window's device menus follow the
+        // lines).
         {"MidiDeviceManager::hosted_signalParseMidiInputPacket", 8},
         {"MidiInputRelay::signalSendInputToModlines", 11},
         {"MidiDeviceManager::hosted_signalPopulateDeviceMenus", 1},
         {"MidiDeviceManager::hosted_signalMidiInputSourceMenus", 1},
-        // The sensor stream: one direct connection into the hop and one out
-        // of it to the router, which calls the eleven cookers.
-        {"MidiParse::signalUpdateSensor", 1},
-        {"SensorHop::signalUpdateSensor", 1},
-        // Each drain's packets leave at its end.
-        {"SensorHop::signalDrainBegins", 1},
-        {"SensorHop::signalDrainEnds", 1},
-        // The engine: the 66 rows hand their nine MIDI requests to the
-        // formatter as plain calls, through no connection, so that their
-        // signals cost nothing; eleven display managers and ten LED
-        // managers to the sink, the sink to
-        // the device manager; every key's press to the ten display managers
-        // and the ten cookers, its release to the ten display managers; the
-        // nav pad's presses to its display, its counter to the ten cookers.
-        {"ModlineChain::hosted_signalNoteSet", 0},
-        {"ModlineChain::hosted_signalNoteLive", 0},
-        {"ModlineChain::hosted_signalCC", 0},
-        {"ModlineChain::hosted_signalBank", 0},
-        {"ModlineChain::hosted_signalProgram", 0},
-        {"ModlineChain::hosted_signalPitchBend", 0},
-        {"ModlineChain::hosted_signalMMC", 0},
-        {"ModlineChain::hosted_signalAftertouch", 0},
-        {"ModlineChain::hosted_signalPolyAftertouch", 0},
-        {"AlphaNumManager::signalSendDisplayVals", 11},
-        {"LEDManager::signalSendLEDControl", 10},
-        {"DisplaySink::signalSendPacket", 1},
-        {"DataCooker::signalThisKeyPressed", 200},
-        {"DataCooker::signalThisKeyOff", 100},
-        {"NavDataCooker::signalThisKeyPressed", 1},
-        {"NavDataCooker::signalNavDecade", 10},
-        {"NavDataCooker::signalNavY", 10},
+        // The sensor stream, the engine's parts among themselves and its
+        // output are the live engine's wiring, made once as it is built
+        // (tests/device/tst_liveengine); the window adds the nav pad's
+        // steps to the setlist.
         // Status, preset selection and recall; the connection state also
         // clears the lockout lists and, once the device is gone, lets every
         // key and direction go.
         {"MidiDeviceManager::signalConnected", 3},
         {"PresetInterface::signalPresetMenu", 1},
         {"CopyPasteHandler::signalPresetMenu", 1},
-        // The preset menu recalls what is chosen in it, made once: its
-        // refills recall nothing.
-        {"QComboBox::currentIndexChanged", 1},
-        // The recall reaches the window, then the hosted engine, which
-        // recalls the keys and the nav pad with their rows; the views show
-        // what their engines hold.
-        {"PresetInterface::signalRecallPreset", 2},
+        // The recall reaches the application object, then the engine's recall, which
+        // has the hosted engine recall the keys and the nav pad with their
+        // rows; the views show what their engines hold. The nav pad steps
+        // the setlist on the engine's side, from the presets and the slots
+        // published to it (the setlist's model, a member of the setlist,
+        // is not among the objects counted), and the library, the menu and
+        // the setlist's position follow what it recalled.
+        {"PresetInterface::signalRecallPreset", 1},
+        {"PresetInterface::signalEngineRecall", 1},
+        {"PresetInterface::signalPresetsPublished", 1},
+        {"PresetRecaller::signalSetlistStepped", 1},
+        {"PresetRecaller::signalPresetRecalled", 1},
         {"NavDataCooker::signalPresetChange", 1},
         {"Setlist::signalRecallPresetFromSetlist", 1},
         // Storing edits, saving, the clipboard and the key selection.
-        {"MainWindow::signalStoreValue", 1},
-        {"MainWindow::signalCheckSavedState", 1},
         // Each engine's header edits and each of its 66 rows' models' edits
         // to the library's store, then to its dirty check. A key window's
         // and the nav pad window's rows are wired as they are built
@@ -463,11 +452,7 @@ void TestWiring::connectionsBetweenTheSubsystems()
         {"CopyPasteHandler::signalUpdatePasteAvailability", 1},
         {"Key::signalKeySelected", 20},
         {"MainWindow::signalSelectedKeyOutline", 10},
-        // The form's buttons and the boxes: SAVE, REVERT, SAVE AS, DELETE,
-        // Send To Trevasko, the boxes' buttons (one connection each, two
-        // for delete_2), Setlist, Settings and the about box's OK.
-        {"QToolButton::clicked", 10},
-        {"QPushButton::clicked", 3},
+        // SAVE AS asks with the name typed, which the editor checks.
         {"MainWindow::signalSaveAs", 1},
         {"PresetInterface::signalAddRemovePreset", 1},
         {"CopyPasteHandler::signalAddRemovePreset", 1},
@@ -476,6 +461,12 @@ void TestWiring::connectionsBetweenTheSubsystems()
         {"PresetInterface::signalPopulatePresetMenu", 1},
         {"PresetInterface::signalPopulateSetlistMenus", 1},
         {"PresetInterface::signalLibraryReadable", 1},
+        // The menu bar's items that reach the library and the clipboard
+        // (export, import, the copies and pastes); the firmware flow says
+        // whether an update can be made and when one is under way.
+        {"QAction::triggered", 7},
+        {"FirmwareFlow::signalUpdateAvailable", 1},
+        {"FirmwareFlow::signalUpdating", 1},
         {"MidiDeviceManager::signalProcessFwQueryReply", 1},
         {"SysExComposer::signalSendBuildNums", 1},
         {"MidiDeviceManager::signalFwBytesLeft", 1},
@@ -534,18 +525,17 @@ void TestWiring::connectionsBetweenTheSubsystems()
             expected.contains(it.key()),
             qPrintable(QStringLiteral("%1: %2 made, none expected").arg(it.key()).arg(it.value())));
 
-    // The window makes 767 connections between its subsystems with no key
-    // window and not the nav pad's built: none reaches a view's row, whose
-    // deletions are wired as the row is built, and none reaches a view
-    // from the library or the mode. Most are one per sender and receiver;
-    // these families are shaped otherwise:
-    //  - the 66 rows reach the formatter through none: they call it;
-    //  - the sensor parser reaches the eleven cookers through the sensor
-    //    hop (two connections), and the eight input lines reach them
-    //    through one hop and a relay (eleven connections to the cookers);
-    //  - the overlay boxes open and close through OverlayBoxes, one
-    //    connection per click, and the firmware boxes' buttons are
-    //    FirmwareFlow's own;
+    // The editor makes 425 connections between its subsystems with no key
+    // window and not the nav pad's built (the live engine's own wiring is
+    // made as it is built, tests/device/tst_liveengine): none reaches a
+    // view's row, whose deletions are wired as the row is built, and none
+    // reaches a view from the library or the mode. Most are one per sender
+    // and receiver; these families are shaped otherwise:
+    //  - the eight input lines reach the eleven cookers through one hop
+    //    and a relay (eleven connections to the cookers);
+    //  - the overlay boxes open and close in the window, which hands on
+    //    what the user asks for as one signal each, and the firmware boxes'
+    //    buttons are FirmwareFlow's own;
     //  - the end of a calibration reaches all ten pedal trackers, so that
     //    all ten hold the captured table;
     //  - the lockout relay hears the connection state, a failed firmware
@@ -553,9 +543,6 @@ void TestWiring::connectionsBetweenTheSubsystems()
     //    library could be read, the nav pad's Y acceleration reaches its
     //    cooker, and the window lets every key and direction go once the
     //    device is gone;
-    //  - the sensor hop frames each drain for the device manager (two
-    //    connections), which sends what the drain made as one packet list
-    //    per port;
     //  - the settings window and the setlist window, each built when first
     //    opened, and the settings pages built when first shown reach the
     //    window once each for their widgets' pass;
@@ -563,12 +550,14 @@ void TestWiring::connectionsBetweenTheSubsystems()
     //    setlist's model, and the menu's choice reaches the library;
     //  - each key and the nav pad tell the window of every row they build
     //    (a row the count hides is built when first shown), 11;
-    //  - the library's recall reaches the hosted engine once, which hands
-    //    it to the eleven engines;
+    //  - the library's recall reaches the engine's recall once, which
+    //    has the hosted engine hand it to the eleven engines; the library's
+    //    published presets reach it, and its step reaches the setlist's
+    //    position and the window;
     //  - each of the 11 engines and 66 row models reaches the library twice,
     //    its one store signal wired to the store and then the dirty check;
     //  - the file write queue tells SAVE that a write is under way.
-    QCOMPARE(total, 769);
+    QCOMPARE(total, 425);
 }
 
 QTEST_MAIN(TestWiring)

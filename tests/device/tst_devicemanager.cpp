@@ -1,5 +1,6 @@
 #include "core/EngineServices.h"
 #include "core/TimerService.h"
+#include "device/HostedOutput.h"
 #include "device/MidiDeviceManager.h"
 #include "device/MidiParse.h"
 #include "device/SysExComposer.h"
@@ -28,12 +29,14 @@ struct Link
     InProcessMidiServices services;
     ManualTimerService time; // the command queue stays quiet unless a test advances it
     MidiDeviceManager manager{services, EngineServices::singleThreaded(time)};
+    HostedOutput output{services};
     SimulatedDevice device{services};
     QList<DeviceMenuMap> destinationMenus;
     QList<DeviceMenuMap> sourceMenus;
 
     Link()
     {
+        connectHostedOutput(manager, output);
         QObject::connect(&manager, &MidiDeviceManager::hosted_signalPopulateDeviceMenus,
                          [this](const DeviceMenuMap &m) { destinationMenus.append(m); });
         QObject::connect(&manager, &MidiDeviceManager::hosted_signalMidiInputSourceMenus,
@@ -270,15 +273,15 @@ private slots:
         link.device.clearRecords();
 
         const MIDIPacket cc = MIDIPacket::fromBytes({0xB0, 0x07, 0x64});
-        link.manager.hosted_slotSendPacket("Trevasko Share", cc);
-        link.manager.hosted_slotSendPacket("trevasko share", cc); // no such destination
-        link.manager.hosted_slotSendPacket("TRCOM PORT 1", MIDIPacket::fromBytes({0xB0, 50, 65}));
-        link.manager.hosted_slotSendPacket("Trevasko Expander",
+        link.output.hosted_slotSendPacket("Trevasko Share", cc);
+        link.output.hosted_slotSendPacket("trevasko share", cc); // no such destination
+        link.output.hosted_slotSendPacket("TRCOM PORT 1", MIDIPacket::fromBytes({0xB0, 50, 65}));
+        link.output.hosted_slotSendPacket("Trevasko Expander",
                                            MIDIPacket::fromBytes({0x90, 60, 1}));
-        link.manager.hosted_slotSendPacket("Synth", MIDIPacket::fromBytes({0xC0, 5}));
-        link.manager.hosted_slotSendPacket("Nowhere", cc);
+        link.output.hosted_slotSendPacket("Synth", MIDIPacket::fromBytes({0xC0, 5}));
+        link.output.hosted_slotSendPacket("Nowhere", cc);
         // The formatter's packets take the same road.
-        link.manager.formatter()->slotCC("TRCOM Port 1", 1, 51, 66);
+        link.output.formatter()->slotCC("TRCOM Port 1", 1, 51, 66);
         link.settle();
 
         QCOMPARE(heard, (QList<QPair<QString, QByteArray>>{
@@ -359,11 +362,11 @@ private slots:
         settings.setMessageFields(ModlineDestination::CC,
                                   {QStringLiteral("Synth"), 1, 3, 0, QString()});
         row.refresh(settings);
-        connectModlineToFormatter(&row, link.manager.formatter());
+        connectModlineToFormatter(&row, link.output.formatter());
         const auto sendToBoth = [&](int value) {
-            link.manager.hosted_slotSendPacket(synthPort,
+            link.output.hosted_slotSendPacket(synthPort,
                                                MIDIPacket::fromBytes({0xB0, 1, quint8(value)}));
-            link.manager.hosted_slotSendPacket(devicePort,
+            link.output.hosted_slotSendPacket(devicePort,
                                                MIDIPacket::fromBytes({0xB0, 2, quint8(value)}));
             row.takeSource(value, ModlineSource::PressureLive);
             link.settle();

@@ -4,6 +4,7 @@
 
 #include "core/EngineServices.h"
 #include "core/TimerService.h"
+#include "device/HostedOutput.h"
 #include "device/HostedPacketLists.h"
 #include "device/MidiDeviceManager.h"
 #include "midi/InProcessMidiServices.h"
@@ -81,22 +82,24 @@ struct Rig
     ManualTimerService time;
     EngineServices engine = EngineServices::singleThreaded(time);
     MidiDeviceManager manager{services, engine};
+    HostedOutput output{services};
     SimulatedDevice device{world};
     SensorHop hop{engine};
     MIDIEndpointRef synth = 0;
 
     Rig()
     {
+        connectHostedOutput(manager, output);
         synth = world.addExternalDestination("Synth", {});
         manager.slotSetMode("hosted");
         device.plug();
         settle();
         device.clearRecords();
         services.calls.clear();
-        QObject::connect(&hop, &SensorHop::signalDrainBegins, &manager,
-                         &MidiDeviceManager::hosted_slotHoldPackets, Qt::DirectConnection);
-        QObject::connect(&hop, &SensorHop::signalDrainEnds, &manager,
-                         &MidiDeviceManager::hosted_slotReleasePackets, Qt::DirectConnection);
+        QObject::connect(&hop, &SensorHop::signalDrainBegins, &output,
+                         &HostedOutput::hosted_slotHoldPackets, Qt::DirectConnection);
+        QObject::connect(&hop, &SensorHop::signalDrainEnds, &output,
+                         &HostedOutput::hosted_slotReleasePackets, Qt::DirectConnection);
     }
     ~Rig() { device.unplug(); }
 
@@ -132,7 +135,7 @@ private slots:
     void aDrainHandsEachPortOneListInTheOrderSent()
     {
         Rig rig;
-        MidiFormatOutput *out = rig.manager.formatter();
+        MidiFormatOutput *out = rig.output.formatter();
         QObject context;
         QObject::connect(&rig.hop, &SensorHop::signalUpdateSensor, &context,
                          [&](int cc, int value) {
@@ -206,8 +209,8 @@ private slots:
     {
         Rig rig;
         DisplaySink sink(rig.engine);
-        QObject::connect(&sink, &DisplaySink::signalSendPacket, &rig.manager,
-                         &MidiDeviceManager::hosted_slotSendPacket, Qt::DirectConnection);
+        QObject::connect(&sink, &DisplaySink::signalSendPacket, &rig.output,
+                         &HostedOutput::hosted_slotSendPacket, Qt::DirectConnection);
         QObject context;
         QObject::connect(&rig.hop, &SensorHop::signalUpdateSensor, &context, [&](int cc, int) {
             // A key's LED update and a row of the same key to the device.
@@ -215,7 +218,7 @@ private slots:
                                   {MIDIPacket::fromBytes({0xB0, 0x10, quint8(cc)}),
                                    MIDIPacket::fromBytes({0xB0, 0x11, 0x00}),
                                    MIDIPacket::fromBytes({0xB0, 0x12, 0x7F})});
-            rig.manager.formatter()->slotCC("TRCOM Port 1", 1, 20, cc);
+            rig.output.formatter()->slotCC("TRCOM Port 1", 1, 20, cc);
         });
         rig.hop.slotQueueSensor(3, 0);
         rig.hop.slotQueueSensor(4, 0);
@@ -245,8 +248,8 @@ private slots:
     void aWaitInsideADrainLetsHeldPacketsGo()
     {
         Rig rig;
-        MidiFormatOutput *out = rig.manager.formatter();
-        rig.manager.hosted_slotHoldPackets();
+        MidiFormatOutput *out = rig.output.formatter();
+        rig.output.hosted_slotHoldPackets();
         out->slotCC("TRCOM Port 1", 1, 1, 1);
         QCOMPARE(rig.services.calls.size(), 0);
         QEventLoop loop;
@@ -257,7 +260,7 @@ private slots:
         });
         loop.exec();
         out->slotCC("TRCOM Port 1", 1, 3, 3);
-        rig.manager.hosted_slotReleasePackets();
+        rig.output.hosted_slotReleasePackets();
         QStringList sent;
         for (const auto &call : std::as_const(rig.services.calls))
             sent += call.packets;

@@ -5,7 +5,6 @@
 #include "ChainRig.h"
 
 #include "LogCapture.h"
-#include "core/MenuVocabularies.h"
 #include "core/SystemNames.h"
 #include "hosted/DataCooker.h"
 #include "hosted/HostedEngine.h"
@@ -344,24 +343,6 @@ void TestHostedEngine::aKeyRowsOutputFeedsItsOtherRowsAndItsLeds()
 }
 
 // How a key row stops while its release is in flight.
-HostedEngine::RowMenuLists standaloneMenus()
-{
-    return {MenuVocabularies::standaloneKeySources(), MenuVocabularies::standaloneDestinations(),
-            MenuVocabularies::standaloneTables()};
-}
-
-HostedEngine::RowMenuLists hostedKeyMenus()
-{
-    return {MenuVocabularies::hostedKeySources(), MenuVocabularies::hostedDestinations(),
-            MenuVocabularies::hostedKeyTables()};
-}
-
-HostedEngine::RowMenuLists hostedNavMenus()
-{
-    return {MenuVocabularies::hostedNavSources(), MenuVocabularies::hostedDestinations(),
-            MenuVocabularies::hostedNavTables()};
-}
-
 enum class RowStop { Recall, DeviceGone, Disabled, Standalone };
 
 Q_DECLARE_METATYPE(RowStop)
@@ -458,8 +439,7 @@ void TestHostedEngine::aStoppedRowsLastValueInIsItsLastOut()
         break;
     case RowStop::Standalone:
         // The key is still held: in standalone mode no release would come.
-        rig.engine.setMode(QString(trevasko::kStandaloneMode), standaloneMenus(),
-                           standaloneMenus());
+        rig.engine.setMode(QString(trevasko::kStandaloneMode));
         break;
     }
     QCOMPARE(rig.log.take(), QStringList{released});
@@ -468,8 +448,7 @@ void TestHostedEngine::aStoppedRowsLastValueInIsItsLastOut()
     QCOMPARE(rig.time.activeTimerCount(), 0);
 
     if (stop == RowStop::Standalone) {
-        rig.engine.setMode(QString(trevasko::kHostedMode), hostedKeyMenus(),
-                           hostedNavMenus());
+        rig.engine.setMode(QString(trevasko::kHostedMode));
         rig.engine.recallPreset(playing);
     }
     if (stop == RowStop::Recall)
@@ -643,8 +622,7 @@ void TestHostedEngine::aTriggerPulseUpFallsAsTheRowsStop()
         rig.engine.letGoAndStopRows();
         break;
     case RowStop::Standalone:
-        rig.engine.setMode(QString(trevasko::kStandaloneMode), standaloneMenus(),
-                           standaloneMenus());
+        rig.engine.setMode(QString(trevasko::kStandaloneMode));
         break;
     case RowStop::Disabled:
         break;

@@ -269,7 +269,7 @@ private slots:
 
         flood(10); // 4 queued, 6 merged into 2
         QCOMPARE(log.warnings(),
-                 QStringList{"WARNING: sensor updates came faster than the GUI thread took them: "
+                 QStringList{"WARNING: sensor updates came faster than the receiving thread took them: "
                              "4 queued at most, 4 older values dropped, the newest of each "
                              "controller kept"});
         QCOMPARE(listener.heard.size(), 6u);

@@ -1,0 +1,98 @@
+#include "core/EngineThread.h"
+
+#include "core/ThreadSanitizer.h"
+
+#include <QObject>
+
+#include <condition_variable>
+#include <mutex>
+
+EngineThread::EngineThread(const QString &name)
+    : m_context(std::make_unique<QObject>())
+{
+    m_thread.setObjectName(name);
+    m_context->moveToThread(&m_thread);
+}
+
+EngineThread::~EngineThread()
+{
+    stop();
+}
+
+void EngineThread::start()
+{
+    if (m_started)
+        return;
+    m_started = true;
+    m_thread.start();
+}
+
+void EngineThread::stop()
+{
+    if (!m_thread.isRunning())
+        return;
+    Q_ASSERT(!isCurrent());
+    // Behind what was posted before: quit() alone would leave it undone.
+    // What the engine thread did up to here is this thread's once the wait
+    // has returned.
+    post([this] {
+        ThreadSanitizer::released(this);
+        m_thread.quit();
+    });
+    m_thread.wait();
+    // The thread's end reaches this one through Qt's own wait, out of
+    // ThreadSanitizer's sight.
+    ThreadSanitizer::acquired(this);
+}
+
+void EngineThread::post(std::function<void()> action)
+{
+    if (isCurrent()) {
+        action();
+        return;
+    }
+    // Qt's event queue hands the call over out of ThreadSanitizer's sight:
+    // what this thread did before posting is the engine thread's once the
+    // call begins.
+    const void *token = m_context.get();
+    auto call = [token, action = std::move(action)] {
+        ThreadSanitizer::acquired(token);
+        action();
+    };
+    ThreadSanitizer::released(token);
+    QMetaObject::invokeMethod(m_context.get(), std::move(call), Qt::QueuedConnection);
+}
+
+void EngineThread::run(const std::function<void()> &action)
+{
+    if (isCurrent()) {
+        action();
+        return;
+    }
+    Q_ASSERT_X(m_thread.isRunning(), Q_FUNC_INFO, "the engine thread is not running");
+    // A wait ThreadSanitizer follows, unlike Qt's blocking queued call:
+    // what action did is seen by this thread once it returns.
+    std::mutex mutex;
+    std::condition_variable ran;
+    bool done = false;
+    post([&] {
+        action();
+        std::lock_guard lock(mutex);
+        done = true;
+        ran.notify_one();
+    });
+    std::unique_lock lock(mutex);
+    ran.wait(lock, [&] { return done; });
+}
+
+void EngineThread::destroy(QObject *object)
+{
+    if (!object)
+        return;
+    if (!m_thread.isRunning()) {
+        // Never started, or already joined: nothing runs it any more.
+        delete object;
+        return;
+    }
+    run([object] { delete object; });
+}

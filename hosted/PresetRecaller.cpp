@@ -1,0 +1,49 @@
+#include "hosted/PresetRecaller.h"
+
+#include "hosted/HostedEngine.h"
+#include "hosted/HostedLog.h"
+
+#include <QDebug>
+
+PresetRecaller::PresetRecaller(HostedEngine &engine, QObject *parent)
+    : QObject(parent)
+    , m_engine(engine)
+{}
+
+void PresetRecaller::slotSetPresets(const PublishedPresets &presets)
+{
+    m_presets = presets;
+}
+
+void PresetRecaller::slotSetSetlist(const SetlistStepping &stepping)
+{
+    m_setlist = stepping;
+}
+
+void PresetRecaller::slotRecallPreset(int presetNum, const QVariantMap &preset, quint64 request)
+{
+    m_current = presetNum;
+    m_request = request;
+    m_engine.recallPreset(preset);
+}
+
+void PresetRecaller::slotStep(bool next)
+{
+    m_position = m_setlist.step(m_position, next);
+    emit signalSetlistStepped(m_position);
+    if (m_position < 0)
+        return;
+    const QString name = m_setlist.listed[size_t(m_position)];
+    const int number = m_presets.indexOf(name);
+    if (number < 0) {
+        qCWarning(lcHosted).noquote()
+            << QStringLiteral("WARNING: setlist preset \"%1\" not found").arg(name);
+        return;
+    }
+    // As the preset menu does when its item is chosen again.
+    if (number == m_current)
+        return;
+    m_current = number;
+    m_engine.recallPreset(m_presets.entries(number));
+    emit signalPresetRecalled(number, m_request);
+}
