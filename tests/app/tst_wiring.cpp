@@ -244,6 +244,13 @@ void TestWiring::openingAWindowWiresItsRows()
     Modline *row = r.keys[7]->modline(keyRows);
     QCOMPARE(row->findChild<QWidget *>(QStringLiteral("gain"))->contextMenuPolicy(),
              Qt::NoContextMenu);
+    // Its edits are stored at once through the front wired at start-up.
+    row->findChild<QDoubleSpinBox *>(QStringLiteral("gain"))->setValue(1.5);
+    const auto *library = r.window->findChild<PresetInterface *>();
+    QCOMPARE(library->workingLibrary.value(QStringLiteral("Preset_000"))
+                 .toMap()
+                 .value(::row(8, keyRows + 1, "gain")),
+             QVariant(1.5));
     // So is a value page's port set up when the page is first shown.
     QVERIFY(!row->findChild<QComboBox *>(QStringLiteral("polydevice")));
     row->findChild<QStackedWidget *>(QStringLiteral("deviceViews"))->setCurrentIndex(10);
