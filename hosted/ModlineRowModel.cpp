@@ -128,7 +128,8 @@ bool ModlineRowModel::take(const QString &field, const QVariant &value)
     // holds what the preset holds whoever edited it; a widget's value is
     // always one its field can take.
     return PresetSettingsReader::takeRowEntry(
-        m_chosen, field, EntryReader(value, entryName(m_entryPrefix, field), EntryReader::presetEntryNoun()));
+        m_chosen, field,
+        EntryReader(value, entryName(m_entryPrefix, field), EntryReader::presetEntryNoun()));
 }
 
 void ModlineRowModel::push()

@@ -56,8 +56,9 @@ inline void editAsUser(QWidget *widget, const QVariant &value)
 
 // Walks the edits. storeSender: the view's front or the row's front the
 // fields are written into, which stores them; shownChanged: its signal
-// that makes the view show the engine again, which no edit may emit. engineValue: what the engine holds for a
-// field now. working: the library's working entry of that name.
+// that makes the view show the engine again, which no edit may emit.
+// engineValue: what the engine holds for a field now. working: the
+// library's working entry of that name.
 template <typename Sender, typename ShownSignal>
 void walkFieldEdits(const QList<FieldEdit> &edits,
                     QWidget *root,

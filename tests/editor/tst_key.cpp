@@ -337,8 +337,7 @@ void TestKey::everyFieldEditIsWrittenOnceIntoTheEngine()
          {"counterMin", "counter_min", 5},
          {"counterMax", "counter_max", 20},
          {"counterWrap", "counter_wrap", true}},
-        &rig.mainWindow, &key.front(), &ModlineOwnerFront::signalRecalled, keyEntry(""),
-        library,
+        &rig.mainWindow, &key.front(), &ModlineOwnerFront::signalRecalled, keyEntry(""), library,
         [&key](const QString &field) {
             return headerEngineValue(key.engine(), key.engine().counterLimits(), field);
         },

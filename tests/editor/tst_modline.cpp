@@ -453,7 +453,8 @@ void TestModline::displayRadiosMirrorThePreset()
 
     std::vector<std::unique_ptr<QSignalSpy>> spies;
     for (Modline *row : key.rows)
-        spies.push_back(std::make_unique<QSignalSpy>(&row->front(), &ModlineRowFront::signalStoreValue));
+        spies.push_back(
+            std::make_unique<QSignalSpy>(&row->front(), &ModlineRowFront::signalStoreValue));
     key.rows[4]->displayRadio()->click();
     QCOMPARE(checked(), QList<int>{5});
     // The user's click moves the link: row 5 stores true, row 2 false.

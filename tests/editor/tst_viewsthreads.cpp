@@ -46,8 +46,7 @@ public slots:
     void slotCheckSaveState() { log << QStringLiteral("check"); }
 };
 
-template <typename Sender>
-void connectStore(const Sender *sender, LibraryStandIn *library)
+template <typename Sender> void connectStore(const Sender *sender, LibraryStandIn *library)
 {
     QObject::connect(sender, &Sender::signalStoreValue, library, &LibraryStandIn::slotStoreValue);
     QObject::connect(sender, &Sender::signalStoreValue, library,

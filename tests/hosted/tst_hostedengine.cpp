@@ -301,7 +301,8 @@ void TestHostedEngine::headerEditsAreReadAsTheirRecallWouldRead()
     // Every edit is stored as given, into the current preset, whatever the
     // engine takes of it.
     QCOMPARE(stored.size(), 8);
-    QCOMPARE(stored.at(0), (QVariantList{QStringLiteral("3_key_name"), QString::fromUtf8("Zü€xyz"), -1}));
+    QCOMPARE(stored.at(0),
+             (QVariantList{QStringLiteral("3_key_name"), QString::fromUtf8("Zü€xyz"), -1}));
     QCOMPARE(stored.at(1), (QVariantList{QStringLiteral("3_key_counter_max"), 300, -1}));
     QCOMPARE(stored.at(4), (QVariantList{QStringLiteral("nav_counter_max"), 50, -1}));
     QCOMPARE(stored.at(6), (QVariantList{QStringLiteral("nav_modlinemode"), 7, -1}));
