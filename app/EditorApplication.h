@@ -23,7 +23,7 @@ class LockoutRelay;
 class MainWindow;
 class MidiDeviceManager;
 class MidiServices;
-class ModlineOwnerEngine;
+class ModlineOwnerFront;
 class ModlineRow;
 class NavKey;
 class PresetInterface;
@@ -127,8 +127,8 @@ private:
 
     // The wiring, family by family (EditorApplicationWiring.cpp).
     void connectWindow();
-    // The stores and dirty checks of an engine and its rows' models.
-    void connectStores(ModlineOwnerEngine &engine);
+    // The stores and dirty checks of a view's front and its rows' fronts.
+    void connectStores(const ModlineOwnerFront &front);
     // The stores and dirty checks, deletions and the key selection of the
     // ten keys and their rows.
     void connectKeyStores();

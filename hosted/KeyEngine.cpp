@@ -68,7 +68,7 @@ void KeyEngine::setLedModes(int modlineIndex, const QString &green, const QStrin
     m_ledManager.slotSetLedModes(modlineIndex, green, red);
 }
 
-bool KeyEngine::takeHeaderEdit(const QString &field, const QVariant &value)
+bool KeyEngine::takeHeaderField(const QString &field, const QVariant &value)
 {
     const auto header =
         editedHeader(field, value, m_counterLimits, PresetSettingsReader::HeaderRanges::key());

@@ -107,17 +107,16 @@ void ModlineOwnerEngine::enterPreset()
     restore(m_runtimeState->restoreIncoming());
 }
 
-QString ModlineOwnerEngine::headerPrefix() const
+QString ModlineOwnerEngine::headerEntryName(int keyIndex, const QString &field)
 {
-    if (m_kind.keyIndex < 0)
-        return QStringLiteral("nav_");
-    return QStringLiteral("%1_key_").arg(m_kind.keyIndex + 1);
+    if (keyIndex < 0)
+        return QStringLiteral("nav_") + field;
+    return QStringLiteral("%1_key_").arg(keyIndex + 1) + field;
 }
 
-void ModlineOwnerEngine::editHeader(const QString &field, const QVariant &value)
+void ModlineOwnerEngine::takeHeaderEdit(const QString &field, const QVariant &value)
 {
-    emit signalStoreValue(headerPrefix() + field, value, -1);
-    takeHeaderEdit(field, value);
+    takeHeaderField(field, value);
     // Even when nothing changed: a view's front counts its edits taken in.
     publish(Change::HeaderEdit);
 }
@@ -149,7 +148,8 @@ ModlineOwnerEngine::editedHeader(const QString &field,
     header.name = m_displaySettings.name;
     header.prefix = m_displaySettings.prefix;
     header.displayMode = m_displaySettings.mode;
-    const EntryReader entry(value, headerPrefix() + field, EntryReader::presetEntryNoun());
+    const EntryReader entry(value, headerEntryName(m_kind.keyIndex, field),
+                            EntryReader::presetEntryNoun());
     if (!PresetSettingsReader::takeHeaderEntry(header, field, entry, ranges))
         return std::nullopt;
     return header;

@@ -104,9 +104,8 @@ void ModlineRowModel::recall(const QVariantMap &preset)
     emit signalShownChanged();
 }
 
-void ModlineRowModel::edit(const QString &field, const QVariant &value)
+void ModlineRowModel::takeEdit(const QString &field, const QVariant &value)
 {
-    emit signalStoreValue(m_entryPrefix + field, value, -1);
     if (take(field, value))
         push();
     // Even when nothing changed: a view's front counts its edits taken in.
@@ -129,7 +128,8 @@ bool ModlineRowModel::take(const QString &field, const QVariant &value)
     // holds what the preset holds whoever edited it; a widget's value is
     // always one its field can take.
     return PresetSettingsReader::takeRowEntry(
-        m_chosen, field, EntryReader(value, m_entryPrefix + field, EntryReader::presetEntryNoun()));
+        m_chosen, field,
+        EntryReader(value, entryName(m_entryPrefix, field), EntryReader::presetEntryNoun()));
 }
 
 void ModlineRowModel::push()

@@ -126,7 +126,7 @@ bool NavEngine::programChangeModeFor(double padMode) const
     return m_programChangeMode;
 }
 
-bool NavEngine::takeHeaderEdit(const QString &field, const QVariant &value)
+bool NavEngine::takeHeaderField(const QString &field, const QVariant &value)
 {
     const auto header =
         editedHeader(field, value, m_counterLimits, PresetSettingsReader::HeaderRanges::nav());
