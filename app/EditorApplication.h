@@ -53,10 +53,14 @@ public:
     // the menus are disabled, the preset menu is empty and no device is
     // listened to.
     enum class StartUp { Complete, LibraryAfterFirstPaint };
-    // The MIDI services and the engine's clock and worker hosting must
-    // outlive this object. main() passes the system's; tests pass an
-    // in-process MIDI world, a manual clock and inline hosting, so an
-    // editor with every key stays deterministic and single-threaded.
+    // The MIDI services and the engine's clock, worker hosting and engine
+    // thread must outlive this object. main() passes the system's with an
+    // engine thread, started, where the live engine and the preset
+    // recaller are made; this object's destructor destroys them there and
+    // then stops and joins the thread. Tests pass an in-process MIDI world,
+    // a manual clock and inline hosting with no engine thread, so an
+    // editor with every key stays deterministic and single-threaded; the
+    // real-thread tests pass an engine thread as main() does.
     EditorApplication(MidiServices &midi,
                       const EngineServices &services,
                       StartUp startUp = StartUp::Complete);
@@ -148,6 +152,10 @@ private:
     void connectNavStores();
     void connectNavWindow();
 
+    // Where the engine lives: every call into it goes through
+    // runOnEngine(), taken in at once on one thread, queued in order to the
+    // engine thread when there is one.
+    EngineServices m_services;
     QString m_mode;
     // The library's, the setlist's and the exports' writes, one after
     // another on a thread of their own.
