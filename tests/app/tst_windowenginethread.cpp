@@ -13,6 +13,7 @@
 #include "app/MainWindow.h"
 #include "core/EngineServices.h"
 #include "core/EngineThread.h"
+#include "device/MidiDeviceManager.h"
 #include "editor/Key.h"
 #include "editor/Modline.h"
 #include "editor/ModlineWidgets.h"
@@ -279,12 +280,22 @@ private slots:
         e.settle();
         QCOMPARE(e.indexOf([](const QByteArray &m) { return isControl(m, 20); }), -1);
 
-        // The key is still down as the editor goes.
+        // The key is still down as the editor goes. By the time the device
+        // link goes, closing its ports, the note has ended and the engine
+        // thread has been joined.
+        auto *link = e.app->findChild<MidiDeviceManager *>();
+        QVERIFY(link);
+        bool endedBeforeLinkWent = false;
+        bool joinedBeforeLinkWent = false;
+        connect(link, &QObject::destroyed, this, [&] {
+            e.midi.waitForDeliveries();
+            endedBeforeLinkWent =
+                e.indexOf([](const QByteArray &m) { return isNote(m, 60, false); }) >= 0;
+            joinedBeforeLinkWent = !e.engineThread.isRunning();
+        });
         e.app.reset();
-        QVERIFY(!e.engineThread.isRunning());
-        e.midi.waitForDeliveries();
-        QVERIFY2(e.indexOf([](const QByteArray &m) { return isNote(m, 60, false); }) >= 0,
-                 "the held key's note did not end at quit");
+        QVERIFY2(endedBeforeLinkWent, "the held key's note did not end before the link went");
+        QVERIFY(joinedBeforeLinkWent);
     }
 };
 
