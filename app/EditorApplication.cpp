@@ -271,7 +271,9 @@ void EditorApplication::hostedOperationBegins()
 
 void EditorApplication::hosted_slotDeviceConnected(bool connected)
 {
-    if (connected || m_mode != trevasko::kHostedMode)
+    // Nothing to let go once the engine has gone (the link may still
+    // report as the editor closes).
+    if (connected || m_mode != trevasko::kHostedMode || !m_hostedEngine)
         return;
     // A device that is gone reports no release: every key and nav direction
     // is taken as let go, so the next press after a replug is a press, and
