@@ -67,6 +67,9 @@ public:
     ~EditorApplication() override;
 
     MainWindow &window() const { return *m_window; }
+    // The live engine, for the benchmarks that watch its parts: it lives on
+    // the engine's thread, where what it holds is read.
+    LiveEngine &liveEngine() const { return *m_liveEngine; }
 
     // Whether the library has been read, its first preset recalled and the
     // device listened to.
