@@ -61,8 +61,7 @@ EditorApplication::EditorApplication(MidiServices &midi,
     if (EngineThread *engineThread = services.engineThread) {
         m_liveEngine = engineThread->create<LiveEngine>(midi, services);
         engineThread->run([this] {
-            m_presetRecaller =
-                new PresetRecaller(m_liveEngine->engine(), &m_liveEngine->engine());
+            m_presetRecaller = new PresetRecaller(m_liveEngine->engine(), &m_liveEngine->engine());
         });
     } else {
         m_liveEngine = new LiveEngine(midi, services, this);
@@ -298,9 +297,8 @@ void EditorApplication::slotPopulateDeviceMenus(QMap<QString, MIDIEndpointRef> e
         keyPorts = {QString(trevasko::kDevicePort1Name), QString(trevasko::kExpanderName)};
         navPorts = {QString(trevasko::kNavDevicePort1Name), QString(trevasko::kExpanderName)};
     }
-    m_services.runOnEngine([engine = m_hostedEngine, keyPorts, navPorts] {
-        engine->setRowPorts(keyPorts, navPorts);
-    });
+    m_services.runOnEngine(
+        [engine = m_hostedEngine, keyPorts, navPorts] { engine->setRowPorts(keyPorts, navPorts); });
     // Every row's device menu shows the current preset's device again: the
     // recall reaches the engine after the ports, queued behind them.
     m_presetLibrary->slotRecallPreset(m_window->presetIndex());
@@ -319,8 +317,7 @@ void EditorApplication::slotDisplayNameEdited(QString text)
     // The store, then the engine, then the dirty check, which sees the new
     // value.
     m_presetLibrary->slotStoreValue(QStringLiteral("preset_displayname"), text, -1);
-    m_services.runOnEngine(
-        [engine = m_hostedEngine, text] { engine->setPresetDisplayName(text); });
+    m_services.runOnEngine([engine = m_hostedEngine, text] { engine->setPresetDisplayName(text); });
     m_presetLibrary->slotCheckSaveState();
 }
 

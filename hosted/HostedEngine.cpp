@@ -1,7 +1,7 @@
 #include "hosted/HostedEngine.h"
 
-#include "core/GuiThread.h"
 #include "core/EntryReader.h"
+#include "core/GuiThread.h"
 #include "core/MenuVocabularies.h"
 
 #include "hosted/KeyEngine.h"

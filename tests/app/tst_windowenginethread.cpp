@@ -19,8 +19,10 @@
 #include "editor/ModlineWidgets.h"
 #include "hosted/DataCooker.h"
 #include "hosted/NavDataCooker.h"
+#include "hosted/SensorHop.h"
 #include "presets/PresetInterface.h"
 #include "settings/FactorySettings.h"
+#include "settings/MidiInputRelay.h"
 
 #include "ShareListener.h"
 #include "WindowRig.h"
@@ -190,16 +192,17 @@ private slots:
         m_editor = std::make_unique<ThreadedEditor>();
         ThreadedEditor &e = *m_editor;
         QTRY_VERIFY(e.app->isStartedUp());
+        // The engine, and the MIDI input lines' hop to its cookers.
         QCOMPARE(e.keys.at(0)->engine().thread(), e.engineThread.thread());
+        const auto *relay = e.app->findChild<MidiInputRelay *>();
+        QVERIFY(relay);
+        QCOMPARE(relay->hop().thread(), e.engineThread.thread());
         QTRY_VERIFY(e.share.listen());
         QCOMPARE(e.presetMenu->currentText(), QStringLiteral("LIVE"));
         e.settle(200);
     }
 
-    void cleanupTestCase()
-    {
-        m_editor.reset();
-    }
+    void cleanupTestCase() { m_editor.reset(); }
 
     // Pressed and released 40 ms apart while the GUI thread sleeps: both
     // are heard, in order, before it wakes.
@@ -218,7 +221,8 @@ private slots:
         const int on = e.indexOf([](const QByteArray &m) { return isNote(m, 60, true); });
         const int off = e.indexOf([](const QByteArray &m) { return isNote(m, 60, false); });
         QVERIFY2(on >= 0, "the press was not heard while the GUI thread was held");
-        QVERIFY2(off > on, "the release was not heard after the press while the GUI thread was held");
+        QVERIFY2(off > on,
+                 "the release was not heard after the press while the GUI thread was held");
         QVERIFY(e.indexOf([](const QByteArray &m) { return isControl(m, 20); }) >= 0);
         e.settle();
     }
