@@ -27,9 +27,12 @@
 #include "ShareListener.h"
 #include "WindowRig.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFile>
 #include <QLineEdit>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <chrono>
@@ -303,5 +306,16 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestEngineThread)
+int main(int argc, char **argv)
+{
+    // The toolkit warns when the session has no runtime folder, which would
+    // end a test run with fatal warnings: it gets a private one.
+    QTemporaryDir runtimeDir;
+    if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR"))
+        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtimeDir.path()));
+    QApplication app(argc, argv);
+    TestEngineThread test;
+    return QTest::qExec(&test, argc, argv);
+}
+
 #include "tst_windowenginethread.moc"
