@@ -1,5 +1,7 @@
 #include "hosted/ModlineOwnerEngine.h"
 
+#include "core/GuiThread.h"
+
 ModlineOwnerEngine::ModlineOwnerEngine(const Kind &kind,
                                        const EngineServices &services,
                                        QObject *parent)
@@ -33,6 +35,7 @@ ModlineOwnerEngine::~ModlineOwnerEngine() = default;
 
 void ModlineOwnerEngine::endSoundingNotes()
 {
+    TREVASKO_ASSERT_ENGINE_THREAD(this);
     // A pulse's end reaching a row after it stopped would move it again, or
     // never come at all as the program closes (a sustain left on).
     endPulses();
@@ -47,6 +50,7 @@ void ModlineOwnerEngine::leaveForRecall(const QVariantMap &preset)
 
 void ModlineOwnerEngine::setMode(const QString &mode)
 {
+    TREVASKO_ASSERT_ENGINE_THREAD(this);
     // The rows stop together, under the settings they played with, before
     // each hears the mode.
     const bool hosted = mode == trevasko::kHostedMode;
@@ -80,12 +84,14 @@ void ModlineOwnerEngine::setRowMenus(const QStringList &sources,
                                      const QStringList &destinations,
                                      const QStringList &tables)
 {
+    TREVASKO_ASSERT_ENGINE_THREAD(this);
     for (auto &row : m_rowModels)
         row->setMenus(sources, destinations, tables);
 }
 
 void ModlineOwnerEngine::setRowPorts(const QStringList &ports)
 {
+    TREVASKO_ASSERT_ENGINE_THREAD(this);
     for (auto &row : m_rowModels)
         row->setPorts(ports);
 }
@@ -116,6 +122,7 @@ QString ModlineOwnerEngine::headerEntryName(int keyIndex, const QString &field)
 
 void ModlineOwnerEngine::takeHeaderEdit(const QString &field, const QVariant &value)
 {
+    TREVASKO_ASSERT_ENGINE_THREAD(this);
     takeHeaderField(field, value);
     // Even when nothing changed: a view's front counts its edits taken in.
     publish(Change::HeaderEdit);
