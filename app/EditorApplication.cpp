@@ -5,6 +5,7 @@
 #include "app/MainMenuBar.h"
 #include "app/MainWindow.h"
 #include "app/OverlayBoxes.h"
+#include "core/EngineThread.h"
 #include "core/FileWriteQueue.h"
 #include "core/UserDataFolder.h"
 #include "device/MidiDeviceManager.h"
@@ -34,7 +35,8 @@
 EditorApplication::EditorApplication(MidiServices &midi,
                                      const EngineServices &services,
                                      StartUp startUp)
-    : m_mode(QString(trevasko::kHostedMode))
+    : m_services(services)
+    , m_mode(QString(trevasko::kHostedMode))
 {
     QApplication::setApplicationName(QStringLiteral("TrevaskoAdvancedEditor"));
     QApplication::setOrganizationName(QStringLiteral("BrantwickInstruments"));
@@ -52,11 +54,22 @@ EditorApplication::EditorApplication(MidiServices &midi,
     m_clipboard = new CopyPasteHandler(m_presetLibrary, this);
     // The ten keys' and the nav pad's engines, which the views below show,
     // with their sensor path, lockout relay, display sink and output.
-    m_liveEngine = new LiveEngine(midi, services, this);
+    // On the engine thread they are made there, with no parent here: the
+    // engines hold parts that are members, not children, and their timers
+    // start on the thread that makes them. The recaller is the hosted
+    // engine's child, so it is made on the engine's thread too.
+    if (EngineThread *engineThread = services.engineThread) {
+        m_liveEngine = engineThread->create<LiveEngine>(midi, services);
+        engineThread->run([this] {
+            m_presetRecaller = new PresetRecaller(m_liveEngine->engine(), &m_liveEngine->engine());
+        });
+    } else {
+        m_liveEngine = new LiveEngine(midi, services, this);
+        m_presetRecaller = new PresetRecaller(m_liveEngine->engine(), &m_liveEngine->engine());
+    }
     m_hostedEngine = &m_liveEngine->engine();
     m_displaySink = &m_liveEngine->displaySink();
     m_lockoutRelay = &m_liveEngine->lockoutRelay();
-    m_presetRecaller = new PresetRecaller(*m_hostedEngine, m_hostedEngine);
     m_deviceManager = new MidiDeviceManager(midi, services, this);
     m_liveEngine->connectDevice(*m_deviceManager);
     // None reads a file yet.
@@ -130,17 +143,15 @@ EditorApplication::~EditorApplication()
     m_setlist->model().setFileWriteQueue(nullptr);
     delete m_fileWrites;
     m_fileWrites = nullptr;
-    // 2. A key held as the editor closes leaves no note sounding and no
-    //    controller standing where the press moved it: every key is let go
-    //    and every row stopped while the device can still be sent to.
-    m_hostedEngine->letGoAndStopRows();
-    // 3. The receive thread calls into the device manager and, through it,
+    // 2. The receive thread calls into the device manager and, through it,
     //    the sensor parser, the hop and the input lines: the manager stops
-    //    listening before anything it calls goes.
+    //    listening before anything it calls goes, and no press comes in
+    //    after the keys are let go.
     m_deviceManager->stopListening();
-    // 4. The views go before the engine they show: the key and nav pad
+    // 3. The views go before the engine they show: the key and nav pad
     //    boxes with their windows, then the window with the settings and
-    //    setlist windows, and the library, its child for its dialogs.
+    //    setlist windows, and the library, its child for its dialogs. What
+    //    they asked of the engine is still queued before step 4.
     for (Key *&key : m_keys) {
         delete key;
         key = nullptr;
@@ -149,14 +160,27 @@ EditorApplication::~EditorApplication()
     m_navKey = nullptr;
     delete m_window;
     m_window = nullptr;
-    // 5. The live engine, while the device manager's ports are still open:
-    //    what it lets go leaves through them.
-    delete m_liveEngine;
-    m_liveEngine = nullptr;
+    // 4. The live engine, on its own thread, after whatever was queued to
+    //    it, while the device manager's ports are still open: its
+    //    destruction lets every key go and stops every row, so no note is
+    //    left sounding and no controller standing where a press moved it,
+    //    and what it lets go leaves through the hosted output.
     m_hostedEngine = nullptr;
     m_displaySink = nullptr;
     m_lockoutRelay = nullptr;
     m_presetRecaller = nullptr;
+    if (EngineThread *engineThread = m_services.engineThread) {
+        engineThread->destroy(m_liveEngine);
+        // 5. The engine thread is stopped and joined: what is still queued
+        //    there runs first, and nothing runs there afterwards that could
+        //    reach what this object owns (the input relay's hop, left on
+        //    it, then goes with the settings engine). Its owner (main())
+        //    keeps the thread object.
+        engineThread->stop();
+    } else {
+        delete m_liveEngine;
+    }
+    m_liveEngine = nullptr;
     // 6. The device manager closes its ports; what is left goes as this
     //    object's children, in the order they were made.
     delete m_deviceManager;
@@ -194,7 +218,7 @@ void EditorApplication::slotSetMode(const QString &mode)
     const bool hosted = m_mode == trevasko::kHostedMode;
     // Keys 0 to 9, then the nav pad, each with its rows' menus; the views
     // show what their engines now hold.
-    m_hostedEngine->setMode(m_mode);
+    m_services.runOnEngine([engine = m_hostedEngine, mode = m_mode] { engine->setMode(mode); });
 
     m_deviceManager->slotSetMode(m_mode);
     m_presetLibrary->slotSetMode(m_mode);
@@ -216,12 +240,12 @@ void EditorApplication::slotSetMode(const QString &mode)
     // store, and a full library's names in every key's store would cost
     // start-up time and memory for nothing.
     if (hosted)
-        m_hostedEngine->initStateStores({});
+        m_services.runOnEngine([engine = m_hostedEngine] { engine->initStateStores({}); });
 
     // The device manager has switched the device to hosted operation: what
     // the sink sent before may not show any more.
     if (hosted)
-        m_displaySink->slotForgetLastLists();
+        m_services.runOnEngine([sink = m_displaySink] { sink->slotForgetLastLists(); });
 
     // Last: the engine and the device hear every setting for the new mode.
     m_settingsDocument->slotEmitAllSettings();
@@ -231,24 +255,29 @@ void EditorApplication::hostedOperationBegins()
 {
     // A device that was just plugged in (or came back) shows nothing of
     // what it was sent before: the sink sends the next lists even when they
-    // repeat, and the display and the LEDs get what they showed.
-    m_displaySink->slotForgetLastLists();
-    m_hostedEngine->nav().alphaNumManager().slotPresetChangeDisplayPresetName();
-    for (int k = 0; k < trevasko::kKeyCount; ++k) {
-        LEDManager &leds = m_hostedEngine->key(k).ledManager();
-        if (!leds.lastLedPackets().isEmpty())
-            leds.slotStateRecallLedLastPacket(leds.lastLedPackets());
-    }
+    // repeat, and the display and the LEDs get what they showed. On the
+    // engine's thread, where the display and LED managers live.
+    m_services.runOnEngine([sink = m_displaySink, engine = m_hostedEngine] {
+        sink->slotForgetLastLists();
+        engine->nav().alphaNumManager().slotPresetChangeDisplayPresetName();
+        for (int k = 0; k < trevasko::kKeyCount; ++k) {
+            LEDManager &leds = engine->key(k).ledManager();
+            if (!leds.lastLedPackets().isEmpty())
+                leds.slotStateRecallLedLastPacket(leds.lastLedPackets());
+        }
+    });
 }
 
 void EditorApplication::hosted_slotDeviceConnected(bool connected)
 {
-    if (connected || m_mode != trevasko::kHostedMode)
+    // Nothing to let go once the engine has gone (the link may still
+    // report as the editor closes).
+    if (connected || m_mode != trevasko::kHostedMode || !m_hostedEngine)
         return;
     // A device that is gone reports no release: every key and nav direction
     // is taken as let go, so the next press after a replug is a press, and
     // every note ends, also those whose rows heard no sensor.
-    m_hostedEngine->letGoAndStopRows();
+    m_services.runOnEngine([engine = m_hostedEngine] { engine->letGoAndStopRows(); });
 }
 
 void EditorApplication::slotPopulateDeviceMenus(QMap<QString, MIDIEndpointRef> externalDevices)
@@ -262,14 +291,16 @@ void EditorApplication::slotPopulateDeviceMenus(QMap<QString, MIDIEndpointRef> e
     // Standalone rows offer the device's own ports only, whatever exists;
     // nav rows spell port 1 as they store it. Every list in name order, as
     // the map holds its names.
-    if (m_mode == trevasko::kHostedMode) {
-        m_hostedEngine->setRowPorts(externalDevices.keys(), externalDevices.keys());
-    } else {
-        m_hostedEngine->setRowPorts(
-            {QString(trevasko::kDevicePort1Name), QString(trevasko::kExpanderName)},
-            {QString(trevasko::kNavDevicePort1Name), QString(trevasko::kExpanderName)});
+    QStringList keyPorts = externalDevices.keys();
+    QStringList navPorts = keyPorts;
+    if (m_mode != trevasko::kHostedMode) {
+        keyPorts = {QString(trevasko::kDevicePort1Name), QString(trevasko::kExpanderName)};
+        navPorts = {QString(trevasko::kNavDevicePort1Name), QString(trevasko::kExpanderName)};
     }
-    // Every row's device menu shows the current preset's device again.
+    m_services.runOnEngine(
+        [engine = m_hostedEngine, keyPorts, navPorts] { engine->setRowPorts(keyPorts, navPorts); });
+    // Every row's device menu shows the current preset's device again: the
+    // recall reaches the engine after the ports, queued behind them.
     m_presetLibrary->slotRecallPreset(m_window->presetIndex());
 }
 
@@ -286,7 +317,7 @@ void EditorApplication::slotDisplayNameEdited(QString text)
     // The store, then the engine, then the dirty check, which sees the new
     // value.
     m_presetLibrary->slotStoreValue(QStringLiteral("preset_displayname"), text, -1);
-    m_hostedEngine->setPresetDisplayName(text);
+    m_services.runOnEngine([engine = m_hostedEngine, text] { engine->setPresetDisplayName(text); });
     m_presetLibrary->slotCheckSaveState();
 }
 

@@ -23,7 +23,7 @@ class LockoutRelay;
 class MainWindow;
 class MidiDeviceManager;
 class MidiServices;
-class ModlineOwnerEngine;
+class ModlineOwnerFront;
 class ModlineRow;
 class NavKey;
 class PresetInterface;
@@ -53,16 +53,23 @@ public:
     // the menus are disabled, the preset menu is empty and no device is
     // listened to.
     enum class StartUp { Complete, LibraryAfterFirstPaint };
-    // The MIDI services and the engine's clock and worker hosting must
-    // outlive this object. main() passes the system's; tests pass an
-    // in-process MIDI world, a manual clock and inline hosting, so an
-    // editor with every key stays deterministic and single-threaded.
+    // The MIDI services and the engine's clock, worker hosting and engine
+    // thread must outlive this object. main() passes the system's with an
+    // engine thread, started, where the live engine and the preset
+    // recaller are made; this object's destructor destroys them there and
+    // then stops and joins the thread. Tests pass an in-process MIDI world,
+    // a manual clock and inline hosting with no engine thread, so an
+    // editor with every key stays deterministic and single-threaded; the
+    // real-thread tests pass an engine thread as main() does.
     EditorApplication(MidiServices &midi,
                       const EngineServices &services,
                       StartUp startUp = StartUp::Complete);
     ~EditorApplication() override;
 
     MainWindow &window() const { return *m_window; }
+    // The live engine, for the benchmarks that watch its parts: it lives on
+    // the engine's thread, where what it holds is read.
+    LiveEngine &liveEngine() const { return *m_liveEngine; }
 
     // Whether the library has been read, its first preset recalled and the
     // device listened to.
@@ -127,8 +134,8 @@ private:
 
     // The wiring, family by family (EditorApplicationWiring.cpp).
     void connectWindow();
-    // The stores and dirty checks of an engine and its rows' models.
-    void connectStores(ModlineOwnerEngine &engine);
+    // The stores and dirty checks of a view's front and its rows' fronts.
+    void connectStores(const ModlineOwnerFront &front);
     // The stores and dirty checks, deletions and the key selection of the
     // ten keys and their rows.
     void connectKeyStores();
@@ -148,6 +155,10 @@ private:
     void connectNavStores();
     void connectNavWindow();
 
+    // Where the engine lives: every call into it goes through
+    // runOnEngine(), taken in at once on one thread, queued in order to the
+    // engine thread when there is one.
+    EngineServices m_services;
     QString m_mode;
     // The library's, the setlist's and the exports' writes, one after
     // another on a thread of their own.

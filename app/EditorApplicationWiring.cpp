@@ -31,7 +31,8 @@
 //   engines), never through a view: the library's recall and the mode
 //   reach the hosted engine, which hands them, with the mode's menus, to
 //   every key's engine and the nav pad's, and the views show what their engines hold; every
-//   edit is stored by the engine or the row model it was written into. The
+//   edit is stored by the view's front it was written into, on the GUI
+//   thread, before the engine or the row's model takes it in. The
 //   rows' MIDI requests reach the formatter from their chains, which the
 //   engines hold.
 // - The preset's display name has one writer, the hosted engine: its
@@ -193,27 +194,31 @@ void EditorApplication::connectWindow()
     connect(m_window, &MainWindow::signalOpenSettings, m_settings, &Settings::slotOpenSettings);
 }
 
-void EditorApplication::connectStores(ModlineOwnerEngine &engine)
+void EditorApplication::connectStores(const ModlineOwnerFront &front)
 {
-    // An edit is written into the engine (a header's field) or a row's
-    // model, which stores it: the store, then the dirty check, so the check
-    // sees the new value. The engine first, then its rows 0 to 5.
+    // An edit is written into a view's front (a header's field) or its
+    // row's front, which stores it on this thread at once, then hands it
+    // to the engine: the store, then the dirty check, so the check sees the
+    // new value, both before the engine's thread has taken the edit in, so
+    // SAVE, a preset change or Quit's question acted on next sees it. The
+    // owner first, then its rows 0 to 5. The fronts are made with the
+    // views' boxes, before this runs, and every row is built over them.
     const auto connectStore = [this](const auto *sender, auto signal) {
         connect(sender, signal, m_presetLibrary, &PresetInterface::slotStoreValue);
         connect(sender, signal, m_presetLibrary, &PresetInterface::slotCheckSaveState);
     };
-    connectStore(&engine, &ModlineOwnerEngine::signalStoreValue);
+    connectStore(&front, &ModlineOwnerFront::signalStoreValue);
     for (int m = 0; m < trevasko::kModlineCount; ++m)
-        connectStore(&engine.rowModel(m), &ModlineRowModel::signalStoreValue);
+        connectStore(&front.row(m), &ModlineRowFront::signalStoreValue);
 }
 
 void EditorApplication::connectKeyStores()
 {
-    // Each key's engine and rows' models. A key's rows' views are connected
-    // as they are built (connectModlineRow), its window when built
-    // (connectKeyWindow).
-    for (int k = 0; k < trevasko::kKeyCount; ++k)
-        connectStores(m_hostedEngine->key(k));
+    // Each key's view's front and its rows' fronts. A key's rows' views are
+    // connected as they are built (connectModlineRow), its window when
+    // built (connectKeyWindow).
+    for (Key *key : m_keys)
+        connectStores(key->front());
     for (Key *key : m_keys) {
         connect(key, &Key::signalRowBuilt, this, [this, key](ModlineRow *row) {
             connect(key, &Key::signalDeleteModline, row, &ModlineRow::slotDeleteModline);

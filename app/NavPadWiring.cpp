@@ -28,10 +28,10 @@ void EditorApplication::connectNavEngine()
 
 void EditorApplication::connectNavStores()
 {
-    // The pad's engine and its rows' models, as the keys'. The rows' views
+    // The pad's view's front and its rows' fronts, as the keys'. The rows' views
     // are connected as they are built (connectModlineRow), the window when
     // built (connectNavWindow).
-    connectStores(m_hostedEngine->nav());
+    connectStores(m_navKey->front());
     connect(m_navKey, &NavKey::signalRowBuilt, this, [this](ModlineRow *row) {
         connect(m_navKey, &NavKey::signalDeleteModline, row, &ModlineRow::slotDeleteModline);
         connectModlineRow(row);

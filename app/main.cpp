@@ -2,6 +2,7 @@
 #include "app/EditorApplication.h"
 #include "app/MainWindow.h"
 #include "core/EngineServices.h"
+#include "core/EngineThread.h"
 #include "midi/MidiServices.h"
 
 #include <QApplication>
@@ -20,9 +21,15 @@ int main(int argc, char *argv[])
         // goes after the editor, so its threads stop only once nothing of
         // the editor can be called back.
         const std::unique_ptr<MidiServices> midi = createMidiServices();
+        // The live engine's own thread, so that nothing the window does
+        // holds a sensor value behind it. It outlives the editor, which
+        // makes the engine on it, destroys the engine there as it goes and
+        // then stops and joins it.
+        EngineThread engineThread;
+        engineThread.start();
         // The editor goes before the Qt application object. Its window is
         // shown before the library is read, which a full library makes long.
-        EditorApplication editor(*midi, EngineServices::system(),
+        EditorApplication editor(*midi, EngineServices::system(engineThread),
                                  EditorApplication::StartUp::LibraryAfterFirstPaint);
         editor.window().show();
         exitCode = app.exec();

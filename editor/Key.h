@@ -21,8 +21,8 @@ class Modline;
 // engine reads the preset, saves and restores its runtime state and recalls
 // its rows' models whether the window exists or not, and the view shows
 // what the engine holds (ModlineOwnerView). Every edit is written once,
-// into the engine (the header's values) or a row's model, which stores it
-// into the current preset. The engine, which holds the cooker, the
+// through the view's front, which stores it into the current preset, into
+// the engine (the header's values) or a row's model. The engine, which holds the cooker, the
 // managers, the state store, the six chains, their models and the counter,
 // outlives the view.
 //
@@ -75,7 +75,7 @@ public slots:
 
     void slotConnectElements() override;
     void slotDisconnectElements() override;
-    // A header field edited: into the engine, which stores it.
+    // A header field edited: stored by the front, then into the engine.
     void slotValueChanged();
     // The engine hands its display settings to its display manager again.
     void slotSetAlphaNumSettings();

@@ -26,8 +26,8 @@ class ModlineRow;
 // what the engine published. The view shows it when the window is built
 // and whenever the front says it changed (signalModeChanged,
 // signalRecalled; each row listens to its own row's front), and writes its
-// header's edits through the front into the engine (editHeader), which
-// stores them. Until the window exists a recall shows the name in the box;
+// header's edits through the front (editHeader), which stores them and
+// hands them to the engine. Until the window exists a recall shows the name in the box;
 // the window, once built, shows the row count set or the rows the engine's
 // recall enabled.
 //

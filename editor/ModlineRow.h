@@ -16,8 +16,9 @@
 class ModlinePreview;
 
 // What a key's modline row and a nav pad row do alike: writing every edit
-// into the row's model, which stores it into the current preset under the
-// row's entry names and hands it to the chain; showing what the model
+// through the row's front, which stores it into the current preset under
+// the row's entry names, into the row's model, which hands it to the
+// chain; showing what the model
 // holds (its settings, mode, menus and port menus) when the row is built
 // and whenever the model says it changed; the deletion of the row and the
 // previews. The two kinds differ in their form, their entry names, their
@@ -66,12 +67,16 @@ public:
     bool initDone() const { return chain().initDone(); }
 
     // The row's entry prefix ("key3_modline2_", "nav_modline2_") + field.
-    QString entryName(const QString &field) const { return m_entryPrefix + field; }
+    QString entryName(const QString &field) const
+    {
+        return ModlineRowModel::entryName(m_entryPrefix, field);
+    }
 
 public slots:
     void slotConnectElements();
     void slotDisconnectElements();
-    // A field edited: its value into the model, which stores it; the other
+    // A field edited: its value through the front, which stores it, into
+    // the model; the other
     // widgets of the same field show it.
     void slotValueChanged();
     void slotRecallDestinationMenu();

@@ -20,9 +20,10 @@ class NavModline;
 // the menus reach its NavEngine from the window's wiring; the engine reads
 // the preset, saves and restores its runtime state and recalls its rows'
 // models whether the window exists or not, and the view shows what the
-// engine holds (ModlineOwnerView). Every edit is written once, into the
-// engine (the pad's mode, counter limits and display settings) or a row's
-// model, which stores it into the current preset. The engine, which holds
+// engine holds (ModlineOwnerView). Every edit is written once, through the
+// view's front, which stores it into the current preset, into the engine
+// (the pad's mode, counter limits and display settings) or a row's model.
+// The engine, which holds
 // the cooker, the display manager, the state store, the six chains and
 // their models, outlives the view.
 //
@@ -77,8 +78,8 @@ public:
     const QButtonGroup &displayRadioGroup() { return builtDisplayGroup(); }
 
 public slots:
-    // A header field or mode radio edited: into the engine, which stores
-    // it; the cover follows.
+    // A header field or mode radio edited: stored by the front, then into
+    // the engine; the cover follows.
     void slotValueChanged();
     void slotConnectElements() override;
     void slotDisconnectElements() override;

@@ -105,6 +105,7 @@ int DataCooker::gained(int val) const
 
 void DataCooker::slotUpdateVals(int cc, int val)
 {
+    TREVASKO_ASSERT_ENGINE_THREAD(this);
     TREVASKO_ASSERT_GUI_THREAD(this);
     const int offset = cc - m_sensorBaseCc;
     if (offset >= 0 && offset < 4) {
@@ -143,6 +144,7 @@ void DataCooker::releaseAll()
 
 void DataCooker::slotSetSource(const QString &source, int modlineInstance)
 {
+    TREVASKO_ASSERT_ENGINE_THREAD(this);
     if (modlineInstance < 0 || modlineInstance >= trevasko::kModlineCount)
         return;
     m_sources.set(modlineInstance, source);
@@ -380,6 +382,7 @@ void DataCooker::emitToAll(int value, ModlineSource source)
 
 void DataCooker::slotReceiveKeyPressed(int keyPressed)
 {
+    TREVASKO_ASSERT_ENGINE_THREAD(this);
     const int n = ((keyPressed + 1) % 10 + 10) % 10;
     const int own = keyLabel();
     m_prevKeyValue = m_lastKeyValue;
@@ -424,6 +427,7 @@ void DataCooker::slotReceiveKeyPressed(int keyPressed)
 
 void DataCooker::slotReceiveNavY(int count)
 {
+    TREVASKO_ASSERT_ENGINE_THREAD(this);
     m_sources.offer(ModlineSource::NavY, [&](int row) {
         qCDebug(lcHosted) << "nav y count in key" << count << row;
         serve(count, row, ModlineSource::NavY);
@@ -432,11 +436,13 @@ void DataCooker::slotReceiveNavY(int count)
 
 void DataCooker::slotReceiveNavDecade(int decade)
 {
+    TREVASKO_ASSERT_ENGINE_THREAD(this);
     m_navDecade = decade;
 }
 
 void DataCooker::slotReceiveModlineOutput(int modlineNum, int val)
 {
+    TREVASKO_ASSERT_ENGINE_THREAD(this);
     if (m_outputDepth >= kMaxModlineOutputDepth) {
         if (!m_outputLoopWarned) {
             m_outputLoopWarned = true;
@@ -466,6 +472,7 @@ void DataCooker::slotReceiveModlineOutput(int modlineNum, int val)
 
 void DataCooker::slotReceiveMidiInput(int val, const QString &instance)
 {
+    TREVASKO_ASSERT_ENGINE_THREAD(this);
     const ModlineSource line = ModlineIds::midiInput(instance);
     m_sources.offer(line, [&](int row) { serve(val, row, line); });
 }
@@ -474,52 +481,61 @@ void DataCooker::slotReceiveMidiInput(int val, const QString &instance)
 
 void DataCooker::slotSetOnThresh(int key, int threshold)
 {
+    TREVASKO_ASSERT_ENGINE_THREAD(this);
     if (key == m_keyIndex)
         m_onThreshold = threshold;
 }
 
 void DataCooker::slotSetOffThresh(int key, int threshold)
 {
+    TREVASKO_ASSERT_ENGINE_THREAD(this);
     if (key == m_keyIndex)
         m_offThreshold = threshold;
 }
 
 void DataCooker::slotSetYDeadZone(int key, int deadZone)
 {
+    TREVASKO_ASSERT_ENGINE_THREAD(this);
     if (key == m_keyIndex)
         m_y.deadZone = deadZone;
 }
 
 void DataCooker::slotSetXDeadZone(int key, int deadZone)
 {
+    TREVASKO_ASSERT_ENGINE_THREAD(this);
     if (key == m_keyIndex)
         m_x.deadZone = deadZone;
 }
 
 void DataCooker::slotSetYAccel(int key, int accel)
 {
+    TREVASKO_ASSERT_ENGINE_THREAD(this);
     if (key == m_keyIndex)
         m_y.interval = intervalForAcceleration(accel);
 }
 
 void DataCooker::slotSetXAccel(int key, int accel)
 {
+    TREVASKO_ASSERT_ENGINE_THREAD(this);
     if (key == m_keyIndex)
         m_x.interval = intervalForAcceleration(accel);
 }
 
 void DataCooker::slotSetGlobalGain(float val)
 {
+    TREVASKO_ASSERT_ENGINE_THREAD(this);
     m_globalGain = val;
 }
 
 void DataCooker::slotSetSensorResponse(int response)
 {
+    TREVASKO_ASSERT_ENGINE_THREAD(this);
     m_sensorResponse = response;
 }
 
 void DataCooker::slotSetKeySafetyMode(int mode)
 {
+    TREVASKO_ASSERT_ENGINE_THREAD(this);
     if (mode != m_keySafetyMode) {
         // Under the new rules the lists hold exactly the keys that are down:
         // an entry of a key that is up would block others for good, and a
@@ -585,31 +601,37 @@ void DataCooker::tickIncrement(Axis axis, ModlineSource source)
 
 void DataCooker::slotTickXIncrementClock()
 {
+    TREVASKO_ASSERT_ENGINE_THREAD(this);
     tickIncrement(Axis::X, ModlineSource::XIncrement);
 }
 
 void DataCooker::slotTickYIncrementClock()
 {
+    TREVASKO_ASSERT_ENGINE_THREAD(this);
     tickIncrement(Axis::Y, ModlineSource::YIncrement);
 }
 
 void DataCooker::slotXIncSet(int value)
 {
+    TREVASKO_ASSERT_ENGINE_THREAD(this);
     m_x.value = value;
 }
 
 void DataCooker::slotYIncSet(int value)
 {
+    TREVASKO_ASSERT_ENGINE_THREAD(this);
     m_y.value = value;
 }
 
 void DataCooker::slotStateRecallXIncDec(int value)
 {
+    TREVASKO_ASSERT_ENGINE_THREAD(this);
     m_x.value = value;
 }
 
 void DataCooker::slotStateRecallYIncDec(int value)
 {
+    TREVASKO_ASSERT_ENGINE_THREAD(this);
     m_y.value = value;
 }
 
@@ -624,17 +646,20 @@ void DataCooker::latchStep(Latcher &latch, int value, int modline)
 
 void DataCooker::slotPressureLatchReturn(int val, int modlineNum)
 {
+    TREVASKO_ASSERT_ENGINE_THREAD(this);
     qCDebug(lcHosted) << "pressure latch return" << val << modlineNum;
     emitToAll(val, ModlineSource::PressureLatch);
 }
 
 void DataCooker::slotXLatchReturn(int val, int)
 {
+    TREVASKO_ASSERT_ENGINE_THREAD(this);
     emitToAll(val, ModlineSource::XLatch);
 }
 
 void DataCooker::slotYLatchReturn(int val, int)
 {
+    TREVASKO_ASSERT_ENGINE_THREAD(this);
     emitToAll(val, ModlineSource::YLatch);
 }
 
@@ -695,72 +720,86 @@ void DataCooker::latchPulseReturn(ModlineSource source, void (DataCooker::*off)(
 
 void DataCooker::slotFastTriggerReturn()
 {
+    TREVASKO_ASSERT_ENGINE_THREAD(this);
     pulseReturn(ModlineSource::FastTrig, &DataCooker::slotFastTriggerOff);
 }
 
 void DataCooker::slotDblTriggerReturn()
 {
+    TREVASKO_ASSERT_ENGINE_THREAD(this);
     pulseReturn(ModlineSource::DblTrig, &DataCooker::slotDblTriggerOff);
 }
 
 void DataCooker::slotLongTriggerReturn()
 {
+    TREVASKO_ASSERT_ENGINE_THREAD(this);
     pulseReturn(ModlineSource::LongTrig, &DataCooker::slotLongTriggerOff);
 }
 
 void DataCooker::slotOffTriggerReturn()
 {
+    TREVASKO_ASSERT_ENGINE_THREAD(this);
     qCDebug(lcHosted) << "Off Trigger";
     pulseReturn(ModlineSource::OffTrig, &DataCooker::slotOffTriggerOff);
 }
 
 void DataCooker::slotFastTriggerLatchReturn()
 {
+    TREVASKO_ASSERT_ENGINE_THREAD(this);
     qCDebug(lcHosted) << "fast trig latch return";
     latchPulseReturn(ModlineSource::FastTrigLatch, &DataCooker::slotFastTriggerLatchOff);
 }
 
 void DataCooker::slotDblTriggerLatchReturn()
 {
+    TREVASKO_ASSERT_ENGINE_THREAD(this);
     latchPulseReturn(ModlineSource::DblTrigLatch, &DataCooker::slotDblTriggerLatchOff);
 }
 
 void DataCooker::slotLongTriggerLatchReturn()
 {
+    TREVASKO_ASSERT_ENGINE_THREAD(this);
     latchPulseReturn(ModlineSource::LongTrigLatch, &DataCooker::slotLongTriggerLatchOff);
 }
 
 void DataCooker::slotFastTriggerOff()
 {
+    TREVASKO_ASSERT_ENGINE_THREAD(this);
     emitToAll(0, ModlineSource::FastTrig);
 }
 
 void DataCooker::slotDblTriggerOff()
 {
+    TREVASKO_ASSERT_ENGINE_THREAD(this);
     emitToAll(0, ModlineSource::DblTrig);
 }
 
 void DataCooker::slotLongTriggerOff()
 {
+    TREVASKO_ASSERT_ENGINE_THREAD(this);
     emitToAll(0, ModlineSource::LongTrig);
 }
 
 void DataCooker::slotOffTriggerOff()
 {
+    TREVASKO_ASSERT_ENGINE_THREAD(this);
     emitToAll(0, ModlineSource::OffTrig);
 }
 
 void DataCooker::slotFastTriggerLatchOff()
 {
+    TREVASKO_ASSERT_ENGINE_THREAD(this);
     emitToAll(pressureLive(), ModlineSource::FastTrigLatch);
 }
 
 void DataCooker::slotDblTriggerLatchOff()
 {
+    TREVASKO_ASSERT_ENGINE_THREAD(this);
     emitToAll(pressureLive(), ModlineSource::DblTrigLatch);
 }
 
 void DataCooker::slotLongTriggerLatchOff()
 {
+    TREVASKO_ASSERT_ENGINE_THREAD(this);
     emitToAll(pressureLive(), ModlineSource::LongTrigLatch);
 }

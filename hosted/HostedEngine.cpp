@@ -1,6 +1,7 @@
 #include "hosted/HostedEngine.h"
 
 #include "core/EntryReader.h"
+#include "core/GuiThread.h"
 #include "core/MenuVocabularies.h"
 
 #include "hosted/KeyEngine.h"
@@ -26,6 +27,7 @@ QList<DataCooker *> HostedEngine::keyCookers() const
 
 void HostedEngine::setMode(const QString &mode)
 {
+    TREVASKO_ASSERT_ENGINE_THREAD(this);
     // Leaving hosted mode, every key and nav direction is let go first: the
     // releases reach the rows, which stop as they hear the mode and let
     // what is in flight leave at once.
@@ -51,6 +53,7 @@ void HostedEngine::setMode(const QString &mode)
 
 void HostedEngine::setRowPorts(const QStringList &keyPorts, const QStringList &navPorts)
 {
+    TREVASKO_ASSERT_ENGINE_THREAD(this);
     for (KeyEngine *key : m_keys)
         key->setRowPorts(keyPorts);
     m_nav->setRowPorts(navPorts);
@@ -58,6 +61,7 @@ void HostedEngine::setRowPorts(const QStringList &keyPorts, const QStringList &n
 
 void HostedEngine::recallPreset(const QVariantMap &preset)
 {
+    TREVASKO_ASSERT_ENGINE_THREAD(this);
     EntryWarnings warnings;
     takeDisplayName(preset.value(QStringLiteral("preset_displayname")).toString());
     // Every key and the nav pad let the preset left go before any plays the
@@ -85,6 +89,7 @@ void HostedEngine::recallPreset(const QVariantMap &preset)
 
 void HostedEngine::setPresetDisplayName(const QString &displayName)
 {
+    TREVASKO_ASSERT_ENGINE_THREAD(this);
     takeDisplayName(displayName);
     // The recall shows the name as the nav pad takes the preset in; an edit
     // shows it here.
@@ -101,12 +106,14 @@ void HostedEngine::takeDisplayName(const QString &displayName)
 
 void HostedEngine::initStateStores(const QList<QString> &presetNames)
 {
+    TREVASKO_ASSERT_ENGINE_THREAD(this);
     for (KeyEngine *key : m_keys)
         key->initStateStore(presetNames);
 }
 
 void HostedEngine::endSoundingNotes()
 {
+    TREVASKO_ASSERT_ENGINE_THREAD(this);
     for (KeyEngine *key : m_keys)
         key->endSoundingNotes();
     m_nav->endSoundingNotes();
@@ -114,6 +121,7 @@ void HostedEngine::endSoundingNotes()
 
 void HostedEngine::letGoAndStopRows()
 {
+    TREVASKO_ASSERT_ENGINE_THREAD(this);
     // Outside hosted mode no sensor reaches the rows, and no release may.
     if (m_nav->isHosted())
         releaseAll();
@@ -122,6 +130,7 @@ void HostedEngine::letGoAndStopRows()
 
 void HostedEngine::releaseAll()
 {
+    TREVASKO_ASSERT_ENGINE_THREAD(this);
     for (KeyEngine *key : m_keys)
         key->dataCooker().releaseAll();
     m_nav->navCooker().releaseAll();

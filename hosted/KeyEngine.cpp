@@ -1,5 +1,7 @@
 #include "hosted/KeyEngine.h"
 
+#include "core/GuiThread.h"
+
 KeyEngine::KeyEngine(int keyIndex, const EngineServices &services, QObject *parent)
     : ModlineOwnerEngine(Kind::key(keyIndex), services, parent)
     , m_dataCooker(keyIndex, services, this)
@@ -41,6 +43,7 @@ void KeyEngine::takeModlineOutput(int modlineIndex, int value)
 
 void KeyEngine::setDisplaySettings(const DisplaySettings &settings)
 {
+    TREVASKO_ASSERT_ENGINE_THREAD(this);
     m_displaySettings = settings;
     AlphaNumManager &display = alphaNumManager();
     display.setDisplayMode(settings.mode);
@@ -65,10 +68,11 @@ void KeyEngine::takeRecall(const QVariantMap &preset)
 
 void KeyEngine::setLedModes(int modlineIndex, const QString &green, const QString &red)
 {
+    TREVASKO_ASSERT_ENGINE_THREAD(this);
     m_ledManager.slotSetLedModes(modlineIndex, green, red);
 }
 
-bool KeyEngine::takeHeaderEdit(const QString &field, const QVariant &value)
+bool KeyEngine::takeHeaderField(const QString &field, const QVariant &value)
 {
     const auto header =
         editedHeader(field, value, m_counterLimits, PresetSettingsReader::HeaderRanges::key());
@@ -81,11 +85,13 @@ bool KeyEngine::takeHeaderEdit(const QString &field, const QVariant &value)
 
 void KeyEngine::initStateStore(const QList<QString> &presetNames)
 {
+    TREVASKO_ASSERT_ENGINE_THREAD(this);
     stateRecall().slotInit(presetNames, keyIndex());
 }
 
 void KeyEngine::slotCounter(const QString &whatToDo, int val)
 {
+    TREVASKO_ASSERT_ENGINE_THREAD(this);
     m_counter = m_counterLimits.step(m_counter, whatToDo, val);
     emit signalCounterValue(m_counter);
 }

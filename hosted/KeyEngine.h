@@ -21,7 +21,7 @@
 //                                        back to every chain
 //   state store's LED lists           -> LED manager
 // Its header's settings, the counter limits and the display settings, come
-// from the library's recall or from the view's edits (editHeader). The
+// from the library's recall or from the view's edits (takeHeaderEdit). The
 // window's wiring connects what lies between engines: the sensor stream,
 // the settings, the presses heard by every key, the lockout, the chains'
 // MIDI requests to the formatter and the managers' packets to the sink.
@@ -64,7 +64,7 @@ protected:
     RuntimeSnapshot snapshot() const override;
     void restore(const RuntimeSnapshot &state) override;
     void setLedModes(int modlineIndex, const QString &green, const QString &red) override;
-    bool takeHeaderEdit(const QString &field, const QVariant &value) override;
+    bool takeHeaderField(const QString &field, const QVariant &value) override;
     void addOwnShown(Shown &shown) const override { shown.counter = m_counterLimits; }
 
 private:

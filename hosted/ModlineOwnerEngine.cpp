@@ -1,5 +1,7 @@
 #include "hosted/ModlineOwnerEngine.h"
 
+#include "core/GuiThread.h"
+
 ModlineOwnerEngine::ModlineOwnerEngine(const Kind &kind,
                                        const EngineServices &services,
                                        QObject *parent)
@@ -33,6 +35,7 @@ ModlineOwnerEngine::~ModlineOwnerEngine() = default;
 
 void ModlineOwnerEngine::endSoundingNotes()
 {
+    TREVASKO_ASSERT_ENGINE_THREAD(this);
     // A pulse's end reaching a row after it stopped would move it again, or
     // never come at all as the program closes (a sustain left on).
     endPulses();
@@ -47,6 +50,7 @@ void ModlineOwnerEngine::leaveForRecall(const QVariantMap &preset)
 
 void ModlineOwnerEngine::setMode(const QString &mode)
 {
+    TREVASKO_ASSERT_ENGINE_THREAD(this);
     // The rows stop together, under the settings they played with, before
     // each hears the mode.
     const bool hosted = mode == trevasko::kHostedMode;
@@ -80,12 +84,14 @@ void ModlineOwnerEngine::setRowMenus(const QStringList &sources,
                                      const QStringList &destinations,
                                      const QStringList &tables)
 {
+    TREVASKO_ASSERT_ENGINE_THREAD(this);
     for (auto &row : m_rowModels)
         row->setMenus(sources, destinations, tables);
 }
 
 void ModlineOwnerEngine::setRowPorts(const QStringList &ports)
 {
+    TREVASKO_ASSERT_ENGINE_THREAD(this);
     for (auto &row : m_rowModels)
         row->setPorts(ports);
 }
@@ -107,17 +113,17 @@ void ModlineOwnerEngine::enterPreset()
     restore(m_runtimeState->restoreIncoming());
 }
 
-QString ModlineOwnerEngine::headerPrefix() const
+QString ModlineOwnerEngine::headerEntryName(int keyIndex, const QString &field)
 {
-    if (m_kind.keyIndex < 0)
-        return QStringLiteral("nav_");
-    return QStringLiteral("%1_key_").arg(m_kind.keyIndex + 1);
+    if (keyIndex < 0)
+        return QStringLiteral("nav_") + field;
+    return QStringLiteral("%1_key_").arg(keyIndex + 1) + field;
 }
 
-void ModlineOwnerEngine::editHeader(const QString &field, const QVariant &value)
+void ModlineOwnerEngine::takeHeaderEdit(const QString &field, const QVariant &value)
 {
-    emit signalStoreValue(headerPrefix() + field, value, -1);
-    takeHeaderEdit(field, value);
+    TREVASKO_ASSERT_ENGINE_THREAD(this);
+    takeHeaderField(field, value);
     // Even when nothing changed: a view's front counts its edits taken in.
     publish(Change::HeaderEdit);
 }
@@ -149,7 +155,8 @@ ModlineOwnerEngine::editedHeader(const QString &field,
     header.name = m_displaySettings.name;
     header.prefix = m_displaySettings.prefix;
     header.displayMode = m_displaySettings.mode;
-    const EntryReader entry(value, headerPrefix() + field, EntryReader::presetEntryNoun());
+    const EntryReader entry(value, headerEntryName(m_kind.keyIndex, field),
+                            EntryReader::presetEntryNoun());
     if (!PresetSettingsReader::takeHeaderEntry(header, field, entry, ranges))
         return std::nullopt;
     return header;

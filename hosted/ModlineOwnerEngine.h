@@ -43,8 +43,8 @@
 // display settings and the counter limits) and, in its row models, the
 // rows'. The view shows them when it is built and when the engine says
 // they changed (signalModeChanged, signalRecalled; each row model for its
-// row), and writes the header's edits here (editHeader), which the engine
-// takes in and stores into the preset (signalStoreValue).
+// row), and hands the header's edits here (takeHeaderEdit) once its front
+// has stored them into the preset (ModlineOwnerFront::signalStoreValue).
 class ModlineOwnerEngine : public QObject
 {
     Q_OBJECT
@@ -170,13 +170,14 @@ public:
 
     // A view's edit of a header field ("name", "prefix", "displaymode",
     // "counter_min", "counter_max", "counter_wrap"; the nav pad's
-    // "modlinemode" too) to the value its widget stores: stored into the
-    // preset under the header's entry prefix (signalStoreValue), then taken
-    // in as a recall of the entry would take it. A field the header does
-    // not hold is stored only.
-    void editHeader(const QString &field, const QVariant &value);
-    // "3_key_", "nav_".
-    QString headerPrefix() const;
+    // "modlinemode" too) to the value its widget stores, already stored
+    // into the preset by the view's front: taken in as a recall of the
+    // entry would take it. A field the header does not hold changes
+    // nothing here.
+    void takeHeaderEdit(const QString &field, const QVariant &value);
+    // The header field's entry name: "3_key_name", "nav_modlinemode". The
+    // one rule the front's store and the engine's reading share.
+    static QString headerEntryName(int keyIndex, const QString &field);
 
     // What the owner's view shows now (the rows' models publish their own);
     // publish() hands it to every view's front, as one that has just been
@@ -197,10 +198,6 @@ signals:
     // nothing). A view's front on another thread takes
     // it queued.
     void signalPublished(const ModlineOwnerEngine::Shown &shown, ModlineOwnerEngine::Change change);
-    // One edited header entry into the current preset: the entry's name,
-    // the value, -1 for the current preset. The window wires it to the
-    // library's store and then to its dirty check.
-    void signalStoreValue(const QString &name, const QVariant &value, int presetNum);
 
 protected:
     ModlineOwnerEngine(const Kind &kind, const EngineServices &services, QObject *parent);
@@ -216,7 +213,7 @@ protected:
     virtual void setLedModes(int, const QString &, const QString &) {}
     // Takes one edited header field in; false for a field the header does
     // not hold.
-    virtual bool takeHeaderEdit(const QString &field, const QVariant &value) = 0;
+    virtual bool takeHeaderField(const QString &field, const QVariant &value) = 0;
     // The header as the engine holds it (its display settings and the given
     // counter limits) with one edited field taken in by the rule a recall
     // reads that field's entry by; nothing for a field the header does not

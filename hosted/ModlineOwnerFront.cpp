@@ -12,7 +12,8 @@ ModlineOwnerFront::ModlineOwnerFront(ModlineOwnerEngine &engine, QObject *parent
     for (int m = 0; m < trevasko::kModlineCount; ++m)
         m_rows[m] = new ModlineRowFront(engine.rowModel(m), this);
     connect(&engine, &ModlineOwnerEngine::signalPublished, this, &ModlineOwnerFront::take);
-    connect(this, &ModlineOwnerFront::signalEditHeader, &engine, &ModlineOwnerEngine::editHeader);
+    connect(this, &ModlineOwnerFront::signalEditHeader, &engine,
+            &ModlineOwnerEngine::takeHeaderEdit);
     connect(this, &ModlineOwnerFront::signalReapplyDisplaySettings, &engine,
             &ModlineOwnerEngine::reapplyDisplaySettings);
     connect(this, &ModlineOwnerFront::signalAskPublish, &engine, &ModlineOwnerEngine::slotPublish);
@@ -26,6 +27,7 @@ QString ModlineOwnerFront::mode() const
 
 void ModlineOwnerFront::editHeader(const QString &field, const QVariant &value)
 {
+    emit signalStoreValue(ModlineOwnerEngine::headerEntryName(m_keyIndex, field), value, -1);
     ++m_editsInFlight;
     emit signalEditHeader(field, value);
 }

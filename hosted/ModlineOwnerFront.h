@@ -18,6 +18,12 @@
 // and requests reach the engine, as calls on the engine's thread: direct
 // while both share a thread, queued and in order across threads.
 //
+// A header edit is stored into the preset here, on the view's thread, as it
+// is given (signalStoreValue), before the engine takes it in: the store
+// does not depend on what the engine makes of the edit, and the library
+// holds it, dirty, before anything acted on next (SAVE, a preset change,
+// Quit's question) can look, however busy the engine's thread is.
+//
 // Made on the view's thread, it asks the engine to publish what it holds
 // now; until that arrives it holds a fresh engine's defaults. A change it
 // is told of while header edits the view made are still on their way to
@@ -42,8 +48,8 @@ public:
     const KeyCounterLimits &counterLimits() const { return m_shown.counter; }
     bool isProgramChangeMode() const { return m_shown.programChangeMode; }
 
-    // A view's edit of a header field, to the engine
-    // (ModlineOwnerEngine::editHeader).
+    // A view's edit of a header field: stored (signalStoreValue), then
+    // handed to the engine (ModlineOwnerEngine::takeHeaderEdit).
     void editHeader(const QString &field, const QVariant &value);
     // The engine's display manager takes its display settings again.
     void reapplyDisplaySettings();
@@ -55,6 +61,10 @@ signals:
     void signalRecalled();
     // The engine took a header edit in (a view's, already shown there).
     void signalHeaderTaken();
+    // One edited header entry into the current preset: the entry's name,
+    // the value, -1 for the current preset. The application object wires
+    // it to the library's store and then to its dirty check.
+    void signalStoreValue(const QString &name, const QVariant &value, int presetNum);
 
     // The calls into the engine, connected to it: direct on one thread,
     // queued and in order across (what a call carries is copied by Qt's

@@ -11,7 +11,7 @@ ModlineRowFront::ModlineRowFront(ModlineRowModel &model, QObject *parent)
     , m_previewValues(model.chain().previewValues())
 {
     connect(&model, &ModlineRowModel::signalPublished, this, &ModlineRowFront::take);
-    connect(this, &ModlineRowFront::signalEdit, &model, &ModlineRowModel::edit);
+    connect(this, &ModlineRowFront::signalEdit, &model, &ModlineRowModel::takeEdit);
     connect(this, &ModlineRowFront::signalRefresh, &model, &ModlineRowModel::refresh);
     connect(this, &ModlineRowFront::signalAskPublish, &model, &ModlineRowModel::slotPublish);
     emit signalAskPublish();
@@ -24,6 +24,7 @@ ModlineSettings ModlineRowFront::shownSettings() const
 
 void ModlineRowFront::edit(const QString &field, const QVariant &value)
 {
+    emit signalStoreValue(ModlineRowModel::entryName(m_entryPrefix, field), value, -1);
     ++m_editsInFlight;
     emit signalEdit(field, value);
 }

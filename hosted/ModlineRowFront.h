@@ -11,8 +11,10 @@
 // menus, its mode), which the row's view reads and nothing else, and the
 // way the view's edits reach the model, as calls on the model's thread:
 // direct while both share a thread, queued and in order across threads.
-// The model stores each edit into the preset itself (signalStoreValue), on
-// its own thread.
+// Each edit is stored into the preset here, on the view's thread, as it is
+// given (signalStoreValue), before the model takes it in: the store does not
+// depend on what the model makes of it, and the library holds it before
+// anything acted on next can look, however busy the engine's thread is.
 //
 // Made on the view's thread, it asks the model to publish what it holds
 // now; until that arrives it holds a fresh row's defaults. A change it is
@@ -39,7 +41,8 @@ public:
     // The chosen settings against the menus, as the chain holds them.
     ModlineSettings shownSettings() const;
 
-    // A view's edit of one field, to the model (ModlineRowModel::edit).
+    // A view's edit of one field: stored (signalStoreValue), then handed
+    // to the model (ModlineRowModel::takeEdit).
     void edit(const QString &field, const QVariant &value);
     // The model hands its chain what it holds again.
     void refresh();
@@ -58,6 +61,10 @@ signals:
     void signalShownChanged();
     // The mode changed.
     void signalModeChanged();
+    // One edited entry into the current preset: the entry's name, the
+    // value, -1 for the current preset. The application object wires it to
+    // the library's store and then to its dirty check.
+    void signalStoreValue(const QString &name, const QVariant &value, int presetNum);
 
     // The calls into the model, connected to it: direct on one thread,
     // queued and in order across (what a call carries is copied by Qt's

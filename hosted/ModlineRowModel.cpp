@@ -1,5 +1,6 @@
 #include "hosted/ModlineRowModel.h"
 
+#include "core/GuiThread.h"
 #include "core/MenuVocabularies.h"
 #include "core/SystemNames.h"
 
@@ -47,6 +48,7 @@ ModlineSettings ModlineRowModel::shownSettings() const
 
 void ModlineRowModel::setMode(const QString &mode)
 {
+    TREVASKO_ASSERT_ENGINE_THREAD(this);
     const bool hosted = mode == trevasko::kHostedMode;
     if (m_hosted && !hosted)
         m_chain.endSoundingNotes();
@@ -59,6 +61,7 @@ void ModlineRowModel::setMenus(const QStringList &sources,
                                const QStringList &destinations,
                                const QStringList &tables)
 {
+    TREVASKO_ASSERT_ENGINE_THREAD(this);
     using PresetSettingsReader::refilledChoice;
     ModlineTransformValues &t = m_chosen.settings.transform;
     t.source = refilledChoice(t.source, m_sourcesFilled, sources);
@@ -77,6 +80,7 @@ void ModlineRowModel::setMenus(const QStringList &sources,
 
 void ModlineRowModel::setPorts(const QStringList &ports)
 {
+    TREVASKO_ASSERT_ENGINE_THREAD(this);
     ModlineSettings &s = m_chosen.settings;
     for (int d = int(ModlineDestination::NoteSet); d <= int(ModlineDestination::PolyAftertouch);
          ++d) {
@@ -94,6 +98,7 @@ void ModlineRowModel::setPorts(const QStringList &ports)
 
 void ModlineRowModel::recall(const QVariantMap &preset)
 {
+    TREVASKO_ASSERT_ENGINE_THREAD(this);
     m_chosen = PresetSettingsReader::chosenRow(preset, m_entryPrefix, m_chosen,
                                                m_hosted || !m_initAndDelayHostedOnly);
     push();
@@ -104,9 +109,9 @@ void ModlineRowModel::recall(const QVariantMap &preset)
     emit signalShownChanged();
 }
 
-void ModlineRowModel::edit(const QString &field, const QVariant &value)
+void ModlineRowModel::takeEdit(const QString &field, const QVariant &value)
 {
-    emit signalStoreValue(m_entryPrefix + field, value, -1);
+    TREVASKO_ASSERT_ENGINE_THREAD(this);
     if (take(field, value))
         push();
     // Even when nothing changed: a view's front counts its edits taken in.
@@ -129,7 +134,8 @@ bool ModlineRowModel::take(const QString &field, const QVariant &value)
     // holds what the preset holds whoever edited it; a widget's value is
     // always one its field can take.
     return PresetSettingsReader::takeRowEntry(
-        m_chosen, field, EntryReader(value, m_entryPrefix + field, EntryReader::presetEntryNoun()));
+        m_chosen, field,
+        EntryReader(value, entryName(m_entryPrefix, field), EntryReader::presetEntryNoun()));
 }
 
 void ModlineRowModel::push()

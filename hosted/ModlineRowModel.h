@@ -22,10 +22,10 @@
 // Recalls, mode switches and menu refills come from the window's wiring
 // through the row's owner engine. A row's view shows what the model holds
 // when it is built and whenever the model says it changed
-// (signalShownChanged, signalModeChanged), and writes each edit here as
-// one field (edit), which the model takes in, hands its chain and stores
-// into the preset (signalStoreValue): the preset entry and the chain come
-// from the one value.
+// (signalShownChanged, signalModeChanged), and hands each edit here as one
+// field (takeEdit) once its front has stored it into the preset
+// (ModlineRowFront::signalStoreValue): the model takes in the value stored,
+// so the preset entry and the chain come from the one value.
 class ModlineRowModel : public QObject
 {
     Q_OBJECT
@@ -90,15 +90,21 @@ public:
     // LED modes, then in hosted mode the init value fired.
     void recall(const QVariantMap &preset);
     // A view's edit of one field ("channel", "displaylinked", ...; the
-    // names after the entry prefix) to the value its widget stores: stored
-    // first (signalStoreValue) as it is given, then taken in by the rule a
+    // names after the entry prefix) to the value its widget stores, already
+    // stored as it is given by the view's front: taken in by the rule a
     // recall of that entry reads it by (PresetSettingsReader::takeRowEntry:
     // a field several destinations share, such as "channel" or "device",
     // for all of them; a number outside the field's range as its nearest
     // end; a value of another type as missing, with its "WARNING: " line)
     // and handed to the chain, then the LED modes. A field the row does not
-    // hold is stored only.
-    void edit(const QString &field, const QVariant &value);
+    // hold changes nothing here.
+    void takeEdit(const QString &field, const QVariant &value);
+    // A field's entry name: the row's entry prefix + field. The one rule
+    // the front's store and the model's reading share.
+    static QString entryName(const QString &entryPrefix, const QString &field)
+    {
+        return entryPrefix + field;
+    }
     // Hands the chain what the model holds again, as an edit does.
     void refresh();
     // What the row shows now; publish() hands it to every view's front, as
@@ -108,10 +114,6 @@ public:
     void slotPublish() { publish(); }
 
 signals:
-    // One edited entry into the current preset: the entry's name, the
-    // value, -1 for the current preset. The window wires it to the
-    // library's store and then to its dirty check.
-    void signalStoreValue(const QString &name, const QVariant &value, int presetNum);
     // A recall or a menu refill changed what the row shows.
     void signalShownChanged();
     // The mode changed (setMode).

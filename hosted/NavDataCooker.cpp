@@ -110,6 +110,7 @@ bool NavDataCooker::isIncrementClockRunning() const
 
 void NavDataCooker::slotUpdateVals(int cc, int val)
 {
+    TREVASKO_ASSERT_ENGINE_THREAD(this);
     TREVASKO_ASSERT_GUI_THREAD(this);
     const int direction = cc - kSensorBaseCc;
     if (direction >= 0 && direction < DirectionCount) {
@@ -254,6 +255,7 @@ void NavDataCooker::incrementControl()
 
 void NavDataCooker::slotTickYIncrementClock()
 {
+    TREVASKO_ASSERT_ENGINE_THREAD(this);
     // A tick after the release (the mode or the rows changed meanwhile)
     // moves nothing: the clock belongs to a held direction.
     if (!m_navDown[North] && !m_navDown[South]) {
@@ -340,76 +342,94 @@ void NavDataCooker::triggerOff(Direction direction, TriggerKind kind)
 
 void NavDataCooker::slotTriggerReturnN()
 {
+    TREVASKO_ASSERT_ENGINE_THREAD(this);
     triggerReturn(North, PlainKind);
 }
 void NavDataCooker::slotFastTriggerReturnN()
 {
+    TREVASKO_ASSERT_ENGINE_THREAD(this);
     triggerReturn(North, FastKind);
 }
 void NavDataCooker::slotLongTriggerReturnN()
 {
+    TREVASKO_ASSERT_ENGINE_THREAD(this);
     triggerReturn(North, LongKind);
 }
 void NavDataCooker::slotDblTriggerReturnN()
 {
+    TREVASKO_ASSERT_ENGINE_THREAD(this);
     triggerReturn(North, DblKind);
 }
 void NavDataCooker::slotTriggerReturnS()
 {
+    TREVASKO_ASSERT_ENGINE_THREAD(this);
     triggerReturn(South, PlainKind);
 }
 void NavDataCooker::slotFastTriggerReturnS()
 {
+    TREVASKO_ASSERT_ENGINE_THREAD(this);
     triggerReturn(South, FastKind);
 }
 void NavDataCooker::slotLongTriggerReturnS()
 {
+    TREVASKO_ASSERT_ENGINE_THREAD(this);
     triggerReturn(South, LongKind);
 }
 void NavDataCooker::slotDblTriggerReturnS()
 {
+    TREVASKO_ASSERT_ENGINE_THREAD(this);
     triggerReturn(South, DblKind);
 }
 void NavDataCooker::slotTriggerOffN()
 {
+    TREVASKO_ASSERT_ENGINE_THREAD(this);
     triggerOff(North, PlainKind);
 }
 void NavDataCooker::slotFastTriggerOffN()
 {
+    TREVASKO_ASSERT_ENGINE_THREAD(this);
     triggerOff(North, FastKind);
 }
 void NavDataCooker::slotLongTriggerOffN()
 {
+    TREVASKO_ASSERT_ENGINE_THREAD(this);
     triggerOff(North, LongKind);
 }
 void NavDataCooker::slotDblTriggerOffN()
 {
+    TREVASKO_ASSERT_ENGINE_THREAD(this);
     triggerOff(North, DblKind);
 }
 void NavDataCooker::slotTriggerOffS()
 {
+    TREVASKO_ASSERT_ENGINE_THREAD(this);
     triggerOff(South, PlainKind);
 }
 void NavDataCooker::slotFastTriggerOffS()
 {
+    TREVASKO_ASSERT_ENGINE_THREAD(this);
     triggerOff(South, FastKind);
 }
 void NavDataCooker::slotLongTriggerOffS()
 {
+    TREVASKO_ASSERT_ENGINE_THREAD(this);
     triggerOff(South, LongKind);
 }
 void NavDataCooker::slotDblTriggerOffS()
 {
+    TREVASKO_ASSERT_ENGINE_THREAD(this);
     triggerOff(South, DblKind);
 }
 
 void NavDataCooker::slotSetSource(const QString &source, int modlineInstance)
 {
+    TREVASKO_ASSERT_ENGINE_THREAD(this);
     m_sources.set(modlineInstance, source);
 }
 
 void NavDataCooker::slotSetCounterParams(int min, int max, bool wrap)
 {
+    TREVASKO_ASSERT_ENGINE_THREAD(this);
     m_counterMin = min;
     m_counterMax = max;
     m_counterWrap = wrap;
@@ -417,6 +437,7 @@ void NavDataCooker::slotSetCounterParams(int min, int max, bool wrap)
 
 void NavDataCooker::slotReceiveMidiInput(int val, const QString &instance)
 {
+    TREVASKO_ASSERT_ENGINE_THREAD(this);
     if (!m_inModlineMode)
         return;
     const ModlineSource line = ModlineIds::midiInput(instance);
@@ -425,46 +446,57 @@ void NavDataCooker::slotReceiveMidiInput(int val, const QString &instance)
 
 void NavDataCooker::slotSetGlobalGain(float val)
 {
+    TREVASKO_ASSERT_ENGINE_THREAD(this);
     m_globalGain = val;
 }
 void NavDataCooker::slotSetOnThreshN(int threshold)
 {
+    TREVASKO_ASSERT_ENGINE_THREAD(this);
     m_onThreshold[North] = threshold;
 }
 void NavDataCooker::slotSetOffThreshN(int threshold)
 {
+    TREVASKO_ASSERT_ENGINE_THREAD(this);
     m_offThreshold[North] = threshold;
 }
 void NavDataCooker::slotSetOnThreshS(int threshold)
 {
+    TREVASKO_ASSERT_ENGINE_THREAD(this);
     m_onThreshold[South] = threshold;
 }
 void NavDataCooker::slotSetOffThreshS(int threshold)
 {
+    TREVASKO_ASSERT_ENGINE_THREAD(this);
     m_offThreshold[South] = threshold;
 }
 void NavDataCooker::slotSetOnThreshE(int threshold)
 {
+    TREVASKO_ASSERT_ENGINE_THREAD(this);
     m_onThreshold[East] = threshold;
 }
 void NavDataCooker::slotSetOffThreshE(int threshold)
 {
+    TREVASKO_ASSERT_ENGINE_THREAD(this);
     m_offThreshold[East] = threshold;
 }
 void NavDataCooker::slotSetOnThreshW(int threshold)
 {
+    TREVASKO_ASSERT_ENGINE_THREAD(this);
     m_onThreshold[West] = threshold;
 }
 void NavDataCooker::slotSetOffThreshW(int threshold)
 {
+    TREVASKO_ASSERT_ENGINE_THREAD(this);
     m_offThreshold[West] = threshold;
 }
 void NavDataCooker::slotSetYAccel(int accel)
 {
+    TREVASKO_ASSERT_ENGINE_THREAD(this);
     m_yAcceleration = accel;
 }
 
 void NavDataCooker::slotSetYIncSpeed(int accel)
 {
+    TREVASKO_ASSERT_ENGINE_THREAD(this);
     slotSetYAccel(intervalForAcceleration(accel));
 }

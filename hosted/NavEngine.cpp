@@ -1,5 +1,6 @@
 #include "hosted/NavEngine.h"
 
+#include "core/GuiThread.h"
 #include "hosted/HostedLog.h"
 
 
@@ -42,12 +43,14 @@ NavEngine::~NavEngine() = default;
 
 void NavEngine::setCounterLimits(int min, int max, bool wrap)
 {
+    TREVASKO_ASSERT_ENGINE_THREAD(this);
     m_counterLimits = {min, max, wrap};
     m_navCooker.slotSetCounterParams(min, max, wrap);
 }
 
 void NavEngine::setProgramChangeMode(bool programChange)
 {
+    TREVASKO_ASSERT_ENGINE_THREAD(this);
     m_programChangeMode = programChange;
     if (programChange) {
         // The cooker serves the rows nothing in program change mode, so no
@@ -66,6 +69,7 @@ void NavEngine::setProgramChangeMode(bool programChange)
 
 void NavEngine::setDisplaySettings(const DisplaySettings &settings, bool programCounter)
 {
+    TREVASKO_ASSERT_ENGINE_THREAD(this);
     m_displaySettings = settings;
     AlphaNumManager &display = alphaNumManager();
     display.setKeyName(settings.name);
@@ -126,7 +130,7 @@ bool NavEngine::programChangeModeFor(double padMode) const
     return m_programChangeMode;
 }
 
-bool NavEngine::takeHeaderEdit(const QString &field, const QVariant &value)
+bool NavEngine::takeHeaderField(const QString &field, const QVariant &value)
 {
     const auto header =
         editedHeader(field, value, m_counterLimits, PresetSettingsReader::HeaderRanges::nav());
@@ -143,6 +147,7 @@ bool NavEngine::takeHeaderEdit(const QString &field, const QVariant &value)
 
 void NavEngine::slotDisplayProgramChangeDecade(int d)
 {
+    TREVASKO_ASSERT_ENGINE_THREAD(this);
     qCDebug(lcHosted) << "decade" << d << m_navCooker.modlineMode();
     alphaNumManager().slotFormatAndOutputString(programCounterText(d));
 }

@@ -70,7 +70,7 @@ protected:
     void restore(const RuntimeSnapshot &state) override;
     // "modlinemode" 0 is modline mode, 1 program change mode: the display
     // settings for the new mode first, then the mode.
-    bool takeHeaderEdit(const QString &field, const QVariant &value) override;
+    bool takeHeaderField(const QString &field, const QVariant &value) override;
     void addOwnShown(Shown &shown) const override
     {
         shown.counter = m_counterLimits;

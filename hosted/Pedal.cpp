@@ -1,5 +1,6 @@
 #include "hosted/Pedal.h"
 
+#include "core/GuiThread.h"
 #include "hosted/HostedLog.h"
 
 #include <QStringList>
@@ -108,6 +109,7 @@ void Pedal::capture(int pedalInput)
 
 void Pedal::slotStartCalibrate()
 {
+    TREVASKO_ASSERT_ENGINE_THREAD(this);
     // A start during a capture begins the capture again; what it replaces
     // is still the table from before the first start.
     if (!m_calibrating)
@@ -118,6 +120,7 @@ void Pedal::slotStartCalibrate()
 
 void Pedal::slotStopCalibrate()
 {
+    TREVASKO_ASSERT_ENGINE_THREAD(this);
     // Only a running capture ends: a repeated stop must not restore or
     // write anything.
     if (!m_calibrating)
@@ -152,6 +155,7 @@ void Pedal::slotStopCalibrate()
 
 void Pedal::slotResetCalibrate()
 {
+    TREVASKO_ASSERT_ENGINE_THREAD(this);
     setLinearTable();
     if (m_keyNumber == 0)
         emit signalWriteTableToDisk(tableBytes());
@@ -159,6 +163,7 @@ void Pedal::slotResetCalibrate()
 
 void Pedal::slotInitPedalTable(const QByteArray &table)
 {
+    TREVASKO_ASSERT_ENGINE_THREAD(this);
     // No capture writes more than one entry per byte value: a longer table
     // is damaged, and the settings refuse it before it gets here.
     if (table.size() > kMaxTableLength)

@@ -1,5 +1,6 @@
 #include "hosted/PresetRecaller.h"
 
+#include "core/GuiThread.h"
 #include "hosted/HostedEngine.h"
 #include "hosted/HostedLog.h"
 
@@ -12,16 +13,19 @@ PresetRecaller::PresetRecaller(HostedEngine &engine, QObject *parent)
 
 void PresetRecaller::slotSetPresets(const PublishedPresets &presets)
 {
+    TREVASKO_ASSERT_ENGINE_THREAD(this);
     m_presets = presets;
 }
 
 void PresetRecaller::slotSetSetlist(const SetlistStepping &stepping)
 {
+    TREVASKO_ASSERT_ENGINE_THREAD(this);
     m_setlist = stepping;
 }
 
 void PresetRecaller::slotRecallPreset(int presetNum, const QVariantMap &preset, quint64 request)
 {
+    TREVASKO_ASSERT_ENGINE_THREAD(this);
     m_current = presetNum;
     m_request = request;
     m_engine.recallPreset(preset);
@@ -29,6 +33,7 @@ void PresetRecaller::slotRecallPreset(int presetNum, const QVariantMap &preset, 
 
 void PresetRecaller::slotStep(bool next)
 {
+    TREVASKO_ASSERT_ENGINE_THREAD(this);
     m_position = m_setlist.step(m_position, next);
     emit signalSetlistStepped(m_position);
     if (m_position < 0)

@@ -74,10 +74,12 @@
 #include "app/EditorApplication.h"
 #include "app/MainWindow.h"
 #include "core/EngineServices.h"
+#include "core/EngineThread.h"
 #include "core/FileWriteQueue.h"
 #include "core/JsonWriter.h"
 #include "core/ResourcePaths.h"
 #include "core/SystemNames.h"
+#include "device/LiveEngine.h"
 #include "midi/InProcessMidiServices.h"
 #include "editor/Key.h"
 #include "hosted/DataCooker.h"
@@ -522,11 +524,13 @@ private:
 };
 
 // The program as main() builds it, on the benchmark's MIDI world with the
-// system's clock and worker threads. The one place that knows how the
-// program is made; the rest reaches it through ProgramParts.
-std::unique_ptr<EditorApplication> buildProgram(MidiServices &midi)
+// system's clock and worker threads and the engine on a thread of its own,
+// which outlives the program. The one place that knows how the program is
+// made; the rest reaches it through ProgramParts.
+std::unique_ptr<EditorApplication> buildProgram(MidiServices &midi, EngineThread &engineThread)
 {
-    return std::make_unique<EditorApplication>(midi, EngineServices::system());
+    engineThread.start();
+    return std::make_unique<EditorApplication>(midi, EngineServices::system(engineThread));
 }
 
 // What the benchmark drives or watches in the program, found once it is
@@ -536,7 +540,7 @@ struct ProgramParts
 {
     explicit ProgramParts(EditorApplication &program)
         : window(&program.window())
-        , hop(program.findChild<SensorHop *>())
+        , hop(&program.liveEngine().sensorHop())
         , setlist(window->findChild<Setlist *>())
         , writes(program.findChild<FileWriteQueue *>())
         , recall([&program](int presetNum) { program.slotSetPresetMenu(presetNum); })
@@ -708,7 +712,7 @@ public:
         m_midi.addExternalDestination(trevasko::kDevicePort1Name, [this](const MIDIPacket &) {
             m_devicePackets.fetch_add(1, std::memory_order_relaxed);
         });
-        m_window = buildProgram(m_midi);
+        m_window = buildProgram(m_midi, m_engineThread);
         m_window->window().show();
         settleWorld(m_midi);
         m_parts = std::make_unique<ProgramParts>(*m_window);
@@ -796,10 +800,10 @@ public:
                 // press answers on every corner), and let go after its last.
                 m_midi.injectFromSource(m_deviceSource, frameOf(first - 1));
                 settleWorld(m_midi);
-                const SensorHop::Counts hop0 = m_hop->counts();
+                const SensorHop::Counts hop0 = readHopCounts();
                 engineBlocks.push_back(play(m_midi, m_deviceSource, frameBytes, first, arrival,
                                             markerIndex, markerCc, warmUpFrames, m_reader));
-                const SensorHop::Counts hop = m_hop->counts();
+                const SensorHop::Counts hop = readHopCounts();
                 hopCounts.wakeUps += hop.wakeUps - hop0.wakeUps;
                 hopCounts.delivered += hop.delivered - hop0.delivered;
                 hopCounts.dropped += hop.dropped - hop0.dropped;
@@ -1136,13 +1140,13 @@ private:
     {
         m_midi.injectFromSource(m_deviceSource, stream.frame(first - 1));
         settleWorld(m_midi);
-        const SensorHop::Counts hop0 = m_hop->counts();
+        const SensorHop::Counts hop0 = readHopCounts();
         arm();
         timedApp()->restartLongestEvent();
         Measurement m = play(m_midi, m_deviceSource, frames, first, Arrival::Frame,
                              stream.markerIndex, stream.markerCc, warmUpFrames, m_reader);
         m.longestEventMs = timedApp()->longestEventMs();
-        merged += qint64(m_hop->counts().dropped - hop0.dropped);
+        merged += qint64(readHopCounts().dropped - hop0.dropped);
         m_midi.injectFromSource(m_deviceSource, stream.rest());
         settleWorld(m_midi);
         return m;
@@ -1155,10 +1159,19 @@ private:
             && file.write(JsonWriter().serialize(content)) >= 0 && file.flush();
     }
 
+    // The sensor hop's counts, read on the engine thread, where it counts.
+    SensorHop::Counts readHopCounts()
+    {
+        SensorHop::Counts counts;
+        m_engineThread.run([&] { counts = m_hop->counts(); });
+        return counts;
+    }
+
     QTemporaryDir m_contents;
     InProcessMidiServices m_midi;
     MIDIEndpointRef m_deviceSource = 0;
     bool m_libraryWritten = false;
+    EngineThread m_engineThread{QStringLiteral("Trevasko engine")};
     std::unique_ptr<EditorApplication> m_window;
     std::unique_ptr<ProgramParts> m_parts;
     SensorHop *m_hop = nullptr;

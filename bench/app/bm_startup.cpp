@@ -55,6 +55,7 @@
 #include "app/EditorApplication.h"
 #include "app/MainWindow.h"
 #include "core/EngineServices.h"
+#include "core/EngineThread.h"
 #include "core/FileWriteQueue.h"
 #include "core/ResourcePaths.h"
 #include "core/TimerService.h"
@@ -264,7 +265,10 @@ int runEditor(int argc, char **argv, const QString &contentsDir)
     AppLook::apply();
     {
         const std::unique_ptr<MidiServices> midi = createMidiServices();
-        EditorApplication editor(*midi, EngineServices::system(),
+        // As main() runs it: the engine on its own thread.
+        EngineThread engineThread;
+        engineThread.start();
+        EditorApplication editor(*midi, EngineServices::system(engineThread),
                                  EditorApplication::StartUp::LibraryAfterFirstPaint);
         MainWindow &window = editor.window();
         {
@@ -308,7 +312,10 @@ int runLibrary(int argc, char **argv, const QString &contentsDir)
     };
     {
         const std::unique_ptr<MidiServices> midi = createMidiServices();
-        EditorApplication editor(*midi, EngineServices::system(),
+        // As main() runs it: the engine on its own thread.
+        EngineThread engineThread;
+        engineThread.start();
+        EditorApplication editor(*midi, EngineServices::system(engineThread),
                                  EditorApplication::StartUp::LibraryAfterFirstPaint);
         MainWindow &window = editor.window();
         window.show();
@@ -613,7 +620,9 @@ int runIdle(int argc, char **argv, const QString &what, int settleMs, int window
     ResourcePaths::setContentsDirOverride(what);
     AppLook::apply();
     const std::unique_ptr<MidiServices> midi = createMidiServices();
-    EditorApplication editor(*midi, EngineServices::system(),
+    EngineThread engineThread;
+    engineThread.start();
+    EditorApplication editor(*midi, EngineServices::system(engineThread),
                              EditorApplication::StartUp::LibraryAfterFirstPaint);
     MainWindow &window = editor.window();
     return measureIdle(app, window, settleMs, windowMs, windows);

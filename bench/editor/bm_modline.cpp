@@ -129,15 +129,15 @@ void BM_HiddenRowSourceToPacket(benchmark::State &state)
     model.setPorts({QStringLiteral("TRCOM Port 1"), QStringLiteral("Trevasko Share")});
     // Each field as a view's edit hands it to the model (setting a widget
     // by code is no user's edit, and the model would not hear of it).
-    model.edit(QStringLiteral("enable"), true);
-    model.edit(QStringLiteral("gain"), 1.0);
-    model.edit(QStringLiteral("table"), QStringLiteral("Sine"));
-    model.edit(QStringLiteral("max"), 127);
-    model.edit(QStringLiteral("destination"), QStringLiteral("CC"));
-    model.edit(QStringLiteral("device"), QStringLiteral("Trevasko Share"));
-    model.edit(QStringLiteral("channel"), 1);
-    model.edit(QStringLiteral("cc"), 7);
-    model.edit(QStringLiteral("source"), QStringLiteral("Pressure Live"));
+    model.takeEdit(QStringLiteral("enable"), true);
+    model.takeEdit(QStringLiteral("gain"), 1.0);
+    model.takeEdit(QStringLiteral("table"), QStringLiteral("Sine"));
+    model.takeEdit(QStringLiteral("max"), 127);
+    model.takeEdit(QStringLiteral("destination"), QStringLiteral("CC"));
+    model.takeEdit(QStringLiteral("device"), QStringLiteral("Trevasko Share"));
+    model.takeEdit(QStringLiteral("channel"), 1);
+    model.takeEdit(QStringLiteral("cc"), 7);
+    model.takeEdit(QStringLiteral("source"), QStringLiteral("Pressure Live"));
 
     MidiFormatOutput formatter;
     InMemorySink sink;

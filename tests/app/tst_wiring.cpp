@@ -219,14 +219,14 @@ void TestWiring::openingAWindowWiresItsRows()
 
     const QList<std::tuple<const QMap<QString, int> *, const char *, int>> families{
         {&keyMade, "Key::signalDeleteModline", keyRows},
-        {&keyMade, "ModlineRowModel::signalStoreValue", 0},
+        {&keyMade, "ModlineRowFront::signalStoreValue", 0},
         {&keyMade, "PresetInterface::signalRecallPreset", 0},
         {&keyMade, "ModlineChain::hosted_signalNoteSet", 0},
-        {&keyMade, "KeyEngine::signalStoreValue", 0},
+        {&keyMade, "ModlineOwnerFront::signalStoreValue", 0},
         {&navMade, "NavKey::signalDeleteModline", navRows},
-        {&navMade, "ModlineRowModel::signalStoreValue", 0},
+        {&navMade, "ModlineRowFront::signalStoreValue", 0},
         {&navMade, "PresetInterface::signalRecallPreset", 0},
-        {&navMade, "NavEngine::signalStoreValue", 0},
+        {&navMade, "ModlineOwnerFront::signalStoreValue", 0},
     };
     for (const auto &[made, family, count] : families)
         QVERIFY2(made->value(QLatin1String(family)) == count,
@@ -240,10 +240,17 @@ void TestWiring::openingAWindowWiresItsRows()
         r.madeBy([&r] { r.keys[7]->windowForm().addmodline->click(); });
     QVERIFY(r.keys[7]->hasRow(keyRows));
     QCOMPARE(rowMade.value(QStringLiteral("Key::signalDeleteModline")), 1);
-    QCOMPARE(rowMade.value(QStringLiteral("ModlineRowModel::signalStoreValue")), 0);
+    QCOMPARE(rowMade.value(QStringLiteral("ModlineRowFront::signalStoreValue")), 0);
     Modline *row = r.keys[7]->modline(keyRows);
     QCOMPARE(row->findChild<QWidget *>(QStringLiteral("gain"))->contextMenuPolicy(),
              Qt::NoContextMenu);
+    // Its edits are stored at once through the front wired at start-up.
+    row->findChild<QDoubleSpinBox *>(QStringLiteral("gain"))->setValue(1.5);
+    const auto *library = r.window->findChild<PresetInterface *>();
+    QCOMPARE(library->workingLibrary.value(QStringLiteral("Preset_000"))
+                 .toMap()
+                 .value(::row(8, keyRows + 1, "gain")),
+             QVariant(1.5));
     // So is a value page's port set up when the page is first shown.
     QVERIFY(!row->findChild<QComboBox *>(QStringLiteral("polydevice")));
     row->findChild<QStackedWidget *>(QStringLiteral("deviceViews"))->setCurrentIndex(10);
@@ -301,8 +308,8 @@ void TestWiring::modeSwitchKeepsEveryRowsChoices()
     std::vector<std::unique_ptr<QSignalSpy>> stores;
     for (Key *key : std::as_const(r.keys)) {
         for (int m = 0; m < trevasko::kModlineCount; ++m)
-            stores.push_back(std::make_unique<QSignalSpy>(&key->engine().rowModel(m),
-                                                          &ModlineRowModel::signalStoreValue));
+            stores.push_back(std::make_unique<QSignalSpy>(&key->front().row(m),
+                                                          &ModlineRowFront::signalStoreValue));
     }
     const auto storedNothing = [&stores] {
         return std::all_of(stores.begin(), stores.end(),
@@ -431,13 +438,13 @@ void TestWiring::connectionsBetweenTheSubsystems()
         {"NavDataCooker::signalPresetChange", 1},
         {"Setlist::signalRecallPresetFromSetlist", 1},
         // Storing edits, saving, the clipboard and the key selection.
-        // Each engine's header edits and each of its 66 rows' models' edits
-        // to the library's store, then to its dirty check. A key window's
-        // and the nav pad window's rows are wired as they are built
+        // Each view's front's header edits (ten keys and the nav pad) and
+        // each of its 66 rows' fronts' edits to the library's store, then
+        // to its dirty check, on the GUI thread. A key window's and the nav
+        // pad window's rows are wired as they are built
         // (openingAWindowWiresItsRows).
-        {"KeyEngine::signalStoreValue", 20},
-        {"NavEngine::signalStoreValue", 2},
-        {"ModlineRowModel::signalStoreValue", 132},
+        {"ModlineOwnerFront::signalStoreValue", 22},
+        {"ModlineRowFront::signalStoreValue", 132},
         {"Key::signalRowBuilt", 10},
         {"Key::signalWindowBuilt", 10},
         {"NavKey::signalRowBuilt", 1},

@@ -1,10 +1,10 @@
 #pragma once
 
 // The window's store wiring, as the rigs that stand in for the window make
-// it: an engine's header edits and its rows' models' edits to the library's
-// store, then its dirty check.
+// it: a view's front's header edits and its rows' fronts' edits to the
+// library's store, then its dirty check.
 
-#include "hosted/ModlineOwnerEngine.h"
+#include "hosted/ModlineOwnerFront.h"
 #include "presets/PresetInterface.h"
 
 template <typename Sender>
@@ -15,9 +15,9 @@ void connectStore(const Sender *sender, PresetInterface *library)
                      &PresetInterface::slotCheckSaveState);
 }
 
-inline void connectStores(ModlineOwnerEngine &engine, PresetInterface *library)
+inline void connectStores(const ModlineOwnerFront &front, PresetInterface *library)
 {
-    connectStore(&engine, library);
+    connectStore(&front, library);
     for (int m = 0; m < trevasko::kModlineCount; ++m)
-        connectStore(&engine.rowModel(m), library);
+        connectStore(&front.row(m), library);
 }

@@ -1,10 +1,11 @@
 #pragma once
 
 // A walk over a view's fields, each edited as the user would edit it: the
-// edit is written once, into the engine or the row's model it shows, which
-// stores one entry (its name, its value of the field's type, preset -1)
-// into the library and has it checked; what the engine then holds is what
-// was stored, and the view is not made to show the model again.
+// edit is written once, through the view's front into the engine or the
+// row's model it shows; the front stores one entry (its name, its value of
+// the field's type, preset -1) into the library and has it checked; what
+// the engine then holds is what was stored, and the view is not made to
+// show the engine again.
 
 #include "editor/ModlineRow.h"
 #include "hosted/ModlineOwnerEngine.h"
@@ -53,10 +54,11 @@ inline void editAsUser(QWidget *widget, const QVariant &value)
     }
 }
 
-// Walks the edits. storeSender: the engine or the row model the fields are
-// written into; shownChanged: its signal that makes the view show it
-// again, which no edit may emit. engineValue: what the engine holds for a
-// field now. working: the library's working entry of that name.
+// Walks the edits. storeSender: the view's front or the row's front the
+// fields are written into, which stores them; shownChanged: its signal
+// that makes the view show the engine again, which no edit may emit.
+// engineValue: what the engine holds for a field now. working: the
+// library's working entry of that name.
 template <typename Sender, typename ShownSignal>
 void walkFieldEdits(const QList<FieldEdit> &edits,
                     QWidget *root,

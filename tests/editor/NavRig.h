@@ -52,7 +52,7 @@ public:
         PresetInterface *lib = &library.library;
         QObject::connect(lib, &PresetInterface::signalRecallPreset, &engine,
                          &NavEngine::recallPreset);
-        connectStores(nav.engine(), lib);
+        connectStores(nav.front(), lib);
         for (int m = 0; m < trevasko::kModlineCount; ++m) {
             NavModline *row = nav.modline(m);
             QObject::connect(&nav, &NavKey::signalDeleteModline, row,

@@ -105,7 +105,7 @@ public:
         PresetInterface *lib = &library.library;
         QObject::connect(lib, &PresetInterface::signalRecallPreset, &key.engine(),
                          &KeyEngine::recallPreset);
-        connectStores(key.engine(), lib);
+        connectStores(key.front(), lib);
         for (int m = 0; m < 6; ++m) {
             Modline *row = key.modline(m);
             QObject::connect(&key, &Key::signalDeleteModline, row, &Modline::slotDeleteModline);
@@ -337,8 +337,7 @@ void TestKey::everyFieldEditIsWrittenOnceIntoTheEngine()
          {"counterMin", "counter_min", 5},
          {"counterMax", "counter_max", 20},
          {"counterWrap", "counter_wrap", true}},
-        &rig.mainWindow, &key.engine(), &ModlineOwnerEngine::signalRecalled, keyEntry(""),
-        library,
+        &rig.mainWindow, &key.front(), &ModlineOwnerFront::signalRecalled, keyEntry(""), library,
         [&key](const QString &field) {
             return headerEngineValue(key.engine(), key.engine().counterLimits(), field);
         },
@@ -381,7 +380,7 @@ void TestKey::everyFieldEditIsWrittenOnceIntoTheEngine()
     const auto engineValue = [row](const QString &field) {
         return rowEngineValue(row->model(), field);
     };
-    walkFieldEdits(rowEdits, row, &row->model(), &ModlineRowModel::signalShownChanged,
+    walkFieldEdits(rowEdits, row, &row->front(), &ModlineRowFront::signalShownChanged,
                    rowEntry(2, ""), library, engineValue, working);
     // The widgets that share an entry show what it holds.
     QVERIFY(rowShowsField(row, QStringLiteral("channel"), 4));
@@ -405,7 +404,7 @@ void TestKey::headerEditsStoreOnceAndRecallRoundTrips()
     KeyRig rig({preset("A"), preset("B")});
     Key &key = rig.key;
     const Ui_keyWindowForm &w = key.windowForm();
-    QSignalSpy stores(&key.engine(), &ModlineOwnerEngine::signalStoreValue);
+    QSignalSpy stores(&key.front(), &ModlineOwnerFront::signalStoreValue);
     QSignalSpy checks(&rig.library.library, &PresetInterface::signalPresetDirty);
 
     // Typed in the box: shown in the window, stored twice with one text.
@@ -486,7 +485,7 @@ void TestKey::standaloneLeavesCounterAndRuntimeStateAlone()
     key.engine().slotCounter(QStringLiteral("Set"), 0);
     key.engine().dataCooker().slotXIncSet(30);
     QSignalSpy ledLists(&key.engine().ledManager(), &LEDManager::signalSendLEDControl);
-    QSignalSpy stores(&key.engine(), &ModlineOwnerEngine::signalStoreValue);
+    QSignalSpy stores(&key.front(), &ModlineOwnerFront::signalStoreValue);
     w.counterMin->setValue(7); // not connected in standalone mode
     rig.recall(1);
     rig.recall(0);

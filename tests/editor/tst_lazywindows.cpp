@@ -547,8 +547,8 @@ void TestLazyWindows::editsInALateWindowStoreAsInAnEarlyOne()
     struct Spies
     {
         explicit Spies(Key &key)
-            : stores(&key.engine(), &ModlineOwnerEngine::signalStoreValue)
-            , rowStores(&key.engine().rowModel(1), &ModlineRowModel::signalStoreValue)
+            : stores(&key.front(), &ModlineOwnerFront::signalStoreValue)
+            , rowStores(&key.front().row(1), &ModlineRowFront::signalStoreValue)
         {}
         QSignalSpy stores;
         QSignalSpy rowStores;
@@ -621,9 +621,9 @@ void TestLazyWindows::buildingRowsOfAPresetLinkingSeveralRowsStoresNothing()
             QObject::connect(sender, storeSignal, sender, [&stores] { ++stores; });
         };
         for (Key *view : {&twins->early, &twins->late}) {
-            count(&view->engine(), &ModlineOwnerEngine::signalStoreValue);
+            count(&view->front(), &ModlineOwnerFront::signalStoreValue);
             for (int m = 0; m < trevasko::kModlineCount; ++m)
-                count(&view->engine().rowModel(m), &ModlineRowModel::signalStoreValue);
+                count(&view->front().row(m), &ModlineRowFront::signalStoreValue);
         }
         if (openedBeforeTheRecall)
             twins->lateWindow();
@@ -666,8 +666,8 @@ void TestLazyWindows::aValuePageBuiltWhenChosenShowsTheModelAndStoresItsEdits()
     const ModlineMessageFields model =
         late->model().chosen().settings.messageFields(ModlineDestination::CC);
 
-    QSignalSpy earlyStores(&early->model(), &ModlineRowModel::signalStoreValue);
-    QSignalSpy lateStores(&late->model(), &ModlineRowModel::signalStoreValue);
+    QSignalSpy earlyStores(&early->front(), &ModlineRowFront::signalStoreValue);
+    QSignalSpy lateStores(&late->front(), &ModlineRowFront::signalStoreValue);
     for (Modline *row : {early, late})
         row->findChild<QComboBox *>(QStringLiteral("destination"))
             ->setCurrentText(QStringLiteral("CC"));
@@ -696,7 +696,7 @@ void TestLazyWindows::aValuePageBuiltWhenChosenShowsTheModelAndStoresItsEdits()
 void TestLazyWindows::aWindowBuiltBeforeAnyRecallStoresItsHeaderEdits()
 {
     auto keys = keyTwins();
-    QSignalSpy keyStores(&keys->late.engine(), &ModlineOwnerEngine::signalStoreValue);
+    QSignalSpy keyStores(&keys->late.front(), &ModlineOwnerFront::signalStoreValue);
     keys->lateWindow();
     QTest::keyClicks(keys->late.windowForm().displayprefix, QStringLiteral("Q"));
     QCOMPARE(keyStores.count(), 1);
@@ -704,7 +704,7 @@ void TestLazyWindows::aWindowBuiltBeforeAnyRecallStoresItsHeaderEdits()
     QCOMPARE(keys->lateEngine->displaySettings().prefix, QStringLiteral("Q"));
 
     auto pads = navTwins();
-    QSignalSpy navStores(&pads->late.engine(), &ModlineOwnerEngine::signalStoreValue);
+    QSignalSpy navStores(&pads->late.front(), &ModlineOwnerFront::signalStoreValue);
     pads->lateWindow();
     QTest::keyClicks(pads->late.windowForm().displayprefix, QStringLiteral("Q"));
     QCOMPARE(navStores.count(), 1);
@@ -772,7 +772,7 @@ void TestLazyWindows::whatTheProgramChangeCoverHidesTakesNoFocus()
     mode->setFocus(Qt::TabFocusReason);
     QVERIFY(mode->hasFocus());
     const int choice = mode->currentIndex();
-    QSignalSpy rowStores(&nav.engine().rowModel(0), &ModlineRowModel::signalStoreValue);
+    QSignalSpy rowStores(&nav.front().row(0), &ModlineRowFront::signalStoreValue);
     w.navpadmode_programchange->click();
     QVERIFY(nav.modlineCover()->isVisible());
     QVERIFY(!mode->hasFocus());

@@ -56,10 +56,11 @@ public:
         window.resize(1150, 400);
         QObject::connect(&library.library, &PresetInterface::signalRecallPreset, &engine,
                          &KeyEngine::recallPreset);
-        connectStores(engine, &library.library);
         for (int m = 0; m < 6; ++m) {
             rows[m] = new Modline(engine.rowModel(m), services, &window);
             Modline *row = rows[m];
+            // Each row over a front of its own, which stores its edits.
+            connectStore(&row->front(), &library.library);
             row->slotConnectElements();
             group.addButton(row->displayRadio(), m);
             connectModlineToFormatter(&row->chain(), &formatter);
@@ -154,7 +155,7 @@ void TestModline::editsStoreOneEntryEach()
     KeyRig key({preset("A")});
     Modline *row = key.rows[1];
     const Ui_modlineForm &f = row->form();
-    QSignalSpy stores(&row->model(), &ModlineRowModel::signalStoreValue);
+    QSignalSpy stores(&row->front(), &ModlineRowFront::signalStoreValue);
     QSignalSpy checks(&key.library.library, &PresetInterface::signalPresetDirty);
 
     struct Edit
@@ -219,7 +220,7 @@ void TestModline::recallRoundTripsAndStoresNothing()
     QCOMPARE(f.bankmsb->value(), 0);
     QCOMPARE(f.destination->currentText(), QStringLiteral("None"));
 
-    QSignalSpy stores(&row->model(), &ModlineRowModel::signalStoreValue);
+    QSignalSpy stores(&row->front(), &ModlineRowFront::signalStoreValue);
     key.recall(0);
     QCOMPARE(stores.count(), 0);
     QCOMPARE(f.bankmsb->value(), 5);
@@ -425,8 +426,9 @@ void TestModline::theEngineReadsARowEntryAsItsBoxShowsIt()
     ModlineChain editedChain(kKey, 0, ModlineChain::Options::keyRow(), services);
     ModlineRowModel edited(editedChain, prefix, true,
                            PresetSettingsReader::RowMenus::hostedKeyRow());
-    QSignalSpy stores(&edited, &ModlineRowModel::signalStoreValue);
-    edited.edit(field, stored);
+    ModlineRowFront editedFront(edited);
+    QSignalSpy stores(&editedFront, &ModlineRowFront::signalStoreValue);
+    editedFront.edit(field, stored);
     QCOMPARE(stores.size(), 1);
     QCOMPARE(stores.last(), (QVariantList{name, stored, -1}));
     QCOMPARE(engineValue(edited.shownSettings(), field), shown);
@@ -451,7 +453,8 @@ void TestModline::displayRadiosMirrorThePreset()
 
     std::vector<std::unique_ptr<QSignalSpy>> spies;
     for (Modline *row : key.rows)
-        spies.push_back(std::make_unique<QSignalSpy>(&row->model(), &ModlineRowModel::signalStoreValue));
+        spies.push_back(
+            std::make_unique<QSignalSpy>(&row->front(), &ModlineRowFront::signalStoreValue));
     key.rows[4]->displayRadio()->click();
     QCOMPARE(checked(), QList<int>{5});
     // The user's click moves the link: row 5 stores true, row 2 false.
@@ -513,7 +516,7 @@ void TestModline::walkSkipsInternalWidgets()
 
     // Typing into a spin box stores its value, never its inner line edit's.
     key.window.show();
-    QSignalSpy stores(&row->model(), &ModlineRowModel::signalStoreValue);
+    QSignalSpy stores(&row->front(), &ModlineRowFront::signalStoreValue);
     QSignalSpy checks(&key.library.library, &PresetInterface::signalPresetDirty);
     row->form().cc->setFocus();
     row->form().cc->selectAll();
@@ -528,7 +531,7 @@ void TestModline::connectionsAreUniqueAndDisconnectIsComplete()
 {
     KeyRig key({preset("A")});
     Modline *row = key.rows[0];
-    QSignalSpy stores(&row->model(), &ModlineRowModel::signalStoreValue);
+    QSignalSpy stores(&row->front(), &ModlineRowFront::signalStoreValue);
     row->slotConnectElements();
     row->slotConnectElements();
     row->form().cc->setValue(11);
@@ -583,7 +586,7 @@ void TestModline::deleteStoresTheValueItSets()
         other->slotDeleteModline(2, false); // rows 1 and 2 always stay
     QVERIFY(key.rows[1]->form().enable->isChecked());
 
-    QSignalSpy stores(&row->model(), &ModlineRowModel::signalStoreValue);
+    QSignalSpy stores(&row->front(), &ModlineRowFront::signalStoreValue);
     for (Modline *other : key.rows)
         other->slotDeleteModline(4, false);
     QCOMPARE(stores.count(), 1);
@@ -631,7 +634,7 @@ void TestModline::refillsAreNoEdits()
     KeyRig key({preset("A", {{entry(1, "source"), "Pressure Live"}})});
     Modline *row = key.rows[0];
     const Ui_modlineForm &f = row->form();
-    QSignalSpy stores(&row->model(), &ModlineRowModel::signalStoreValue);
+    QSignalSpy stores(&row->front(), &ModlineRowFront::signalStoreValue);
     QSignalSpy checks(&key.library.library, &PresetInterface::signalPresetDirty);
     row->model().setMenus({QStringLiteral("None")}, {QStringLiteral("None")},
                           {QStringLiteral("Linear")});
@@ -767,7 +770,7 @@ void TestModline::valuePageSetUpWhenFirstChosen()
     QCOMPARE(row->model().chosen().oscRoute, QStringLiteral("/x"));
 
     auto *destination = row->findChild<QComboBox *>(QStringLiteral("destination"));
-    QSignalSpy stores(&row->model(), &ModlineRowModel::signalStoreValue);
+    QSignalSpy stores(&row->front(), &ModlineRowFront::signalStoreValue);
     const auto choose = [&](const char *page) {
         destination->setCurrentText(QLatin1String(page));
         stores.clear();
@@ -803,7 +806,7 @@ void TestModline::valuePageSetUpWhenFirstChosen()
 
     // Note Live chosen first on another row: its velocity stores all the same.
     Modline *other = key.rows[3];
-    QSignalSpy otherStores(&other->model(), &ModlineRowModel::signalStoreValue);
+    QSignalSpy otherStores(&other->front(), &ModlineRowFront::signalStoreValue);
     other->findChild<QComboBox *>(QStringLiteral("destination"))
         ->setCurrentText(QStringLiteral("Note Live"));
     otherStores.clear();

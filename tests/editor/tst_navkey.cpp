@@ -257,7 +257,7 @@ void TestNavKey::everyFieldEditIsWrittenOnceIntoTheEngine()
          {"counterWrap", "counter_wrap", true},
          {"navpadmode_programchange", "modlinemode", 1},
          {"navpadmode_modline", "modlinemode", 0}},
-        &nav, &engine, &ModlineOwnerEngine::signalRecalled, QStringLiteral("nav_"), library,
+        &nav, &nav.front(), &ModlineOwnerFront::signalRecalled, QStringLiteral("nav_"), library,
         [&engine](const QString &field) {
             if (field == QLatin1String("modlinemode"))
                 return QVariant(engine.isProgramChangeMode() ? 1 : 0);
@@ -299,7 +299,7 @@ void TestNavKey::everyFieldEditIsWrittenOnceIntoTheEngine()
     const auto engineValue = [row](const QString &field) {
         return rowEngineValue(row->model(), field);
     };
-    walkFieldEdits(rowEdits, row, &row->model(), &ModlineRowModel::signalShownChanged,
+    walkFieldEdits(rowEdits, row, &row->front(), &ModlineRowFront::signalShownChanged,
                    navEntry(2, ""), library, engineValue, working);
     QVERIFY(rowShowsField(row, QStringLiteral("channel"), 4));
     QVERIFY(rowShowsField(row, QStringLiteral("device"), QStringLiteral("Trevasko Share")));
@@ -326,7 +326,7 @@ void TestNavKey::headerEditsStoreOneEntry()
     rig.nav.show();
     // Connecting again adds nothing.
     rig.nav.slotConnectElements();
-    QSignalSpy stores(&rig.nav.engine(), &ModlineOwnerEngine::signalStoreValue);
+    QSignalSpy stores(&rig.nav.front(), &ModlineOwnerFront::signalStoreValue);
     QSignalSpy checks(&rig.library.library, &PresetInterface::signalPresetDirty);
 
     struct Edit
@@ -379,7 +379,7 @@ void TestNavKey::recallRoundTripsAndStoresNothing()
     const QVariantMap b = merged(navHeader(0), {{"nav_displaymode", "immed param"}});
     NavRig rig({navPreset("A", a), navPreset("B", b), navPreset("C", navHeader(2))});
     const Ui_navKeyWindowForm &w = rig.nav.windowForm();
-    QSignalSpy stores(&rig.nav.engine(), &ModlineOwnerEngine::signalStoreValue);
+    QSignalSpy stores(&rig.nav.front(), &ModlineOwnerFront::signalStoreValue);
 
     QCOMPARE(rig.nav.boxForm().keyName->text(), QStringLiteral("NAVA"));
     QCOMPARE(w.keyname->text(), QStringLiteral("NAVA"));
@@ -432,7 +432,7 @@ void TestNavKey::standaloneLeavesTheCounterAlone()
     QCOMPARE(rig.nav.engine().navCooker().navCounter(), 0);
 
     // Edits of the disabled fields made by code are not stored.
-    QSignalSpy stores(&rig.nav.engine(), &ModlineOwnerEngine::signalStoreValue);
+    QSignalSpy stores(&rig.nav.front(), &ModlineOwnerFront::signalStoreValue);
     w.counterMin->setValue(5);
     QCOMPARE(stores.count(), 0);
 }

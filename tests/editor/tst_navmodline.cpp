@@ -149,7 +149,7 @@ void TestNavModline::editsStoreOneEntryEach()
     NavRig rig({navPreset("A")});
     NavModline *row = rig.nav.modline(2);
     const Ui_navModlineForm &f = row->form();
-    QSignalSpy stores(&row->model(), &ModlineRowModel::signalStoreValue);
+    QSignalSpy stores(&row->front(), &ModlineRowFront::signalStoreValue);
     QSignalSpy checks(&rig.library.library, &PresetInterface::signalPresetDirty);
 
     struct Edit
@@ -215,7 +215,7 @@ void TestNavModline::recallRoundTripsInEitherMode()
                         {navEntry(2, "source"), "Pressure Live"}};
     NavRig rig({navPreset("A", a), navPreset("B")});
     const Ui_navModlineForm &f = rig.nav.modline(0)->form();
-    QSignalSpy stores(&rig.nav.modline(0)->model(), &ModlineRowModel::signalStoreValue);
+    QSignalSpy stores(&rig.nav.modline(0)->front(), &ModlineRowFront::signalStoreValue);
     rig.recall(1);
     rig.recall(0);
     QCOMPARE(stores.count(), 0);
@@ -304,8 +304,8 @@ void TestNavModline::displayRadiosFeedTheNavDisplay()
 
     // Checking row 2's radio unchecks row 5's through the group: each
     // stores its own link.
-    QSignalSpy row2(&nav.modline(1)->model(), &ModlineRowModel::signalStoreValue);
-    QSignalSpy row5(&nav.modline(4)->model(), &ModlineRowModel::signalStoreValue);
+    QSignalSpy row2(&nav.modline(1)->front(), &ModlineRowFront::signalStoreValue);
+    QSignalSpy row5(&nav.modline(4)->front(), &ModlineRowFront::signalStoreValue);
     nav.modline(1)->displayRadio()->click();
     QCOMPARE(row5.last(), (QVariantList{navEntry(5, "displaylinked"), false, -1}));
     QCOMPARE(row2.last(), (QVariantList{navEntry(2, "displaylinked"), true, -1}));
@@ -331,7 +331,7 @@ void TestNavModline::modeSwitchRefillsMenusAndStoresNothing()
 {
     NavRig rig({navPreset("A", ccRow(1))});
     const Ui_navModlineForm &f = rig.nav.modline(0)->form();
-    QSignalSpy stores(&rig.nav.modline(0)->model(), &ModlineRowModel::signalStoreValue);
+    QSignalSpy stores(&rig.nav.modline(0)->front(), &ModlineRowFront::signalStoreValue);
     rig.applyMode(QStringLiteral("standalone"));
     QCOMPARE(itemsOf(f.source), MenuVocabularies::standaloneNavSources());
     // The refilled menus show what they showed where the mode offers it;

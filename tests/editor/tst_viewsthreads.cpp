@@ -1,10 +1,14 @@
 // The hosted engine on a thread of its own, with the real clock and worker
 // threads, and the key and nav pad views on the test's GUI thread over
 // their fronts: a recall made on the engine's thread shows in the views, a
-// view's edits reach the engine in order with their stores, and a preview
-// shows what a chain produced there. The build runs this test with fatal
+// view's edits are stored at once on the GUI thread and reach the engine in
+// order, even while the engine's thread is busy, and a preview shows what a
+// chain produced there. The build runs this test with fatal
 // warnings: any warning (a timer touched from the wrong thread, an object
 // deleted on another) aborts the run.
+
+#include "../presets/LibraryFixture.h"
+#include "EngineStores.h"
 
 #include "core/ThreadSanitizer.h"
 #include "editor/Key.h"
@@ -22,6 +26,7 @@
 
 #include <atomic>
 #include <memory>
+#include <semaphore>
 
 namespace {
 
@@ -41,13 +46,11 @@ public slots:
     void slotCheckSaveState() { log << QStringLiteral("check"); }
 };
 
-template <typename Sender>
-void connectStore(const Sender *sender,
-                  void (Sender::*signal)(const QString &, const QVariant &, int),
-                  LibraryStandIn *library)
+template <typename Sender> void connectStore(const Sender *sender, LibraryStandIn *library)
 {
-    QObject::connect(sender, signal, library, &LibraryStandIn::slotStoreValue);
-    QObject::connect(sender, signal, library, &LibraryStandIn::slotCheckSaveState);
+    QObject::connect(sender, &Sender::signalStoreValue, library, &LibraryStandIn::slotStoreValue);
+    QObject::connect(sender, &Sender::signalStoreValue, library,
+                     &LibraryStandIn::slotCheckSaveState);
 }
 
 // The engine's thread with the engine on it; the views are made on the
@@ -67,14 +70,13 @@ struct ThreadRig
         thread.setObjectName(QStringLiteral("engine"));
         engine->moveToThread(&thread);
         thread.start();
-        for (ModlineOwnerEngine *owner : {static_cast<ModlineOwnerEngine *>(&engine->key(0)),
-                                          static_cast<ModlineOwnerEngine *>(&engine->nav())}) {
-            connectStore(owner, &ModlineOwnerEngine::signalStoreValue, &library);
-            for (int m = 0; m < trevasko::kModlineCount; ++m)
-                connectStore(&owner->rowModel(m), &ModlineRowModel::signalStoreValue, &library);
-        }
         key = new Key(engine->key(0), EngineServices::system(), mainWindow.get());
         nav = new NavKey(engine->nav(), EngineServices::system(), mainWindow.get());
+        for (const ModlineOwnerFront *front : {&key->front(), &nav->front()}) {
+            connectStore(front, &library);
+            for (int m = 0; m < trevasko::kModlineCount; ++m)
+                connectStore(&front->row(m), &library);
+        }
     }
 
     ~ThreadRig()
@@ -214,7 +216,7 @@ private slots:
 
     // A view's edits reach the engine on its thread, in order, and their
     // stores reach the library as the window wires them: store, check,
-    // store, check.
+    // store, check, each at once on the GUI thread.
     void editsReachTheEngineWithStoresInOrder()
     {
         ThreadRig rig;
@@ -228,7 +230,7 @@ private slots:
             QStringLiteral("store key1_modline1_offset=5 -1"), QStringLiteral("check"),
             QStringLiteral("store 1_key_name=EDIT -1"),        QStringLiteral("check"),
             QStringLiteral("store key1_modline1_gain=1.5 -1"), QStringLiteral("check")};
-        QTRY_COMPARE(rig.library.log, expected);
+        QCOMPARE(rig.library.log, expected);
         // The engines' first publications, asked for as the views were made,
         // came after the edits had left: shown once the edits were taken in,
         // they do not undo them on screen.
@@ -251,6 +253,64 @@ private slots:
         // The fronts hold what the engine took in.
         QTRY_COMPARE(rig.key->front().displaySettings().name, QStringLiteral("EDIT"));
         QCOMPARE(rig.key->modline(0)->front().chosen().settings.transform.offset, 5);
+    }
+
+    // An edit made while the engine's thread is busy is in the library, and
+    // the library dirty, at once, before the engine has taken it in: SAVE,
+    // a preset change or Quit's question acted on next sees it. SAVE then
+    // writes it, and the engine takes it in once its thread is free.
+    void anEditIsStoredBeforeABusyEngineTakesItIn()
+    {
+        ThreadRig rig;
+        LibraryFixture library(QStringLiteral("hosted"), LibraryFixture::smallLibrary(2));
+        connectStores(rig.key->front(), &library.library);
+        connectStores(rig.nav->front(), &library.library);
+        const Ui_keyWindowForm &kw = rig.key->windowForm();
+        Ui_modlineForm &row = rig.key->modline(0)->form();
+        Ui_navModlineForm &navRow = rig.nav->modline(1)->form();
+        QVERIFY(!library.isDirty());
+
+        // The engine's thread runs a call that waits until the test lets it
+        // go; everything posted to it after waits behind.
+        std::binary_semaphore release{0};
+        std::atomic<bool> busy{false};
+        QMetaObject::invokeMethod(rig.engine.get(), [&release, &busy] {
+            busy.store(true, std::memory_order_release);
+            release.acquire();
+        });
+        while (!busy.load(std::memory_order_acquire))
+            QThread::msleep(1);
+
+        row.offset->setValue(5);
+        kw.keyname->setText(QStringLiteral("BUSY"));
+        navRow.gain->setValue(0.5);
+        QCOMPARE(library.working(0).value(QStringLiteral("key1_modline1_offset")), QVariant(5));
+        QCOMPARE(library.working(0).value(QStringLiteral("1_key_name")),
+                 QVariant(QStringLiteral("BUSY")));
+        QCOMPARE(library.working(0).value(QStringLiteral("nav_modline2_gain")), QVariant(0.5));
+        QVERIFY(library.isDirty());
+        // Nothing of them has reached the engine: its fronts hold what it
+        // published before.
+        QVERIFY(rig.key->front().displaySettings().name != QStringLiteral("BUSY"));
+        QCOMPARE(rig.key->modline(0)->front().chosen().settings.transform.offset, 0);
+
+        library.library.slotSavePreset();
+        QVERIFY(!library.isDirty());
+        const QVariantMap saved = library.filePreset(0);
+        QCOMPARE(saved.value(QStringLiteral("key1_modline1_offset")).toInt(), 5);
+        QCOMPARE(saved.value(QStringLiteral("1_key_name")).toString(), QStringLiteral("BUSY"));
+        QCOMPARE(saved.value(QStringLiteral("nav_modline2_gain")).toDouble(), 0.5);
+
+        release.release();
+        int offset = 0;
+        QString name;
+        rig.onEngine([&] {
+            offset = rig.engine->key(0).chain(0).settings().transform.offset;
+            name = rig.engine->key(0).displaySettings().name;
+        });
+        QCOMPARE(offset, 5);
+        QCOMPARE(name, QStringLiteral("BUSY"));
+        QTRY_COMPARE(rig.key->front().displaySettings().name, QStringLiteral("BUSY"));
     }
 
     // A value the chain takes in on the engine's thread shows in the row's

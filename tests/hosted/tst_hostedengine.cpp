@@ -9,6 +9,7 @@
 #include "hosted/DataCooker.h"
 #include "hosted/HostedEngine.h"
 #include "hosted/KeyEngine.h"
+#include "hosted/ModlineOwnerFront.h"
 #include "hosted/NavDataCooker.h"
 #include "hosted/NavEngine.h"
 #include "presets/FactoryPreset.h"
@@ -262,25 +263,27 @@ void TestHostedEngine::aRecallReportsEachCauseOnce()
 
 // An edit that reaches the engine from a caller other than a field (a
 // script, a paste) takes the field's range, length and characters, as a
-// recall of the stored entry would.
+// recall of the stored entry would; the view's front stores it as given.
 void TestHostedEngine::headerEditsAreReadAsTheirRecallWouldRead()
 {
     EngineRig rig;
     rig.engine.recallPreset(playingPreset(QStringLiteral("A")));
-    QStringList stored;
-    for (ModlineOwnerEngine *owner :
-         {static_cast<ModlineOwnerEngine *>(&rig.engine.key(kKey)),
-          static_cast<ModlineOwnerEngine *>(&rig.engine.nav())}) {
-        QObject::connect(owner, &ModlineOwnerEngine::signalStoreValue, owner,
-                         [&stored](const QString &name, const QVariant &) { stored << name; });
-    }
     KeyEngine &key = rig.engine.key(kKey);
     NavEngine &nav = rig.engine.nav();
-    key.editHeader(QStringLiteral("name"), QString::fromUtf8("Zü€xyz"));
-    key.editHeader(QStringLiteral("counter_max"), 300);
-    key.editHeader(QStringLiteral("counter_min"), QStringLiteral("4"));
-    nav.editHeader(QStringLiteral("prefix"), QString::fromUtf8("€P9"));
-    nav.editHeader(QStringLiteral("counter_max"), 50);
+    ModlineOwnerFront keyFront(key);
+    ModlineOwnerFront navFront(nav);
+    QList<QVariantList> stored;
+    for (ModlineOwnerFront *front : {&keyFront, &navFront}) {
+        QObject::connect(front, &ModlineOwnerFront::signalStoreValue, front,
+                         [&stored](const QString &name, const QVariant &value, int presetNum) {
+                             stored << QVariantList{name, value, presetNum};
+                         });
+    }
+    keyFront.editHeader(QStringLiteral("name"), QString::fromUtf8("Zü€xyz"));
+    keyFront.editHeader(QStringLiteral("counter_max"), 300);
+    keyFront.editHeader(QStringLiteral("counter_min"), QStringLiteral("4"));
+    navFront.editHeader(QStringLiteral("prefix"), QString::fromUtf8("€P9"));
+    navFront.editHeader(QStringLiteral("counter_max"), 50);
     QCOMPARE(key.alphaNumManager().keyName(), QStringLiteral("Zx"));
     QCOMPARE(key.counterLimits().max, 127);
     QCOMPARE(key.counterLimits().min, 4);
@@ -289,15 +292,20 @@ void TestHostedEngine::headerEditsAreReadAsTheirRecallWouldRead()
 
     // The pad's mode: 0 and 1 choose it, another number keeps it; a key's
     // header holds no mode.
-    nav.editHeader(QStringLiteral("modlinemode"), 1);
+    navFront.editHeader(QStringLiteral("modlinemode"), 1);
     QVERIFY(nav.isProgramChangeMode());
-    nav.editHeader(QStringLiteral("modlinemode"), 7);
+    navFront.editHeader(QStringLiteral("modlinemode"), 7);
     QVERIFY(nav.isProgramChangeMode());
-    nav.editHeader(QStringLiteral("modlinemode"), 0);
+    navFront.editHeader(QStringLiteral("modlinemode"), 0);
     QVERIFY(!nav.isProgramChangeMode());
-    // Every edit is stored as given, whatever the engine takes of it.
+    // Every edit is stored as given, into the current preset, whatever the
+    // engine takes of it.
     QCOMPARE(stored.size(), 8);
-    QCOMPARE(stored.first(), QStringLiteral("3_key_name"));
+    QCOMPARE(stored.at(0),
+             (QVariantList{QStringLiteral("3_key_name"), QString::fromUtf8("Zü€xyz"), -1}));
+    QCOMPARE(stored.at(1), (QVariantList{QStringLiteral("3_key_counter_max"), 300, -1}));
+    QCOMPARE(stored.at(4), (QVariantList{QStringLiteral("nav_counter_max"), 50, -1}));
+    QCOMPARE(stored.at(6), (QVariantList{QStringLiteral("nav_modlinemode"), 7, -1}));
 }
 
 void TestHostedEngine::anotherPresetEndsTheNotesOfTheOneLeft()
@@ -435,7 +443,7 @@ void TestHostedEngine::aStoppedRowsLastValueInIsItsLastOut()
         break;
     case RowStop::Disabled:
         rig.press(0);
-        rig.engine.key(kKey).rowModel(0).edit(QStringLiteral("enable"), false);
+        rig.engine.key(kKey).rowModel(0).takeEdit(QStringLiteral("enable"), false);
         break;
     case RowStop::Standalone:
         // The key is still held: in standalone mode no release would come.
@@ -454,7 +462,7 @@ void TestHostedEngine::aStoppedRowsLastValueInIsItsLastOut()
     if (stop == RowStop::Recall)
         rig.engine.recallPreset(playing);
     else if (stop == RowStop::Disabled)
-        rig.engine.key(kKey).rowModel(0).edit(QStringLiteral("enable"), true);
+        rig.engine.key(kKey).rowModel(0).takeEdit(QStringLiteral("enable"), true);
     rig.log.take();
     playAndLetGo();
     rig.press(0);
@@ -579,7 +587,7 @@ void TestHostedEngine::aNavDirectionHeldAsThePadLeavesModlineModeLetsGoForItsRow
         programChange.insert(QStringLiteral("nav_modlinemode"), 1);
         rig.engine.recallPreset(programChange);
     } else {
-        nav.editHeader(QStringLiteral("modlinemode"), 1);
+        nav.takeHeaderEdit(QStringLiteral("modlinemode"), 1);
     }
     QVERIFY(nav.isProgramChangeMode());
     QCOMPARE(rig.log.take(), QStringList{"Trevasko Share: B2 09 00"});

@@ -189,7 +189,7 @@ private slots:
                 {"source", row == 0 ? "Pressure Live" : "Foot On"},
                 {"device", "Synth"},       {"channel", 1},         {"cc", row + 1}};
             for (const auto &[field, value] : fields)
-                model.edit(QLatin1String(field), value);
+                model.takeEdit(QLatin1String(field), value);
             connectModlineToFormatter(&engine.chain(row), &formatter);
         }
         DataCooker &cooker = engine.dataCooker();
