@@ -18,10 +18,10 @@
 // device/, in the order described here):
 // - The sensor parser reaches the eleven cookers through one direct
 //   connection that queues each update into the sensor hop, which crosses
-//   to the GUI thread once per batch; the sensor router then calls the
+//   to the engine thread once per batch; the sensor router then calls the
 //   cookers in key order, then the nav cooker. A queued call per controller
 //   and cooker would cost far more than the cookers' own work.
-// - The eight MIDI input lines' values cross to the GUI thread in one
+// - The eight MIDI input lines' values cross to the engine thread in one
 //   bounded hop of the settings engine's input relay, which hands each to
 //   the cookers in key order, then the nav cooker.
 // - Each cooker reports its presses and releases to the lockout relay,
@@ -263,8 +263,8 @@ void EditorApplication::connectSettings()
     // Thresholds, dead zones, accelerations, gain, sensor response, key
     // safety and the pedal trackers to keys 0 to 9, then gain, the nav
     // thresholds and the nav Y speed to the nav cooker; each cooker also
-    // hears the eight MIDI input lines' values from their relay on the GUI
-    // thread, keys first.
+    // hears the eight MIDI input lines' values from their relay on the
+    // engine thread, keys first.
     for (DataCooker *cooker : m_hostedEngine->keyCookers())
         SettingsWiring::connectKeyCooker(*m_settingsEngine, cooker);
     SettingsWiring::connectNavCooker(*m_settingsEngine, &m_hostedEngine->nav().navCooker());

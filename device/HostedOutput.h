@@ -65,7 +65,12 @@ public slots:
     void hosted_slotHoldPackets();
     void hosted_slotReleasePackets();
     // Lets everything held go now: a system-exclusive send on the same
-    // thread follows what the engine sent before it.
+    // thread follows what the engine sent before it. Across threads (the
+    // device link on the GUI thread) this arrives queued, so a drain's held
+    // packets may leave after the message has begun; the MIDI services never
+    // split a system-exclusive message with them, though: while one is in
+    // flight to a destination, ordinary messages to it are held and sent
+    // right after it (SysexSender), so they follow the message whole.
     void hosted_slotSendHeld();
 
 private:

@@ -122,7 +122,9 @@ signals:
     // destination, the share source, the destination menu).
     void hosted_signalPortsChanged(const HostedPorts &ports);
     // A system-exclusive send is about to start: what the engine sent
-    // before goes first (on one thread; across threads there is no before).
+    // before goes first (on one thread; across threads there is no before,
+    // and what the engine sends meanwhile follows the message whole, as the
+    // MIDI services hold it until the message is sent).
     void hosted_signalSysExStarts();
     void signalProcessFwQueryReply(const QByteArray &reply);
     void signalFwBytesLeft(int bytesLeft);

@@ -106,7 +106,6 @@ int DataCooker::gained(int val) const
 void DataCooker::slotUpdateVals(int cc, int val)
 {
     TREVASKO_ASSERT_ENGINE_THREAD(this);
-    TREVASKO_ASSERT_GUI_THREAD(this);
     const int offset = cc - m_sensorBaseCc;
     if (offset >= 0 && offset < 4) {
         m_sensorValues[offset] = gained(val);

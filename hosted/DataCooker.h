@@ -22,7 +22,7 @@ class Pedal;
 // of the key's sources, and serves the sources that come from elsewhere
 // (other keys' presses, the nav counter, its own modlines' outputs, the
 // external MIDI inputs, the pedal) to the key's six modlines. Lives and works
-// on the GUI thread.
+// on the engine thread.
 class DataCooker : public QObject, public LockoutList
 {
     Q_OBJECT

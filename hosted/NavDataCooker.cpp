@@ -111,7 +111,6 @@ bool NavDataCooker::isIncrementClockRunning() const
 void NavDataCooker::slotUpdateVals(int cc, int val)
 {
     TREVASKO_ASSERT_ENGINE_THREAD(this);
-    TREVASKO_ASSERT_GUI_THREAD(this);
     const int direction = cc - kSensorBaseCc;
     if (direction >= 0 && direction < DirectionCount) {
         m_sensorValues[direction] = saturatedInt(float(val) * m_globalGain * m_navGains[direction]);

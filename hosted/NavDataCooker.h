@@ -15,7 +15,7 @@ class EngineTimer;
 
 // Turns the nav pad's four sensors into what the nav pad does: east and west
 // step the setlist, north and south step a program counter, and in modline
-// mode the nav modlines get their sources. Lives and works on the GUI thread.
+// mode the nav modlines get their sources. Lives and works on the engine thread.
 class NavDataCooker : public QObject
 {
     Q_OBJECT

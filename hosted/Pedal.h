@@ -10,7 +10,7 @@
 // and is scaled, inverted, between the pedal table's smallest and largest
 // entries. During a calibration it captures the distinct readings as the
 // new table instead; a capture too small or too narrow to scale over is
-// dropped and the table from before it kept. Lives on the GUI thread with
+// dropped and the table from before it kept. Lives on the engine thread with
 // its key's cooker and is only called there, so it needs no lock.
 class Pedal : public QObject
 {

@@ -87,6 +87,9 @@ void PedalCalibration::slotWritePedalTableToDisk(QByteArray tableByteArray)
     // sends the linear one.
     m_pedalTableInUse = tableByteArray;
     PedalTableFile::write(m_pedalTableInUse);
+    // A reset writes a table too; only the answer to a stop is an outcome.
+    if (m_stopAwaitingAnswer)
+        showOutcome(Outcome::Complete);
 }
 
 // ---- the calibration
@@ -122,6 +125,9 @@ void PedalCalibration::slotStopCalibrationStandAlone()
 void PedalCalibration::beginCalibration()
 {
     m_calibrating = true;
+    // An answer to an earlier stop still on its way belongs to that
+    // capture, not to this one: it sets no outcome.
+    m_stopAwaitingAnswer = false;
     // Not announced as a new curve: a page keeps drawing the last one until
     // the first reading replaces it.
     m_calibrationValues.clear();
@@ -141,19 +147,30 @@ void PedalCalibration::endCalibration()
         return;
     m_calibrating = false;
     m_calibrationStopTimer->stop();
-    m_outcome = Outcome::Complete;
+    // The outcome is the first key's tracker's to tell: it answers the stop
+    // on the engine thread with the new table to write or with
+    // slotCalibrationFailed, which arrive here queued. Until then no outcome
+    // is shown, so a failed capture never shows COMPLETE first.
+    m_stopAwaitingAnswer = true;
     emit signalCalibrationChanged();
-    // The first key's tracker answers at once: with the write of the new
-    // table, or with slotCalibrationFailed.
     emit signalStopCalibration();
-    m_completeHideTimer->start(kCompleteShownMs);
 }
 
 void PedalCalibration::slotCalibrationFailed()
 {
-    m_outcome = Outcome::Failed;
-    emit signalCalibrationChanged();
+    // The trackers fail only a capture they were asked to stop.
+    if (!m_stopAwaitingAnswer)
+        return;
+    showOutcome(Outcome::Failed);
     showTableInUse();
+}
+
+void PedalCalibration::showOutcome(Outcome outcome)
+{
+    m_stopAwaitingAnswer = false;
+    m_outcome = outcome;
+    emit signalCalibrationChanged();
+    m_completeHideTimer->start(kCompleteShownMs);
 }
 
 void PedalCalibration::slotHideComplete()

@@ -26,10 +26,12 @@ class SettingsDocument;
 // when that changes: the page, built whenever it is first shown, shows
 // what it holds then and follows it.
 //
-// The first key's tracker reports its live values (queued, after its
-// cooker's work), its table writes and its failed captures here; every
-// tracker hears the start, the stop, the reset and the table from the file.
-// Everything runs on the GUI thread.
+// The first key's tracker reports its live values, its table writes and its
+// failed captures here; every tracker hears the start, the stop, the reset
+// and the table from the file. This object lives on the GUI thread and the
+// trackers on the engine thread, so their reports arrive queued: the
+// outcome is set when the first key's tracker answers the stop, not when
+// the stop is sent.
 class PedalCalibration : public QObject
 {
     Q_OBJECT
@@ -48,6 +50,7 @@ public:
                      QObject *parent = nullptr);
 
     bool isCalibrating() const { return m_calibrating; }
+    // None from START until the first key's tracker has answered the stop.
     Outcome outcome() const { return m_outcome; }
     // What the page draws: the distinct live values of the running
     // calibration ascending, or the distinct values of the table the
@@ -99,6 +102,9 @@ public slots:
 private:
     void beginCalibration();
     void endCalibration();
+    // The tracker's answer to a stop: the outcome, shown for
+    // kCompleteShownMs.
+    void showOutcome(Outcome outcome);
     void showTableInUse();
 
     const SettingsDocument &m_document;
@@ -107,6 +113,8 @@ private:
     QByteArray m_pedalTableInUse;
     bool m_curveIsLinear = false;
     Outcome m_outcome = Outcome::None;
+    // A stop went to the trackers and the first key's has not answered yet.
+    bool m_stopAwaitingAnswer = false;
     std::optional<int> m_livePedalValue;
     // One timer each, restarted when armed: a second START moves the end of
     // the calibration instead of adding another one.

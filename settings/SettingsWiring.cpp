@@ -59,8 +59,8 @@ void SettingsWiring::connectPedalTracker(PedalCalibration &calibration, Pedal *p
     // sensor work, and the calibration takes it after that work is done.
     QObject::connect(pedal, &Pedal::signalLivePedalVal, c, &PedalCalibration::slotSetLiveValue,
                      Qt::QueuedConnection);
-    // Both answer the stop at once, so the outcome is known together with
-    // the end of the calibration.
+    // The tracker answers the stop with one of these on the engine thread;
+    // they reach the calibration queued, which sets the outcome only then.
     QObject::connect(pedal, &Pedal::signalWriteTableToDisk, c,
                      &PedalCalibration::slotWritePedalTableToDisk);
     QObject::connect(pedal, &Pedal::signalCalibrationFailed, c,

@@ -30,7 +30,7 @@ public:
 
     // Thresholds, dead zones, accelerations, gain, sensor response and key
     // safety to one key cooker, and the values of the eight MIDI input lines
-    // (from their relay, on the cookers' thread); the calibration commands and the
+    // (from their relay, on the engine thread); the calibration commands and the
     // table from the file to its pedal tracker, and, for the first key's
     // tracker only, its live values, table writes and failed captures back.
     static void connectKeyCooker(SettingsEngine &settings, DataCooker *cooker);

@@ -21,7 +21,8 @@
 //   behind within a block's second, which shows as merged updates and as a
 //   p99 far above the p50;
 // - lost answers: frames whose marker never came back (merged away in the
-//   hop while the GUI thread was held up, as on a heavily loaded machine),
+//   hop while the thread it delivers to was held up, as on a heavily loaded
+//   machine),
 //   of the engine and of the floor. The answers that came back are matched
 //   to their frames by their values and still measured.
 //
@@ -874,7 +875,7 @@ public:
         const double floorP50 = medianUs(floor.latencyNs);
         state.counters["controllers_in_per_s"] =
             double(kBlocks) * frames * kControllersPerFrame / wall * 1e9;
-        // The wake-ups the GUI thread saved: a linger stands for one.
+        // The wake-ups the engine thread saved: a linger stands for one.
         state.counters["lingers_per_s"] = double(hopCounts.lingers) / wall * 1e9;
         state.counters["packets_out_per_s"] = double(engine.packets) / wall * 1e9;
         state.counters["latency_p50_us"] = at(0.5);

@@ -1,8 +1,9 @@
 // The hosted input road from the MIDI layer to the cookers: a feeder thread
 // plays the device's full sensor stream (45 controllers per 1 ms frame)
 // through the in-process backend, the device manager's read callback and the
-// sensor parser, across the hop onto the GUI thread and into the ten key
-// cookers and the nav cooker.
+// sensor parser, across the hop onto the benchmark's main thread (here
+// called the GUI thread; it stands in for the engine thread, which hosts the
+// cookers in the program) and into the ten key cookers and the nav cooker.
 //
 // Three ways the frames arrive:
 // - frame: at the device's rate, each frame as one packet list (one USB

@@ -1,8 +1,8 @@
 // The sensor hop with real threads: the in-process backend's receive thread
 // runs the device manager's read callback and the sensor parser, which queue
-// into the hop; the test's own thread is the GUI thread. Runs with fatal
-// warnings (QT_FATAL_WARNINGS, set by the build), so nothing here makes the
-// hop fall behind: that is tested on one thread.
+// into the hop; the test's own thread stands in for the engine thread. Runs
+// with fatal warnings (QT_FATAL_WARNINGS, set by the build), so nothing here
+// makes the hop fall behind: that is tested on one thread.
 
 #include "core/EngineServices.h"
 #include "core/TimerService.h"
@@ -74,7 +74,7 @@ struct Road
     SimulatedDevice device{services};
 };
 
-// Runs the GUI thread's event loop until the condition holds or the time is
+// Runs the engine thread's event loop until the condition holds or the time is
 // up; unlike QTest::qWait it never sleeps with events waiting, so the
 // producers' catch-up points pass quickly.
 template <typename Condition> bool runEventsUntil(Condition condition, int timeoutMs)
@@ -105,9 +105,9 @@ class SensorHopThreadsTest : public QObject
 private slots:
     void initTestCase() { registerMidiMetaTypes(); }
 
-    // Bursts of every size, so the GUI thread takes batches of every size
+    // Bursts of every size, so the engine thread takes batches of every size
     // while the receive thread keeps queueing; every fourth burst waits
-    // until the GUI thread has caught up, so there are many batches.
+    // until the engine thread has caught up, so there are many batches.
     void theDeviceStreamKeepsItsOrderAcrossManyBatches()
     {
         constexpr int count = 6000;
@@ -138,9 +138,9 @@ private slots:
         QCOMPARE(road.hop->counts().dropped, 0u);
     }
 
-    // The producer races the GUI thread's taking as closely as it can, and
-    // after many bursts waits for the GUI thread to hear all of it: a
-    // wake-up lost while the GUI thread takes would leave the end of the
+    // The producer races the engine thread's taking as closely as it can, and
+    // after many bursts waits for the engine thread to hear all of it: a
+    // wake-up lost while the engine thread takes would leave the end of the
     // burst queued for good.
     void noWakeUpIsLostWhileTheGuiThreadTakes()
     {
@@ -191,7 +191,7 @@ private slots:
     }
 
     // On the program's clock, updates that come one by one a few
-    // microseconds apart let the GUI thread linger for more instead of
+    // microseconds apart let the engine thread linger for more instead of
     // going back to its event loop after every few; updates a few hundred
     // microseconds apart never make it wait. A manual clock is not read by
     // the pushing thread (it is not thread-safe), so there the same dense

@@ -1,6 +1,7 @@
 // The whole hosted input road: the device's control changes cross the MIDI
 // layer's receive thread, the device manager and the sensor parser, hop onto
-// the GUI thread in batches and reach the key cookers through the router.
+// the engine's thread (the test's own here) in batches and reach the key
+// cookers through the router.
 
 #include "device/MidiDeviceManager.h"
 #include "device/MidiParse.h"

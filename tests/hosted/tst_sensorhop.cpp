@@ -1,5 +1,5 @@
 // The sensor hop on one thread: what a batch holds, when a wake-up is asked
-// for, what is kept when the queue is full, and the GUI side's drain. The
+// for, what is kept when the queue is full, and the engine side's drain. The
 // receive thread's side is exercised in the device link's tests.
 
 #include "core/EngineServices.h"
@@ -160,7 +160,7 @@ private slots:
             sent.push_back({quint8(40 + i % 46), quint8(i % 128)});
             hop.slotQueueSensor(sent.back().cc, sent.back().value);
         }
-        QVERIFY(listener.heard.empty()); // nothing before the GUI thread looks
+        QVERIFY(listener.heard.empty()); // nothing before the engine thread looks
         QCoreApplication::processEvents();
         QCOMPARE(listener.heard, sent);
         QCOMPARE(hop.counts().batches, 1u);
@@ -172,7 +172,7 @@ private slots:
         QCOMPARE(hop.counts().batches, 2u);
     }
 
-    // What arrives while the GUI thread drains is taken by the same drain,
+    // What arrives while the engine thread drains is taken by the same drain,
     // with no wake-up posted for it; a stream that never stops still lets
     // the event loop have its turn after a few rounds, and is taken up
     // again by the drain's own wake-up. The drain is framed once per
@@ -253,7 +253,7 @@ private slots:
         QCOMPARE(heard, (Updates{{44, 1}, {44, 2}, {44, 3}, {44, 4}, {44, 5}, {44, 6}}));
     }
 
-    // One line when the GUI thread falls behind, none while it stays
+    // One line when the engine thread falls behind, none while it stays
     // behind, and a new one after it has caught up and falls behind again.
     void fallingBehindIsReportedOncePerStretch()
     {
@@ -282,7 +282,7 @@ private slots:
         QCOMPARE(hop.counts().dropped, 12u);
     }
 
-    // The GUI thread is held up while 3000 updates of 44 controllers come:
+    // The engine thread is held up while 3000 updates of 44 controllers come:
     // the queue keeps its first updates and the newest value of every
     // controller, and says so once.
     void whenTheGuiThreadFallsBehindTheLastValueOfEveryControllerArrives()
@@ -318,7 +318,7 @@ private slots:
     // first frame ends, after which the stream stops) is then taken by the
     // same wake-up in a frame of its own. Updates of one transfer, updates
     // far apart, and a dense stream that has stopped never make it wait:
-    // what comes after such a drain wakes the GUI thread again.
+    // what comes after such a drain wakes the engine thread again.
     void aDenseStreamLingersAndOthersNever_data()
     {
         QTest::addColumn<int>("gapUs");

@@ -205,6 +205,89 @@ private slots:
         QCOMPARE(r.file(), std::optional<QByteArray>(bytes({30, 50, 70})));
     }
 
+    // The trackers live on the engine thread, so the first key's answer to
+    // the stop arrives queued. A stand-in tracker on this thread whose
+    // answers are queued shows it: until the answer the outcome is none and
+    // nothing is shown, then the answer's outcome alone, up for five seconds
+    // from the answer; an answer that arrives after the next START belongs
+    // to the capture before it and sets nothing.
+    void theOutcomeWaitsForTheTrackersAnswer_data()
+    {
+        QTest::addColumn<QList<int>>("readings");
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<std::optional<QByteArray>>("file");
+        QTest::newRow("complete") << QList<int>{70, 30, 50} << "COMPLETE"
+                                  << std::optional<QByteArray>(bytes({30, 50, 70}));
+        QTest::newRow("failed") << QList<int>{40, 80} << "FAILED"
+                                << std::optional<QByteArray>(bytes({10, 60, 110}));
+    }
+    void theOutcomeWaitsForTheTrackersAnswer()
+    {
+        QFETCH(QList<int>, readings);
+        QFETCH(QString, shown);
+        QFETCH(std::optional<QByteArray>, file);
+        SettingsFixture f;
+        f.writeDocument({{"Global", QVariantMap{{"global_gain", 1.0}}}});
+        PedalTableFile::write(bytes({10, 60, 110}));
+        f.start(QStringLiteral("hosted"));
+        PedalCalibration &c = f.calibration();
+        Pedal tracker(0);
+        QObject::connect(&c, &PedalCalibration::signalStartCalibration, &tracker,
+                         &Pedal::slotStartCalibrate);
+        QObject::connect(&c, &PedalCalibration::signalStopCalibration, &tracker,
+                         &Pedal::slotStopCalibrate);
+        QObject::connect(&c, &PedalCalibration::signalInitPedalTable, &tracker,
+                         &Pedal::slotInitPedalTable);
+        QObject::connect(&tracker, &Pedal::signalWriteTableToDisk, &c,
+                         &PedalCalibration::slotWritePedalTableToDisk, Qt::QueuedConnection);
+        QObject::connect(&tracker, &Pedal::signalCalibrationFailed, &c,
+                         &PedalCalibration::slotCalibrationFailed, Qt::QueuedConnection);
+        c.slotLoadTableOnStartup();
+        QList<PedalCalibration::Outcome> outcomes;
+        QObject::connect(&c, &PedalCalibration::signalCalibrationChanged, &c,
+                         [&] { outcomes.append(c.outcome()); });
+        const auto shownOutcome = [&] {
+            return f.form().calibrationcomplete->isHidden() ? QString()
+                                                            : f.form().calibrationcomplete->text();
+        };
+        const auto capture = [&] {
+            f.form().startcalibration_button->click();
+            for (int value : readings)
+                tracker.slotCalibrate(value);
+            f.time.advance(PedalCalibration::kCalibrationMs);
+        };
+
+        capture();
+        QVERIFY(!c.isCalibrating());
+        QCOMPARE(c.outcome(), PedalCalibration::Outcome::None);
+        QCOMPARE(shownOutcome(), QString());
+        f.time.advance(1000); // the engine thread is busy a while
+        QCoreApplication::processEvents();
+        const PedalCalibration::Outcome expected = shown == "COMPLETE"
+                                                       ? PedalCalibration::Outcome::Complete
+                                                       : PedalCalibration::Outcome::Failed;
+        QCOMPARE(outcomes,
+                 (QList<PedalCalibration::Outcome>{PedalCalibration::Outcome::None,
+                                                   PedalCalibration::Outcome::None, expected}));
+        QCOMPARE(shownOutcome(), shown);
+        QCOMPARE(PedalTableFile::read(), file);
+        f.time.advance(PedalCalibration::kCompleteShownMs - 1);
+        QCOMPARE(shownOutcome(), shown);
+        f.time.advance(1);
+        QCOMPARE(shownOutcome(), QString());
+
+        // A START before the answer: the answer sets no outcome, and the new
+        // capture's curve stays.
+        capture();
+        f.form().startcalibration_button->click();
+        c.slotSetLiveValue(99);
+        QCoreApplication::processEvents();
+        QVERIFY(c.isCalibrating());
+        QCOMPARE(c.outcome(), PedalCalibration::Outcome::None);
+        QCOMPARE(shownOutcome(), QString());
+        QCOMPARE(c.calibrationCurve(), QList<int>{99});
+    }
+
     void aSecondStartMovesTheEndAndStartsCollectingAgain()
     {
         Rig r;

@@ -1,6 +1,7 @@
 // Matching of one MIDI input line: source, channel, message type and number,
 // the value each message gives, and packets too short to hold a message; the
-// relay that hands the lines' values to the GUI thread, when it falls behind.
+// relay that hands the lines' values to the engine's thread (the test's own
+// here), when it falls behind.
 
 #include "core/EngineServices.h"
 #include "core/TimerService.h"
@@ -143,9 +144,9 @@ private slots:
         QCOMPARE(sent.size(), 0);
     }
 
-    // A source streams on two lines while the GUI thread is held up: what
+    // A source streams on two lines while the engine thread is held up: what
     // waits is bounded, the first values arrive in order and then the
-    // newest of each line, one warning says so, and once the GUI thread has
+    // newest of each line, one warning says so, and once the engine thread has
     // caught up every value arrives again.
     void whenTheGuiThreadFallsBehindEachLineKeepsItsNewestValue()
     {

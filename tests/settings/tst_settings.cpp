@@ -461,7 +461,7 @@ private slots:
         f.lines().slotPopulateInputMenus({{"Synth", 1}});
         QSignalSpy heard(&f.lines().relay(), &MidiInputRelay::signalSendInputToModlines);
         // A control change from the source, as the receive thread hands it
-        // to the line, and on to the GUI thread.
+        // to the line, and on to the engine's thread (this one here).
         const auto send = [&f](quint8 controller, quint8 value) {
             const quint8 bytes[] = {0xB0, controller, value};
             const MIDIPacket packet = MIDIPacket::fromBytes(bytes, 3);

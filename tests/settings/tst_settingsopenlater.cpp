@@ -124,6 +124,8 @@ private slots:
         QCOMPARE(blocksOf(openedMidway), blocksOf(early));
         QCOMPARE(blocksOf(early).toInt(), 1);
 
+        // The first key's tracker answers the stop: the capture failed.
+        f.calibration().slotStopCalibration();
         f.calibration().slotCalibrationFailed();
         f.document->slotSetMode(QStringLiteral("standalone"));
         // A recall shows the recalled values; a line's value after it shows
