@@ -1,6 +1,7 @@
 #include "hosted/ModlineOwnerEngine.h"
 
 #include "core/GuiThread.h"
+#include "hosted/EditGate.h"
 
 ModlineOwnerEngine::ModlineOwnerEngine(const Kind &kind,
                                        const EngineServices &services,
@@ -123,9 +124,17 @@ QString ModlineOwnerEngine::headerEntryName(int keyIndex, const QString &field)
 void ModlineOwnerEngine::takeHeaderEdit(const QString &field, const QVariant &value)
 {
     TREVASKO_ASSERT_ENGINE_THREAD(this);
-    takeHeaderField(field, value);
+    if (!m_editGate || m_editGate->isOpen())
+        takeHeaderField(field, value);
     // Even when nothing changed: a view's front counts its edits taken in.
     publish(Change::HeaderEdit);
+}
+
+void ModlineOwnerEngine::setEditGate(const EditGate *gate)
+{
+    m_editGate = gate;
+    for (auto &row : m_rowModels)
+        row->setEditGate(gate);
 }
 
 ModlineOwnerEngine::Shown ModlineOwnerEngine::shown() const

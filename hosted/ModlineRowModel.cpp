@@ -3,6 +3,7 @@
 #include "core/GuiThread.h"
 #include "core/MenuVocabularies.h"
 #include "core/SystemNames.h"
+#include "hosted/EditGate.h"
 
 ModlineRowModel::ModlineRowModel(ModlineChain &chain,
                                  const QString &entryPrefix,
@@ -112,7 +113,7 @@ void ModlineRowModel::recall(const QVariantMap &preset)
 void ModlineRowModel::takeEdit(const QString &field, const QVariant &value)
 {
     TREVASKO_ASSERT_ENGINE_THREAD(this);
-    if (take(field, value))
+    if ((!m_editGate || m_editGate->isOpen()) && take(field, value))
         push();
     // Even when nothing changed: a view's front counts its edits taken in.
     publish(Change::Edit);
