@@ -124,10 +124,14 @@ QString ModlineOwnerEngine::headerEntryName(int keyIndex, const QString &field)
 void ModlineOwnerEngine::takeHeaderEdit(const QString &field, const QVariant &value)
 {
     TREVASKO_ASSERT_ENGINE_THREAD(this);
-    if (!m_editGate || m_editGate->isOpen())
+    const bool taken = !m_editGate || m_editGate->isOpen();
+    if (taken)
         takeHeaderField(field, value);
     // Even when nothing changed: a view's front counts its edits taken in.
     publish(Change::HeaderEdit);
+    // An edit left out: the view shows the header as it plays.
+    if (!taken)
+        publish(Change::Recall);
 }
 
 void ModlineOwnerEngine::setEditGate(const EditGate *gate)

@@ -113,10 +113,14 @@ void ModlineRowModel::recall(const QVariantMap &preset)
 void ModlineRowModel::takeEdit(const QString &field, const QVariant &value)
 {
     TREVASKO_ASSERT_ENGINE_THREAD(this);
-    if ((!m_editGate || m_editGate->isOpen()) && take(field, value))
+    const bool taken = !m_editGate || m_editGate->isOpen();
+    if (taken && take(field, value))
         push();
     // Even when nothing changed: a view's front counts its edits taken in.
     publish(Change::Edit);
+    // An edit left out: the view shows the row as it plays.
+    if (!taken)
+        publish(Change::Shown);
 }
 
 void ModlineRowModel::refresh()
