@@ -78,8 +78,8 @@ void HostedEngine::recallPreset(const QVariantMap &preset)
         key->takeRecall(preset);
     m_nav->takeRecall(preset);
 
-    // The window recalls the preset shown again whenever the ports change;
-    // an entry it reported then is no news.
+    // The recaller recalls the preset playing again whenever the ports
+    // change; an entry it reported then is no news.
     const QString name = preset.value(QStringLiteral("preset_name")).toString();
     const bool again = name == m_reportedPreset;
     for (const QString &line : warnings.lines()) {

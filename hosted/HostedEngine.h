@@ -51,7 +51,7 @@ public:
     // (hosted, the hosted menus and the port names taken as the preset
     // holds them, until the window sets others). Each entry no field could
     // take is reported once per recall; the same preset recalled again (as
-    // the window does when the port menus are refilled) reports only what
+    // the recaller does when the port menus are refilled) reports only what
     // its last recall did not.
     void recallPreset(const QVariantMap &preset);
     // The preset's display name as edited: into every display manager, and

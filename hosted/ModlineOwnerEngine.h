@@ -173,7 +173,9 @@ public:
     // "modlinemode" too) to the value its widget stores, already stored
     // into the preset by the view's front: taken in as a recall of the
     // entry would take it. A field the header does not hold changes
-    // nothing here; nor does any edit while the edit gate is closed.
+    // nothing here; nor does any edit while the edit gate is closed, the
+    // header then published again as it plays (Change::Recall), for its
+    // view.
     void takeHeaderEdit(const QString &field, const QVariant &value);
     // The engine's edit gate (EditGate), for the header and every row;
     // none: every edit is taken in.

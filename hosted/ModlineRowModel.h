@@ -101,7 +101,7 @@ public:
     // and handed to the chain, then the LED modes. A field the row does not
     // hold changes nothing here; nor does any edit while the edit gate
     // given is closed (the preset it was stored into is not the one
-    // playing).
+    // playing): the row is then published again as it plays, for its view.
     void takeEdit(const QString &field, const QVariant &value);
     // The engine's edit gate (EditGate); none: every edit is taken in.
     void setEditGate(const EditGate *gate) { m_editGate = gate; }
