@@ -44,7 +44,9 @@ public:
 
 signals:
     // A nav pad step reached position (-1: none), whether or not it
-    // recalled a preset.
+    // recalled a preset. The setlist's position follows every one, whether
+    // or not the window follows the recall: the next step starts from this
+    // position, which a recall the window asks for does not move.
     void signalSetlistStepped(int position);
     // A step recalled preset presetNum, having taken the window's recalls
     // up to request; ownRecall is the step's recall's serial, for the

@@ -34,10 +34,10 @@
 #include <QComboBox>
 #include <QFile>
 #include <QLineEdit>
-#include <QSemaphore>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <atomic>
 #include <chrono>
 #include <memory>
 #include <thread>
@@ -284,23 +284,24 @@ private slots:
         QCheckBox *enable = key->modline(0)->widgets().enable();
         QVERIFY(enable->isChecked());
 
-        // What the engine plays, asked on its thread; the GUI thread waits
-        // there, running none of its events.
-        const auto playingOnEngine = [&e, key] {
-            QString playing;
-            QSemaphore done;
-            e.engineThread.post([&] {
-                playing = key->engine().currentPresetName();
-                done.release();
+        // Whether the engine plays LIVE, asked on its thread; the GUI thread
+        // waits for the answer running none of its events (an atomic: the
+        // hand-off inside Qt is not seen by the thread sanitizer).
+        const auto playsLive = [&e, key] {
+            std::atomic<int> answer{0};
+            e.engineThread.post([&answer, key] {
+                const bool live = key->engine().currentPresetName() == QStringLiteral("LIVE");
+                answer.store(live ? 2 : 1, std::memory_order_release);
             });
-            done.acquire();
-            return playing;
+            while (answer.load(std::memory_order_acquire) == 0)
+                std::this_thread::yield();
+            return answer.load(std::memory_order_acquire) == 2;
         };
         e.device.sendControlChange(kEast, 100);
         e.device.sendControlChange(kEast, 0);
-        for (int tries = 0; tries < 200 && playingOnEngine() != QStringLiteral("LIVE"); ++tries)
+        for (int tries = 0; tries < 200 && !playsLive(); ++tries)
             QThread::msleep(5);
-        QCOMPARE(playingOnEngine(), QStringLiteral("LIVE"));
+        QVERIFY(playsLive());
         // The window has not followed: the menu and the library show OTHER.
         QCOMPARE(e.presets->currentPreset, 1);
         enable->click();
