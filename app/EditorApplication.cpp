@@ -297,11 +297,12 @@ void EditorApplication::slotPopulateDeviceMenus(QMap<QString, MIDIEndpointRef> e
         keyPorts = {QString(trevasko::kDevicePort1Name), QString(trevasko::kExpanderName)};
         navPorts = {QString(trevasko::kNavDevicePort1Name), QString(trevasko::kExpanderName)};
     }
-    m_services.runOnEngine(
-        [engine = m_hostedEngine, keyPorts, navPorts] { engine->setRowPorts(keyPorts, navPorts); });
     // Every row's device menu shows the current preset's device again: the
-    // recall reaches the engine after the ports, queued behind them.
-    m_presetLibrary->slotRecallPreset(m_window->presetIndex());
+    // engine recalls the preset it plays by itself, not the one the window
+    // shows, which is behind a nav pad step the window has not followed yet.
+    m_services.runOnEngine([recaller = m_presetRecaller, keyPorts, navPorts] {
+        recaller->slotSetRowPorts(keyPorts, navPorts);
+    });
 }
 
 void EditorApplication::slotRecallPreset(QVariantMap preset, QVariantMap jsonMasterMapCopy)
@@ -347,12 +348,16 @@ void EditorApplication::slotRecallPresetFromSetlist(QString presetName)
     m_window->slotShowPreset(index);
 }
 
-void EditorApplication::slotFollowEngineRecall(int presetNum, quint64 request)
+void EditorApplication::slotFollowEngineRecall(int presetNum, quint64 request, quint64 ownRecall)
 {
     if (!m_presetLibrary->followRecall(presetNum, request))
         return;
     // The engine has recalled it: showing it in the menu recalls nothing.
     m_window->slotFollowPreset(presetNum);
+    // Edits made until now were stored into the preset left and reach the
+    // engine before this; those made from now on are stored into this one.
+    m_services.runOnEngine(
+        [recaller = m_presetRecaller, ownRecall] { recaller->slotFollowed(ownRecall); });
 }
 
 void EditorApplication::slotSaveAs(QString presetName)

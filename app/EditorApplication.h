@@ -94,8 +94,10 @@ public slots:
     void slotRecallPresetFromSetlist(QString presetName);
     // The engine recalled presetNum by itself (a nav pad step): the library
     // makes it current and the menu shows it, without a second recall; a
-    // step decided before a window recall still on its way is ignored.
-    void slotFollowEngineRecall(int presetNum, quint64 request);
+    // step decided before a window recall still on its way is ignored. Once
+    // followed, the engine hears so (queued behind every edit made before)
+    // and plays the edits from then on.
+    void slotFollowEngineRecall(int presetNum, quint64 request, quint64 ownRecall);
     // A recall as the window sees it: the field shows the preset's display
     // name (the hosted engine's own recall sets it in the display managers).
     void slotRecallPreset(QVariantMap preset, QVariantMap jsonMasterMapCopy);

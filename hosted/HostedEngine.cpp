@@ -13,6 +13,9 @@ HostedEngine::HostedEngine(const EngineServices &services, QObject *parent)
     for (int k = 0; k < trevasko::kKeyCount; ++k)
         m_keys[k] = new KeyEngine(k, services, this);
     m_nav = new NavEngine(services, this);
+    for (KeyEngine *key : m_keys)
+        key->setEditGate(&m_editGate);
+    m_nav->setEditGate(&m_editGate);
 }
 
 HostedEngine::~HostedEngine() = default;
@@ -75,8 +78,8 @@ void HostedEngine::recallPreset(const QVariantMap &preset)
         key->takeRecall(preset);
     m_nav->takeRecall(preset);
 
-    // The window recalls the preset shown again whenever the ports change;
-    // an entry it reported then is no news.
+    // The recaller recalls the preset playing again whenever the ports
+    // change; an entry it reported then is no news.
     const QString name = preset.value(QStringLiteral("preset_name")).toString();
     const bool again = name == m_reportedPreset;
     for (const QString &line : warnings.lines()) {
@@ -90,6 +93,8 @@ void HostedEngine::recallPreset(const QVariantMap &preset)
 void HostedEngine::setPresetDisplayName(const QString &displayName)
 {
     TREVASKO_ASSERT_ENGINE_THREAD(this);
+    if (!m_editGate.isOpen())
+        return;
     takeDisplayName(displayName);
     // The recall shows the name as the nav pad takes the preset in; an edit
     // shows it here.

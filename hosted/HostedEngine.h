@@ -2,6 +2,7 @@
 
 #include "core/EngineServices.h"
 #include "core/SystemNames.h"
+#include "hosted/EditGate.h"
 
 #include <QList>
 #include <QObject>
@@ -50,13 +51,18 @@ public:
     // (hosted, the hosted menus and the port names taken as the preset
     // holds them, until the window sets others). Each entry no field could
     // take is reported once per recall; the same preset recalled again (as
-    // the window does when the port menus are refilled) reports only what
+    // the recaller does when the port menus are refilled) reports only what
     // its last recall did not.
     void recallPreset(const QVariantMap &preset);
     // The preset's display name as edited: into every display manager, and
     // in hosted mode onto the device's display through the nav pad's. The
-    // engine is the one writer of the name; a recall sets it too.
+    // engine is the one writer of the name; a recall sets it too. Nothing
+    // while the edit gate is closed.
     void setPresetDisplayName(const QString &displayName);
+    // Whether the window's edits (rows, headers, the display name) play:
+    // closed while the window has not followed a recall the engine made by
+    // itself (PresetRecaller), as the edits are stored into the preset left.
+    EditGate &editGate() { return m_editGate; }
     // The state stores learn the library's preset names; only the first
     // call counts.
     void initStateStores(const QList<QString> &presetNames);
@@ -80,6 +86,7 @@ private:
     // Children of the engine, so they go with it.
     std::array<KeyEngine *, trevasko::kKeyCount> m_keys{};
     NavEngine *m_nav = nullptr;
+    EditGate m_editGate;
     // The preset ("preset_name") the last recall read, and what it reported.
     QString m_reportedPreset;
     QStringList m_reported;

@@ -1,6 +1,7 @@
 #include "hosted/ModlineOwnerEngine.h"
 
 #include "core/GuiThread.h"
+#include "hosted/EditGate.h"
 
 ModlineOwnerEngine::ModlineOwnerEngine(const Kind &kind,
                                        const EngineServices &services,
@@ -123,9 +124,21 @@ QString ModlineOwnerEngine::headerEntryName(int keyIndex, const QString &field)
 void ModlineOwnerEngine::takeHeaderEdit(const QString &field, const QVariant &value)
 {
     TREVASKO_ASSERT_ENGINE_THREAD(this);
-    takeHeaderField(field, value);
+    const bool taken = !m_editGate || m_editGate->isOpen();
+    if (taken)
+        takeHeaderField(field, value);
     // Even when nothing changed: a view's front counts its edits taken in.
     publish(Change::HeaderEdit);
+    // An edit left out: the view shows the header as it plays.
+    if (!taken)
+        publish(Change::Recall);
+}
+
+void ModlineOwnerEngine::setEditGate(const EditGate *gate)
+{
+    m_editGate = gate;
+    for (auto &row : m_rowModels)
+        row->setEditGate(gate);
 }
 
 ModlineOwnerEngine::Shown ModlineOwnerEngine::shown() const

@@ -173,8 +173,13 @@ public:
     // "modlinemode" too) to the value its widget stores, already stored
     // into the preset by the view's front: taken in as a recall of the
     // entry would take it. A field the header does not hold changes
-    // nothing here.
+    // nothing here; nor does any edit while the edit gate is closed, the
+    // header then published again as it plays (Change::Recall), for its
+    // view.
     void takeHeaderEdit(const QString &field, const QVariant &value);
+    // The engine's edit gate (EditGate), for the header and every row;
+    // none: every edit is taken in.
+    void setEditGate(const EditGate *gate);
     // The header field's entry name: "3_key_name", "nav_modlinemode". The
     // one rule the front's store and the engine's reading share.
     static QString headerEntryName(int keyIndex, const QString &field);
@@ -235,6 +240,7 @@ protected:
 private:
     bool m_hosted = true;
     bool m_recalled = false;
+    const EditGate *m_editGate = nullptr;
     const Kind m_kind;
     StateRecall m_stateRecall;
     AlphaNumManager m_alphaNumManager;

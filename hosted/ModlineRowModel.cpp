@@ -3,6 +3,7 @@
 #include "core/GuiThread.h"
 #include "core/MenuVocabularies.h"
 #include "core/SystemNames.h"
+#include "hosted/EditGate.h"
 
 ModlineRowModel::ModlineRowModel(ModlineChain &chain,
                                  const QString &entryPrefix,
@@ -112,10 +113,14 @@ void ModlineRowModel::recall(const QVariantMap &preset)
 void ModlineRowModel::takeEdit(const QString &field, const QVariant &value)
 {
     TREVASKO_ASSERT_ENGINE_THREAD(this);
-    if (take(field, value))
+    const bool taken = !m_editGate || m_editGate->isOpen();
+    if (taken && take(field, value))
         push();
     // Even when nothing changed: a view's front counts its edits taken in.
     publish(Change::Edit);
+    // An edit left out: the view shows the row as it plays.
+    if (!taken)
+        publish(Change::Shown);
 }
 
 void ModlineRowModel::refresh()

@@ -26,6 +26,8 @@
 // field (takeEdit) once its front has stored it into the preset
 // (ModlineRowFront::signalStoreValue): the model takes in the value stored,
 // so the preset entry and the chain come from the one value.
+class EditGate;
+
 class ModlineRowModel : public QObject
 {
     Q_OBJECT
@@ -97,8 +99,12 @@ public:
     // for all of them; a number outside the field's range as its nearest
     // end; a value of another type as missing, with its "WARNING: " line)
     // and handed to the chain, then the LED modes. A field the row does not
-    // hold changes nothing here.
+    // hold changes nothing here; nor does any edit while the edit gate
+    // given is closed (the preset it was stored into is not the one
+    // playing): the row is then published again as it plays, for its view.
     void takeEdit(const QString &field, const QVariant &value);
+    // The engine's edit gate (EditGate); none: every edit is taken in.
+    void setEditGate(const EditGate *gate) { m_editGate = gate; }
     // A field's entry name: the row's entry prefix + field. The one rule
     // the front's store and the model's reading share.
     static QString entryName(const QString &entryPrefix, const QString &field)
@@ -131,6 +137,7 @@ private:
     bool take(const QString &field, const QVariant &value);
 
     ModlineChain &m_chain;
+    const EditGate *m_editGate = nullptr;
     const QString m_entryPrefix;
     const bool m_initAndDelayHostedOnly;
     const LedSink m_leds;

@@ -28,6 +28,7 @@ void PresetRecaller::slotRecallPreset(int presetNum, const QVariantMap &preset, 
     TREVASKO_ASSERT_ENGINE_THREAD(this);
     m_current = presetNum;
     m_request = request;
+    m_engine.editGate().open();
     m_engine.recallPreset(preset);
 }
 
@@ -49,6 +50,24 @@ void PresetRecaller::slotStep(bool next)
     if (number == m_current)
         return;
     m_current = number;
+    const quint64 ownRecall = m_engine.editGate().closeForOwnRecall();
     m_engine.recallPreset(m_presets.entries(number));
-    emit signalPresetRecalled(number, m_request);
+    emit signalPresetRecalled(number, m_request, ownRecall);
+}
+
+void PresetRecaller::slotFollowed(quint64 ownRecall)
+{
+    TREVASKO_ASSERT_ENGINE_THREAD(this);
+    m_engine.editGate().followed(ownRecall);
+}
+
+void PresetRecaller::slotSetRowPorts(const QStringList &keyPorts, const QStringList &navPorts)
+{
+    TREVASKO_ASSERT_ENGINE_THREAD(this);
+    m_engine.setRowPorts(keyPorts, navPorts);
+    // The published copy holds every edit stored so far: the library
+    // publishes each store before its edit is queued here.
+    if (m_current < 0 || !m_presets.preset(m_current))
+        return;
+    m_engine.recallPreset(m_presets.entries(m_current));
 }

@@ -20,7 +20,16 @@ class HostedEngine;
 //
 // Each recall the window asks for carries its serial number; the engine's
 // own recall carries back the last it took, so the window follows only a
-// step made after every recall it asked for.
+// step made after every recall it asked for. Until the window says it
+// followed (slotFollowed), the window's edits are stored into the preset it
+// still holds as current, so the engine's edit gate stays closed and they do
+// not play in the preset the step recalled (HostedEngine::editGate).
+//
+// When the rows' ports change the engine recalls the preset it plays again
+// by itself, from the library's published copy, so that every row's device
+// menu shows the preset's device again: a recall asked of the window would
+// go back to the preset the window shows, undoing a step it has not followed
+// yet.
 class PresetRecaller : public QObject
 {
     Q_OBJECT
@@ -35,11 +44,14 @@ public:
 
 signals:
     // A nav pad step reached position (-1: none), whether or not it
-    // recalled a preset.
+    // recalled a preset. The setlist's position follows every one, whether
+    // or not the window follows the recall: the next step starts from this
+    // position, which a recall the window asks for does not move.
     void signalSetlistStepped(int position);
     // A step recalled preset presetNum, having taken the window's recalls
-    // up to request.
-    void signalPresetRecalled(int presetNum, quint64 request);
+    // up to request; ownRecall is the step's recall's serial, for the
+    // window to hand back as it follows (slotFollowed).
+    void signalPresetRecalled(int presetNum, quint64 request, quint64 ownRecall);
 
 public slots:
     void slotSetPresets(const PublishedPresets &presets);
@@ -49,6 +61,13 @@ public slots:
     // The nav pad's step: true to the next filled slot, false to the
     // previous one.
     void slotStep(bool next);
+    // The window followed the step's recall ownRecall: the edits it makes
+    // from now on are stored into the preset playing.
+    void slotFollowed(quint64 ownRecall);
+    // The port names every key row's and every nav row's port menus offer
+    // (HostedEngine::setRowPorts), then the preset playing recalled again
+    // from the published copy (none before the first recall).
+    void slotSetRowPorts(const QStringList &keyPorts, const QStringList &navPorts);
 
 private:
     HostedEngine &m_engine;

@@ -5,9 +5,10 @@
 // setlist, its rows' MIDI through the output formatter, and the mode switch.
 
 #include "app/AppLook.h"
+#include "app/EditorApplication.h"
 #include "core/EngineServices.h"
-#include "device/LiveEngine.h"
 #include "core/TimerService.h"
+#include "device/LiveEngine.h"
 #include "editor/Key.h"
 #include "editor/NavKey.h"
 #include "editor/NavModline.h"
@@ -98,6 +99,7 @@ private slots:
 
     void startUpRecallAndStores();
     void stepRecallsAnEditAndTheWindowFollowsOnce();
+    void aStepTheWindowHasNotFollowedKeepsItsPresetAndItsEdits();
     void deviceStreamDrivesThePad();
     void navCounterReachesEveryKeyCooker();
     void modeSwitchReachesThePadAndItsRows();
@@ -211,6 +213,72 @@ void TestNavPadWiring::stepRecallsAnEditAndTheWindowFollowsOnce()
     w.presetMenu->setCurrentIndex(0);
     QCOMPARE(windowRecalls.size(), 1);
     QCOMPARE(w.nav->engine().currentPresetName(), QStringLiteral("P0"));
+}
+
+// A step the window has not followed yet (its word held back, as a busy GUI
+// thread holds a queued call). An edit made meanwhile is stored into the
+// preset the window shows and does not play in the one stepped to, whose
+// view shows it as it plays; a port change recalls the preset the engine
+// plays, not the one the window shows, so the window still follows the step
+// and the next step starts from its slot; an edit after the follow plays.
+void TestNavPadWiring::aStepTheWindowHasNotFollowedKeepsItsPresetAndItsEdits()
+{
+    NavWindow w;
+    EditorApplication *app = w.window.app();
+    auto *recaller = app->findChild<PresetRecaller *>();
+    QVERIFY(recaller);
+    QVERIFY(QObject::disconnect(recaller, &PresetRecaller::signalPresetRecalled, app,
+                                &EditorApplication::slotFollowEngineRecall));
+    QSignalSpy held(recaller, &PresetRecaller::signalPresetRecalled);
+    QSignalSpy windowRecalls(w.library, &PresetInterface::signalEngineRecall);
+    const auto follow = [&] {
+        const QList<QVariant> step = held.takeFirst();
+        app->slotFollowEngineRecall(step.at(0).toInt(), step.at(1).toULongLong(),
+                                    step.at(2).toULongLong());
+    };
+    NavEngine &engine = w.nav->engine();
+    QLineEdit *name = w.nav->boxForm().keyName;
+    const auto ccOfFirstRow = [&engine] {
+        return engine.rowModel(0).chosen().settings.messageFields(ModlineDestination::CC).number;
+    };
+
+    w.tap(kEast); // slot 0: P0, playing
+    w.tap(kEast); // slot 1: P1
+    QCOMPARE(held.size(), 1);
+    QCOMPARE(engine.currentPresetName(), QStringLiteral("P1"));
+    QCOMPARE(w.presetMenu->currentIndex(), 0);
+    QCOMPARE(name->text(), QStringLiteral("ROWS"));
+
+    // One key each: the field then shows the name as it plays again.
+    name->selectAll();
+    QTest::keyClick(name, 'X');
+    w.nav->modline(0)->form().cc->setValue(21);
+    w.settle();
+    QCOMPARE(w.working(QStringLiteral("nav_name")), QVariant("X"));
+    QCOMPARE(w.working(QStringLiteral("nav_modline1_cc")), QVariant(21));
+    QCOMPARE(engine.displaySettings().name, QStringLiteral("ROWS"));
+    QCOMPARE(ccOfFirstRow(), 7);
+    QCOMPARE(name->text(), QStringLiteral("ROWS"));
+    QCOMPARE(w.nav->modline(0)->form().cc->value(), 7);
+
+    app->slotPopulateDeviceMenus({});
+    QCOMPARE(engine.currentPresetName(), QStringLiteral("P1"));
+    QVERIFY(windowRecalls.isEmpty());
+    follow();
+    QCOMPARE(w.library->currentPreset, 1);
+    QCOMPARE(w.presetMenu->currentIndex(), 1);
+
+    name->selectAll();
+    QTest::keyClicks(name, QStringLiteral("MINE"));
+    QCOMPARE(w.working(QStringLiteral("nav_name")), QVariant("MINE"));
+    QCOMPARE(engine.displaySettings().name, QStringLiteral("MINE"));
+
+    w.tap(kEast); // from slot 1 to slot 0: P0
+    QCOMPARE(engine.currentPresetName(), QStringLiteral("P0"));
+    follow();
+    QCOMPARE(w.presetMenu->currentIndex(), 0);
+    QCOMPARE(engine.displaySettings().name, QStringLiteral("X"));
+    QCOMPARE(ccOfFirstRow(), 21);
 }
 
 void TestNavPadWiring::navCounterReachesEveryKeyCooker()

@@ -2,9 +2,11 @@
 // its own, the system's clocks and worker threads, a simulated device in the
 // in-process MIDI world and another program listening on "Trevasko Share".
 // While the GUI thread is held, the engine plays a key tap and takes a nav
-// pad setlist step by itself; the window follows afterwards. An edit in a key
-// window reaches the engine and the library, and quitting with a key held
-// ends its note before the program's objects go.
+// pad setlist step by itself; the window follows afterwards. An edit made
+// before the window follows a step is the preset's the window shows, and
+// does not play in the one stepped to. An edit in a key window reaches the
+// engine and the library, and quitting with a key held ends its note before
+// the program's objects go.
 //
 // One editor serves the functions, in order.
 
@@ -35,6 +37,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <atomic>
 #include <chrono>
 #include <memory>
 #include <thread>
@@ -258,6 +261,60 @@ private slots:
         QCOMPARE(e.presets->currentPreset, 1);
         // Back to LIVE for what follows, from the window's menu.
         e.presetMenu->setCurrentIndex(0);
+        e.settle();
+        QCOMPARE(e.presets->currentPreset, 0);
+    }
+
+    // OTHER chosen in the menu, east steps to the setlist's second slot,
+    // LIVE, on the engine thread; before the window has heard of it, row 1
+    // of key 1 is switched off in the key's window. The edit is stored into
+    // OTHER, the preset the window shows, and LIVE plays on unchanged: a
+    // press after the window followed still plays LIVE's CC 20, and the
+    // key's window shows LIVE's row as it plays.
+    void anEditBeforeTheWindowFollowsAStepStaysInThePresetItShows()
+    {
+        ThreadedEditor &e = *m_editor;
+        e.presetMenu->setCurrentIndex(1);
+        e.settle();
+        QCOMPARE(e.presets->currentPreset, 1);
+        Key *key = e.keys.at(0);
+        // Built, not shown (see below).
+        QVERIFY(key->keyWindow());
+        e.settle();
+        QCheckBox *enable = key->modline(0)->widgets().enable();
+        QVERIFY(enable->isChecked());
+
+        // Whether the engine plays LIVE, asked on its thread; the GUI thread
+        // waits for the answer running none of its events (an atomic: the
+        // hand-off inside Qt is not seen by the thread sanitizer).
+        const auto playsLive = [&e, key] {
+            std::atomic<int> answer{0};
+            e.engineThread.post([&answer, key] {
+                const bool live = key->engine().currentPresetName() == QStringLiteral("LIVE");
+                answer.store(live ? 2 : 1, std::memory_order_release);
+            });
+            while (answer.load(std::memory_order_acquire) == 0)
+                std::this_thread::yield();
+            return answer.load(std::memory_order_acquire) == 2;
+        };
+        e.device.sendControlChange(kEast, 100);
+        e.device.sendControlChange(kEast, 0);
+        for (int tries = 0; tries < 200 && !playsLive(); ++tries)
+            QThread::msleep(5);
+        QVERIFY(playsLive());
+        // The window has not followed: the menu and the library show OTHER.
+        QCOMPARE(e.presets->currentPreset, 1);
+        enable->click();
+        QCOMPARE(e.presets->getPresetMap(1).value(row(1, 1, "enable")), QVariant(false));
+
+        QTRY_COMPARE(e.presetMenu->currentText(), QStringLiteral("LIVE"));
+        QTRY_VERIFY(enable->isChecked());
+        QCOMPARE(e.presets->getPresetMap(0).value(row(1, 1, "enable")), QVariant(true));
+        e.hear();
+        e.heard.clear();
+        e.press(100);
+        QTRY_VERIFY(e.indexOf([](const QByteArray &m) { return isControl(m, 20); }) >= 0);
+        e.press(0);
         e.settle();
         QCOMPARE(e.presets->currentPreset, 0);
     }

@@ -224,7 +224,7 @@ void TestHostedEngine::recallReadsEntriesAsTheFieldsShowThem()
 }
 
 // An entry no field could take is reported once per recall of its preset:
-// the window recalls the preset shown again each time the ports change,
+// the engine recalls the preset playing again each time the ports change,
 // and that recall reports only a cause the last one did not; another
 // preset's recall, and a return, report afresh.
 void TestHostedEngine::aRecallReportsEachCauseOnce()

@@ -7,7 +7,9 @@
 #include "core/PublishedPresets.h"
 #include "core/SetlistStepping.h"
 #include "core/TimerService.h"
+#include "hosted/AlphaNumManager.h"
 #include "hosted/HostedEngine.h"
+#include "hosted/KeyEngine.h"
 #include "hosted/NavEngine.h"
 #include "hosted/PresetRecaller.h"
 
@@ -82,6 +84,8 @@ private slots:
     void stepToThePresetPlayingRecallsNothing();
     void stepToANameTheLibraryLacks();
     void stepsCarryTheLastWindowRecall();
+    void editsPlayOnlyOnceTheWindowFollowsAStep();
+    void portsRecallThePresetPlayingAgain();
 };
 
 // The slots name presets by the menu's names; a step recalls the first
@@ -179,6 +183,103 @@ void TestPresetRecaller::stepsCarryTheLastWindowRecall()
     QCOMPARE(rig.recalled.size(), 1);
     QCOMPARE(rig.recalled.at(0).at(0).toInt(), 0);
     QCOMPARE(rig.recalled.at(0).at(1).toULongLong(), quint64(7));
+}
+
+// After a step the window has not followed, the window's edits were stored
+// into the preset it still shows: none plays in the one the step recalled
+// (a row, a key's header, the display name), each still tells its front it
+// was taken in and then shows what plays. The window's follow of the last
+// step, or a recall of its own, lets edits play again.
+void TestPresetRecaller::editsPlayOnlyOnceTheWindowFollowsAStep()
+{
+    RecallRig rig;
+    rig.recaller.slotSetPresets(presetsOf({"A", "B", "C"}, {"a", "b", "c"}));
+    rig.recaller.slotSetSetlist(setlistOf({"B", "C"}));
+    rig.recaller.slotRecallPreset(0, named("a"), 1);
+    KeyEngine &key = rig.engine.key(2);
+    ModlineRowModel &row = key.rowModel(1);
+    QList<ModlineRowModel::Change> rowChanges;
+    QList<ModlineOwnerEngine::Change> keyChanges;
+    connect(&row, &ModlineRowModel::signalPublished, &row,
+            [&rowChanges](const ModlineRowModel::Shown &, ModlineRowModel::Change change) {
+                rowChanges << change;
+            });
+    connect(&key, &ModlineOwnerEngine::signalPublished, &key,
+            [&keyChanges](const ModlineOwnerEngine::Shown &, ModlineOwnerEngine::Change change) {
+                keyChanges << change;
+            });
+    using RowChange = ModlineRowModel::Change;
+    using KeyChange = ModlineOwnerEngine::Change;
+    // How many of the three edits played: all or none.
+    const auto editsPlayed = [&](int cc, const QString &text) {
+        rowChanges.clear();
+        keyChanges.clear();
+        row.takeEdit(QStringLiteral("cc"), cc);
+        key.takeHeaderEdit(QStringLiteral("name"), text);
+        rig.engine.setPresetDisplayName(text);
+        const bool played =
+            row.chosen().settings.messageFields(ModlineDestination::CC).number == cc;
+        const QList<RowChange> rowShown =
+            played ? QList{RowChange::Edit} : QList{RowChange::Edit, RowChange::Shown};
+        const QList<KeyChange> keyShown =
+            played ? QList{KeyChange::HeaderEdit} : QList{KeyChange::HeaderEdit, KeyChange::Recall};
+        const bool allAlike = key.displaySettings().name == text && played &&
+                              rig.engine.nav().alphaNumManager().presetDisplayName() == text;
+        const bool noneAlike = key.displaySettings().name != text && !played &&
+                               rig.engine.nav().alphaNumManager().presetDisplayName() != text;
+        if (rowChanges != rowShown || keyChanges != keyShown || (!allAlike && !noneAlike))
+            return -1;
+        return played ? 1 : 0;
+    };
+    const auto ownRecall = [&rig] { return rig.recalled.takeLast().at(2).toULongLong(); };
+
+    QCOMPARE(editsPlayed(11, "K1"), 1);
+    rig.recaller.slotStep(true); // B
+    const quint64 toB = ownRecall();
+    QCOMPARE(editsPlayed(12, "K2"), 0);
+    rig.recaller.slotStep(true); // C, before the window followed B
+    const quint64 toC = ownRecall();
+    rig.recaller.slotFollowed(toB);
+    QCOMPARE(editsPlayed(13, "K3"), 0);
+    rig.recaller.slotFollowed(toC);
+    QCOMPARE(editsPlayed(14, "K4"), 1);
+
+    rig.recaller.slotStep(true); // B again
+    QCOMPARE(editsPlayed(15, "K5"), 0);
+    rig.recaller.slotRecallPreset(0, named("a"), 2);
+    QCOMPARE(editsPlayed(16, "K6"), 1);
+}
+
+// The rows' ports change: the engine recalls the preset it plays again from
+// the published copy (an edit published since included), whichever preset
+// the window last asked for, and asks nobody to follow; before any recall
+// there is nothing to recall.
+void TestPresetRecaller::portsRecallThePresetPlayingAgain()
+{
+    RecallRig rig;
+    QSignalSpy navRecalls{&rig.engine.nav(), &ModlineOwnerEngine::signalRecalled};
+    rig.recaller.slotSetRowPorts({"P1"}, {"P1"});
+    QVERIFY(navRecalls.isEmpty());
+
+    const PublishedPresets presets = presetsOf({"A", "B"}, {"a", "b"});
+    rig.recaller.slotSetPresets(presets);
+    rig.recaller.slotSetSetlist(setlistOf({"B"}));
+    rig.recaller.slotRecallPreset(0, named("a"), 1);
+    rig.recaller.slotStep(true);
+    QCOMPARE(rig.playing(), QStringLiteral("b"));
+    QVariantMap edited = named("b");
+    edited.insert(QStringLiteral("preset_displayname"), QStringLiteral("EDIT"));
+    rig.recaller.slotSetPresets(presets.withPreset(1, std::make_shared<const MapSnapshot>(edited)));
+    rig.recalled.clear();
+    navRecalls.clear();
+
+    rig.recaller.slotSetRowPorts({"P1", "P2"}, {"P1", "P2"});
+    QCOMPARE(navRecalls.size(), 1);
+    QCOMPARE(rig.playing(), QStringLiteral("b"));
+    QCOMPARE(rig.engine.nav().alphaNumManager().presetDisplayName(), QStringLiteral("EDIT"));
+    QCOMPARE(rig.engine.key(0).rowModel(0).menus().ports, (QStringList{"P1", "P2"}));
+    QCOMPARE(rig.recaller.currentPreset(), 1);
+    QVERIFY(rig.recalled.isEmpty());
 }
 
 QTEST_GUILESS_MAIN(TestPresetRecaller)
