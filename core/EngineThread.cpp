@@ -51,16 +51,23 @@ void EngineThread::post(std::function<void()> action)
         action();
         return;
     }
-    // Qt's event queue hands the call over out of ThreadSanitizer's sight:
-    // what this thread did before posting is the engine thread's once the
-    // call begins.
-    const void *token = m_context.get();
-    auto call = [token, action = std::move(action)] {
-        ThreadSanitizer::acquired(token);
-        action();
+    // Qt's event queue hands the call over out of ThreadSanitizer's sight,
+    // and Qt builds its own copy of the call on this thread after anything
+    // posting could release: the call's hand-off is its last member, so
+    // what this thread did before posting, the copy included, is the engine
+    // thread's once the call begins.
+    struct PostedCall
+    {
+        std::function<void()> action;
+        ThreadSanitizer::HandOff handOff;
+        void operator()()
+        {
+            handOff.received();
+            action();
+        }
     };
-    ThreadSanitizer::released(token);
-    QMetaObject::invokeMethod(m_context.get(), std::move(call), Qt::QueuedConnection);
+    QMetaObject::invokeMethod(m_context.get(), PostedCall{std::move(action), {}},
+                              Qt::QueuedConnection);
 }
 
 void EngineThread::run(const std::function<void()> &action)

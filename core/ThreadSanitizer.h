@@ -36,4 +36,21 @@ inline void acquired([[maybe_unused]] const void *token)
 #endif
 }
 
+// The last member of a value a queued signal carries to another thread:
+// Qt copies the value and hands the copy over in code ThreadSanitizer does
+// not see. The copy, complete once this member is copied, is released; the
+// receiving thread calls received() before it reads the value.
+class HandOff
+{
+public:
+    HandOff() { released(this); }
+    HandOff(const HandOff &) { released(this); }
+    HandOff &operator=(const HandOff &)
+    {
+        released(this);
+        return *this;
+    }
+    void received() const { acquired(this); }
+};
+
 } // namespace ThreadSanitizer

@@ -38,6 +38,7 @@ HostedOutput::HostedOutput(MidiServices &midi, QObject *parent)
 void HostedOutput::hosted_slotSetPorts(const HostedPorts &ports)
 {
     TREVASKO_ASSERT_ENGINE_THREAD(this);
+    ports.handOff.received();
     m_ports = ports;
     m_formatter.ports().endpointsChanged();
 }

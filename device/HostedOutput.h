@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/ThreadSanitizer.h"
 #include "device/HostedPacketLists.h"
 #include "hosted/MidiFormatOutput.h"
 #include "midi/MidiServices.h"
@@ -21,6 +22,8 @@ struct HostedPorts
     MIDIEndpointRef shareSource = 0;
     MIDIEndpointRef deviceDestination = 0;
     DeviceMenuMap destinations;
+    // Last: the output reads a copy the link sent after handOff.received().
+    ThreadSanitizer::HandOff handOff;
 };
 Q_DECLARE_METATYPE(HostedPorts)
 

@@ -94,7 +94,7 @@ void MidiDeviceManager::stopListening()
 
 HostedPorts MidiDeviceManager::hostedPorts() const
 {
-    return {m_outPort, m_shareSource, m_deviceDestination, m_destinationMap};
+    return {m_outPort, m_shareSource, m_deviceDestination, m_destinationMap, {}};
 }
 
 void MidiDeviceManager::createAppMidiClient()

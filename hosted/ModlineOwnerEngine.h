@@ -2,6 +2,7 @@
 
 #include "core/EngineServices.h"
 #include "core/SystemNames.h"
+#include "core/ThreadSanitizer.h"
 #include "hosted/AlphaNumManager.h"
 #include "hosted/ModlineChain.h"
 #include "hosted/ModlineRowModel.h"
@@ -68,6 +69,8 @@ public:
         KeyCounterLimits counter;
         bool programChangeMode = false;
         int rowsEnabled = 2;
+        // Last: a view's front reads its copy after handOff.received().
+        ThreadSanitizer::HandOff handOff;
     };
     // Why the engine published: the mode, a recall taken in, a header edit
     // taken in (the view shows it already), or a view asked (publish()).

@@ -40,6 +40,7 @@ void ModlineOwnerFront::reapplyDisplaySettings()
 void ModlineOwnerFront::take(const ModlineOwnerEngine::Shown &shown,
                              ModlineOwnerEngine::Change change)
 {
+    shown.handOff.received();
     using Change = ModlineOwnerEngine::Change;
     const bool first = !m_taken;
     m_taken = true;

@@ -36,6 +36,7 @@ void ModlineRowFront::refresh()
 
 void ModlineRowFront::take(const ModlineRowModel::Shown &shown, ModlineRowModel::Change change)
 {
+    shown.handOff.received();
     using Change = ModlineRowModel::Change;
     const bool first = !m_taken;
     m_taken = true;

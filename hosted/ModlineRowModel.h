@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/ThreadSanitizer.h"
 #include "hosted/ModlineChain.h"
 #include "hosted/PresetSettingsReader.h"
 
@@ -59,6 +60,8 @@ public:
         RowSettings chosen;
         RowMenus menus;
         bool hosted = true;
+        // Last: a view's front reads its copy after handOff.received().
+        ThreadSanitizer::HandOff handOff;
     };
     // Why the model published: a recall or a menu refill (shown anew), the
     // mode, an edit taken in (the view shows it already), or a view asked
@@ -115,7 +118,7 @@ public:
     void refresh();
     // What the row shows now; publish() hands it to every view's front, as
     // one that has just been made asks.
-    Shown shown() const { return {m_chosen, m_menus, m_hosted}; }
+    Shown shown() const { return {m_chosen, m_menus, m_hosted, {}}; }
     void publish(Change change = Change::Asked);
     void slotPublish() { publish(); }
 
