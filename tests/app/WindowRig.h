@@ -11,6 +11,7 @@
 #include "core/SystemNames.h"
 #include "core/TimerService.h"
 #include "midi/InProcessMidiServices.h"
+#include "settings/FactorySettings.h"
 #include "sysex/SysExCodec.h"
 #include "editor/Key.h"
 
@@ -70,6 +71,18 @@ inline QVariantMap setlistOf(const QStringList &names)
 }
 
 // A preset entry of key `key`'s row `modline` (both numbers from 1).
+// The factory settings with one key played at a time and the key safety
+// lockout on, as the hosted path's tests play the device.
+inline QVariantMap oneKeyAtATimeSettings()
+{
+    QVariantMap settingsFile = FactorySettings::document();
+    QVariantMap global = settingsFile.value(QStringLiteral("Global")).toMap();
+    global.insert(QStringLiteral("multiplekeymode"), 0);
+    global.insert(QStringLiteral("keylockoutmode"), 1);
+    settingsFile.insert(QStringLiteral("Global"), global);
+    return settingsFile;
+}
+
 inline QString row(int key, int modline, const char *field)
 {
     return QStringLiteral("key%1_modline%2_%3").arg(key).arg(modline).arg(QLatin1String(field));

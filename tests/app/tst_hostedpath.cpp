@@ -123,12 +123,7 @@ struct HostedRig : WindowRig
         bundle.writePresetsFile(QStringLiteral("hosted_trevaskoadvanced.json"), liveLibrary());
         bundle.writePresetsFile(QStringLiteral("hosted_setlist.json"),
                                 setlistOf({QStringLiteral("LIVE"), QStringLiteral("OTHER")}));
-        QVariantMap settingsFile = FactorySettings::document();
-        QVariantMap global = settingsFile.value(QStringLiteral("Global")).toMap();
-        global.insert(QStringLiteral("multiplekeymode"), 0);
-        global.insert(QStringLiteral("keylockoutmode"), 1);
-        settingsFile.insert(QStringLiteral("Global"), global);
-        bundle.writePresetsFile(QStringLiteral("settings.json"), settingsFile);
+        bundle.writePresetsFile(QStringLiteral("settings.json"), oneKeyAtATimeSettings());
 
         synthOut = midi.addExternalSource(QStringLiteral("Synth Out"));
         device.setQueryReply(identityPacket(kBuild, kVersion));

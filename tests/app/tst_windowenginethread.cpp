@@ -106,13 +106,7 @@ struct ThreadedEditor
         bundle.writePresetsFile(QStringLiteral("hosted_trevaskoadvanced.json"), library());
         bundle.writePresetsFile(QStringLiteral("hosted_setlist.json"),
                                 setlistOf({QStringLiteral("OTHER"), QStringLiteral("LIVE")}));
-        // One key at a time, as the hosted path's test plays it.
-        QVariantMap settingsFile = FactorySettings::document();
-        QVariantMap global = settingsFile.value(QStringLiteral("Global")).toMap();
-        global.insert(QStringLiteral("multiplekeymode"), 0);
-        global.insert(QStringLiteral("keylockoutmode"), 1);
-        settingsFile.insert(QStringLiteral("Global"), global);
-        bundle.writePresetsFile(QStringLiteral("settings.json"), settingsFile);
+        bundle.writePresetsFile(QStringLiteral("settings.json"), oneKeyAtATimeSettings());
         device.setQueryReply(identityPacket(kBuild, kVersion));
         device.plug();
         engineThread.start();
