@@ -28,6 +28,7 @@
 
 #include "ShareListener.h"
 #include "WindowRig.h"
+#include "RealThreadTestMain.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -357,16 +358,6 @@ private slots:
     }
 };
 
-int main(int argc, char **argv)
-{
-    // The toolkit warns when the session has no runtime folder, which would
-    // end a test run with fatal warnings: it gets a private one.
-    QTemporaryDir runtimeDir;
-    if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR"))
-        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtimeDir.path()));
-    QApplication app(argc, argv);
-    TestEngineThread test;
-    return QTest::qExec(&test, argc, argv);
-}
+REAL_THREAD_TEST_MAIN(TestEngineThread, "")
 
 #include "tst_windowenginethread.moc"

@@ -10,6 +10,7 @@
 
 #include "HeldFileWriter.h"
 #include "MainWindowFixture.h"
+#include "RealThreadTestMain.h"
 
 #include <QApplication>
 #include <QJsonDocument>
@@ -110,16 +111,6 @@ private slots:
     }
 };
 
-int main(int argc, char **argv)
-{
-    // The toolkit warns when the session has no runtime folder, which would
-    // end a test run with fatal warnings: it gets a private one.
-    QTemporaryDir runtimeDir;
-    if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR"))
-        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtimeDir.path()));
-    QApplication app(argc, argv);
-    TestWindowSaveThreads test;
-    return QTest::qExec(&test, argc, argv);
-}
+REAL_THREAD_TEST_MAIN(TestWindowSaveThreads, "")
 
 #include "tst_windowsavethreads.moc"

@@ -5,6 +5,7 @@
 
 #include "editor/Key.h"
 #include "hosted/HostedEngine.h"
+#include "RealThreadTestMain.h"
 
 #include <QApplication>
 #include <QDir>
@@ -63,17 +64,6 @@ private slots:
     }
 };
 
-int main(int argc, char **argv)
-{
-    // The toolkit warns when the session has no runtime folder; give it a
-    // private one so that only the keys' own warnings count.
-    QTemporaryDir runtimeDir;
-    if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR"))
-        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtimeDir.path()));
-    QApplication app(argc, argv);
-    QLoggingCategory::setFilterRules(QStringLiteral("trevasko.hosted.debug=false"));
-    TestKeyThreads test;
-    return QTest::qExec(&test, argc, argv);
-}
+REAL_THREAD_TEST_MAIN(TestKeyThreads, "trevasko.hosted.debug=false")
 
 #include "tst_keythreads.moc"

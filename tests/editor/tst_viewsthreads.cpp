@@ -16,6 +16,7 @@
 #include "editor/NavKey.h"
 #include "editor/NavModline.h"
 #include "hosted/HostedEngine.h"
+#include "RealThreadTestMain.h"
 
 #include <QApplication>
 #include <QFile>
@@ -342,17 +343,6 @@ private slots:
     }
 };
 
-int main(int argc, char **argv)
-{
-    // The toolkit warns when the session has no runtime folder; give it a
-    // private one so that only the program's own warnings count.
-    QTemporaryDir runtimeDir;
-    if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR"))
-        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtimeDir.path()));
-    QApplication app(argc, argv);
-    QLoggingCategory::setFilterRules(QStringLiteral("trevasko.hosted.debug=false"));
-    TestViewsThreads test;
-    return QTest::qExec(&test, argc, argv);
-}
+REAL_THREAD_TEST_MAIN(TestViewsThreads, "trevasko.hosted.debug=false")
 
 #include "tst_viewsthreads.moc"

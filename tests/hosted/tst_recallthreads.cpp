@@ -11,6 +11,7 @@
 #include "presets/SetlistModel.h"
 
 #include "../presets/LibraryFixture.h"
+#include "RealThreadTestMain.h"
 
 #include <QApplication>
 #include <QLoggingCategory>
@@ -136,19 +137,5 @@ void TestRecallThreads::stepRecallsWhileTheWindowsThreadIsHeld()
     engineThread.wait();
 }
 
-int main(int argc, char **argv)
-{
-    // The toolkit warns when the session has no runtime folder, which would
-    // end a test run with fatal warnings: it gets a private one.
-    QTemporaryDir runtimeDir;
-    if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR"))
-        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtimeDir.path()));
-    QApplication app(argc, argv);
-    // The library's and the engine's debug lines are not what this test is
-    // about.
-    QLoggingCategory::setFilterRules(
-        QStringLiteral("trevasko.presets.debug=false\ntrevasko.hosted.debug=false"));
-    TestRecallThreads test;
-    return QTest::qExec(&test, argc, argv);
-}
+REAL_THREAD_TEST_MAIN(TestRecallThreads, "trevasko.presets.debug=false\ntrevasko.hosted.debug=false")
 #include "tst_recallthreads.moc"

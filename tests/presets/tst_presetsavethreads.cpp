@@ -9,6 +9,7 @@
 #include "core/FileWriteQueue.h"
 
 #include "HeldFileWriter.h"
+#include "RealThreadTestMain.h"
 
 #include <QApplication>
 #include <QLoggingCategory>
@@ -106,17 +107,5 @@ private slots:
     }
 };
 
-int main(int argc, char **argv)
-{
-    // The toolkit warns when the session has no runtime folder, which would
-    // end a test run with fatal warnings: it gets a private one.
-    QTemporaryDir runtimeDir;
-    if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR"))
-        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtimeDir.path()));
-    QApplication app(argc, argv);
-    // The library's debug lines are not what this test is about.
-    QLoggingCategory::setFilterRules(QStringLiteral("trevasko.presets.debug=false"));
-    TestPresetSaveThreads test;
-    return QTest::qExec(&test, argc, argv);
-}
+REAL_THREAD_TEST_MAIN(TestPresetSaveThreads, "trevasko.presets.debug=false")
 #include "tst_presetsavethreads.moc"
