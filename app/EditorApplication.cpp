@@ -54,10 +54,10 @@ EditorApplication::EditorApplication(MidiServices &midi,
     m_clipboard = new CopyPasteHandler(m_presetLibrary, this);
     // The ten keys' and the nav pad's engines, which the views below show,
     // with their sensor path, lockout relay, display sink and output.
-    // On the engine thread they are made there, with no parent here: the
-    // engines hold parts that are members, not children, and their timers
-    // start on the thread that makes them. The recaller is the hosted
-    // engine's child, so it is made on the engine's thread too.
+    // On the engine thread they are made there (their timers start on the
+    // thread that makes them), with no parent here, and the destructor ends
+    // them there. The recaller is the hosted engine's child, so it is made
+    // on the engine's thread too.
     if (EngineThread *engineThread = services.engineThread) {
         m_liveEngine = engineThread->create<LiveEngine>(midi, services);
         engineThread->run([this] {

@@ -35,8 +35,8 @@ void connectNavCounterToKeys(const NavDataCooker *nav, const QList<DataCooker *>
 //
 // Threads: it lives on the thread it is created on, where every part but
 // the parser runs: the engine thread in the program (create it there,
-// EngineThread::create; it is not moved, as the engines hold parts that
-// are not their children), the caller's in one-thread tests. The parser
+// EngineThread::create, rather than moved, so that its timers start on
+// that thread), the caller's in one-thread tests. The parser
 // runs on the MIDI receive thread; the hop delivers to this object's
 // thread. Its owner reaches it with automatic connections or queued calls.
 //
