@@ -165,6 +165,7 @@ QThreadPool &ParallelParts::pool()
     static QThreadPool *const threads = [] {
         auto *created = new QThreadPool;
         created->setMaxThreadCount(int(cores()));
+        created->setThreadPriority(QThread::IdlePriority);
         return created;
     }();
     return *threads;
@@ -173,5 +174,5 @@ QThreadPool &ParallelParts::pool()
 size_t ParallelParts::cores()
 {
     // The cores of the process's affinity mask, not of the machine.
-    return size_t(std::max(1, QThread::idealThreadCount()));
+    return size_t(std::max(1, QThread::idealThreadCount() - 1));
 }

@@ -17,10 +17,12 @@ class QThreadPool;
 // (the pool took it, but the thread it would start could not be started,
 // as when the process is out of address space) is taken back and run on
 // the calling thread too, so a run never waits for a thread that does not
-// exist. Parts go to at most as many threads as the process may use cores:
-// more threads than cores would only take turns, each with memory of its
-// own. The first exception a part throws is thrown again here, after all
-// parts have finished.
+// exist. Parts go to at most as many threads as cores(): more threads than
+// cores would only take turns, each with memory of its own. The pool's
+// threads run below every normal thread (ThreadPriority's background), so a
+// large read or a save's text never holds up the live path. The first
+// exception a part throws is thrown again here, after all parts have
+// finished.
 class ParallelParts
 {
 public:
@@ -33,8 +35,9 @@ public:
     static void
     run(size_t parts, const std::function<void(size_t part)> &job, const HandOver &handOver);
 
-    // How many cores the process may use (at least one): more parts than
-    // this gain nothing.
+    // How many threads the parts may use (at least one): the cores the
+    // process may use, less one left to the live path (the MIDI receive and
+    // engine threads). More parts than this gain nothing.
     static size_t cores();
 
     // The pool the parts go to. It is never destroyed, so it is never

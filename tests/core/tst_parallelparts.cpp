@@ -2,6 +2,7 @@
 
 #include "core/ParallelParts.h"
 
+#include <QCoreApplication>
 #include <QSemaphore>
 #include <QTest>
 #include <QThread>
@@ -11,6 +12,7 @@
 
 #include <atomic>
 #include <memory>
+#include <sched.h>
 #include <stdexcept>
 #include <vector>
 
@@ -49,8 +51,13 @@ private slots:
         QThread *partZeroThread = nullptr;
         QSemaphore zeroDone;
         std::atomic<int> timedOut = 0;
+        // What pool threads run, they run below every normal thread.
+        std::atomic<int> poolPartsAboveIdle = 0;
         ParallelParts::run(parts, [&](size_t part) {
             ++runs[part];
+            if (QThread::currentThread() != qApp->thread() &&
+                (::sched_getscheduler(0) & ~SCHED_RESET_ON_FORK) != SCHED_IDLE)
+                ++poolPartsAboveIdle;
             if (part == 0) {
                 partZeroThread = QThread::currentThread();
                 zeroDone.release(int(parts) - 1);
@@ -61,6 +68,7 @@ private slots:
         release.release(blockers);
         pool.waitForDone();
         QCOMPARE(timedOut.load(), 0);
+        QCOMPARE(poolPartsAboveIdle.load(), 0);
         QCOMPARE(partZeroThread, QThread::currentThread());
         for (const std::atomic<int> &count : runs)
             QCOMPARE(count.load(), 1);
