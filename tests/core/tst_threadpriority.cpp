@@ -1,6 +1,8 @@
 // The live threads' request for real-time scheduling: granted directly where
-// the process may (CI runs as root), through a RealtimeKit service on a
-// private system bus where it may not, and else refused with one line. A
+// the process may (CI runs as root), through RealtimeKit on a private system
+// bus where it may not (the real daemon with polkit's, where installed, and a
+// stand-in that checks what the program sends), and else refused with one
+// line. A
 // process that may not is a child of this test without the capability and
 // with no real-time resource limit; it asks from two threads and prints
 // what each got.
@@ -12,11 +14,14 @@
 
 #include <QCoreApplication>
 #include <QDBusConnection>
+#include <QDBusConnectionInterface>
 #include <QDBusContext>
 #include <QDBusError>
 #include <QDBusMessage>
+#include <QDBusReply>
 #include <QFile>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -299,6 +304,59 @@ private slots:
             threadLine(ThreadPriority::Outcome::TurnedOff, SCHED_OTHER, 0, false);
         QCOMPARE(off.threads, QStringList({turnedOff, turnedOff}));
         QCOMPARE(off.notGrantedLines, 0);
+    }
+
+    // The real RealtimeKit daemon, with the polkit daemon that authorises
+    // its callers, on the private bus: it grants the child (root without
+    // the capability, which polkit lets ask) what it asks for, as the
+    // desktop's would.
+    void grantedThroughTheRealtimeKitDaemon()
+    {
+        const QString rtkit = QStringLiteral("/usr/libexec/rtkit-daemon");
+        const QString polkit = QStringLiteral("/usr/lib/polkit-1/polkitd");
+        if (!QFile::exists(rtkit) || !QFile::exists(polkit))
+            QSKIP("no rtkit-daemon and polkitd here");
+        if (::geteuid() != 0 || !ThreadScheduling::realtimeAllowed())
+            QSKIP("the daemons start as root with real-time allowed");
+        if (QStandardPaths::findExecutable(QStringLiteral("setpriv")).isEmpty())
+            QSKIP("no setpriv to drop the capability with");
+        PrivateBus bus;
+        QVERIFY(!bus.address().isEmpty());
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.remove(QLatin1String(ThreadPriority::kTurnOffVariable));
+        env.insert(QStringLiteral("DBUS_SYSTEM_BUS_ADDRESS"), bus.address());
+        // Their output through pipes: the daemon forbids itself to write
+        // to a file.
+        QProcess polkitDaemon;
+        polkitDaemon.setProcessEnvironment(env);
+        polkitDaemon.start(polkit, {QStringLiteral("--no-debug")});
+        QProcess rtkitDaemon;
+        rtkitDaemon.setProcessEnvironment(env);
+        rtkitDaemon.start(rtkit, {QStringLiteral("--stderr")});
+        const auto stop = qScopeGuard([&] {
+            for (QProcess *daemon : {&rtkitDaemon, &polkitDaemon}) {
+                daemon->terminate();
+                daemon->waitForFinished(5000);
+            }
+        });
+        QDBusConnection connection =
+            QDBusConnection::connectToBus(bus.address(), QStringLiteral("daemon watch"));
+        const auto serving = [&] {
+            const QDBusReply<bool> kit = connection.interface()->isServiceRegistered(kRealtimeKit);
+            const QDBusReply<bool> policy = connection.interface()->isServiceRegistered(
+                QStringLiteral("org.freedesktop.PolicyKit1"));
+            return kit.isValid() && kit.value() && policy.isValid() && policy.value();
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(serving(), 10000);
+        QDBusConnection::disconnectFromBus(QStringLiteral("daemon watch"));
+
+        const ChildResult child = runChild(env);
+        const QString granted = threadLine(ThreadPriority::Outcome::RealtimeKit, SCHED_RR,
+                                           ThreadPriority::kEnginePriority, true);
+        QCOMPARE(child.threads, QStringList({granted, granted}));
+        QCOMPARE(child.notGrantedLines, 0);
+        // The daemon's own limit, set before it was asked.
+        QCOMPARE(child.realtimeLimitUs, 200000);
     }
 
     void grantedThroughRealtimeKit()
