@@ -2,7 +2,6 @@
 
 #include "core/ParallelParts.h"
 
-#include <QCoreApplication>
 #include <QSemaphore>
 #include <QTest>
 #include <QThread>
@@ -14,6 +13,7 @@
 #include <memory>
 #include <sched.h>
 #include <stdexcept>
+#include <thread>
 #include <vector>
 
 class tst_ParallelParts : public QObject
@@ -51,13 +51,8 @@ private slots:
         QThread *partZeroThread = nullptr;
         QSemaphore zeroDone;
         std::atomic<int> timedOut = 0;
-        // What pool threads run, they run below every normal thread.
-        std::atomic<int> poolPartsAboveIdle = 0;
         ParallelParts::run(parts, [&](size_t part) {
             ++runs[part];
-            if (QThread::currentThread() != qApp->thread() &&
-                (::sched_getscheduler(0) & ~SCHED_RESET_ON_FORK) != SCHED_IDLE)
-                ++poolPartsAboveIdle;
             if (part == 0) {
                 partZeroThread = QThread::currentThread();
                 zeroDone.release(int(parts) - 1);
@@ -68,7 +63,6 @@ private slots:
         release.release(blockers);
         pool.waitForDone();
         QCOMPARE(timedOut.load(), 0);
-        QCOMPARE(poolPartsAboveIdle.load(), 0);
         QCOMPARE(partZeroThread, QThread::currentThread());
         for (const std::atomic<int> &count : runs)
             QCOMPARE(count.load(), 1);
@@ -102,6 +96,34 @@ private slots:
         for (const auto &task : kept)
             task->run();
         QCOMPARE(runs, std::vector<int>(parts, 1));
+    }
+
+    // The parts run at the standing of the thread that waits for them: a
+    // background caller's below every normal thread, any other's at the
+    // normal policy, on whichever thread they run.
+    void partsRunAtTheCallersStanding_data()
+    {
+        QTest::addColumn<bool>("background");
+        QTest::newRow("normal caller") << false;
+        QTest::newRow("background caller") << true;
+    }
+    void partsRunAtTheCallersStanding()
+    {
+        QFETCH(bool, background);
+        constexpr size_t parts = 4;
+        std::vector<int> policies(parts, -1);
+        std::thread caller([&] {
+            if (background) {
+                sched_param param{};
+                ::sched_setscheduler(0, SCHED_IDLE, &param);
+            }
+            ParallelParts::run(parts, [&](size_t part) {
+                policies[part] = ::sched_getscheduler(0) & ~SCHED_RESET_ON_FORK;
+                QThread::msleep(20);
+            });
+        });
+        caller.join();
+        QCOMPARE(policies, std::vector<int>(parts, background ? SCHED_IDLE : SCHED_OTHER));
     }
 
     // A part's exception comes back to the caller once every part has run.

@@ -131,6 +131,10 @@ class PrivateBus
 public:
     PrivateBus()
     {
+        // Daemons that drop their privileges still reach its socket.
+        QFile::setPermissions(m_dir.path(), QFile::permissions(m_dir.path()) | QFile::ExeOther |
+                                                QFile::ReadOther | QFile::ExeGroup |
+                                                QFile::ReadGroup);
         QFile config(m_dir.filePath(QStringLiteral("bus.conf")));
         if (!config.open(QIODevice::WriteOnly))
             return;
@@ -347,7 +351,12 @@ private slots:
                 QStringLiteral("org.freedesktop.PolicyKit1"));
             return kit.isValid() && kit.value() && policy.isValid() && policy.value();
         };
-        QTRY_VERIFY_WITH_TIMEOUT(serving(), 10000);
+        QTRY_VERIFY2_WITH_TIMEOUT(
+            serving(),
+            qPrintable(QString::fromLocal8Bit(rtkitDaemon.readAllStandardError() +
+                                              polkitDaemon.readAllStandardError() +
+                                              polkitDaemon.readAllStandardOutput())),
+            10000);
         QDBusConnection::disconnectFromBus(QStringLiteral("daemon watch"));
 
         const ChildResult child = runChild(env);
