@@ -35,6 +35,13 @@
 namespace {
 
 constexpr char kChildArgument[] = "--ask-for-realtime";
+
+// ThreadSanitizer ends a process with threads that starts another.
+#if defined(__SANITIZE_THREAD__)
+constexpr bool kStartsNoProcesses = true;
+#else
+constexpr bool kStartsNoProcesses = false;
+#endif
 const QString kRealtimeKit = QStringLiteral("org.freedesktop.RealtimeKit1");
 
 // The child: no real-time resource limit, then two threads ask, each
@@ -283,6 +290,8 @@ private slots:
 
     void refusedSaysHowToGrantItOnce()
     {
+        if (kStartsNoProcesses)
+            QSKIP("ThreadSanitizer lets this test start no process");
         if (QStandardPaths::findExecutable(QStringLiteral("setpriv")).isEmpty() && ::geteuid() == 0)
             QSKIP("no setpriv to drop the capability with");
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -316,6 +325,8 @@ private slots:
     // desktop's would.
     void grantedThroughTheRealtimeKitDaemon()
     {
+        if (kStartsNoProcesses)
+            QSKIP("ThreadSanitizer lets this test start no process");
         const QString rtkit = QStringLiteral("/usr/libexec/rtkit-daemon");
         const QString polkit = QStringLiteral("/usr/lib/polkit-1/polkitd");
         if (!QFile::exists(rtkit) || !QFile::exists(polkit))
@@ -370,6 +381,8 @@ private slots:
 
     void grantedThroughRealtimeKit()
     {
+        if (kStartsNoProcesses)
+            QSKIP("ThreadSanitizer lets this test start no process");
         if (QStandardPaths::findExecutable(QStringLiteral("dbus-daemon")).isEmpty())
             QSKIP("no dbus-daemon for a private bus");
         if (QStandardPaths::findExecutable(QStringLiteral("setpriv")).isEmpty() && ::geteuid() == 0)
