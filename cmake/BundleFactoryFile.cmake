@@ -3,11 +3,11 @@
 #         -DRECORD=<record> -P BundleFactoryFile.cmake
 # The bundle's file is replaced when it is missing or still holds what this
 # build folder last put there, whose SHA-256 the record keeps. Anything else
-# there is a file an earlier version of the program saved into its bundle
-# (the user's library or settings, from before the user's data folder): it
-# stays, for the data folder to take over, and the build says so. The record
-# is touched either way, so the step runs again only when the factory file
-# changes.
+# there may be a file an earlier version of the program saved into its
+# bundle (the user's library or settings, from before the user's data
+# folder): it stays, for the data folder to take over, and the build says
+# so. The record is touched either way, so the step runs again only when the
+# factory file changes.
 cmake_minimum_required(VERSION 3.25)
 
 file(SHA256 "${SOURCE}" factory)
@@ -31,9 +31,9 @@ elseif((NOT EXISTS "${TARGET}" AND NOT IS_SYMLINK "${TARGET}")
   file(COPY_FILE "${SOURCE}" "${TARGET}.part")
   file(RENAME "${TARGET}.part" "${TARGET}")
 else()
-  message(STATUS "Kept ${TARGET}: this build did not write it (an earlier version of the "
-                 "program saved it there, for the user's data folder to take over); remove it "
-                 "for the factory file")
+  message(STATUS "Kept ${TARGET}: not the factory file this build folder put there (an "
+                 "earlier version of the program may have saved the user's file there, for the "
+                 "user's data folder to take over); remove it for the current factory file")
   file(TOUCH "${RECORD}")
   return()
 endif()
