@@ -249,8 +249,7 @@ void Ui_settingsForm::setTabOrder()
         order << osc_out_port << osc_in_port;
     }
     if (m_pageBuilt[PedalPage])
-        order << startcalibration_button << livepedalvalue << pedalsmoothing
-              << resetcalibration_button;
+        order << startcalibration_button << pedalsmoothing << resetcalibration_button;
     for (int i = 1; i < order.size(); ++i)
         QWidget::setTabOrder(order[i - 1], order[i]);
 }

@@ -45,6 +45,9 @@ TableInerface::TableInerface(QWidget *parent)
 
     preferSoftwareSceneGraph();
     m_view = new QQuickWidget(form);
+    // The canvas only shows the curve: it takes no key, so the keyboard
+    // passes it by.
+    m_view->setFocusPolicy(Qt::NoFocus);
     m_view->setResizeMode(QQuickWidget::SizeViewToRootObject);
     m_view->rootContext()->setContextProperty(QStringLiteral("TableInterface"), this);
     m_view->setSource(kCanvasSource);
@@ -56,10 +59,10 @@ TableInerface::TableInerface(QWidget *parent)
         QStringList errors;
         for (const QQmlError &error : m_view->errors())
             errors.append(error.toString());
-        qCWarning(lcSettings).noquote() << QStringLiteral(
-                                  "WARNING: the calibration canvas %1 could not be loaded (%2); "
-                                  "the pedal page draws no curve")
-                                  .arg(kCanvasSource.toString(), errors.join(QStringLiteral("; ")));
+        qCWarning(lcSettings).noquote()
+            << QStringLiteral("WARNING: the calibration canvas %1 could not be loaded (%2); "
+                              "the pedal page draws no curve")
+                   .arg(kCanvasSource.toString(), errors.join(QStringLiteral("; ")));
     }
     show();
 }

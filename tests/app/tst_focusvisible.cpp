@@ -2,7 +2,8 @@
 // and check box that Tab reaches in the main window, a key's window, the
 // nav pad's window, the setlist and every settings page, the focus moving
 // onto it changes its pixels (the look draws no focus rectangle, so its
-// sheets mark the focus in their own colours).
+// sheets mark the focus in their own colours). In the settings window every
+// stop Tab reaches, whatever it is, shows the focus and takes a key.
 
 #include "app/AppLook.h"
 #include "editor/NavKey.h"
@@ -11,10 +12,28 @@
 #include "MainWindowFixture.h"
 
 #include <QAbstractSpinBox>
+#include <QKeyEvent>
 #include <QRadioButton>
 #include <QRegularExpression>
+#include <QSet>
 
 namespace {
+
+bool showWindow(QWidget *window)
+{
+    window->show();
+    if (!QTest::qWaitForWindowExposed(window))
+        return false;
+    window->activateWindow();
+    return QTest::qWaitFor(
+        [window] { return QGuiApplication::focusWindow() == window->windowHandle(); });
+}
+
+QString described(const QWidget *widget)
+{
+    return QStringLiteral("%1 (%2)").arg(widget->objectName(),
+                                         QLatin1String(widget->metaObject()->className()));
+}
 
 bool marksFocus(const QWidget *widget)
 {
@@ -27,13 +46,8 @@ bool marksFocus(const QWidget *widget)
 // change as the focus moves onto them, each as "<object name> (<class>)".
 QStringList focusUnseen(QWidget *window, QWidget *part = nullptr)
 {
-    window->show();
-    if (!QTest::qWaitForWindowExposed(window))
-        return {QStringLiteral("%1 not shown").arg(window->objectName())};
-    window->activateWindow();
-    if (!QTest::qWaitFor(
-            [window] { return QGuiApplication::focusWindow() == window->windowHandle(); }))
-        return {QStringLiteral("%1 not active").arg(window->objectName())};
+    if (!showWindow(window))
+        return {QStringLiteral("%1 not shown or not active").arg(window->objectName())};
     QStringList unseen;
     for (QWidget *widget : (part ? part : window)->findChildren<QWidget *>()) {
         if (!marksFocus(widget) || !widget->isVisible() || !widget->isEnabled() ||
@@ -49,11 +63,23 @@ QStringList focusUnseen(QWidget *window, QWidget *part = nullptr)
             continue;
         }
         if (widget->grab().toImage() == before)
-            unseen << QStringLiteral("%1 (%2)").arg(
-                widget->objectName(), QLatin1String(widget->metaObject()->className()));
+            unseen << described(widget);
         widget->clearFocus();
     }
     return unseen;
+}
+
+// Whether the widget acts on the key a user would press on it: a button's
+// Space (pressed only, so nothing is clicked), a menu's Down, a slider's or
+// spin box's Up.
+bool takesKey(QWidget *widget)
+{
+    const Qt::Key key = qobject_cast<QAbstractButton *>(widget) ? Qt::Key_Space
+                        : qobject_cast<QComboBox *>(widget)     ? Qt::Key_Down
+                                                                : Qt::Key_Up;
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+    QApplication::sendEvent(widget, &press);
+    return press.isAccepted();
 }
 
 } // namespace
@@ -111,6 +137,46 @@ private slots:
         window->hide();
 
         QVERIFY2(unseen.isEmpty(), qPrintable(unseen.join(QLatin1Char('\n'))));
+    }
+
+    // On each page, Tab from the page's tab until a stop comes round again:
+    // every stop looks different focused and takes a key.
+    void everySettingsStopShowsTheFocusAndTakesAKey()
+    {
+        Editor editor;
+        editor.start();
+        Settings *settings = editor.window->findChild<Settings *>();
+        settings->slotOpenSettings();
+        QWidget *window = settings->settingsWindowWidget();
+        QVERIFY(showWindow(window));
+        const QList<QRadioButton *> tabs = window->findChildren<QRadioButton *>(
+            QRegularExpression(QStringLiteral("^settings.*button$")));
+        QCOMPARE(tabs.size(), 4);
+
+        QStringList faults;
+        for (QRadioButton *tab : tabs) {
+            QTest::mouseClick(tab, Qt::LeftButton);
+            tab->setFocus(Qt::TabFocusReason);
+            QSet<QWidget *> stops;
+            for (QWidget *stop = tab; stop && !stops.contains(stop);
+                 stop = QApplication::focusWidget()) {
+                stops.insert(stop);
+                const QString where = tab->objectName() + QStringLiteral(": ") + described(stop);
+                const QImage focused = stop->grab().toImage();
+                stop->clearFocus();
+                const bool seen = stop->grab().toImage() != focused;
+                stop->setFocus(Qt::TabFocusReason);
+                if (!seen)
+                    faults << where + QStringLiteral(" shows no focus");
+                if (!takesKey(stop))
+                    faults << where + QStringLiteral(" takes no key");
+                QTest::keyClick(stop, Qt::Key_Tab);
+            }
+            // The page's own fields were reached, not only its tab.
+            QVERIFY2(stops.size() > 1, qPrintable(tab->objectName()));
+        }
+        window->hide();
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
     }
 };
 

@@ -85,7 +85,7 @@ private slots:
         f.document->slotWriteDefaultSettings();
         QCOMPARE(f.fileBytes(), bytes);
 
-        // A file that is there, the user's, is never replaced.
+        // The factory file replaces whatever an older build made there.
         shipped.close();
         QVERIFY(shipped.open(QIODevice::WriteOnly | QIODevice::Truncate));
         shipped.write("{  }");
@@ -94,7 +94,7 @@ private slots:
         QVERIFY(tool.waitForFinished(60000));
         QCOMPARE(tool.exitCode(), 0);
         QVERIFY(shipped.open(QIODevice::ReadOnly));
-        QCOMPARE(shipped.readAll(), QByteArray("{  }"));
+        QCOMPARE(shipped.readAll(), bytes);
     }
 };
 

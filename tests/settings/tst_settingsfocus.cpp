@@ -46,7 +46,6 @@ QStringList expectedChain()
           << "osc_out_port"
           << "osc_in_port"
           << "startcalibration_button"
-          << "livepedalvalue"
           << "pedalsmoothing"
           << "resetcalibration_button";
     return names;

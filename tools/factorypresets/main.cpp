@@ -1,10 +1,10 @@
-// Puts the factory library files into a bundle's Resources/presets/ folder,
-// each only when it is missing there, from where the user's data folder
-// starts; a library an earlier version of the program saved into the bundle
-// is left for the data folder to take over.
+// Writes the factory library files of both modes into a Resources folder's
+// presets/ folder (the build's factory folder, from which the bundle takes
+// them, and from there the user's data folder), replacing what is there.
 //
 // Usage: factorypresets <Resources folder>
 
+#include "core/JsonFile.h"
 #include "presets/PresetInterface.h"
 
 #include <QApplication>
@@ -26,24 +26,19 @@ int main(int argc, char *argv[])
         err << "usage: factorypresets <Resources folder>\n";
         return 2;
     }
-    const QDir target(QDir(args.at(1)).filePath(QStringLiteral("presets")));
+    // Whole, as the working directory changes below.
+    const QDir target(QDir(args.at(1)).absoluteFilePath(QStringLiteral("presets")));
     const QStringList names{QStringLiteral("trevaskoadvanced.json"),
                             QStringLiteral("hosted_trevaskoadvanced.json")};
 
-    QStringList missing;
-    for (const QString &name : names) {
-        if (!QFile::exists(target.filePath(name)))
-            missing << name;
-    }
-    if (missing.isEmpty())
-        return 0;
     if (!QDir().mkpath(target.path())) {
         err << "factorypresets: cannot create " << target.path() << '\n';
         return 1;
     }
 
-    // The writer writes both files below the working directory: let it do so
-    // in a scratch folder and take from there only what is missing.
+    // The writer writes both files below the working directory and says
+    // nothing of a failure: let it do so in a scratch folder, and take each
+    // from there whole.
     QTemporaryDir scratch;
     if (!scratch.isValid() || !QDir(scratch.path()).mkdir(QStringLiteral("presets")) ||
         !QDir::setCurrent(scratch.path())) {
@@ -53,9 +48,11 @@ int main(int argc, char *argv[])
     PresetInterface presets;
     presets.writeDefualtJSON();
 
-    for (const QString &name : missing) {
-        const QString source = QDir(scratch.path()).filePath(QStringLiteral("presets/") + name);
-        if (!QFile::copy(source, target.filePath(name))) {
+    for (const QString &name : names) {
+        QFile written(QDir(scratch.path()).filePath(QStringLiteral("presets/") + name));
+        if (!written.open(QIODevice::ReadOnly) ||
+            JsonFile::writeAtomically(target.filePath(name), written.readAll()) !=
+                JsonFile::WriteResult::Written) {
             err << "factorypresets: cannot write " << target.filePath(name) << '\n';
             return 1;
         }

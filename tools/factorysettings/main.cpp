@@ -1,8 +1,8 @@
-// Puts the factory settings file into a bundle's Resources/presets/ folder
-// when it is missing there, from where the user's data folder starts;
-// settings an earlier version of the program saved into the bundle are left
-// for the data folder to take over. The file is the settings document whose
-// "Global" member is the factory settings map, in the program's JSON layout.
+// Writes the factory settings file into a Resources folder's presets/
+// folder (the build's factory folder, from which the bundle takes it, and
+// from there the user's data folder), replacing what is there. The file is
+// the settings document whose "Global" member is the factory settings map,
+// in the program's JSON layout.
 //
 // Usage: factorysettings <Resources folder>
 
@@ -12,7 +12,6 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QFile>
 #include <QTextStream>
 
 int main(int argc, char *argv[])
@@ -26,8 +25,6 @@ int main(int argc, char *argv[])
     }
     const QDir presets(QDir(args.at(1)).filePath(QStringLiteral("presets")));
     const QString path = presets.filePath(QStringLiteral("settings.json"));
-    if (QFile::exists(path))
-        return 0;
     if (!QDir().mkpath(presets.path())) {
         err << "factorysettings: cannot create " << presets.path() << '\n';
         return 1;
