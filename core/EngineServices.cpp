@@ -27,7 +27,13 @@ public:
         }
     }
 
-    void start(QObject *worker) override
+    void start(QObject *worker) override { start(worker, QThread::InheritPriority); }
+    void startInBackground(QObject *worker) override { start(worker, QThread::IdlePriority); }
+
+    bool isRunning() const override { return m_thread.isRunning(); }
+
+private:
+    void start(QObject *worker, QThread::Priority priority)
     {
         Q_ASSERT(!m_worker && worker && !worker->parent());
         m_worker = worker;
@@ -41,12 +47,9 @@ public:
                 ThreadSanitizer::released(this);
             },
             Qt::DirectConnection);
-        m_thread.start(QThread::InheritPriority);
+        m_thread.start(priority);
     }
 
-    bool isRunning() const override { return m_thread.isRunning(); }
-
-private:
     QThread m_thread;
     QObject *m_worker = nullptr;
 };

@@ -21,6 +21,9 @@ public:
     // destroying the host stops the worker's thread, joins it and destroys the
     // worker, so nothing it calls can outlive its owner.
     virtual void start(QObject *worker) = 0;
+    // The same for a worker that serves no one live (a file writer): on a
+    // thread of its own it runs below every normal thread.
+    virtual void startInBackground(QObject *worker) { start(worker); }
     virtual bool isRunning() const = 0;
 };
 

@@ -1,5 +1,6 @@
 #include "core/EngineThread.h"
 
+#include "core/ThreadPriority.h"
 #include "core/ThreadSanitizer.h"
 
 #include <QObject>
@@ -12,6 +13,11 @@ EngineThread::EngineThread(const QString &name)
 {
     m_thread.setObjectName(name);
     m_context->moveToThread(&m_thread);
+    // On the thread itself, before its event loop runs anything.
+    QObject::connect(
+        &m_thread, &QThread::started, m_context.get(),
+        [] { ThreadPriority::makeCurrentThreadRealtime(ThreadPriority::kEnginePriority); },
+        Qt::DirectConnection);
 }
 
 EngineThread::~EngineThread()

@@ -15,6 +15,9 @@
 // thread (to create or destroy the engine, at start-up and quit), never the
 // engine thread for the owner's. Everything else reaches the engine as
 // queued calls (post(), or a queued or automatic connection).
+//
+// The thread asks for real-time scheduling as it starts
+// (ThreadPriority::kEnginePriority), and is named (its comm) as the object.
 
 #include <QString>
 #include <QThread>

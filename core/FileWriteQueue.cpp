@@ -115,7 +115,8 @@ void FileWriteQueue::write(const QString &path, bool protect, Text text, Done do
         m_host = m_hosting.createHost(QStringLiteral("file writes"));
         m_worker = new Worker(m_shared, this);
         connect(this, &FileWriteQueue::signalWriteQueued, m_worker, &Worker::run);
-        m_host->start(m_worker);
+        // Below the live path and the window.
+        m_host->startInBackground(m_worker);
     }
     ++m_asking;
     emit signalWriteQueued(QPrivateSignal());

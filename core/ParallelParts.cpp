@@ -10,6 +10,7 @@
 #include <exception>
 #include <memory>
 #include <mutex>
+#include <sched.h>
 #include <vector>
 
 namespace {
@@ -107,7 +108,10 @@ private:
 
 void ParallelParts::run(size_t parts, const std::function<void(size_t part)> &job)
 {
-    run(parts, job, [](QRunnable *task) { return pool().tryStart(task); });
+    // The parts run at the caller's standing: a thread waiting for threads
+    // below it would wait for whatever else the system runs meanwhile.
+    QThreadPool &partsPool = callerIsBackground() ? backgroundPool() : pool();
+    run(parts, job, [&partsPool](QRunnable *task) { return partsPool.tryStart(task); });
 }
 
 void ParallelParts::run(size_t parts,
@@ -159,19 +163,39 @@ void ParallelParts::run(size_t parts,
     run->finish(poolParts);
 }
 
+namespace {
+
+QThreadPool *makePool(QThread::Priority priority)
+{
+    auto *created = new QThreadPool;
+    created->setMaxThreadCount(int(ParallelParts::cores()));
+    created->setThreadPriority(priority);
+    return created;
+}
+
+} // namespace
+
 QThreadPool &ParallelParts::pool()
 {
     // Deliberately never deleted; see the header.
-    static QThreadPool *const threads = [] {
-        auto *created = new QThreadPool;
-        created->setMaxThreadCount(int(cores()));
-        return created;
-    }();
+    static QThreadPool *const threads = makePool(QThread::InheritPriority);
     return *threads;
+}
+
+QThreadPool &ParallelParts::backgroundPool()
+{
+    // Deliberately never deleted; see the header.
+    static QThreadPool *const threads = makePool(QThread::IdlePriority);
+    return *threads;
+}
+
+bool ParallelParts::callerIsBackground()
+{
+    return (::sched_getscheduler(0) & ~SCHED_RESET_ON_FORK) == SCHED_IDLE;
 }
 
 size_t ParallelParts::cores()
 {
     // The cores of the process's affinity mask, not of the machine.
-    return size_t(std::max(1, QThread::idealThreadCount()));
+    return size_t(std::max(1, QThread::idealThreadCount() - 1));
 }

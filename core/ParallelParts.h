@@ -17,10 +17,14 @@ class QThreadPool;
 // (the pool took it, but the thread it would start could not be started,
 // as when the process is out of address space) is taken back and run on
 // the calling thread too, so a run never waits for a thread that does not
-// exist. Parts go to at most as many threads as the process may use cores:
-// more threads than cores would only take turns, each with memory of its
-// own. The first exception a part throws is thrown again here, after all
-// parts have finished.
+// exist. Parts go to at most as many threads as cores(): more threads than
+// cores would only take turns, each with memory of its own. The parts run
+// at the calling thread's standing, since it waits for them: a background
+// caller's (the file writer's, below every normal thread: a save's text)
+// on a pool of such threads (backgroundPool()), any other's (the GUI
+// thread's large read) on a pool at the normal policy (pool()); neither is
+// ever above the live path's real-time threads. The first exception a part
+// throws is thrown again here, after all parts have finished.
 class ParallelParts
 {
 public:
@@ -33,13 +37,19 @@ public:
     static void
     run(size_t parts, const std::function<void(size_t part)> &job, const HandOver &handOver);
 
-    // How many cores the process may use (at least one): more parts than
-    // this gain nothing.
+    // How many threads the parts may use (at least one): the cores the
+    // process may use, less one left to the live path (the MIDI receive and
+    // engine threads). More parts than this gain nothing.
     static size_t cores();
 
-    // The pool the parts go to. It is never destroyed, so it is never
+    // The pool the parts of a caller at the normal policy go to, at that
+    // policy. It is never destroyed, so it is never
     // waited for: a pool counts a thread it could not start as busy for
     // good, and the application's own pool, waited for as the application
     // ends, would then hold up its end.
     static QThreadPool &pool();
+    // The same for a caller that runs below every normal thread
+    // (QThread::IdlePriority, SCHED_IDLE), whose threads run there too.
+    static QThreadPool &backgroundPool();
+    static bool callerIsBackground();
 };

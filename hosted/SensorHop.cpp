@@ -34,10 +34,7 @@ SensorHop::SensorHop(int capacity, const EngineServices &services, QObject *pare
                 parent)
 {}
 
-SensorHop::SensorHop(int capacity,
-                     Naming naming,
-                     const EngineServices &services,
-                     QObject *parent)
+SensorHop::SensorHop(int capacity, Naming naming, const EngineServices &services, QObject *parent)
     : QObject(parent)
     , m_queue(capacity)
     , m_naming(std::move(naming))
@@ -86,6 +83,9 @@ void SensorHop::drain()
     emit signalDrainBegins();
     int rounds = 0;
     bool more = false;
+    // When this wake-up's lingers end (-1: none began yet).
+    qint64 lingersEndNs = -1;
+    bool lingered = false;
     do {
         if (!framed) {
             framed = true;
@@ -101,16 +101,23 @@ void SensorHop::drain()
         for (const SensorQueue::Update &update : std::as_const(m_batch.updates))
             emit signalUpdateSensor(update.cc, update.value);
         more = m_drainAgain;
-        if (!more && rounds < kRoundsPerWakeUp && streamIsDense() && m_queue.isEmpty()) {
-            // What this round made leaves first: the linger delays only
-            // what has not arrived yet.
-            framed = false;
-            emit signalDrainEnds();
-            ++m_counts.lingers;
-            m_queue.waitFor(kLingerUpdates, std::chrono::microseconds(kLingerUs));
+        lingered = false;
+        if (!more && streamIsDense() && m_queue.isEmpty()) {
+            const qint64 now = m_time.elapsedNs();
+            if (lingersEndNs < 0)
+                lingersEndNs = now + qint64(kLingerUs) * 1000;
+            if (now < lingersEndNs) {
+                // What this round made leaves first: the linger ends as the
+                // next update comes, which is taken at once.
+                framed = false;
+                emit signalDrainEnds();
+                ++m_counts.lingers;
+                m_queue.waitForAny(std::chrono::nanoseconds(lingersEndNs - now));
+                lingered = true;
+            }
         }
         more = more || m_queue.finishTaking();
-    } while (more && rounds < kRoundsPerWakeUp);
+    } while (more && (lingered || rounds < kRoundsPerWakeUp));
     m_draining = false;
     if (framed)
         emit signalDrainEnds();

@@ -26,16 +26,19 @@ class TimerService;
 // wakes itself once more).
 //
 // A dense stream (controllers one per packet list, a few tens of
-// microseconds apart) would wake the hop's thread for every few updates, and
-// each wake-up through the event loop costs more than the updates it
-// brings. So when the drain finds the queue empty while such a stream runs
-// (the last two updates came apart, as separate arrivals, and the last came
-// only just now), it lets what it made leave and then lingers a fraction of
-// a millisecond for the stream to fill the queue again before its next
-// round, with the wake-up still pending (or until a few updates have come);
-// a linger that finds nothing ends the drain. Updates further apart, and
-// those that come together in one transfer, never make it linger, so a
-// quiet stream waits for nothing.
+// microseconds apart) would wake the hop's thread through its event loop for
+// every update, and such a wake-up costs more than the update it brings. So
+// when the drain finds the queue empty while such a stream runs (the last
+// two updates came apart, as separate arrivals, and the last came only just
+// now), it lets what it made leave and then lingers, blocked on the queue's
+// condition with the wake-up still pending, until the next update comes,
+// which it takes at once: a linger delays no value, and a thread that waits
+// on a condition costs nothing while it waits, under any scheduling policy.
+// The lingers of one wake-up end kLingerUs after the first began, so that
+// timers and other events still have their turn; a linger that finds
+// nothing ends the drain. Updates further apart, and those that come
+// together in one transfer, never make it linger, so a quiet stream never
+// holds the thread.
 //
 // The pushes are timed on the services' clock, the real one in the program,
 // read on the receive thread. A clock that only its own thread may read (a
@@ -82,15 +85,15 @@ public:
     ~SensorHop() override;
 
     // The hop's thread. Totals since construction.
-    // Rounds of taking per wake-up before other events get a turn.
+    // Rounds of taking per wake-up before other events get a turn (those
+    // after a linger are bounded by the lingers' time instead).
     static constexpr int kRoundsPerWakeUp = 4;
     // Updates this close together, but not closer than one transfer's,
-    // make a dense stream; a linger waits kLingerUs, or less once
-    // kLingerUpdates have come (the rest of a transfer read bit by bit).
+    // make a dense stream; the lingers of one wake-up end kLingerUs after
+    // the first began.
     static constexpr int kDenseGapUs = 50;
     static constexpr int kSameTransferGapUs = 2;
     static constexpr int kLingerUs = 200;
-    static constexpr int kLingerUpdates = 8;
 
     struct Counts
     {

@@ -12,24 +12,30 @@ SensorQueue::SensorQueue(int capacity)
 
 bool SensorQueue::push(quint8 cc, quint8 value)
 {
-    const std::lock_guard lock(m_mutex);
-    // Room comes back only with the next batch, so every merged value is
-    // newer than every queued one.
-    if (m_queued.size() < size_t(m_capacity)) {
-        m_queued.push_back({cc, value});
-    } else {
-        ++m_mergedUpdates;
-        if (m_merged[cc] < 0)
-            m_mergedOrder[size_t(m_mergedCount++)] = cc;
-        else
-            ++m_droppedUpdates;
-        m_merged[cc] = value;
+    bool wakeTaker = false;
+    bool wakeWaiter = false;
+    {
+        const std::lock_guard lock(m_mutex);
+        // Room comes back only with the next batch, so every merged value is
+        // newer than every queued one.
+        if (m_queued.size() < size_t(m_capacity)) {
+            m_queued.push_back({cc, value});
+        } else {
+            ++m_mergedUpdates;
+            if (m_merged[cc] < 0)
+                m_mergedOrder[size_t(m_mergedCount++)] = cc;
+            else
+                ++m_droppedUpdates;
+            m_merged[cc] = value;
+        }
+        wakeWaiter = std::exchange(m_awaited, false);
+        wakeTaker = !std::exchange(m_wakePending, true);
     }
-    if (m_awaited > 0 && int(m_queued.size()) + m_mergedCount >= m_awaited) {
-        m_awaited = 0;
+    // Told once the lock is let go, so that a waiter that runs at once (a
+    // thread of a higher priority on this core) does not block on it.
+    if (wakeWaiter)
         m_arrived.notify_one();
-    }
-    return !std::exchange(m_wakePending, true);
+    return wakeTaker;
 }
 
 void SensorQueue::takeAll(Batch &batch)
@@ -57,16 +63,16 @@ bool SensorQueue::isEmpty() const
     return m_queued.empty() && m_mergedCount == 0;
 }
 
-void SensorQueue::waitFor(int count, std::chrono::microseconds timeout)
+void SensorQueue::waitForAny(std::chrono::nanoseconds timeout)
 {
     const auto deadline = std::chrono::steady_clock::now() + timeout;
     std::unique_lock lock(m_mutex);
-    while (int(m_queued.size()) + m_mergedCount < count &&
-           std::chrono::steady_clock::now() < deadline) {
-        m_awaited = count;
-        m_arrived.wait_until(lock, deadline);
+    while (m_queued.empty() && m_mergedCount == 0) {
+        m_awaited = true;
+        if (m_arrived.wait_until(lock, deadline) == std::cv_status::timeout)
+            break;
     }
-    m_awaited = 0;
+    m_awaited = false;
 }
 
 void SensorQueue::take(Batch &batch, bool stayAwake)

@@ -77,9 +77,9 @@ public:
     void takeAll(Batch &batch);
     // Any thread: nothing waits to be taken.
     bool isEmpty() const;
-    // The taker's thread, while it stays awake: returns once at least count
-    // updates wait to be taken, or after the timeout.
-    void waitFor(int count, std::chrono::microseconds timeout);
+    // The taker's thread, while it stays awake: returns as soon as an update
+    // waits to be taken, or after the timeout.
+    void waitForAny(std::chrono::nanoseconds timeout);
 
 private:
     void take(Batch &batch, bool stayAwake);
@@ -88,8 +88,8 @@ private:
     mutable std::mutex m_mutex;
     std::vector<Update> m_queued;
     bool m_wakePending = false;
-    // While the taker waits: the count it waits for (0: it does not wait).
-    int m_awaited = 0;
+    // The taker waits for an update.
+    bool m_awaited = false;
     std::condition_variable m_arrived;
     // The newest merged value of each controller (-1: none), and the
     // controllers in the order they were first merged.

@@ -1,5 +1,6 @@
 #include "midi/AlsaMidiServices.h"
 
+#include "core/ThreadPriority.h"
 #include "midi/AlsaEventCodec.h"
 #include "midi/AlsaEventOutput.h"
 #include "midi/EndpointRegistry.h"
@@ -637,7 +638,10 @@ AlsaMidiServices::AlsaMidiServices()
     if (!m_d->open())
         return;
     m_d->rescan({}, {});
-    m_d->reader = std::thread([this] { m_d->readLoop(); });
+    m_d->reader = std::thread([this] {
+        ThreadPriority::beginLiveThread("MIDI receive", ThreadPriority::kReceivePriority);
+        m_d->readLoop();
+    });
     m_d->readerId = m_d->reader.get_id();
 }
 

@@ -1,5 +1,6 @@
 #include "midi/InProcessMidiServices.h"
 
+#include "core/ThreadPriority.h"
 #include "midi/EndpointRegistry.h"
 #include "midi/MidiStreamParser.h"
 #include "midi/SysexSender.h"
@@ -230,7 +231,10 @@ InProcessMidiServices::InProcessMidiServices()
         m_d->enqueue({Delivery::ToDestination, destination, packets, 0});
     };
     m_d->sysex = std::make_unique<SysexSender>(std::move(hooks));
-    m_d->receiver = std::thread([this] { m_d->receive(); });
+    m_d->receiver = std::thread([this] {
+        ThreadPriority::beginLiveThread("MIDI receive", ThreadPriority::kReceivePriority);
+        m_d->receive();
+    });
     m_d->receiverId = m_d->receiver.get_id();
 }
 

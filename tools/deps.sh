@@ -12,6 +12,7 @@ packages=(
   libgl-dev libasound2-dev libsimdjson-dev libbenchmark-dev zlib1g-dev
   fonts-texgyre fonts-beteckna fonts-dejavu-extra fonts-noto-mono
   clang libclang-rt-14-dev lld
+  dbus-daemon polkitd rtkit
 )
 
 # One query for them all (a query per package takes seconds on a busy

@@ -80,13 +80,14 @@
 #include "core/JsonWriter.h"
 #include "core/ResourcePaths.h"
 #include "core/SystemNames.h"
+#include "core/ThreadPriority.h"
 #include "device/LiveEngine.h"
-#include "midi/InProcessMidiServices.h"
 #include "editor/Key.h"
 #include "hosted/DataCooker.h"
 #include "hosted/NavDataCooker.h"
 #include "hosted/Pedal.h"
 #include "hosted/SensorHop.h"
+#include "midi/InProcessMidiServices.h"
 #include "presets/PresetInterface.h"
 #include "presets/Setlist.h"
 #include "settings/FactorySettings.h"
@@ -111,6 +112,8 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <pthread.h>
+#include <sched.h>
 #include <thread>
 #include <time.h>
 #include <vector>
@@ -132,11 +135,26 @@ qint64 nowNs()
         .count();
 }
 
-qint64 threadCpuNs()
+qint64 threadCpuNs(clockid_t clock = CLOCK_THREAD_CPUTIME_ID)
 {
     timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    clock_gettime(clock, &t);
     return qint64(t.tv_sec) * 1000000000 + t.tv_nsec;
+}
+
+// The CPU clock of the calling thread, readable from any thread.
+clockid_t currentThreadClock()
+{
+    clockid_t clock = CLOCK_THREAD_CPUTIME_ID;
+    pthread_getcpuclockid(pthread_self(), &clock);
+    return clock;
+}
+
+// Whether the calling thread runs under a real-time policy.
+bool currentThreadRealtime()
+{
+    const int policy = sched_getscheduler(0) & ~SCHED_RESET_ON_FORK;
+    return policy == SCHED_FIFO || policy == SCHED_RR;
 }
 
 // The controllers of one frame, in the order the device sends them.
@@ -169,10 +187,8 @@ int sensorValue(int frame, int cc, const std::vector<int> &activeBases)
     return 0;
 }
 
-QVariantMap benchPreset(const QVariantMap &factory,
-                        const QString &name,
-                        int activeKeys,
-                        int channel = 1)
+QVariantMap
+benchPreset(const QVariantMap &factory, const QString &name, int activeKeys, int channel = 1)
 {
     QVariantMap preset = factory;
     preset.insert(QStringLiteral("preset_name"), name);
@@ -209,7 +225,9 @@ struct Measurement
     int lost = 0;
     qint64 packets = 0;
     double wallNs = 0;
-    double guiCpuNs = 0;
+    // The CPU time of the thread that turns the stream into packets: the
+    // engine thread, or the floor's GUI thread.
+    double deliveringCpuNs = 0;
     std::vector<qint64> latencyNs; // per frame after the warm-up
     // The longest time between two answers after the warm-up: how long the
     // listener heard nothing.
@@ -218,6 +236,10 @@ struct Measurement
     // The longest the feeder went without sending a frame after the
     // warm-up: a gap in the output no longer than this is the machine's.
     qint64 longestFeedGapNs = 0;
+    // The longest the output went quiet beyond what the feeder itself
+    // went without sending meanwhile: between two answers, the time
+    // between them less the time between their frames.
+    qint64 stallBeyondFeedNs = 0;
     double longestEventMs = 0; // on the GUI thread, see TimedApplication
 };
 
@@ -259,8 +281,8 @@ public:
         const qint64 now = nowNs();
         for (const MIDIPacket &p : packets) {
             m_packets.fetch_add(1, std::memory_order_relaxed);
-            if (p.length > 0 && p.data[0] == m_watched.load(std::memory_order_relaxed)
-                && m_watchedNs.load(std::memory_order_relaxed) == 0)
+            if (p.length > 0 && p.data[0] == m_watched.load(std::memory_order_relaxed) &&
+                m_watchedNs.load(std::memory_order_relaxed) == 0)
                 m_watchedNs.store(now);
             if (p.length != 3 || p.data[0] != 0xB0 || p.data[1] != m_markerCc)
                 continue;
@@ -367,7 +389,8 @@ Measurement play(InProcessMidiServices &midi,
                  int markerIndex,
                  int markerCc,
                  int warmUpFrames,
-                 MarkerReader &reader)
+                 MarkerReader &reader,
+                 clockid_t deliveringClock)
 {
     const int frames = int(frameBytes.size());
     std::vector<qint64> sentNs(size_t(frames), 0);
@@ -419,10 +442,10 @@ Measurement play(InProcessMidiServices &midi,
     giveUp.setSingleShot(true);
     QObject::connect(&giveUp, &QTimer::timeout, &loop, &QEventLoop::quit);
     giveUp.start(int(frames * period.count() / 1000) + 5000);
-    const qint64 gui0 = threadCpuNs();
+    const qint64 delivering0 = threadCpuNs(deliveringClock);
     loop.exec();
     Measurement m;
-    m.guiCpuNs = double(threadCpuNs() - gui0);
+    m.deliveringCpuNs = double(threadCpuNs(deliveringClock) - delivering0);
     const qint64 quitNs = nowNs();
     feeder.join();
     reader.stop();
@@ -443,14 +466,20 @@ Measurement play(InProcessMidiServices &midi,
         answered = answeredFrames(reader, m.markers, sentNs, firstFrame);
     }
     qint64 previousNs = 0;
+    qint64 previousSentNs = 0;
     for (size_t n = 0; n < answered.size(); ++n) {
         if (answered[n] < warmUpFrames)
             continue;
         const qint64 receivedNs = reader.receivedNs(int(n));
-        m.latencyNs.push_back(receivedNs - sentNs[size_t(answered[n])]);
-        if (previousNs != 0)
+        const qint64 frameSentNs = sentNs[size_t(answered[n])];
+        m.latencyNs.push_back(receivedNs - frameSentNs);
+        if (previousNs != 0) {
             m.longestGapNs = std::max(m.longestGapNs, receivedNs - previousNs);
+            m.stallBeyondFeedNs = std::max(m.stallBeyondFeedNs, (receivedNs - previousNs) -
+                                                                    (frameSentNs - previousSentNs));
+        }
         previousNs = receivedNs;
+        previousSentNs = frameSentNs;
     }
     for (int f = warmUpFrames + 1; f < frames; ++f)
         m.longestFeedGapNs =
@@ -507,8 +536,8 @@ public:
     {
         m_markerBase = markerBase;
         m_markerCc = markerCc;
-        return play(m_midi, m_deviceSource, frameBytes, firstFrame, arrival, markerIndex,
-                    markerCc, warmUpFrames, m_reader);
+        return play(m_midi, m_deviceSource, frameBytes, firstFrame, arrival, markerIndex, markerCc,
+                    warmUpFrames, m_reader, currentThreadClock());
     }
 
     void settle() { settleWorld(m_midi); }
@@ -658,7 +687,7 @@ TimedApplication *timedApp()
 // first time; the window repainted at 60 Hz. The held thread and the
 // actions come once a second (once a block); a nav pad step taken while the
 // thread is held plays in blocks of its own.
-enum class Busy { Held50, Held250, Save, FirstKeyWindow, Repaint60Hz };
+enum class Busy { Held50, Held250, Save, FirstKeyWindow, Repaint60Hz, MachineLoad };
 
 constexpr int kBusyPairs = 5; // an idle and a busy block each, a second each
 constexpr int kNavSteps = 5;  // of each: idle and held
@@ -684,6 +713,45 @@ void holdGuiThread(std::chrono::milliseconds hold)
     }
 }
 
+// The machine loaded as a build loads it: a CPU hog at the normal policy
+// for every core, made while a block plays and ended with it (or after a
+// few seconds, whatever happens).
+class MachineLoad
+{
+public:
+    ~MachineLoad() { stop(); }
+
+    void start()
+    {
+        stop();
+        m_stop = false;
+        const auto until = Clock::now() + std::chrono::seconds(5);
+        const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+        for (unsigned i = 0; i < cores; ++i) {
+            m_hogs.emplace_back([this, until] {
+                // The policy of the GUI thread that makes them: normal.
+                unsigned sum = 0;
+                while (!m_stop.load(std::memory_order_relaxed) && Clock::now() < until) {
+                    for (unsigned k = 0; k < 10000; ++k)
+                        sum += k * k;
+                    benchmark::DoNotOptimize(sum);
+                }
+            });
+        }
+    }
+    void stop()
+    {
+        m_stop = true;
+        for (std::thread &hog : m_hogs)
+            hog.join();
+        m_hogs.clear();
+    }
+
+private:
+    std::atomic<bool> m_stop{false};
+    std::vector<std::thread> m_hogs;
+};
+
 double percentileMs(std::vector<double> v, double q)
 {
     if (v.empty())
@@ -702,9 +770,9 @@ public:
     {
         const QDir contents(m_contents.path());
         contents.mkpath(QStringLiteral("Resources/presets"));
-        m_libraryWritten =
-            write(contents.filePath(QStringLiteral("Resources/presets/hosted_trevaskoadvanced.json")),
-                  library);
+        m_libraryWritten = write(
+            contents.filePath(QStringLiteral("Resources/presets/hosted_trevaskoadvanced.json")),
+            library);
         write(contents.filePath(QStringLiteral("Resources/presets/settings.json")),
               FactorySettings::document());
         ResourcePaths::setContentsDirOverride(m_contents.path());
@@ -718,6 +786,10 @@ public:
         settleWorld(m_midi);
         m_parts = std::make_unique<ProgramParts>(*m_window);
         m_hop = m_parts->hop;
+        m_engineThread.run([this] {
+            m_engineClock = currentThreadClock();
+            m_realtime = currentThreadRealtime();
+        });
 
         const MIDIClientRef client = m_midi.clientCreate(QStringLiteral("Reader"), {});
         m_readerPort = m_midi.inputPortCreate(
@@ -766,8 +838,8 @@ public:
     // the keys.
     bool readyForBusy() const
     {
-        return ready() && m_parts->save && m_parts->writes && m_parts->setlist
-            && m_parts->keys.size() == size_t(trevasko::kKeyCount);
+        return ready() && m_parts->save && m_parts->writes && m_parts->setlist &&
+               m_parts->keys.size() == size_t(trevasko::kKeyCount);
     }
 
     void run(benchmark::State &state, int activeKeys, Arrival arrival)
@@ -803,7 +875,8 @@ public:
                 settleWorld(m_midi);
                 const SensorHop::Counts hop0 = readHopCounts();
                 engineBlocks.push_back(play(m_midi, m_deviceSource, frameBytes, first, arrival,
-                                            markerIndex, markerCc, warmUpFrames, m_reader));
+                                            markerIndex, markerCc, warmUpFrames, m_reader,
+                                            m_engineClock));
                 const SensorHop::Counts hop = readHopCounts();
                 hopCounts.wakeUps += hop.wakeUps - hop0.wakeUps;
                 hopCounts.delivered += hop.delivered - hop0.delivered;
@@ -834,7 +907,7 @@ public:
                 all.lost += m.lost;
                 all.packets += m.packets;
                 all.wallNs += m.wallNs;
-                all.guiCpuNs += m.guiCpuNs;
+                all.deliveringCpuNs += m.deliveringCpuNs;
                 all.latencyNs.insert(all.latencyNs.end(), m.latencyNs.begin(), m.latencyNs.end());
             }
             return all;
@@ -881,7 +954,10 @@ public:
         state.counters["latency_p50_us"] = at(0.5);
         state.counters["latency_p99_us"] = at(0.99);
         state.counters["latency_max_us"] = at(1.0);
-        state.counters["gui_cpu_pct"] = 100.0 * engine.guiCpuNs / wall;
+        // The engine thread's CPU time against the floor's delivering
+        // thread's (the GUI thread there) over the same stream; the window
+        // does none of the engine's work.
+        state.counters["engine_cpu_pct"] = 100.0 * engine.deliveringCpuNs / wall;
         // A block is a second; the first and the last of those that play the
         // engine first, so the order of a pair does not weigh in.
         const auto blockP50 = [](const Measurement &m) {
@@ -893,7 +969,8 @@ public:
         state.counters["cc_per_wakeup"] =
             double(hopCounts.delivered) / double(qMax<quint64>(1, hopCounts.wakeUps));
         state.counters["floor_p50_us"] = floorP50;
-        state.counters["floor_gui_cpu_pct"] = 100.0 * floor.guiCpuNs / floor.wallNs;
+        state.counters["floor_cpu_pct"] = 100.0 * floor.deliveringCpuNs / floor.wallNs;
+        state.counters["realtime"] = m_realtime ? 1 : 0;
         state.counters["p50_over_floor"] = at(0.5) / floorP50;
         state.counters["block_ratio_p50"] = blockRatioMedian;
     }
@@ -914,8 +991,8 @@ public:
         // the nav pad's east sensor is pressed.
         int nextFrame = 1;
         const int eastValueAt =
-            int(std::find(stream.ccs.begin(), stream.ccs.end(), kEastCc) - stream.ccs.begin()) * 3
-            + 2;
+            int(std::find(stream.ccs.begin(), stream.ccs.end(), kEastCc) - stream.ccs.begin()) * 3 +
+            2;
         const auto framesFrom = [&](int count, int pressAt) {
             std::vector<QByteArray> frames;
             for (int f = 0; f < count; ++f) {
@@ -968,6 +1045,8 @@ public:
             case Busy::Repaint60Hz:
                 m_parts->window->repaint();
                 break;
+            case Busy::MachineLoad:
+                break;
             }
             actionMs.push_back(double(nowNs() - startNs) / 1e6);
         };
@@ -975,14 +1054,18 @@ public:
         action.setTimerType(Qt::PreciseTimer);
         action.setSingleShot(busy != Busy::Repaint60Hz);
         QObject::connect(&action, &QTimer::timeout, &context, act);
+        MachineLoad load;
         const auto armAction = [&] {
-            if (busy == Busy::Repaint60Hz)
+            if (busy == Busy::MachineLoad)
+                load.start();
+            else if (busy == Busy::Repaint60Hz)
                 action.start(kRepaintPeriod);
             else
                 action.start(kActionAt);
         };
         const auto afterAction = [&] {
             action.stop();
+            load.stop();
             if (busy == Busy::Save) {
                 // The write goes on past the block at worst: waited for, so
                 // that the next block starts with the queue idle.
@@ -1008,12 +1091,12 @@ public:
                 const int first = nextFrame;
                 const std::vector<QByteArray> frames = framesFrom(blockFrames, -1);
                 if (busyBlock) {
-                    busyBlocks.push_back(playBlock(stream, frames, first, warmUpFrames, armAction,
-                                                   busyMerged));
+                    busyBlocks.push_back(
+                        playBlock(stream, frames, first, warmUpFrames, armAction, busyMerged));
                     afterAction();
                 } else {
-                    idleBlocks.push_back(
-                        playBlock(stream, frames, first, warmUpFrames, [] {}, idleMerged));
+                    idleBlocks.push_back(playBlock(
+                        stream, frames, first, warmUpFrames, [] {}, idleMerged));
                 }
             }
         }
@@ -1032,9 +1115,9 @@ public:
             // The press comes 10 ms into the hold and stays down until
             // after the block, so that however long the thread is held the
             // press is not merged away with its release.
-            const int pressAt = int((kActionAt - std::chrono::milliseconds(20)
-                                     + std::chrono::milliseconds(10))
-                                    / framePeriod(Arrival::Frame));
+            const int pressAt =
+                int((kActionAt - std::chrono::milliseconds(20) + std::chrono::milliseconds(10)) /
+                    framePeriod(Arrival::Frame));
             const int navFrames = pressAt + int(kNavAfterPress / framePeriod(Arrival::Frame));
             for (int step = 0; step < kNavSteps; ++step) {
                 for (int half = 0; half < 2; ++half) {
@@ -1059,8 +1142,7 @@ public:
                         navHeldUnheard += heldBlock ? 1 : 0;
                         continue;
                     }
-                    (heldBlock ? navHeldMs : navIdleMs)
-                        .push_back(double(heardNs - pressNs) / 1e6);
+                    (heldBlock ? navHeldMs : navIdleMs).push_back(double(heardNs - pressNs) / 1e6);
                 }
             }
         }
@@ -1071,7 +1153,10 @@ public:
             std::vector<qint64> latencyNs;
             qint64 longestGapNs = 0;
             qint64 longestFeedGapNs = 0;
+            qint64 stallBeyondFeedNs = 0;
             double longestEventMs = 0;
+            double deliveringCpuNs = 0;
+            double wallNs = 0;
         };
         const auto gather = [](const std::vector<Measurement> &blocks) {
             Figures all;
@@ -1080,6 +1165,9 @@ public:
                 all.latencyNs.insert(all.latencyNs.end(), m.latencyNs.begin(), m.latencyNs.end());
                 all.longestGapNs = std::max(all.longestGapNs, m.longestGapNs);
                 all.longestFeedGapNs = std::max(all.longestFeedGapNs, m.longestFeedGapNs);
+                all.stallBeyondFeedNs = std::max(all.stallBeyondFeedNs, m.stallBeyondFeedNs);
+                all.deliveringCpuNs += m.deliveringCpuNs;
+                all.wallNs += m.wallNs;
                 all.longestEventMs = std::max(all.longestEventMs, m.longestEventMs);
             }
             std::sort(all.latencyNs.begin(), all.latencyNs.end());
@@ -1103,6 +1191,8 @@ public:
             state.counters[p + "_max_us"] = at(f.latencyNs, 1.0);
             state.counters[p + "_gap_ms"] = double(f.longestGapNs) / 1e6;
             state.counters[p + "_feed_gap_ms"] = double(f.longestFeedGapNs) / 1e6;
+            state.counters[p + "_stall_beyond_feed_ms"] = double(f.stallBeyondFeedNs) / 1e6;
+            state.counters[p + "_engine_cpu_pct"] = 100.0 * f.deliveringCpuNs / f.wallNs;
             state.counters[p + "_gui_event_max_ms"] = f.longestEventMs;
             state.counters[p + "_hop_merged"] = double(merged);
         };
@@ -1110,6 +1200,8 @@ public:
         report("busy", loaded, busyMerged);
         // The busy window's p99 may grow to this.
         state.counters["p99_target_us"] = std::max(1500.0, 2 * at(idle.latencyNs, 0.99));
+        state.counters["p99_over_idle"] = at(loaded.latencyNs, 0.99) / at(idle.latencyNs, 0.99);
+        state.counters["realtime"] = m_realtime ? 1 : 0;
         state.counters["action_p50_ms"] = percentileMs(actionMs, 0.5);
         state.counters["action_max_ms"] = percentileMs(actionMs, 1.0);
         if (busy == Busy::Save) {
@@ -1144,8 +1236,9 @@ private:
         const SensorHop::Counts hop0 = readHopCounts();
         arm();
         timedApp()->restartLongestEvent();
-        Measurement m = play(m_midi, m_deviceSource, frames, first, Arrival::Frame,
-                             stream.markerIndex, stream.markerCc, warmUpFrames, m_reader);
+        Measurement m =
+            play(m_midi, m_deviceSource, frames, first, Arrival::Frame, stream.markerIndex,
+                 stream.markerCc, warmUpFrames, m_reader, m_engineClock);
         m.longestEventMs = timedApp()->longestEventMs();
         merged += qint64(readHopCounts().dropped - hop0.dropped);
         m_midi.injectFromSource(m_deviceSource, stream.rest());
@@ -1156,8 +1249,8 @@ private:
     static bool write(const QString &path, const QVariantMap &content)
     {
         QFile file(path);
-        return file.open(QIODevice::WriteOnly)
-            && file.write(JsonWriter().serialize(content)) >= 0 && file.flush();
+        return file.open(QIODevice::WriteOnly) &&
+               file.write(JsonWriter().serialize(content)) >= 0 && file.flush();
     }
 
     // The sensor hop's counts, read on the engine thread, where it counts.
@@ -1178,6 +1271,8 @@ private:
     SensorHop *m_hop = nullptr;
     MIDIPortRef m_readerPort = 0;
     bool m_listening = false;
+    clockid_t m_engineClock = CLOCK_THREAD_CPUTIME_ID;
+    bool m_realtime = false; // the engine thread's policy
 
     MarkerReader m_reader;
     std::atomic<qint64> m_devicePackets{0};
@@ -1185,58 +1280,97 @@ private:
     int m_keyWindowsOpened = 0;
 };
 
-std::unique_ptr<HostedPath> g_path;
+// A program and whether its threads were let ask for real-time scheduling:
+// they ask as they start, so the choice holds from its start to its end.
+struct Program
+{
+    std::unique_ptr<HostedPath> path;
+    bool askedForRealtime = false;
 
+    HostedPath &get(bool realtime, const std::function<QVariantMap()> &library)
+    {
+        if (!path || askedForRealtime != realtime) {
+            path.reset();
+            if (realtime)
+                qunsetenv(ThreadPriority::kTurnOffVariable);
+            else
+                qputenv(ThreadPriority::kTurnOffVariable, "1");
+            path = std::make_unique<HostedPath>(library());
+            askedForRealtime = realtime;
+        }
+        return *path;
+    }
+};
+
+Program g_path;
+
+// Each variant with the live threads' real-time request and without it:
+// with it, they run real-time where the system grants it ("realtime" says
+// whether it did); without it, at the normal policy.
 void BM_HostedPath(benchmark::State &state)
 {
-    if (!g_path)
-        g_path = std::make_unique<HostedPath>(HostedPath::twoPresets());
-    if (!g_path->ready()) {
+    const bool realtime = state.range(0) != 0;
+    HostedPath &path = g_path.get(realtime, &HostedPath::twoPresets);
+    if (!path.ready()) {
         state.SkipWithError("no reader on the virtual source");
         return;
     }
-    const int keys = int(state.range(0));
-    const auto arrival = Arrival(state.range(1));
+    const int keys = int(state.range(1));
+    const auto arrival = Arrival(state.range(2));
     for (auto _ : state)
-        g_path->run(state, keys, arrival);
+        path.run(state, keys, arrival);
     const char *const arrivals[] = {"frame per packet list", "controller per packet list",
                                     "controller per packet list, quiet"};
-    state.SetLabel(
-        QStringLiteral("%1 keys active, %2").arg(keys).arg(arrivals[int(arrival)]).toStdString());
+    state.SetLabel(QStringLiteral("%1 keys active, %2%3")
+                       .arg(keys)
+                       .arg(arrivals[int(arrival)])
+                       .arg(realtime ? QString() : QStringLiteral(", no real-time request"))
+                       .toStdString());
 }
 BENCHMARK(BM_HostedPath)
-    ->ArgNames({"keys", "arrival"})
-    ->ArgsProduct({{2, 10}, {int(Arrival::Frame), int(Arrival::Spread), int(Arrival::Quiet)}})
+    ->ArgNames({"rt", "keys", "arrival"})
+    ->ArgsProduct({{1, 0},
+                   {2, 10},
+                   {int(Arrival::Frame), int(Arrival::Spread), int(Arrival::Quiet)}})
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 
 // The busy window reads a user's full library, which SAVE writes whole.
-std::unique_ptr<HostedPath> g_busyPath;
+Program g_busyPath;
 
 void BM_HostedPathBusy(benchmark::State &state)
 {
     // One program at a time: the contents folder is the process's.
-    g_path.reset();
-    if (!g_busyPath)
-        g_busyPath = std::make_unique<HostedPath>(HostedPath::fullLibrary());
-    if (!g_busyPath->readyForBusy()) {
+    g_path.path.reset();
+    const auto busy = Busy(state.range(0));
+    const bool realtime = state.range(1) != 0;
+    HostedPath &path = g_busyPath.get(realtime, &HostedPath::fullLibrary);
+    if (!path.readyForBusy()) {
         state.SkipWithError("no reader on the virtual source, or the window lacks a part");
         return;
     }
-    const auto busy = Busy(state.range(0));
     for (auto _ : state)
-        g_busyPath->runBusy(state, busy);
-    const char *const names[] = {"GUI thread held 50 ms a second",
-                                 "GUI thread held 250 ms a second",
-                                 "SAVE of 1000 presets a second",
-                                 "a key window's first opening a second",
-                                 "window repainted at 60 Hz"};
-    state.SetLabel(std::string(names[int(busy)]) + ", against the idle window, 2 keys active");
+        path.runBusy(state, busy);
+    const char *const names[] = {
+        "GUI thread held 50 ms a second", "GUI thread held 250 ms a second",
+        "SAVE of 1000 presets a second",  "a key window's first opening a second",
+        "window repainted at 60 Hz",      "a CPU hog on every core"};
+    state.SetLabel(std::string(names[int(busy)]) + ", against the idle window, 2 keys active" +
+                   (realtime ? "" : ", no real-time request"));
 }
+// With the real-time request throughout; SAVE and the loaded machine
+// without it as well, side by side.
 BENCHMARK(BM_HostedPathBusy)
-    ->ArgName("busy")
-    ->DenseRange(int(Busy::Held50), int(Busy::Repaint60Hz))
+    ->ArgNames({"busy", "rt"})
+    ->Args({int(Busy::Held50), 1})
+    ->Args({int(Busy::Held250), 1})
+    ->Args({int(Busy::Save), 1})
+    ->Args({int(Busy::FirstKeyWindow), 1})
+    ->Args({int(Busy::Repaint60Hz), 1})
+    ->Args({int(Busy::MachineLoad), 1})
+    ->Args({int(Busy::Save), 0})
+    ->Args({int(Busy::MachineLoad), 0})
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
@@ -1249,7 +1383,7 @@ int main(int argc, char **argv)
     TimedApplication app(argc, argv);
     QLoggingCategory::setFilterRules(QStringLiteral("trevasko.*.debug=false"));
     const int status = runBenchmarks(argc, argv);
-    g_path.reset();
-    g_busyPath.reset();
+    g_path.path.reset();
+    g_busyPath.path.reset();
     return status;
 }

@@ -13,7 +13,9 @@
 #include <QTest>
 #include <QThread>
 
+#include <atomic>
 #include <chrono>
+#include <sched.h>
 #include <thread>
 
 using Result = GuardedJsonFile::WriteResult;
@@ -53,7 +55,15 @@ private slots:
             told.append({result, reason});
         };
 
-        queue.write(library, false, textOf("{ \"a\" : 1 }"), tell);
+        // The writer runs below every normal thread.
+        std::atomic<int> writerPolicy = -1;
+        queue.write(
+            library, false,
+            [&writerPolicy] {
+                writerPolicy = ::sched_getscheduler(0) & ~SCHED_RESET_ON_FORK;
+                return std::optional<QByteArray>("{ \"a\" : 1 }");
+            },
+            tell);
         // The first write is held on the writer's thread; this one goes on,
         // queueing more behind it.
         QVERIFY(held.entered.try_acquire_for(std::chrono::seconds(10)));
@@ -80,6 +90,7 @@ private slots:
                  GuardedJsonFile::failureReason(Result::WriteFailed, "No space left on device"));
         QCOMPARE(busy.size(), 2);
         QCOMPARE(busy.at(1).at(0).toBool(), false);
+        QCOMPARE(writerPolicy.load(), SCHED_IDLE);
     }
 
     void outcomesAreToldByTheEventLoopToo()

@@ -11,7 +11,9 @@
 
 #include <atomic>
 #include <memory>
+#include <sched.h>
 #include <stdexcept>
+#include <thread>
 #include <vector>
 
 class tst_ParallelParts : public QObject
@@ -94,6 +96,34 @@ private slots:
         for (const auto &task : kept)
             task->run();
         QCOMPARE(runs, std::vector<int>(parts, 1));
+    }
+
+    // The parts run at the standing of the thread that waits for them: a
+    // background caller's below every normal thread, any other's at the
+    // normal policy, on whichever thread they run.
+    void partsRunAtTheCallersStanding_data()
+    {
+        QTest::addColumn<bool>("background");
+        QTest::newRow("normal caller") << false;
+        QTest::newRow("background caller") << true;
+    }
+    void partsRunAtTheCallersStanding()
+    {
+        QFETCH(bool, background);
+        constexpr size_t parts = 4;
+        std::vector<int> policies(parts, -1);
+        std::thread caller([&] {
+            if (background) {
+                sched_param param{};
+                ::sched_setscheduler(0, SCHED_IDLE, &param);
+            }
+            ParallelParts::run(parts, [&](size_t part) {
+                policies[part] = ::sched_getscheduler(0) & ~SCHED_RESET_ON_FORK;
+                QThread::msleep(20);
+            });
+        });
+        caller.join();
+        QCOMPARE(policies, std::vector<int>(parts, background ? SCHED_IDLE : SCHED_OTHER));
     }
 
     // A part's exception comes back to the caller once every part has run.

@@ -3,6 +3,10 @@
 
 #include "midi/AlsaMidiServices.h"
 
+#include "core/ThreadPriority.h"
+
+#include "ThreadScheduling.h"
+
 #include <QFileInfo>
 #include <QMutex>
 #include <QMutexLocker>
@@ -42,11 +46,15 @@ private slots:
             "Trevasko MIDI Client", [&](const MIDINotification &n) { notifications.append(n); });
         QMutex mutex;
         QList<QPair<QByteArray, quintptr>> reads;
+        ThreadScheduling::Scheduling onReceiveThread;
+        QByteArray receiveThreadName;
         const MIDIPortRef in = services.inputPortCreate(
             client, "Trevasko MIDI Client In Port", [&](const MIDIPacketList &list, quintptr ref) {
                 QMutexLocker lock(&mutex);
                 for (const MIDIPacket &p : list)
                     reads.append({bytesOf(p), ref});
+                onReceiveThread = ThreadScheduling::of(::gettid());
+                receiveThreadName = ThreadScheduling::nameOf(::gettid());
             });
         QVERIFY(in);
         const MIDIEndpointRef share = services.sourceCreate(client, "Trevasko Share");
@@ -65,6 +73,12 @@ private slots:
         QCOMPARE(reads[0].first, QByteArray::fromHex("B02840"));
         QCOMPARE(reads[1].first, QByteArray::fromHex("903C7F"));
         QCOMPARE(reads[0].second, quintptr(7));
+        // Named, and real-time where this process may grant it.
+        QCOMPARE(receiveThreadName, QByteArray("MIDI receive"));
+        if (ThreadScheduling::realtimeAllowed()) {
+            QCOMPARE(onReceiveThread.policy, SCHED_FIFO);
+            QCOMPARE(onReceiveThread.priority, ThreadPriority::kReceivePriority);
+        }
     }
 };
 

@@ -1,5 +1,9 @@
 #include "midi/InProcessMidiServices.h"
 
+#include "core/ThreadPriority.h"
+
+#include "ThreadScheduling.h"
+
 #include <QEventLoop>
 #include <QMutex>
 #include <QMutexLocker>
@@ -283,6 +287,32 @@ private slots:
         QCOMPARE(fromA[1], QByteArray::fromHex("903D7F")); // status written out
         QCOMPARE(fromA[2].size(), 256);
         QCOMPARE(fromA[2] + fromA[3], sysex);
+    }
+
+    // The receive thread is named, and real-time where this process may
+    // grant it (above the engine thread, so that it reads a whole transfer
+    // before the engine thread takes it).
+    void receiveThreadIsNamedAndRealtimeWhereGranted()
+    {
+        InProcessMidiServices services;
+        const MIDIEndpointRef source = services.addExternalSource("A");
+        const MIDIClientRef client = services.clientCreate("Reader", {});
+        ThreadScheduling::Scheduling onReceiveThread;
+        QByteArray receiveThreadName;
+        const MIDIPortRef in =
+            services.inputPortCreate(client, "In", [&](const MIDIPacketList &, quintptr) {
+                onReceiveThread = ThreadScheduling::of(::gettid());
+                receiveThreadName = ThreadScheduling::nameOf(::gettid());
+            });
+        QVERIFY(services.portConnectSource(in, source, 0));
+        services.injectFromSource(source, QByteArray::fromHex("B00101"));
+        services.waitForDeliveries();
+        QCOMPARE(receiveThreadName, QByteArray("MIDI receive"));
+        if (!ThreadScheduling::realtimeAllowed())
+            QSKIP("this process may not make a thread real-time");
+        QCOMPARE(onReceiveThread.policy, SCHED_FIFO);
+        QCOMPARE(onReceiveThread.priority, ThreadPriority::kReceivePriority);
+        QVERIFY(onReceiveThread.resetOnFork);
     }
 
     void portHearsOnlyConnectedSourcesOnce()
